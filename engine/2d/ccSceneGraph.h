@@ -1,0 +1,2 @@
+// Nodes, scenes, layers, actions, events, menus.
+#pragma once

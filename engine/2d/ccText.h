@@ -1,0 +1,2 @@
+// Labels and fonts, particles.
+#pragma once

@@ -1,0 +1,2 @@
+// Music and sound effects (namespace CocosDenshion).
+#pragma once

@@ -1,0 +1,45 @@
+// Reference-counted base of every engine object.
+#pragma once
+
+#include "base/ccMacros.h"
+
+NS_CC_BEGIN
+
+class Ref {
+public:
+    void retain();
+    // Deletes the object synchronously when the count reaches zero.
+    void release();
+    // Hands one reference to the current autorelease pool, released after the frame.
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+    virtual ~Ref();
+
+    // Process-unique serial number, given at construction and never reused; fits a positive int.
+    unsigned int _ID;
+    unsigned int getObjectId() const { return _ID; }
+
+protected:
+    Ref();
+
+    unsigned int _referenceCount;
+};
+
+class Clonable {
+public:
+    virtual Clonable* clone() const = 0;
+    virtual ~Clonable() = default;
+};
+
+class Node;
+class Event;
+typedef void (Ref::*SEL_CallFunc)();
+typedef void (Ref::*SEL_CallFuncN)(Node*);
+typedef void (Ref::*SEL_MenuHandler)(Ref*);
+typedef void (Ref::*SEL_SCHEDULE)(float);
+
+#define CC_CALLFUNC_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_CallFunc>(&_SELECTOR)
+#define CC_MENU_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_MenuHandler>(&_SELECTOR)
+
+NS_CC_END

@@ -1,0 +1,96 @@
+// Timers and per-frame updates, stepped once per frame by the director with dt x timeScale.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Ref.h"
+
+NS_CC_BEGIN
+
+typedef std::function<void(float)> ccSchedulerFunc;
+
+class ActionManager;
+
+class Scheduler : public Ref {
+public:
+    // Priority of the action manager's step: before every other update.
+    static const int PRIORITY_SYSTEM;
+    static const int PRIORITY_NON_SYSTEM_MIN;
+
+    Scheduler();
+    ~Scheduler() override;
+
+    float getTimeScale() const { return _timeScale; }
+    void setTimeScale(float timeScale) { _timeScale = timeScale; }
+
+    // One frame: dt is scaled by the time scale, then the action step, per-frame updates
+    // (priority < 0, = 0, > 0, each in registration order), timers, and the cross-thread queue.
+    void update(float dt);
+
+    // Keyed timers. Scheduling an existing key+target again only updates its interval.
+    // repeat = 0 fires once; CC_REPEAT_FOREVER repeats until unscheduled.
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
+                  bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
+                  const std::string& key);
+    // Selector timers on Ref targets.
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                  bool paused);
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
+
+    // Per-frame update calling target->update(dt).
+    template <class T>
+    void scheduleUpdate(T* target, int priority, bool paused) {
+        schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
+    }
+    void schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused);
+
+    // Unscheduling from inside the running callback is safe: the callable is destroyed after it returns.
+    void unschedule(const std::string& key, void* target);
+    void unschedule(SEL_SCHEDULE selector, Ref* target);
+    void unscheduleUpdate(void* target);
+    void unscheduleAllForTarget(void* target);
+    void unscheduleAll();
+
+    bool isScheduled(const std::string& key, void* target) const;
+    bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
+
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+    bool isTargetPaused(void* target) const;
+
+    // Thread-safe: the queue is drained on the main thread once per frame, in FIFO order.
+    void performFunctionInCocosThread(std::function<void()> function);
+    // Drops every queued cross-thread task (at exit).
+    void removeAllFunctionsToBePerformedInCocosThread();
+
+    // The action manager's step runs first in every update.
+    void setActionManager(ActionManager* manager) { _actionManager = manager; }
+
+private:
+    struct Timer;
+    struct UpdateEntry;
+    struct TargetState;
+
+    TargetState& stateFor(void* target);
+    void purgeDeadEntries();
+
+    float _timeScale = 1.0f;
+    ActionManager* _actionManager = nullptr;
+
+    std::vector<std::shared_ptr<UpdateEntry>> _updates;  // kept sorted by priority, stable
+    std::vector<std::shared_ptr<Timer>> _timers;           // in scheduling order
+    std::unordered_map<void*, bool> _pausedTargets;
+    bool _updating = false;
+
+    std::mutex _performMutex;
+    std::vector<std::function<void()>> _functionsToPerform;
+};
+
+NS_CC_END
