@@ -77,9 +77,19 @@ private:
     int _indexCount = 0;
 };
 
-// Draws into whatever back end is attached (an SDL renderer, or nothing when no window exists:
-// custom commands still run so clipping bookkeeping works headless).
-class RenderBackend;
+// Where triangles go. The SDL back end merges consecutive commands of one texture and blend
+// function into one draw call; without a back end only custom commands run.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void beginFrame() {}
+    virtual void drawTriangles(const TrianglesCommand& command) = 0;
+    // Issues whatever is batched; called before a custom command runs and at the end of the frame.
+    virtual void flush() {}
+    virtual void endFrame() {}
+    // Draw calls issued since beginFrame.
+    virtual int drawCalls() const { return 0; }
+};
 
 class Renderer {
 public:

@@ -1,0 +1,51 @@
+#include "renderer/Renderer.h"
+
+#include <algorithm>
+
+NS_CC_BEGIN
+
+Renderer::Renderer() { _queue.reserve(1024); }
+
+Renderer::~Renderer() = default;
+
+void Renderer::addCommand(RenderCommand* command) {
+    if (command) _queue.push_back(command);
+}
+
+void Renderer::clear() { _queue.clear(); }
+
+void Renderer::render() {
+    std::stable_sort(_queue.begin(), _queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    });
+    // Commands may queue further commands while running (rare); they go to the next frame.
+    std::vector<RenderCommand*> commands;
+    commands.swap(_queue);
+    if (_backend) _backend->beginFrame();
+    for (RenderCommand* cmd : commands) {
+        switch (cmd->getType()) {
+            case RenderCommand::Type::TRIANGLES:
+                if (_backend) _backend->drawTriangles(*static_cast<TrianglesCommand*>(cmd));
+                break;
+            case RenderCommand::Type::CUSTOM: {
+                if (_backend) _backend->flush();
+                auto* custom = static_cast<CustomCommand*>(cmd);
+                if (custom->func) custom->func();
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (_backend) {
+        _backend->flush();
+        _backend->endFrame();
+        _drawnBatches = _backend->drawCalls();
+    } else {
+        _drawnBatches = 0;
+    }
+    commands.clear();
+    if (_queue.capacity() < commands.capacity()) _queue.swap(commands);
+}
+
+NS_CC_END
