@@ -45,7 +45,7 @@ void Renderer::render() {
         _drawnBatches = 0;
     }
     commands.clear();
-    if (_queue.capacity() < commands.capacity()) _queue.swap(commands);
+    if (_queue.empty()) _queue.swap(commands);  // keep the grown capacity
 }
 
 NS_CC_END
