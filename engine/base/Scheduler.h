@@ -1,8 +1,8 @@
 // Timers and per-frame updates, stepped once per frame by the director with dt x timeScale.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,8 +35,8 @@ public:
 
     // Keyed timers. Scheduling an existing key+target again only updates its interval.
     // repeat = 0 fires once; CC_REPEAT_FOREVER repeats until unscheduled.
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
+                  float delay, bool paused, const std::string& key);
     void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
                   const std::string& key);
     // Selector timers on Ref targets.
@@ -70,24 +70,50 @@ public:
     // Drops every queued cross-thread task (at exit).
     void removeAllFunctionsToBePerformedInCocosThread();
 
-    // The action manager's step runs first in every update.
-    void setActionManager(ActionManager* manager) { _actionManager = manager; }
+    // The action manager's step runs first in every update, before any per-frame update or timer.
+    // A template so that this header needs no definition of ActionManager: the caller's does.
+    template <class Manager>
+    void setActionManager(Manager* manager) {
+        _actionManager = manager;
+        _actionStep = nullptr;
+        if (manager) _actionStep = [](void* m, float dt) { static_cast<Manager*>(m)->update(dt); };
+    }
+    void setActionManager(std::nullptr_t) {
+        _actionManager = nullptr;
+        _actionStep = nullptr;
+    }
 
 private:
+    struct Entry;
     struct Timer;
     struct UpdateEntry;
     struct TargetState;
 
-    TargetState& stateFor(void* target);
+    TargetState& stateFor(void* target, bool paused);
+    TargetState* findState(void* target) const;
+    Timer* findTimer(void* target, const std::string& key, SEL_SCHEDULE selector) const;
+    void addTimer(const ccSchedulerFunc& callback, void* target, const std::string& key,
+                  SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay, bool paused);
+    void unscheduleEntry(Entry& entry, std::vector<ccSchedulerFunc>& released);
+    void runUpdates(float dt);
+    void runTimers(float dt);
+    void runFunctionsFromOtherThreads();
+    void mergePending();
     void purgeDeadEntries();
 
     float _timeScale = 1.0f;
-    ActionManager* _actionManager = nullptr;
+    void* _actionManager = nullptr;
+    void (*_actionStep)(void*, float) = nullptr;
 
-    std::vector<std::shared_ptr<UpdateEntry>> _updates;  // kept sorted by priority, stable
-    std::vector<std::shared_ptr<Timer>> _timers;           // in scheduling order
-    std::unordered_map<void*, bool> _pausedTargets;
+    // The lists own the entries. Entries are destroyed only between frames, so a running callable survives
+    // its own unscheduling; what a frame schedules joins the lists after it and starts with the next frame.
+    std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by priority, stable
+    std::vector<std::unique_ptr<Timer>> _timers;         // in scheduling order
+    std::vector<std::unique_ptr<UpdateEntry>> _pendingUpdates;
+    std::vector<std::unique_ptr<Timer>> _pendingTimers;
+    std::unordered_map<void*, std::unique_ptr<TargetState>> _targets;
     bool _updating = false;
+    bool _hasDeadEntries = false;
 
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
