@@ -1,0 +1,82 @@
+// The SDL_Renderer back end: consecutive triangles of one texture and blend function go out as
+// one SDL_RenderGeometry call. Design points are mapped to window pixels through the view's
+// viewport; the view's scissor (intersected with the viewport) becomes the SDL clip rectangle.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "base/ccTypes.h"
+#include "renderer/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+NS_CC_BEGIN
+
+class GLView;
+class Texture2D;
+
+class SDLRenderBackend : public RenderBackend {
+public:
+    SDLRenderBackend(SDL_Renderer* renderer, GLView* view);
+    ~SDLRenderBackend() override;
+
+    void beginFrame() override;
+    void drawTriangles(const TrianglesCommand& command) override;
+    void flush() override;
+    void endFrame() override;
+    int drawCalls() const override { return _drawCalls; }
+
+    void setClearColor(const Color4B& color) { _clearColor = color; }
+    SDL_Renderer* getSDLRenderer() const { return _renderer; }
+    // The largest texture edge the renderer takes (0 = no limit); larger textures are tiled.
+    int getMaxTextureSize() const { return _maxTextureSize; }
+    void setMaxTextureSize(int size) { _maxTextureSize = size; }
+    // Re-reads the view's clip state (called when it changes, after flushing what was batched).
+    void applyClip();
+    // Drops every GPU copy (the renderer is about to go away).
+    void releaseTextures();
+
+    // The back end drawing now, if any (the scissor hook and texture destruction use it).
+    static SDLRenderBackend* current() { return s_current; }
+
+private:
+    struct Tile {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;  // pixels of the source covered by this tile
+    };
+    struct GpuTexture {
+        uint32_t revision = 0;
+        std::vector<Tile> tiles;
+    };
+
+    const GpuTexture* gpuTextureFor(Texture2D* texture);
+    void uploadTiles(Texture2D* texture, GpuTexture& gpu);
+    void destroyGpu(GpuTexture& gpu);
+    void forget(const Texture2D* texture);
+    void setBlend(SDL_Texture* texture, const BlendFunc& blend);
+    void drawTiled(const GpuTexture& gpu, int texW, int texH);
+    static void onTextureDestroyed(const Texture2D* texture);
+
+    SDL_Renderer* _renderer;
+    GLView* _view;
+    std::unordered_map<const Texture2D*, GpuTexture> _textures;
+
+    // The current batch: one texture and blend function.
+    Texture2D* _batchTexture = nullptr;
+    BlendFunc _batchBlend;
+    bool _batchOpen = false;
+    std::vector<V2F_C4B_T2F> _vertices;  // window pixels, uv normalised over the whole texture
+    std::vector<int> _indices;
+
+    int _drawCalls = 0;
+    int _maxTextureSize = 0;
+    Color4B _clearColor = Color4B(0, 0, 0, 255);
+    float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0, _designHeight = 0;
+
+    static SDLRenderBackend* s_current;
+};
+
+NS_CC_END

@@ -1,0 +1,67 @@
+#include "renderer/Texture2D.h"
+
+#include <cstring>
+
+#include "renderer/Image.h"
+
+NS_CC_BEGIN
+
+namespace {
+Texture2D::DestroyListener s_destroyListener = nullptr;
+}
+
+void Texture2D::setDestroyListener(DestroyListener listener) {
+    s_destroyListener = listener;
+}
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D() {
+    if (s_destroyListener) s_destroyListener(this);
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight());
+}
+
+bool Texture2D::initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh) {
+    if (!rgba || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    std::vector<unsigned char> copy(rgba, rgba + static_cast<size_t>(pixelsWide) * pixelsHigh * 4);
+    return initWithPixels(std::move(copy), pixelsWide, pixelsHigh);
+}
+
+bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || rgba.size() < static_cast<size_t>(pixelsWide) * pixelsHigh * 4)
+        return false;
+    _pixels = std::move(rgba);
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    ++_revision;
+    return true;
+}
+
+bool Texture2D::updateWithData(const unsigned char* rgba, int x, int y, int width, int height) {
+    if (!rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _pixelsWide ||
+        y + height > _pixelsHigh)
+        return false;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(_pixels.data() + (static_cast<size_t>(y + row) * _pixelsWide + x) * 4,
+                    rgba + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
+    ++_revision;
+    return true;
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (!_antiAlias) return;
+    _antiAlias = false;
+    ++_revision;
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (_antiAlias) return;
+    _antiAlias = true;
+    ++_revision;
+}
+
+NS_CC_END
