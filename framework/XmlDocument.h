@@ -1,0 +1,37 @@
+// Every data file is read through loadXmlDocument: from its "dat/" cache while that is current, else
+// from the XML file, which then refreshes the cache.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace cocos2d {
+
+using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
+
+// Always a new document; a file that cannot be read gives a document without nodes.
+XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath);
+XmlDocumentPtr loadXmlDocument(const std::string& xmlPath);
+
+// With a cache path, writes the document's text as a container recording `xmlPath` as its source;
+// without, writes a plain XML file at the engine's full path for `xmlPath`. False when nothing was written.
+bool saveXmlDocument(const std::string& datPath, const std::string& xmlPath, const pugi::xml_document& doc);
+
+// "ini/a/b.xml" -> "dat/a/b.dat"; a path outside "ini/" has no cache (empty result).
+std::string cachePathForXml(const std::string& xmlPath);
+
+// The document's by-name load and save, with names resolved by the engine's search paths.
+// A missing file logs "cannot load xmlfile by path [%s]" and gives status_file_not_found.
+pugi::xml_parse_result loadXmlFile(pugi::xml_document& doc, const std::string& path,
+                                   unsigned int options = pugi::parse_default,
+                                   pugi::xml_encoding encoding = pugi::encoding_auto);
+bool saveXmlFile(const pugi::xml_document& doc, const std::string& path, const char* indent = "\t",
+                 unsigned int flags = pugi::format_default,
+                 pugi::xml_encoding encoding = pugi::encoding_auto);
+
+// The flags every cache and save is written with: one line, no declaration, special characters escaped.
+constexpr unsigned int kXmlSaveFlags = pugi::format_raw | pugi::format_no_declaration;
+
+}  // namespace cocos2d
