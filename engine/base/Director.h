@@ -37,6 +37,8 @@ public:
     // Popping the last scene ends the program.
     void popScene();
     void popToRootScene();
+    // Pops until the stack holds `level` scenes (0 ends the program).
+    void popToSceneStackLevel(int level);
     Scene* getRunningScene() const { return _runningScene; }
     ssize_t getSceneStackSize() const { return _scenesStack.size(); }
 
@@ -66,7 +68,9 @@ public:
 
     GLView* getOpenGLView() const { return _openGLView; }
     void setOpenGLView(GLView* view);
-    // With SHOW_ALL both equal the design resolution size. Without a view: the default design size.
+    // With SHOW_ALL both equal the design resolution size. Without a view (headless tests): 1366x768.
+    static constexpr float DEFAULT_DESIGN_WIDTH = 1366.0f;
+    static constexpr float DEFAULT_DESIGN_HEIGHT = 768.0f;
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -91,6 +95,10 @@ public:
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+
+    // Design points: y-up <-> y measured from the top of the design area.
+    Vec2 convertToGL(const Vec2& uiPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
 
     // Called after rendering, before the pool drains; the window's back end presents here.
     void setPresentHandler(std::function<void()> handler) { _present = std::move(handler); }

@@ -1,0 +1,58 @@
+// Actions: changes of a node over time, stepped by the ActionManager.
+#pragma once
+
+#include "base/Ref.h"
+
+NS_CC_BEGIN
+
+class Node;
+
+class Action : public Ref, public Clonable {
+public:
+    static const int INVALID_TAG = -1;
+
+    // A new autoreleased copy; null (and a log line) for an action that cannot be copied.
+    Action* clone() const override;
+    // A new autoreleased action doing the opposite; null (and a log line) when there is none.
+    virtual Action* reverse() const;
+
+    virtual bool isDone() const { return true; }
+    // Called by runAction at once; the first step comes with the next ActionManager step.
+    virtual void startWithTarget(Node* target);
+    // Called when the action is done.
+    virtual void stop();
+    // Called every frame with the (scaled) dt.
+    virtual void step(float dt);
+    // t in [0, 1] for finite-time actions.
+    virtual void update(float time);
+
+    Node* getTarget() const { return _target; }
+    void setTarget(Node* target) { _target = target; }
+    Node* getOriginalTarget() const { return _originalTarget; }
+    void setOriginalTarget(Node* target) { _originalTarget = target; }
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+
+protected:
+    Action() = default;
+
+    Node* _originalTarget = nullptr;
+    Node* _target = nullptr;
+    int _tag = INVALID_TAG;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return _duration; }
+    void setDuration(float duration) { _duration = duration; }
+
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    FiniteTimeAction() = default;
+
+    float _duration = 0;
+};
+
+NS_CC_END
