@@ -1,0 +1,9 @@
+#include "platform/DesktopSize.h"
+
+namespace platform {
+
+DesktopSize desktopSize() {
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/DesktopSize.h"
+#include "platform/FileTimes.h"
+#include "platform/OpenFile.h"
+#include "platform/ProgramFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "kavplatform-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readWhenWritten(const fs::path& p) {
+    // The launched program runs on its own; give it a moment to write.
+    for (int i = 0; i < 500 && !fs::exists(p.string() + ".done"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A stand-in program that writes each of its arguments on a line of its own.
+fs::path makeRecorder(const fs::path& dir, const std::string& name, const fs::path& out) {
+    fs::path script = dir / name;
+    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.string() +
+                          "'\n: > '" + out.string() + ".done'\n");
+    ::chmod(script.c_str(), 0755);
+    return script;
+}
+
+}  // namespace
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+    std::string exe = platform::executablePath();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(fs::path(exe).filename(), "platform_tests");
+    std::string dir = platform::executableDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(dir + "platform_tests", exe);
+}
+
+TEST(ProgramFolder, EnteringItMakesItTheWorkingDirectory) {
+    const fs::path before = fs::current_path();
+    TempDir elsewhere;
+    fs::current_path(elsewhere.path());
+    ASSERT_TRUE(platform::enterExecutableDirectory());
+    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(platform::executableDirectory()));
+    fs::current_path(before);
+}
+
+TEST(FileTimes, MissingFileHasNoTime) {
+    EXPECT_FALSE(platform::fileLastWriteTime("/nonexistent/kavrinth/file").has_value());
+    EXPECT_FALSE(platform::fileLastWriteTime("").has_value());
+}
+
+TEST(FileTimes, KeepsTheFull64BitValueAndOrdersFiles) {
+    TempDir dir;
+    fs::path older = dir.path() / "older.xml", newer = dir.path() / "newer.dat";
+    writeFile(older, "a");
+    writeFile(newer, "b");
+    // Seconds beyond 32 bits, then one nanosecond apart: neither may be lost.
+    const time_t farFuture = static_cast<time_t>(5000000000LL);
+    timespec t1[2] = {{farFuture, 0}, {farFuture, 100}};
+    timespec t2[2] = {{farFuture, 0}, {farFuture, 101}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, older.c_str(), t1, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, newer.c_str(), t2, 0), 0);
+    auto a = platform::fileLastWriteTime(older.string());
+    auto b = platform::fileLastWriteTime(newer.string());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, 5000000000LL * 1000000000LL + 100);
+    EXPECT_LT(*a, *b);
+}
+
+TEST(DesktopSize, IsEitherUnknownOrPositive) {
+    auto size = platform::desktopSize();
+    EXPECT_TRUE((size.width == 0 && size.height == 0) || (size.width > 0 && size.height > 0));
+}
+
+TEST(LaunchDetached, PassesEveryArgumentUnchangedWithoutAShell) {
+    TempDir dir;
+    fs::path out = dir.path() / "args.txt";
+    fs::path recorder = makeRecorder(dir.path(), "recorder", out);
+    const fs::path canary = dir.path() / "pwned";
+    const std::string tricky = "a b; touch " + canary.string() + " $(touch " + canary.string() + ") 'q\" `x`";
+    ASSERT_TRUE(platform::launchDetached(recorder.string(), {tricky, "-second"}));
+    EXPECT_EQ(readWhenWritten(out), tricky + "\n-second\n");
+    EXPECT_FALSE(fs::exists(canary));
+}
+
+TEST(LaunchDetached, FailsForMissingOrNonExecutablePrograms) {
+    TempDir dir;
+    fs::path plain = dir.path() / "plain";
+    writeFile(plain, "#!/bin/sh\n");
+    EXPECT_FALSE(platform::launchDetached(plain.string(), {}));
+    EXPECT_FALSE(platform::launchDetached((dir.path() / "missing").string(), {}));
+    EXPECT_FALSE(platform::launchDetached("kavrinth-no-such-program-anywhere", {}));
+    EXPECT_FALSE(platform::launchDetached("", {}));
+}
+
+class OpenWithDefaultApplication : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        makeRecorder(bin_.path(), "xdg-open", out_);
+        ::setenv("PATH", bin_.path().c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", savedPath_.c_str(), 1); }
+
+    TempDir bin_;
+    TempDir files_;
+    fs::path out_ = bin_.path() / "opened.txt";
+    std::string savedPath_;
+};
+
+TEST_F(OpenWithDefaultApplication, HandsTheFileToTheOpenerAsOneArgument) {
+    fs::path url = files_.path() / "play me.url";
+    writeFile(url, "[InternetShortcut]\nURL=https://example.invalid/\n");
+    ASSERT_TRUE(platform::openWithDefaultApplication(url.string()));
+    EXPECT_EQ(readWhenWritten(out_), url.string() + "\n");
+}
+
+TEST_F(OpenWithDefaultApplication, RelativeNameStartingWithADashIsNotAnOption) {
+    const fs::path before = fs::current_path();
+    fs::current_path(files_.path());
+    writeFile("-website.url", "x");
+    ASSERT_TRUE(platform::openWithDefaultApplication("-website.url"));
+    EXPECT_EQ(readWhenWritten(out_), "./-website.url\n");
+    fs::current_path(before);
+}
+
+TEST_F(OpenWithDefaultApplication, DoesNothingForAMissingFileOrWithoutAnOpener) {
+    EXPECT_FALSE(platform::openWithDefaultApplication((files_.path() / "missing.url").string()));
+    fs::path url = files_.path() / "website.url";
+    writeFile(url, "x");
+    ::setenv("PATH", files_.path().c_str(), 1);  // no xdg-open there
+    EXPECT_FALSE(platform::openWithDefaultApplication(url.string()));
+    EXPECT_FALSE(fs::exists(out_));
+}
