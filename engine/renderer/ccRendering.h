@@ -1,6 +1,11 @@
-// Render queue, images, textures, sprites, sprite sheets and the GL-named shims.
+// Render queue, images, textures, sprites, sprite sheets, animations, progress timers.
 #pragma once
 
+#include "2d/ActionAnimate.h"
+#include "2d/ActionProgressTimer.h"
+#include "2d/Animation.h"
+#include "2d/ProgressTimer.h"
+#include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "renderer/Image.h"
