@@ -41,7 +41,7 @@ public:
     // The window icon from an image file (PNG or JPG); false when it cannot be loaded.
     bool setIcon(const std::string& filename);
     // Clear colour of the frame (the letterbox bars stay this colour too).
-    void setClearColor(const Color4B& color) { _clearColor = color; }
+    void setClearColor(const Color4B& color);
 
     // The last rendered frame, RGBA8888 rows top to bottom (width x height = the frame size).
     std::vector<unsigned char> captureFrame(int* width = nullptr, int* height = nullptr) const;

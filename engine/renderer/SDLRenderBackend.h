@@ -73,6 +73,7 @@ private:
 
     int _drawCalls = 0;
     int _maxTextureSize = 0;
+    bool _clipEmpty = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);
     float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0, _designHeight = 0;
 

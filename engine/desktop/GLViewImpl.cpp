@@ -1,0 +1,463 @@
+#include "desktop/GLViewImpl.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "base/Console.h"
+#include "base/Director.h"
+#include "base/EventKeyboard.h"
+#include "base/InputInjection.h"
+#include "desktop/Application.h"
+#include "renderer/Image.h"
+#include "renderer/Renderer.h"
+#include "renderer/SDLRenderBackend.h"
+
+NS_CC_BEGIN
+
+struct GLViewImpl::SDLState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // the offscreen frame
+    bool videoInit = false;
+    bool eventsInit = false;
+};
+
+namespace {
+using KeyCode = EventKeyboard::KeyCode;
+
+KeyCode toKeyCode(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_F1) + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::KEY_ESCAPE;
+        case SDLK_PAUSE:
+            return KeyCode::KEY_PAUSE;
+        case SDLK_SCROLLLOCK:
+            return KeyCode::KEY_SCROLL_LOCK;
+        case SDLK_PRINTSCREEN:
+            return KeyCode::KEY_PRINT;
+        case SDLK_SYSREQ:
+            return KeyCode::KEY_SYSREQ;
+        case SDLK_BACKSPACE:
+            return KeyCode::KEY_BACKSPACE;
+        case SDLK_TAB:
+            return KeyCode::KEY_TAB;
+        case SDLK_RETURN:
+            return KeyCode::KEY_ENTER;
+        case SDLK_KP_ENTER:
+            return KeyCode::KEY_KP_ENTER;
+        case SDLK_CAPSLOCK:
+            return KeyCode::KEY_CAPS_LOCK;
+        case SDLK_LSHIFT:
+            return KeyCode::KEY_LEFT_SHIFT;
+        case SDLK_RSHIFT:
+            return KeyCode::KEY_RIGHT_SHIFT;
+        case SDLK_LCTRL:
+            return KeyCode::KEY_LEFT_CTRL;
+        case SDLK_RCTRL:
+            return KeyCode::KEY_RIGHT_CTRL;
+        case SDLK_LALT:
+            return KeyCode::KEY_LEFT_ALT;
+        case SDLK_RALT:
+            return KeyCode::KEY_RIGHT_ALT;
+        case SDLK_MENU:
+            return KeyCode::KEY_MENU;
+        case SDLK_INSERT:
+            return KeyCode::KEY_INSERT;
+        case SDLK_HOME:
+            return KeyCode::KEY_HOME;
+        case SDLK_PAGEUP:
+            return KeyCode::KEY_PG_UP;
+        case SDLK_DELETE:
+            return KeyCode::KEY_DELETE;
+        case SDLK_END:
+            return KeyCode::KEY_END;
+        case SDLK_PAGEDOWN:
+            return KeyCode::KEY_PG_DOWN;
+        case SDLK_LEFT:
+            return KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::KEY_DOWN_ARROW;
+        case SDLK_NUMLOCKCLEAR:
+            return KeyCode::KEY_NUM_LOCK;
+        case SDLK_KP_PLUS:
+            return KeyCode::KEY_KP_PLUS;
+        case SDLK_KP_MINUS:
+            return KeyCode::KEY_KP_MINUS;
+        case SDLK_KP_MULTIPLY:
+            return KeyCode::KEY_KP_MULTIPLY;
+        case SDLK_KP_DIVIDE:
+            return KeyCode::KEY_KP_DIVIDE;
+        case SDLK_SPACE:
+            return KeyCode::KEY_SPACE;
+        case SDLK_QUOTE:
+            return KeyCode::KEY_APOSTROPHE;
+        case SDLK_COMMA:
+            return KeyCode::KEY_COMMA;
+        case SDLK_MINUS:
+            return KeyCode::KEY_MINUS;
+        case SDLK_PERIOD:
+            return KeyCode::KEY_PERIOD;
+        case SDLK_SLASH:
+            return KeyCode::KEY_SLASH;
+        case SDLK_SEMICOLON:
+            return KeyCode::KEY_SEMICOLON;
+        case SDLK_EQUALS:
+            return KeyCode::KEY_EQUAL;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::KEY_LEFT_BRACKET;
+        case SDLK_BACKSLASH:
+            return KeyCode::KEY_BACK_SLASH;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::KEY_RIGHT_BRACKET;
+        case SDLK_BACKQUOTE:
+            return KeyCode::KEY_GRAVE;
+        default:
+            return KeyCode::KEY_NONE;
+    }
+}
+
+// The engine numbers buttons left 0, right 1, middle 2.
+int toButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return sdlButton - 1;
+    }
+}
+
+bool initSubsystem(Uint32 flags) {
+    if (SDL_WasInit(flags) == flags) return false;  // someone else owns it; do not quit it later
+    if (SDL_InitSubSystem(flags) != 0) {
+        log("GLView: cannot start SDL [%s]", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+GLViewImpl::GLViewImpl() : _sdl(std::make_unique<SDLState>()) {}
+
+GLViewImpl::~GLViewImpl() {
+    releaseSDL();
+}
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor,
+                                       bool resizable) {
+    auto* view = new GLViewImpl();
+    view->_frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+    int w = static_cast<int>(rect.size.width * view->_frameZoomFactor);
+    int h = static_cast<int>(rect.size.height * view->_frameZoomFactor);
+    if (!view->initWindow(viewName, w, h, false, resizable)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
+    auto* view = new GLViewImpl();
+    if (!view->initWindow(viewName, 0, 0, true, false)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
+    return createWithRect(viewName, Rect(0, 0, 960, 640));
+}
+
+GLViewImpl* GLViewImpl::createOffscreen(const std::string& viewName, int width, int height) {
+    auto* view = new GLViewImpl();
+    if (!view->initOffscreen(viewName, width, height)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, bool fullscreen,
+                            bool resizable) {
+    _viewName = viewName;
+    _fullscreen = fullscreen;
+    _sdl->eventsInit = initSubsystem(SDL_INIT_EVENTS);
+    _sdl->videoInit = initSubsystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (fullscreen) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) width = mode.w, height = mode.h;
+        if (width <= 0 || height <= 0) width = 1366, height = 768;
+    }
+    _sdl->window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, flags);
+    if (!_sdl->window) {
+        log("GLView: cannot create the window [%s]: %s", viewName.c_str(), SDL_GetError());
+        return false;
+    }
+    _sdl->renderer = SDL_CreateRenderer(_sdl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_sdl->renderer) _sdl->renderer = SDL_CreateRenderer(_sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_sdl->renderer) {
+        log("GLView: cannot create a renderer for [%s]: %s", viewName.c_str(), SDL_GetError());
+        return false;
+    }
+    int outW = width, outH = height;
+    SDL_GetRendererOutputSize(_sdl->renderer, &outW, &outH);
+    setFrameSize(static_cast<float>(outW), static_cast<float>(outH));
+    attachToDirector();
+    return true;
+}
+
+bool GLViewImpl::initOffscreen(const std::string& viewName, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("GLView: bad offscreen size [%dx%d]", width, height);
+        return false;
+    }
+    _viewName = viewName;
+    _offscreen = true;
+    _sdl->eventsInit = initSubsystem(SDL_INIT_EVENTS);
+    _sdl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!_sdl->surface) {
+        log("GLView: cannot create an offscreen frame [%dx%d]: %s", width, height, SDL_GetError());
+        return false;
+    }
+    _sdl->renderer = SDL_CreateSoftwareRenderer(_sdl->surface);
+    if (!_sdl->renderer) {
+        log("GLView: cannot create the software renderer [%s]", SDL_GetError());
+        return false;
+    }
+    setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    attachToDirector();
+    return true;
+}
+
+void GLViewImpl::attachToDirector() {
+    _backend = std::make_unique<SDLRenderBackend>(_sdl->renderer, this);
+    _backend->setClearColor(_clearColor);
+    Director* director = Director::getInstance();
+    if (Renderer* renderer = director->getRenderer()) renderer->setBackend(_backend.get());
+    director->setPresentHandler([this] { swapBuffers(); });
+}
+
+void GLViewImpl::releaseSDL() {
+    if (!_sdl) return;
+    Director* director = Director::getInstance();
+    if (_backend) {
+        Renderer* renderer = director->getRenderer();
+        if (renderer && renderer->getBackend() == _backend.get()) {
+            renderer->setBackend(nullptr);
+            director->setPresentHandler(nullptr);
+        }
+        _backend.reset();  // destroys its SDL textures while the renderer still exists
+    }
+    if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
+    if (_sdl->window) SDL_DestroyWindow(_sdl->window);
+    if (_sdl->surface) SDL_FreeSurface(_sdl->surface);
+    _sdl->renderer = nullptr;
+    _sdl->window = nullptr;
+    _sdl->surface = nullptr;
+    if (_sdl->videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (_sdl->eventsInit) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    _sdl->videoInit = _sdl->eventsInit = false;
+}
+
+void GLViewImpl::end() {
+    _shouldClose = true;
+    releaseSDL();
+}
+
+bool GLViewImpl::isOpenGLReady() {
+    return _sdl && _sdl->renderer != nullptr;
+}
+
+void GLViewImpl::swapBuffers() {
+    if (_sdl && _sdl->renderer && !_offscreen) SDL_RenderPresent(_sdl->renderer);
+}
+
+void GLViewImpl::setClearColor(const Color4B& color) {
+    _clearColor = color;
+    if (_backend) _backend->setClearColor(color);
+}
+
+int GLViewImpl::getMaxTextureSize() const {
+    return _backend ? _backend->getMaxTextureSize() : 0;
+}
+
+bool GLViewImpl::setIcon(const std::string& filename) {
+    if (!_sdl->window) return false;
+    Image image;
+    if (!image.initWithImageFile(filename)) {
+        log("GLView: cannot load the window icon [%s]", filename.c_str());
+        return false;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(image.getData()),
+                                                           image.getWidth(), image.getHeight(), 32,
+                                                           image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return false;
+    SDL_SetWindowIcon(_sdl->window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+std::vector<unsigned char> GLViewImpl::captureFrame(int* width, int* height) const {
+    std::vector<unsigned char> pixels;
+    int w = 0, h = 0;
+    if (_sdl && _sdl->renderer && SDL_GetRendererOutputSize(_sdl->renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        pixels.resize(static_cast<size_t>(w) * h * 4);
+        if (SDL_RenderReadPixels(_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) !=
+            0) {
+            log("GLView: cannot read the frame [%s]", SDL_GetError());
+            pixels.clear();
+            w = h = 0;
+        }
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return pixels;
+}
+
+bool GLViewImpl::saveFramePNG(const std::string& path) const {
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels = captureFrame(&w, &h);
+    if (pixels.empty()) return false;
+    Image image;
+    return image.initWithRawData(pixels.data(), w, h) && image.saveToFile(path);
+}
+
+Vec2 GLViewImpl::windowToDesign(float x, float y) const {
+    // Window coordinates can differ from renderer pixels on high-density screens.
+    float sx = 1, sy = 1;
+    if (_sdl->window) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(_sdl->window, &ww, &wh);
+        if (ww > 0 && wh > 0) sx = _screenSize.width / ww, sy = _screenSize.height / wh;
+    }
+    return frameToDesign(Vec2(x * sx, y * sy));
+}
+
+void GLViewImpl::pollEvents() {
+    if (!_sdl || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(&event);
+}
+
+void GLViewImpl::handleEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (e.type) {
+        case SDL_QUIT:
+            _shouldClose = true;
+            Director::getInstance()->end();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    _shouldClose = true;
+                    Director::getInstance()->end();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!_minimized) {
+                        _minimized = true;
+                        if (Application* app = Application::getInstance()) app->notifyEnterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (_minimized) {
+                        _minimized = false;
+                        if (Application* app = Application::getInstance()) app->notifyEnterForeground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (_sdl->renderer) {
+                        int w = 0, h = 0;
+                        SDL_GetRendererOutputSize(_sdl->renderer, &w, &h);
+                        if (w > 0 && h > 0) setFrameSize(static_cast<float>(w), static_cast<float>(h));
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A held touch cannot finish once the window has lost the mouse.
+                    if (_leftDown) {
+                        _leftDown = false;
+                        InputInjection::touchCancelled(0, _lastMouse);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            Vec2 p = windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            _lastMouse = p;
+            InputInjection::mouseDown(p, toButton(e.button.button));
+            if (e.button.button == SDL_BUTTON_LEFT && !_leftDown) {
+                _leftDown = true;
+                InputInjection::touchBegan(0, p);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            Vec2 p = windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            _lastMouse = p;
+            InputInjection::mouseMove(p);
+            if (_leftDown) InputInjection::touchMoved(0, p);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            Vec2 p = windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            _lastMouse = p;
+            InputInjection::mouseUp(p, toButton(e.button.button));
+            if (e.button.button == SDL_BUTTON_LEFT && _leftDown) {
+                _leftDown = false;
+                InputInjection::touchEnded(0, p);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            Vec2 p = windowToDesign(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            // The engine reports a notch away from the user as -1.
+            InputInjection::mouseScroll(p, flip * e.wheel.preciseX, -flip * e.wheel.preciseY);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) {
+                KeyCode code = toKeyCode(e.key.keysym.sym);
+                if (code != KeyCode::KEY_NONE) InputInjection::keyPressed(code);
+            }
+            break;
+        case SDL_KEYUP: {
+            KeyCode code = toKeyCode(e.key.keysym.sym);
+            if (code != KeyCode::KEY_NONE) InputInjection::keyReleased(code);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+NS_CC_END

@@ -1,0 +1,354 @@
+#include "renderer/SDLRenderBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Console.h"
+#include "desktop/GLView.h"
+#include "renderer/Texture2D.h"
+#include "renderer/ccGLStateCallbacks.h"
+
+NS_CC_BEGIN
+
+static_assert(sizeof(V2F_C4B_T2F) == sizeof(SDL_Vertex), "vertices are handed to SDL as they are");
+static_assert(sizeof(Color4B) == sizeof(SDL_Color), "colours are handed to SDL as they are");
+
+SDLRenderBackend* SDLRenderBackend::s_current = nullptr;
+
+namespace {
+SDL_BlendFactor toSDLFactor(GLenum factor) {
+    switch (factor) {
+        case GL_ZERO:
+            return SDL_BLENDFACTOR_ZERO;
+        case GL_ONE:
+            return SDL_BLENDFACTOR_ONE;
+        case GL_SRC_COLOR:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case GL_ONE_MINUS_SRC_COLOR:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case GL_SRC_ALPHA:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case GL_ONE_MINUS_SRC_ALPHA:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case GL_DST_COLOR:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case GL_ONE_MINUS_DST_COLOR:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case GL_DST_ALPHA:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case GL_ONE_MINUS_DST_ALPHA:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        default:
+            return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+// Textures hold non-premultiplied colour, so both alpha forms blend the ordinary way.
+SDL_BlendMode toSDLBlend(const BlendFunc& blend) {
+    if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED || blend == BlendFunc::ALPHA_PREMULTIPLIED)
+        return SDL_BLENDMODE_BLEND;
+    if (blend == BlendFunc::ADDITIVE) return SDL_BLENDMODE_ADD;
+    if (blend == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
+    SDL_BlendFactor src = toSDLFactor(blend.src), dst = toSDLFactor(blend.dst);
+    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst, SDL_BLENDOPERATION_ADD);
+}
+
+// Sutherland-Hodgman clipping of a polygon against one texture-coordinate half plane.
+template <class Inside, class Cross>
+void clipPolygon(std::vector<V2F_C4B_T2F>& poly, Inside inside, Cross crossing) {
+    std::vector<V2F_C4B_T2F> out;
+    out.reserve(poly.size() + 2);
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const V2F_C4B_T2F& a = poly[i];
+        const V2F_C4B_T2F& b = poly[(i + 1) % poly.size()];
+        bool ia = inside(a), ib = inside(b);
+        if (ia) out.push_back(a);
+        if (ia != ib) {
+            float t = crossing(a, b);
+            V2F_C4B_T2F v;
+            v.x = a.x + (b.x - a.x) * t;
+            v.y = a.y + (b.y - a.y) * t;
+            v.u = a.u + (b.u - a.u) * t;
+            v.v = a.v + (b.v - a.v) * t;
+            v.color.r = static_cast<GLubyte>(a.color.r + (b.color.r - a.color.r) * t);
+            v.color.g = static_cast<GLubyte>(a.color.g + (b.color.g - a.color.g) * t);
+            v.color.b = static_cast<GLubyte>(a.color.b + (b.color.b - a.color.b) * t);
+            v.color.a = static_cast<GLubyte>(a.color.a + (b.color.a - a.color.a) * t);
+            out.push_back(v);
+        }
+    }
+    poly.swap(out);
+}
+}  // namespace
+
+SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _renderer(renderer), _view(view) {
+    SDL_RendererInfo info;
+    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0)
+        _maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    _vertices.reserve(4096);
+    _indices.reserve(6144);
+    s_current = this;
+    Texture2D::setDestroyListener(&SDLRenderBackend::onTextureDestroyed);
+    setScissorChangedHandler([](GLView* changed) {
+        SDLRenderBackend* backend = SDLRenderBackend::current();
+        if (!backend || changed != backend->_view) return;
+        backend->flush();
+        backend->applyClip();
+    });
+}
+
+SDLRenderBackend::~SDLRenderBackend() {
+    releaseTextures();
+    if (s_current == this) {
+        s_current = nullptr;
+        Texture2D::setDestroyListener(nullptr);
+        setScissorChangedHandler(nullptr);
+    }
+}
+
+void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
+    if (s_current) s_current->forget(texture);
+}
+
+void SDLRenderBackend::forget(const Texture2D* texture) {
+    if (_batchTexture == texture) {
+        // Destroyed while batched (it cannot be drawn any more): drop the batch.
+        _vertices.clear();
+        _indices.clear();
+        _batchOpen = false;
+        _batchTexture = nullptr;
+    }
+    auto it = _textures.find(texture);
+    if (it == _textures.end()) return;
+    destroyGpu(it->second);
+    _textures.erase(it);
+}
+
+void SDLRenderBackend::destroyGpu(GpuTexture& gpu) {
+    for (Tile& tile : gpu.tiles)
+        if (tile.texture) SDL_DestroyTexture(tile.texture);
+    gpu.tiles.clear();
+}
+
+void SDLRenderBackend::releaseTextures() {
+    for (auto& kv : _textures)
+        destroyGpu(kv.second);
+    _textures.clear();
+}
+
+void SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu) {
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const int edge = _maxTextureSize > 0 ? _maxTextureSize : std::max(w, h);
+    bool sameLayout = !gpu.tiles.empty();
+    if (sameLayout) {
+        int covered = 0;
+        for (const Tile& t : gpu.tiles)
+            covered += t.w * t.h;
+        sameLayout = covered == w * h && gpu.tiles.front().w == std::min(w, edge) &&
+                     gpu.tiles.front().h == std::min(h, edge);
+    }
+    if (!sameLayout) {
+        destroyGpu(gpu);
+        for (int y = 0; y < h; y += edge) {
+            for (int x = 0; x < w; x += edge) {
+                Tile tile;
+                tile.x = x, tile.y = y, tile.w = std::min(edge, w - x), tile.h = std::min(edge, h - y);
+                tile.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 tile.w, tile.h);
+                if (!tile.texture) {
+                    log("Renderer: cannot create a texture of [%dx%d]: %s", tile.w, tile.h, SDL_GetError());
+                    continue;
+                }
+                gpu.tiles.push_back(tile);
+            }
+        }
+    }
+    const unsigned char* pixels = texture->getPixels().data();
+    for (Tile& tile : gpu.tiles) {
+        SDL_Rect area{0, 0, tile.w, tile.h};
+        SDL_UpdateTexture(tile.texture, &area, pixels + (static_cast<size_t>(tile.y) * w + tile.x) * 4,
+                          w * 4);
+        SDL_SetTextureScaleMode(tile.texture,
+                                texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    gpu.revision = texture->getRevision();
+}
+
+const SDLRenderBackend::GpuTexture* SDLRenderBackend::gpuTextureFor(Texture2D* texture) {
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
+    GpuTexture& gpu = _textures[texture];
+    if (gpu.revision != texture->getRevision() || gpu.tiles.empty()) uploadTiles(texture, gpu);
+    return gpu.tiles.empty() ? nullptr : &gpu;
+}
+
+void SDLRenderBackend::setBlend(SDL_Texture* texture, const BlendFunc& blend) {
+    SDL_BlendMode mode = toSDLBlend(blend);
+    if (texture) {
+        if (SDL_SetTextureBlendMode(texture, mode) != 0)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else if (SDL_SetRenderDrawBlendMode(_renderer, mode) != 0) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SDLRenderBackend::beginFrame() {
+    _drawCalls = 0;
+    _vertices.clear();
+    _indices.clear();
+    _batchOpen = false;
+    _batchTexture = nullptr;
+    if (!_renderer) return;
+    if (_view) {
+        _scaleX = _view->getScaleX();
+        _scaleY = _view->getScaleY();
+        _offsetX = _view->getViewPortRect().origin.x;
+        _offsetY = _view->getViewPortRect().origin.y;
+        _designHeight = _view->getDesignResolutionSize().height;
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    SDL_RenderClear(_renderer);
+    applyClip();
+}
+
+void SDLRenderBackend::applyClip() {
+    if (!_renderer || !_view) return;
+    // Nothing shows outside the viewport (the letterbox bars); a scissor narrows it further.
+    const Rect& vp = _view->getViewPortRect();
+    float x0 = vp.origin.x, y0 = vp.origin.y, x1 = vp.origin.x + vp.size.width,
+          y1 = vp.origin.y + vp.size.height;
+    if (_view->isScissorEnabled()) {
+        Rect r = _view->getScissorRect();
+        float sx0 = r.origin.x * _scaleX + _offsetX;
+        float sx1 = (r.origin.x + r.size.width) * _scaleX + _offsetX;
+        float sy0 = (_designHeight - (r.origin.y + r.size.height)) * _scaleY + _offsetY;
+        float sy1 = (_designHeight - r.origin.y) * _scaleY + _offsetY;
+        x0 = std::max(x0, sx0), x1 = std::min(x1, sx1);
+        y0 = std::max(y0, sy0), y1 = std::min(y1, sy1);
+    }
+    SDL_Rect clip;
+    clip.x = static_cast<int>(std::lround(x0));
+    clip.y = static_cast<int>(std::lround(y0));
+    clip.w = std::max(0, static_cast<int>(std::lround(x1)) - clip.x);
+    clip.h = std::max(0, static_cast<int>(std::lround(y1)) - clip.y);
+    _clipEmpty = clip.w == 0 || clip.h == 0;
+    SDL_RenderSetClipRect(_renderer, _clipEmpty ? nullptr : &clip);
+}
+
+void SDLRenderBackend::drawTriangles(const TrianglesCommand& command) {
+    const int count = command.getVertexCount();
+    if (count <= 0) return;
+    Texture2D* texture = command.getTexture();
+    if (_batchOpen && (texture != _batchTexture || command.getBlendFunc() != _batchBlend)) flush();
+    if (!_batchOpen) {
+        _batchOpen = true;
+        _batchTexture = texture;
+        _batchBlend = command.getBlendFunc();
+    }
+    const int base = static_cast<int>(_vertices.size());
+    const V2F_C4B_T2F* src = command.getVertices();
+    _vertices.resize(base + count);
+    V2F_C4B_T2F* dst = _vertices.data() + base;
+    const float sx = _scaleX, sy = _scaleY, ox = _offsetX, oy = _offsetY + _designHeight * _scaleY;
+    for (int i = 0; i < count; ++i) {
+        dst[i].x = src[i].x * sx + ox;
+        dst[i].y = oy - src[i].y * sy;
+        dst[i].color = src[i].color;
+        dst[i].u = src[i].u;
+        dst[i].v = src[i].v;
+    }
+    const unsigned short* indices = command.getIndices();
+    const int indexCount = command.getIndexCount();
+    if (indices && indexCount > 0) {
+        const size_t at = _indices.size();
+        _indices.resize(at + indexCount);
+        int* out = _indices.data() + at;
+        for (int i = 0; i < indexCount; ++i)
+            out[i] = base + indices[i];
+    } else {
+        const size_t at = _indices.size();
+        _indices.resize(at + count);
+        int* out = _indices.data() + at;
+        for (int i = 0; i < count; ++i)
+            out[i] = base + i;
+    }
+}
+
+void SDLRenderBackend::flush() {
+    if (!_batchOpen) return;
+    _batchOpen = false;
+    if (_renderer && !_clipEmpty && !_vertices.empty() && !_indices.empty()) {
+        const GpuTexture* gpu = gpuTextureFor(_batchTexture);
+        if (_batchTexture && !gpu) {
+            // A texture that cannot be uploaded draws nothing rather than a coloured box.
+        } else if (!gpu || gpu->tiles.size() == 1) {
+            SDL_Texture* sdlTexture = gpu ? gpu->tiles.front().texture : nullptr;
+            setBlend(sdlTexture, _batchBlend);
+            const auto* v = _vertices.data();
+            SDL_RenderGeometryRaw(_renderer, sdlTexture, &v->x, sizeof(V2F_C4B_T2F),
+                                  reinterpret_cast<const SDL_Color*>(&v->color), sizeof(V2F_C4B_T2F), &v->u,
+                                  sizeof(V2F_C4B_T2F), static_cast<int>(_vertices.size()), _indices.data(),
+                                  static_cast<int>(_indices.size()), sizeof(int));
+            ++_drawCalls;
+        } else {
+            drawTiled(*gpu, _batchTexture->getPixelsWide(), _batchTexture->getPixelsHigh());
+        }
+    }
+    _vertices.clear();
+    _indices.clear();
+    _batchTexture = nullptr;
+}
+
+void SDLRenderBackend::drawTiled(const GpuTexture& gpu, int texW, int texH) {
+    // Each tile draws the parts of the triangles whose texture coordinates fall inside it.
+    std::vector<V2F_C4B_T2F> out;
+    std::vector<V2F_C4B_T2F> poly;
+    for (const Tile& tile : gpu.tiles) {
+        const float u0 = static_cast<float>(tile.x) / texW, u1 = static_cast<float>(tile.x + tile.w) / texW;
+        const float v0 = static_cast<float>(tile.y) / texH, v1 = static_cast<float>(tile.y + tile.h) / texH;
+        out.clear();
+        for (size_t i = 0; i + 2 < _indices.size(); i += 3) {
+            const V2F_C4B_T2F& a = _vertices[_indices[i]];
+            const V2F_C4B_T2F& b = _vertices[_indices[i + 1]];
+            const V2F_C4B_T2F& c = _vertices[_indices[i + 2]];
+            if (std::max({a.u, b.u, c.u}) <= u0 || std::min({a.u, b.u, c.u}) >= u1 ||
+                std::max({a.v, b.v, c.v}) <= v0 || std::min({a.v, b.v, c.v}) >= v1)
+                continue;
+            poly.assign({a, b, c});
+            clipPolygon(
+                poly, [u0](const V2F_C4B_T2F& p) { return p.u >= u0; },
+                [u0](const V2F_C4B_T2F& p, const V2F_C4B_T2F& q) { return (u0 - p.u) / (q.u - p.u); });
+            clipPolygon(
+                poly, [u1](const V2F_C4B_T2F& p) { return p.u <= u1; },
+                [u1](const V2F_C4B_T2F& p, const V2F_C4B_T2F& q) { return (u1 - p.u) / (q.u - p.u); });
+            clipPolygon(
+                poly, [v0](const V2F_C4B_T2F& p) { return p.v >= v0; },
+                [v0](const V2F_C4B_T2F& p, const V2F_C4B_T2F& q) { return (v0 - p.v) / (q.v - p.v); });
+            clipPolygon(
+                poly, [v1](const V2F_C4B_T2F& p) { return p.v <= v1; },
+                [v1](const V2F_C4B_T2F& p, const V2F_C4B_T2F& q) { return (v1 - p.v) / (q.v - p.v); });
+            for (size_t k = 1; k + 1 < poly.size(); ++k) {
+                for (const V2F_C4B_T2F* p : {&poly[0], &poly[k], &poly[k + 1]}) {
+                    V2F_C4B_T2F v = *p;
+                    v.u = (v.u * texW - tile.x) / tile.w;
+                    v.v = (v.v * texH - tile.y) / tile.h;
+                    out.push_back(v);
+                }
+            }
+        }
+        if (out.empty()) continue;
+        setBlend(tile.texture, _batchBlend);
+        SDL_RenderGeometry(_renderer, tile.texture, reinterpret_cast<const SDL_Vertex*>(out.data()),
+                           static_cast<int>(out.size()), nullptr, 0);
+        ++_drawCalls;
+    }
+}
+
+void SDLRenderBackend::endFrame() {
+    flush();
+}
+
+NS_CC_END
