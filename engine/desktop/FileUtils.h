@@ -1,6 +1,7 @@
 // File access through an ordered list of search paths rooted at the program's folder.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,10 +48,17 @@ public:
 private:
     FileUtils();
 
+    // Callers hold _mutex: the texture loader thread reads files too.
+    std::string fullPathLocked(const std::string& filename) const;
+    std::string searchPathEntry(const std::string& path) const;
+    void applySearchPathsLocked(const std::vector<std::string>& searchPaths);
+
     std::string _defaultResRootPath;
+    std::vector<std::string> _originalSearchPaths;  // as given, re-rooted when the root changes
     std::vector<std::string> _searchPaths;
-    std::string _writablePath;
+    mutable std::string _writablePath;  // found on first use
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    mutable std::recursive_mutex _mutex;
 };
 
 NS_CC_END
