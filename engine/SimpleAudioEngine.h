@@ -45,6 +45,8 @@ public:
     void stopEffect(unsigned int soundId);
     void stopAllEffects();
     bool isEffectPlaying(unsigned int soundId) const;
+    // The volume (0..1) the effect plays at now: the effects volume times its gain; 0 when not playing.
+    float getEffectVolume(unsigned int soundId) const;
 
     // Effect data is cached by path.
     void preloadEffect(const char* filePath);

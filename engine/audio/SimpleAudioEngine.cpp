@@ -277,6 +277,11 @@ bool SimpleAudioEngine::isEffectPlaying(unsigned int soundId) const {
     return _impl->liveChannel(soundId) >= 0;
 }
 
+float SimpleAudioEngine::getEffectVolume(unsigned int soundId) const {
+    int c = _impl->liveChannel(soundId);
+    return c < 0 ? 0.0f : static_cast<float>(Mix_Volume(c, -1)) / MIX_MAX_VOLUME;
+}
+
 void SimpleAudioEngine::preloadEffect(const char* filePath) {
     if (_impl->ready()) _impl->chunkFor(filePath);
 }
