@@ -1,0 +1,27 @@
+// The global macro table: names written between double hash signs ("##sound_button##") in node
+// descriptions, action strings, event parameters and texts, replaced by their values before use.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "cocos2d.h"
+
+NS_CC_BEGIN
+
+namespace xmlLoader {
+
+// Name -> value; names are exact and case-sensitive, values may refer to other macros.
+extern std::map<std::string, std::string> macros;
+
+void set_macro(const std::string& name, const std::string& value);
+void erase_macro(const std::string& name);
+
+// Replaces references from the left, each by its fully expanded value; an undefined name is left bare
+// (without its hash signs). A macro that refers back to itself, directly or through others, is logged and
+// that inner reference is left bare.
+std::string expand_macros(const std::string& text);
+
+}  // namespace xmlLoader
+
+NS_CC_END
