@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev
+  librsvg2-dev libcairo2-dev libfreetype-dev libjpeg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
