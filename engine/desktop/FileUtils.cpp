@@ -176,6 +176,12 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* /
     const std::string path = fullPathForFilename(filename);
     // Always binary: text mode would mean nothing different here, and data files are read byte for byte.
     std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    // Only regular files: a device or a pipe given by absolute path would never end.
+    struct stat st {};
+    if (file && (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (!file) {
         log("FileUtils: cannot read file [%s]", filename.c_str());
         return nullptr;

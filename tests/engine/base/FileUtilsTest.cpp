@@ -176,6 +176,9 @@ TEST_F(FileUtilsTest, MissingFileDataIsNullWithALogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("[ini/missing.xml]"), std::string::npos);
     EXPECT_TRUE(files->getDataFromFile("ini/missing.xml").isNull());
+    // Neither a folder nor a device is a file to read; /dev/zero would never end.
+    EXPECT_EQ(files->getFileData(root, "r", &size), nullptr);
+    EXPECT_EQ(files->getFileData("/dev/zero", "r", &size), nullptr);
     EXPECT_EQ(files->getStringFromFile("ini/missing.xml"), "");
 }
 
