@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "contentcheck/ContentChecker.h"
+#include "contentcheck/FrameNames.h"
+
+namespace fs = std::filesystem;
+using namespace kav::check;
+
+namespace {
+
+ContentRules projectRules() {
+    std::string error;
+    auto rules = loadContentRules(KAV_CONTENT_RULES, error);
+    EXPECT_TRUE(rules) << error;
+    return rules.value_or(ContentRules{});
+}
+
+std::string joined(const std::vector<Finding>& findings) {
+    std::string text;
+    for (const auto& f : findings)
+        text += f.file + ": " + f.message + "\n";
+    return text;
+}
+
+// A small, clean Resources/ with its built twin: sounds named and built, one sheet, one text table.
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("kav_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        std::string sounds = "<sounds>\n";
+        for (const auto& name : projectRules().codeSounds) {
+            bool music = name.rfind("music_", 0) == 0;
+            std::string dir = music ? "music" : "sound";
+            sounds += "<sound name=\"" + name + "\" value=\"##" + dir + "_dir##" + name + "##" + dir +
+                      "_ext##\"/>\n";
+            write(staged() / "audio" / (dir + "_wav") / (name + ".wav"), "RIFF");
+        }
+        write(source() / "ini/sounds.xml", sounds + "</sounds>\n");
+        write(staged() / "images/game.plist", plist({"circle.png", "walk1.png", "walk2.png"}));
+        write(source() / "ini/towers.xml",
+              "<towers digcost=\"5\"><laboratory_upgrade value=\"1\"/><tower name=\"bolter\"/></towers>");
+        write(source() / "lang/languages.xml",
+              "<texts><r><k>id</k><v>en</v><v>ru</v></r><r><k>play</k><v>Play</v><v>Играть</v></r></texts>");
+        write(source() / "ini/layers/menu.xml",
+              "<node image=\"game::circle.png\" text=\"play\"><item sound=\"##sound_button##\"/>"
+              "<node actions=\"Animate[0.5,[indexes:game::walk.png,1:2]]\"/></node>");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path source() const { return root_ / "src"; }
+    fs::path staged() const { return root_ / "built"; }
+
+    static void write(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    static std::string plist(const std::vector<std::string>& frames) {
+        std::string text = "<plist version=\"1.0\"><dict><key>frames</key><dict>";
+        for (const auto& f : frames)
+            text += "<key>" + f + "</key><dict><key>x</key><integer>0</integer></dict>";
+        return text +
+               "</dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>";
+    }
+    std::vector<Finding> check() const {
+        return ContentChecker({source(), staged()}, projectRules()).checkAll();
+    }
+
+    fs::path root_;
+};
+
+}  // namespace
+
+TEST_F(ContentFixture, CleanDataPasses) {
+    EXPECT_TRUE(check().empty()) << joined(check());
+}
+
+TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a tower name that cannot be a key", "ini/towers.xml", "<towers><tower name=\"bolt-er\"/></towers>",
+         "[bolt-er] is part of a user-data key"},
+        {"an achievement that begins with a digit", "ini/achievements.xml", "<a><x name=\"1st_kill\"/></a>",
+         "[1st_kill] is part of a user-data key"},
+        {"a unit file name with a blank", "ini/units/reed hound.xml", "<unit/>", "[reed hound]"},
+        {"an ampersand in an ini value", "ini/layers/shop.xml", "<node text=\"Salt &amp; Pepper\"/>",
+         "holds [&]"},
+        {"a quote in an ini text", "ini/layers/shop.xml", "<node><t>say &quot;hi&quot;</t></node>",
+         "holds [\"]"},
+        {"a less-than sign in an ini value", "ini/layers/shop.xml", "<node value=\"a &lt; b\"/>",
+         "holds [<]"},
+        {"a frame missing from its sheet", "ini/layers/hud.xml", "<node image=\"game::nope.png\"/>",
+         "[game::nope.png], which is not in images/game.plist"},
+        {"an animation frame missing from its sheet", "ini/layers/hud.xml",
+         "<node actions=\"Animate[1,[folder:game::,indexes:walk.png,1:3]]\"/>", "[game::walk3.png]"},
+        {"a frame of a sheet nobody loads", "ini/layers/hud.xml", "<node image=\"fx::strike1.png\"/>",
+         "which the title does not load"},
+        {"a text without its Russian column", "lang/languages_ext.xml",
+         "<texts><r><k>quit</k><v>Quit</v></r></texts>", "text [quit] has no [ru] text"},
+        {"a sound that is not defined", "ini/layers/hud.xml", "<event sound=\"##sound_nope##\"/>",
+         "plays [##sound_nope##], which no sound defines"},
+        {"a sound whose file was not built", "ini/sounds.xml",
+         "<s><sound name=\"sound_button\" value=\"##sound_dir##gone##sound_ext##\"/></s>", "was not built"},
+        {"a sound value with an unknown macro", "ini/sounds.xml",
+         "<s><sound name=\"sound_button\" value=\"##snd_dir##x.wav\"/></s>", "uses [##snd_dir##]"},
+        {"a code sound left out", "ini/sounds.xml",
+         "<s><sound name=\"sound_button\" value=\"##sound_dir##sound_button##sound_ext##\"/></s>",
+         "sound [wave_start] that the code plays is not defined"},
+        {"a file that is not XML", "ini/layers/broken.xml", "<node", "cannot be read as XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        write(source() / c.file, c.text);
+        auto findings = check();
+        ASSERT_FALSE(findings.empty());
+        EXPECT_NE(joined(findings).find(c.expected), std::string::npos) << joined(findings);
+        for (const auto& f : findings)
+            EXPECT_EQ(f.file.find("menu.xml"), std::string::npos) << f.message;
+    }
+}
+
+TEST_F(ContentFixture, TheTitleDescriptionDecidesWhichSheetsAreLoaded) {
+    write(staged() / "images/title.plist", plist({"progbar1.png"}));
+    write(staged() / "images/fx.plist", plist({"strike1.png"}));
+    ContentChecker before({source(), staged()}, projectRules());
+    EXPECT_EQ(before.loadedSheets().size(), 3u);  // no title yet: every generated sheet
+
+    write(source() / "ini/titlescene/layer_short.xml",
+          "<layer><resources><atlases><a path=\"images/game.plist\" "
+          "name=\"game\"/></atlases></resources></layer>");
+    write(source() / "ini/layers/hud.xml", "<node image=\"fx::strike1.png\"/>");
+    ContentChecker after({source(), staged()}, projectRules());
+    auto sheets = after.loadedSheets();
+    EXPECT_EQ(sheets, (std::map<std::string, std::string>{{"game", "images/game.plist"},
+                                                          {"title", "images/title.plist"}}));
+    auto findings = after.checkFrames();
+    ASSERT_EQ(findings.size(), 1u) << joined(findings);
+    EXPECT_NE(findings[0].message.find("[fx::strike1.png]"), std::string::npos);
+
+    write(source() / "ini/titlescene/layer_short.xml",
+          "<layer><resources><atlases><a path=\"images/gone.plist\" "
+          "name=\"gone\"/></atlases></resources></layer>");
+    EXPECT_NE(joined(ContentChecker({source(), staged()}, projectRules()).checkFrames())
+                  .find("sheet [gone] that the title loads was not found"),
+              std::string::npos);
+}
+
+TEST_F(ContentFixture, AbsentTextTablesAreNotAFault) {
+    fs::remove_all(source() / "lang");
+    EXPECT_TRUE(ContentChecker({source(), staged()}, projectRules()).checkTexts().empty());
+}
+
+TEST(ContentCheck, PassesOnTheGamesResources) {
+    const fs::path resources = fs::path(KAV_TESTS_DIR) / ".." / "Resources";
+    const fs::path staged = KAV_RESOURCES_DIR;
+    ContentChecker checker({resources, fs::is_directory(staged / "audio") ? staged : fs::path()},
+                           projectRules());
+    auto findings = checker.checkAll();
+    EXPECT_TRUE(findings.empty()) << joined(findings);
+    EXPECT_GE(checker.documentCount(), 1u);
+}
+
+TEST(ContentCheck, FrameNamesAreFoundInValuesAndAnimations) {
+    struct Case {
+        const char* value;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"title::logo.png", {"title::logo.png"}},
+        {"images/square.png", {}},
+        {"title::logo_##LOCALE##.png", {}},
+        {"::orphan.png", {}},
+        {"a::x.png,b::y.png", {"a::x.png", "b::y.png"}},
+        {"Animate[0.5,[folder:units::pebbling/,indexes:walk.png,1:3]]",
+         {"units::pebbling/walk1.png", "units::pebbling/walk2.png", "units::pebbling/walk3.png"}},
+        {"Animate[1,[indexes:fx::f.png,8:10]]", {"fx::f08.png", "fx::f09.png", "fx::f10.png"}},
+        {"Animate[1,[indexes:fx::f.png,3:1]]", {"fx::f3.png", "fx::f2.png", "fx::f1.png"}},
+        {"Animate[0.8,[folder:fx::,frames:a1.png,a2.png]]", {"fx::a1.png", "fx::a2.png"}},
+        {"Sequence[Animate[1,[frames:a::1.png]],Animate[1,[frames:b::2.png]]]", {"a::1.png", "b::2.png"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frameNamesIn(c.value), c.names) << c.value;
+}
+
+TEST(ContentCheck, KeysGlobsAndMacroReferences) {
+    EXPECT_TRUE(isKeySafe("tower_upgrade_level", true));
+    EXPECT_TRUE(isKeySafe("2", false));
+    EXPECT_FALSE(isKeySafe("2", true));
+    EXPECT_FALSE(isKeySafe("", false));
+    EXPECT_FALSE(isKeySafe("bolt.er", false));
+    EXPECT_FALSE(isKeySafe("лампа", false));
+
+    EXPECT_TRUE(globMatches("ini/units/*.xml", "ini/units/pebbling.xml"));
+    EXPECT_FALSE(globMatches("ini/units/*.xml", "ini/units/towers/bolter1.xml"));
+    EXPECT_TRUE(globMatches("ini/**/*.xml", "ini/units/towers/bolter1.xml"));
+    EXPECT_TRUE(globMatches("ini/**/*.xml", "ini/sounds.xml"));
+
+    EXPECT_EQ(macroReferences("##sound_dir##ui_click##sound_ext##"),
+              (std::vector<std::string>{"sound_dir", "sound_ext"}));
+    EXPECT_EQ(macroReferences("a##b"), std::vector<std::string>{});
+
+    std::string error;
+    EXPECT_FALSE(parseContentRules("userkey ini/a.xml /*/* name key\n", error));
+    EXPECT_FALSE(parseContentRules("colour red\n", error));
+    EXPECT_NE(error.find("unknown rule [colour]"), std::string::npos);
+}

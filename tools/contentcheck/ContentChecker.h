@@ -1,0 +1,71 @@
+#pragma once
+// Checks the game's data in Resources/ against what the program expects of it:
+//  - every name that becomes part of a user-data key is safe as an XML element name;
+//  - no value of an ini/ file holds a double quote, an ampersand or a less-than sign;
+//  - every sprite frame that a description names exists in a sheet that the title loads;
+//  - every text id has a text in every language column;
+//  - every ##macro## of the sounds is defined, and every sound file it names was built.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "contentcheck/ContentRules.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace kav::check {
+
+struct Finding {
+    std::string file;  // relative to Resources/
+    std::string message;
+};
+
+struct ContentPaths {
+    std::filesystem::path resources;  // the data as written (Resources/ of the source tree)
+    std::filesystem::path staged;     // the built Resources/ with the generated content; may be empty
+};
+
+// Letters, digits and '_'; a whole key must not begin with a digit.
+bool isKeySafe(const std::string& name, bool wholeKey);
+
+// The macro names that a text refers to, paired left to right as the loader pairs them.
+std::vector<std::string> macroReferences(const std::string& text);
+
+class ContentChecker {
+public:
+    ContentChecker(ContentPaths paths, ContentRules rules);
+    ~ContentChecker();
+
+    std::vector<Finding> checkAll() const;
+    std::vector<Finding> checkUserDataKeys() const;
+    std::vector<Finding> checkIniValues() const;
+    std::vector<Finding> checkFrames() const;
+    std::vector<Finding> checkTexts() const;
+    std::vector<Finding> checkSounds() const;
+
+    // Alias -> plist path of every sheet the title loads: its description's atlases (and its own
+    // "title" sheet) when the description exists, else every sheet that was generated.
+    std::map<std::string, std::string> loadedSheets() const;
+    size_t documentCount() const { return documents_.size(); }
+
+private:
+    struct Document {
+        std::string path;  // relative, with '/'
+        std::shared_ptr<pugi::xml_document> xml;
+    };
+    const Document* find(const std::string& path) const;
+    std::filesystem::path locate(const std::string& relative) const;
+    std::set<std::string> sheetFrames(const std::string& plist, bool& found) const;
+
+    ContentPaths paths_;
+    ContentRules rules_;
+    std::vector<Document> documents_;
+    std::vector<Finding> unreadable_;
+};
+
+}  // namespace kav::check
