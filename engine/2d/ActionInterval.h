@@ -64,6 +64,8 @@ protected:
     ~Sequence() override;
 
     FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    // Instants fire once, whatever their own update does about being done.
+    bool _instant[2] = {false, false};
     float _split = 0;
     int _last = -1;
 };
@@ -362,8 +364,6 @@ public:
 
 protected:
     FadeTo() = default;
-    friend class FadeOut;
-    friend class FadeIn;
 
     GLubyte _toOpacity = 0;
     GLubyte _fromOpacity = 0;
@@ -375,14 +375,9 @@ public:
 
     FadeIn* clone() const override;
     FadeTo* reverse() const override;
-    void startWithTarget(Node* target) override;
-
-    void setReverseAction(FadeTo* ac) { _reverseAction = ac; }
 
 protected:
     FadeIn() = default;
-
-    FadeTo* _reverseAction = nullptr;  // not retained: only while the pair is alive
 };
 
 class FadeOut : public FadeTo {
@@ -391,14 +386,9 @@ public:
 
     FadeOut* clone() const override;
     FadeTo* reverse() const override;
-    void startWithTarget(Node* target) override;
-
-    void setReverseAction(FadeTo* ac) { _reverseAction = ac; }
 
 protected:
     FadeOut() = default;
-
-    FadeTo* _reverseAction = nullptr;
 };
 
 class TintTo : public ActionInterval {

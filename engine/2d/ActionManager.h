@@ -48,13 +48,18 @@ private:
     };
 
     Element* find(const Node* target) const;
-    void removeSlot(Element* element, size_t index);
-    void killElement(Element* element);
+    // Removes one action: at once outside a step, deferred (slot nulled) inside one.
+    void removeSlot(Element* element, size_t index, std::vector<Ref*>& releases);
+    // Outside a step: lets go of an element without actions (its target is released).
+    void dropIfEmpty(Element* element, std::vector<Ref*>& releases);
+    // After a step: drops emptied slots and elements, and releases what was removed.
     void purge();
+    static void releaseAll(std::vector<Ref*>& releases);
 
     std::vector<Element*> _elements;  // in order of first action
     std::unordered_map<const Node*, Element*> _byTarget;
     std::vector<Ref*> _deferredRelease;
+    bool _hasDeadElements = false;
     unsigned long long _stepSerial = 0;
     int _updating = 0;
 };

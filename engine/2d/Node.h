@@ -154,8 +154,6 @@ public:
 
     // Drawing. visit does nothing when invisible; otherwise children with z < 0, draw(), then the rest.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-    // Visits the node as the root of a frame.
-    void visit();
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     const Mat4& getModelViewTransform() const { return _modelViewTransform; }
     // Serial number of the node's own drawing in the latest frame (later = drawn on top); 0 when never drawn.
@@ -234,6 +232,9 @@ protected:
     void updateCascadeColor();
     void disableCascadeColor();
     void stampHiddenSubtree();
+    // Subclasses that cache vertex colours refresh them here when the displayed colour or opacity changes.
+    virtual void updateColor() {}
+    void enterChildren();
 
     Vec2 _position;
     float _rotation = 0;
@@ -265,6 +266,7 @@ protected:
 
     bool _visible = true;
     bool _running = false;
+    bool _isTransitionFinished = false;
 
     GLubyte _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;

@@ -13,7 +13,7 @@ public:
     static ParallaxNode* create();
 
     void addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset);
-    // The plain forms take ratio (1, 1) and offset zero.
+    // The plain forms take ratio (1, 1) and the child's own position as offset: it moves with the node.
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
@@ -23,9 +23,10 @@ public:
 
 protected:
     ParallaxNode() = default;
+    ~ParallaxNode() override;
 
     struct PointObject {
-        Node* child;  // not retained: the child list holds it
+        Node* child;  // retained: entries of children removed by other means are dropped at the next visit
         Vec2 ratio;
         Vec2 offset;
     };

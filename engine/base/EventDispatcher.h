@@ -48,8 +48,9 @@ public:
 
 private:
     void addListener(EventListener* listener);
-    void doAddListener(EventListener* listener);
+    // Unregisters the listener; its release waits for the end of the dispatch.
     void detachListener(EventListener* listener);
+    static bool isUsable(const EventListener* listener);
     std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
@@ -58,9 +59,10 @@ private:
     template <class F>
     void forTargetListeners(Node* target, bool recursive, F&& f);
 
-    std::vector<EventListener*> _listeners;       // registered, retained
+    std::vector<EventListener*> _listeners;       // registered, retained; null once removed during dispatch
     std::vector<EventListener*> _toAddListeners;  // added during dispatch, retained
-    bool _hasRemovedListeners = false;
+    std::vector<EventListener*> _toRelease;       // removed during dispatch
+    std::unordered_map<Node*, int> _nodeListenerCount;
     int _inDispatch = 0;
     bool _isEnabled = true;
     unsigned long long _nextSerial = 1;

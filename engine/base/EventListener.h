@@ -41,6 +41,7 @@ protected:
     bool _isEnabled = true;
     bool _isRegistered = false;
     bool _paused = false;
+    bool _addPending = false;  // added during a dispatch, joins after it
     // Scene-graph listeners have a node and priority 0; fixed-priority listeners have no node.
     Node* _node = nullptr;
     int _fixedPriority = 0;
