@@ -22,6 +22,11 @@ void erase_macro(const std::string& name);
 // that inner reference is left bare.
 std::string expand_macros(const std::string& text);
 
+// Reads a macro list file: every child element of the root gives map[name] := value (its "name" and
+// "value" attributes; a later element replaces an earlier one of the same name). A file that cannot be
+// read adds nothing. The map is the caller's (the start-up copies it into the table).
+void load_map(std::map<std::string, std::string>& map, const std::string& path);
+
 }  // namespace xmlLoader
 
 NS_CC_END
