@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "2d/FontFNT.h"
-#include "engine/text/MiniJson.h"
+#include "engine/text/TextJson.h"
 
 using namespace cocos2d;
 
 namespace {
 
-const minijson::Value& expected() {
-    static minijson::Value v = minijson::parseFile(std::string(KAV_CORPUS_DIR) + "/expected.json");
+const textjson::Value& expected() {
+    static textjson::Value v = textjson::parseFile(std::string(KAV_CORPUS_DIR) + "/expected.json");
     return v;
 }
 

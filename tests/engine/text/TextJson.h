@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace minijson {
+namespace textjson {
 
 struct Value {
     enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
@@ -158,4 +158,4 @@ inline Value parseFile(const std::string& path) {
     return Parser(text).parse();
 }
 
-}  // namespace minijson
+}  // namespace textjson
