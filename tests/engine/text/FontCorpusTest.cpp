@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "2d/FontFNT.h"
-#include "engine/text/TextJson.h"
+#include "engine/support/MiniJson.h"
 
 using namespace cocos2d;
 
 namespace {
 
-const textjson::Value& expected() {
-    static textjson::Value v = textjson::parseFile(std::string(KAV_CORPUS_DIR) + "/expected.json");
+const kavtest::Json& expected() {
+    static kavtest::Json v = kavtest::Json::parseFile(std::string(KAV_CORPUS_DIR) + "/expected.json");
     return v;
 }
 
