@@ -15,9 +15,12 @@ std::optional<Size> g_screenSize;
 
 Size screenSize() {
     if (g_screenSize) return *g_screenSize;
-    GLView* view = Director::getInstance()->getOpenGLView();
-    // Before the view exists nothing is kept, so an early call cannot pin a wrong size for the whole run.
-    if (!view) return Size::ZERO;
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    // Until the start-up has set the design resolution nothing is kept, so an early call cannot pin a
+    // wrong size for the whole run.
+    if (!view || view->getDesignResolutionSize().width <= 0 || view->getDesignResolutionSize().height <= 0)
+        return director->getWinSize();
     g_screenSize = view->getDesignResolutionSize();
     return *g_screenSize;
 }

@@ -93,13 +93,31 @@ TEST(Factory, RegisteringAKeyAgainKeepsTheSecondClass) {
 
 TEST(Factory, FrameworkKeys) {
     // The framework's own keys registered so far; the rest join as their classes are written.
-    const std::vector<std::string> expected = {};
+    const std::vector<std::string> expected = {"layer",    "menu",          "node",  "paralax",
+                                               "particle", "progresstimer", "sprite"};
     std::vector<std::string> keys;
     for (const std::string& key : Factory::getInstance()->getRegisteredKeys())
         if (key.rfind("test_", 0) != 0) keys.push_back(key);
     EXPECT_EQ(keys, expected);
     for (const std::string& key : expected)
         EXPECT_TRUE(Factory::getInstance()->build(key)) << key;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(Factory, EngineKeysBuildTheirClasses) {
+    Factory* factory = Factory::getInstance();
+    EXPECT_TRUE(factory->build<Sprite>("sprite"));
+    EXPECT_TRUE(factory->build<Layer>("layer"));
+    EXPECT_TRUE(factory->build<Menu>("menu"));
+    EXPECT_TRUE(factory->build<ParallaxNode>("paralax"));
+    EXPECT_TRUE(factory->build<ParticleSystemQuad>("particle"));
+    IntrusivePtr<ProgressTimer> timer = factory->build<ProgressTimer>("progresstimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->getSprite(), nullptr);
+    EXPECT_FALSE(factory->build<Sprite>("layer"));
+    LogCapture log;
+    EXPECT_FALSE(factory->build("Node"));
+    EXPECT_TRUE(log.contains("Factory say: type [Node] not registred"));
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
