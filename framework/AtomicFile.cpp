@@ -61,30 +61,37 @@ void setFileWriteFault(FileWriteFault fault) {
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
-    auto fail = [&](int fd) {
-        if (fd >= 0) ::close(fd);
+    // Closes the temporary file on every way out, a test's simulated crash included.
+    struct Descriptor {
+        int fd = -1;
+        ~Descriptor() {
+            if (fd >= 0) ::close(fd);
+        }
+    } file;
+    auto fail = [&]() {
+        if (file.fd >= 0) ::close(file.fd);
+        file.fd = -1;
         ::unlink(temporary.c_str());
         log("cannot write file [%s]", path.c_str());
         return false;
     };
 
-    int fd = -1;
-    if (!stepAllowed(FileWriteStep::Open)) return fail(fd);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(fd);
+    if (!stepAllowed(FileWriteStep::Open)) return fail();
+    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file.fd < 0) return fail();
     if (!stepAllowed(FileWriteStep::Write)) {
         // A refused write stops half way, as a full disk would.
-        writeAll(fd, bytes.substr(0, bytes.size() / 2));
-        return fail(fd);
+        writeAll(file.fd, bytes.substr(0, bytes.size() / 2));
+        return fail();
     }
-    if (!writeAll(fd, bytes)) return fail(fd);
-    if (!stepAllowed(FileWriteStep::Sync) || ::fsync(fd) != 0) return fail(fd);
-    if (!stepAllowed(FileWriteStep::Close)) return fail(fd);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(fd);
+    if (!writeAll(file.fd, bytes)) return fail();
+    if (!stepAllowed(FileWriteStep::Sync) || ::fsync(file.fd) != 0) return fail();
+    if (!stepAllowed(FileWriteStep::Close)) return fail();
+    int closed = ::close(file.fd);
+    file.fd = -1;
+    if (closed != 0) return fail();
     if (!stepAllowed(FileWriteStep::Rename) || std::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail(fd);
+        return fail();
     // The new content is in place; a folder that cannot be synced only weakens durability.
     if (!stepAllowed(FileWriteStep::SyncFolder) || !syncFolder(path)) {
         log("cannot sync the folder of file [%s]", path.c_str());

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -66,20 +66,31 @@ int32_t readInt32(const unsigned char* p) {
     return static_cast<int32_t>(v);
 }
 
-// Decodes the block held in [begin, begin + length); nullopt when its count does not fit.
-std::optional<DatBytes> decodeBlock(const unsigned char* begin, size_t length) {
-    if (length < kHeaderSize) return DatBytes();
+// Decodes the block held in [begin, begin + length) into a byte container (a DatBytes or a text);
+// false when its count does not fit.
+template <typename Out>
+bool decodeBlock(const unsigned char* begin, size_t length, Out& out) {
+    out.clear();
+    if (length < kHeaderSize) return true;
     int mode = begin[0];
     int32_t count = readInt32(begin + 1);
-    if (count < 0 || static_cast<size_t>(count) > length - kHeaderSize) return std::nullopt;
+    if (count < 0 || static_cast<size_t>(count) > length - kHeaderSize) return false;
     const unsigned char* text = begin + kHeaderSize;
-    DatBytes out(text, text + count);
+    out.resize(static_cast<size_t>(count));
     if (mode >= 1 && mode <= kModeCount) {
         const ByteMap& inverse = kMaps.inverse[mode - 1];
-        for (unsigned char& b : out)
-            b = inverse[b];
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<typename Out::value_type>(inverse[text[i]]);
+    } else {
+        std::memcpy(out.data(), text, static_cast<size_t>(count));
     }
-    return out;
+    return true;
+}
+
+// A decoded text ends at its first zero byte.
+void cutAtZero(std::string& text) {
+    size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
 }
 
 // Reads one length field at `pos` and checks that the bytes it announces are there.
@@ -99,8 +110,7 @@ DatBytes stringToBytes(const std::string& text) {
 
 std::string bytesToString(const DatBytes& bytes) {
     std::string text(bytes.begin(), bytes.end());
-    size_t zero = text.find('\0');
-    if (zero != std::string::npos) text.resize(zero);
+    cutAtZero(text);
     return text;
 }
 
@@ -117,24 +127,28 @@ DatBytes encodeDatBlock(const DatBytes& bytes) {
 }
 
 DatBytes decodeDatBlock(const DatBytes& bytes) {
-    std::optional<DatBytes> decoded = decodeBlock(bytes.data(), bytes.size());
-    return decoded ? std::move(*decoded) : DatBytes();
+    DatBytes decoded;
+    if (!decodeBlock(bytes.data(), bytes.size(), decoded)) decoded.clear();
+    return decoded;
 }
 
 std::string findDatText(const DatBytes& container, const std::string& xmlPath) {
     size_t pos = 0;
+    std::string path;
     while (pos < container.size()) {
         std::optional<size_t> pathLength = readLength(container, pos);
         if (!pathLength) return std::string();
-        std::optional<DatBytes> path = decodeBlock(container.data() + pos, *pathLength);
-        if (!path) return std::string();
+        if (!decodeBlock(container.data() + pos, *pathLength, path)) return std::string();
+        cutAtZero(path);
         pos += *pathLength;
 
         std::optional<size_t> textLength = readLength(container, pos);
         if (!textLength) return std::string();
-        if (bytesToString(*path) == xmlPath) {
-            std::optional<DatBytes> text = decodeBlock(container.data() + pos, *textLength);
-            return text ? bytesToString(*text) : std::string();
+        if (path == xmlPath) {
+            std::string text;
+            if (!decodeBlock(container.data() + pos, *textLength, text)) return std::string();
+            cutAtZero(text);
+            return text;
         }
         pos += *textLength;
     }
@@ -144,8 +158,12 @@ std::string findDatText(const DatBytes& container, const std::string& xmlPath) {
 std::string readDatFile(const std::string& datPath, const std::string& xmlPath) {
     std::ifstream in(datPath, std::ios::binary);
     if (!in) return std::string();
-    DatBytes container((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::string();
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) return std::string();
+    DatBytes container(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(container.data()), size)) return std::string();
     return findDatText(container, xmlPath);
 }
 

@@ -1,30 +1,22 @@
 #include "framework/XmlDocument.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 
 #include "cocos2d.h"
 #include "framework/AtomicFile.h"
 #include "framework/DatFile.h"
+#include "platform/FileTimes.h"
 
 namespace cocos2d {
 
 namespace {
 
-// Full-resolution last-write time, or nothing when the file cannot be examined.
-std::optional<std::int64_t> lastWriteTime(const std::string& path) {
-    std::error_code error;
-    auto time = std::filesystem::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return static_cast<std::int64_t>(time.time_since_epoch().count());
-}
-
 // A time that cannot be read counts as stale: the XML file is there to rebuild from.
 bool cacheIsStale(const std::string& xmlFullPath, const std::string& cacheFullPath) {
-    std::optional<std::int64_t> xmlTime = lastWriteTime(xmlFullPath);
-    std::optional<std::int64_t> cacheTime = lastWriteTime(cacheFullPath);
+    std::optional<std::int64_t> xmlTime = platform::fileLastWriteTime(xmlFullPath);
+    std::optional<std::int64_t> cacheTime = platform::fileLastWriteTime(cacheFullPath);
     if (!xmlTime || !cacheTime) return true;
     return *xmlTime > *cacheTime;
 }

@@ -1,0 +1,93 @@
+#include "framework/DataBase.h"
+
+#include <gtest/gtest.h>
+
+#include "DocumentsFixture.h"
+#include "framework/DatFile.h"
+
+using namespace cocos2d;
+
+class DataBaseTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        std::filesystem::create_directories(root / "dat");
+    }
+};
+
+TEST_F(DataBaseTest, ReadsSectionsKeysAndValues) {
+    writeFile("Resources/ini/database.xml",
+              "<database>"
+              "<bonusitem_dynamit><cost>10 20 30</cost><damage>1,5 "
+              "2,5</damage><radius>5..9</radius></bonusitem_dynamit>"
+              "<creeps><ghost>0</ghost><health>100  250 "
+              "</health><armor></armor><ghost_speed>x7</ghost_speed></creeps>"
+              "<ghost><velocityrate>0.5</velocityrate></ghost>"
+              "<empty/>"
+              "<bonusitem_dynamit><cost>40</cost></bonusitem_dynamit>"
+              "</database>");
+    DataBase db;
+    db.onCreate();
+    EXPECT_TRUE(exists("dat/database.dat")) << "read through the cache";
+
+    EXPECT_EQ(db.getInt("bonusitem_dynamit", "cost", 0), 10);
+    EXPECT_EQ(db.getInt("bonusitem_dynamit", "cost", 2), 30);
+    EXPECT_EQ(db.getInt("bonusitem_dynamit", "cost", 3), 40) << "a repeated section adds its values";
+    EXPECT_FALSE(db.hasValue("bonusitem_dynamit", "cost", 4));
+
+    EXPECT_FLOAT_EQ(db.getFloat("bonusitem_dynamit", "damage", 0), 1.5f) << "decimal comma";
+    EXPECT_FLOAT_EQ(db.getFloat("bonusitem_dynamit", "damage", 1), 2.5f);
+    EXPECT_EQ(db.getInt("bonusitem_dynamit", "damage", 0), 1);
+    EXPECT_EQ(db.getInt("bonusitem_dynamit", "damage", 1), 2);
+
+    float radius = db.getFloat("bonusitem_dynamit", "radius", 0);
+    EXPECT_GE(radius, 5.f);
+    EXPECT_LE(radius, 9.f);
+    EXPECT_EQ(db.getFloat("bonusitem_dynamit", "radius", 0), radius) << "drawn once, at load";
+
+    // Two blanks give an empty value; a blank at the end adds none.
+    EXPECT_TRUE(db.hasValue("creeps", "health", 2));
+    EXPECT_FALSE(db.hasValue("creeps", "health", 3));
+    EXPECT_EQ(db.getInt("creeps", "health", 1), 0);
+    EXPECT_EQ(db.getInt("creeps", "health", 2), 250);
+    EXPECT_EQ(db.getInt("creeps", "ghost_speed", 0), 0) << "no number";
+
+    EXPECT_TRUE(db.exists("creeps", "armor"));
+    EXPECT_FALSE(db.hasValue("creeps", "armor", 0)) << "a key without values";
+    EXPECT_FALSE(db.exists("empty", "cost")) << "a section without keys";
+    EXPECT_FALSE(db.exists("empty", "empty"));
+
+    // "ghost" is a key of "creeps" and a section of its own.
+    EXPECT_EQ(db.getInt("creeps", "ghost", 0), 0);
+    EXPECT_FLOAT_EQ(db.getFloat("ghost", "velocityrate", 0), 0.5f);
+    EXPECT_FALSE(db.exists("ghost", "ghost"));
+    EXPECT_FALSE(db.exists("creeps", "velocityrate"));
+}
+
+TEST_F(DataBaseTest, AbsentValuesAreFalseAndZero) {
+    writeFile("Resources/ini/database.xml", "<database><tower><damage>4</damage></tower></database>");
+    DataBase db;
+    db.onCreate();
+    struct {
+        const char* section;
+        const char* key;
+        int index;
+    } cases[] = {{"tower", "damage", 1},
+                 {"tower", "damage", -1},
+                 {"tower", "radius", 0},
+                 {"wall", "damage", 0},
+                 {"", "", 0},
+                 {"damage", "tower", 0}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(db.hasValue(c.section, c.key, c.index)) << c.section << "/" << c.key << "/" << c.index;
+        EXPECT_EQ(db.getInt(c.section, c.key, c.index), 0);
+        EXPECT_EQ(db.getFloat(c.section, c.key, c.index), 0.f);
+    }
+}
+
+TEST_F(DataBaseTest, MissingFileLeavesTheTablesEmpty) {
+    DataBase db;
+    db.onCreate();
+    EXPECT_FALSE(db.exists("tower", "damage"));
+    EXPECT_TRUE(logged("cannot load xmlfile by path [ini/database.xml]"));
+}
