@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "2d/FontAtlas.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/FontTTF.h"
+#include "2d/Label.h"
+#include "engine/text/TextFixtures.h"
+#include "renderer/Renderer.h"
+
+using namespace cocos2d;
+using kavtext::BlockFont;
+
+namespace {
+
+// Exposes the laid-out glyph quads.
+class LabelProbe : public Label {
+public:
+    static LabelProbe* make() {
+        auto* l = new LabelProbe();
+        l->init();
+        l->autorelease();
+        return l;
+    }
+    // Bottom-left and top-right of every glyph, in node space, in layout order per page.
+    std::vector<Rect> glyphs() const {
+        std::vector<Rect> out;
+        for (auto& b : _batches)
+            for (size_t k = 0; k + 3 < b.local.size(); k += 4)
+                out.emplace_back(b.local[k].x, b.local[k].y, b.local[k + 3].x - b.local[k].x,
+                                 b.local[k + 3].y - b.local[k].y);
+        return out;
+    }
+};
+
+class LabelTest : public ::testing::Test {
+protected:
+    LabelTest() : paths({dir.str()}) {
+        kavtext::writeBlockFont(dir.str(), "block", 12);
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+    }
+    ~LabelTest() override {
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+    }
+    LabelProbe* blockLabel(const std::string& text) {
+        LabelProbe* l = LabelProbe::make();
+        EXPECT_TRUE(l->setBMFontFilePath("fonts/block.fnt"));
+        l->setString(text);
+        return l;
+    }
+
+    kavtext::TempDir dir{"label"};
+    kavtext::SearchPathScope paths;
+};
+
+}  // namespace
+
+TEST_F(LabelTest, ContentSizeFollowsTheStringAtOnce) {
+    const float a = BlockFont::kAdvance;
+    struct Case {
+        const char* text;
+        float width, height;
+        int lines;
+    } cases[] = {
+        {"AB", 2 * a, 12, 1},
+        {"AB\nC", 2 * a, 24, 2},
+        {"AV", 2 * a + BlockFont::kKernAV, 12, 1},  // the kerning pair pulls V closer
+        {"a b", 2 * a + BlockFont::kSpaceAdvance, 12, 1},
+        {"@&\\", 3 * a, 12, 1},  // the currency glyphs are ordinary glyphs
+        {"", 0, 0, 0},
+    };
+    LabelProbe* label = blockLabel("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->setString(c.text);
+        EXPECT_EQ(label->getContentSize(), Size(c.width, c.height));
+        EXPECT_EQ(label->getStringNumLines(), c.lines);
+    }
+    label->setString("@&\\");
+    EXPECT_EQ(label->glyphs().size(), 3u);
+}
+
+TEST_F(LabelTest, WrapsWordsToTheMaxLineWidth) {
+    LabelProbe* label = blockLabel("aaa bbb ccc");
+    label->setMaxLineWidth(30);
+    EXPECT_EQ(label->getStringNumLines(), 3);
+    EXPECT_EQ(label->getContentSize(), Size(21, 36));
+    label->setMaxLineWidth(0);
+    EXPECT_EQ(label->getStringNumLines(), 1);
+    // A word longer than the line is broken where it overflows.
+    label->setMaxLineWidth(30);
+    label->setString("aaaaaaaaaa");
+    EXPECT_EQ(label->getStringNumLines(), 3);
+    EXPECT_LE(label->getContentSize().width, 30);
+}
+
+TEST_F(LabelTest, AlignsLinesHorizontallyAndTheBlockVertically) {
+    LabelProbe* label = blockLabel("aaaa bb");
+    label->setMaxLineWidth(30);  // "aaaa" (28) over "bb" (14)
+    ASSERT_EQ(label->getContentSize(), Size(28, 24));
+    struct {
+        TextHAlignment align;
+        float secondLineX;
+    } cases[] = {{TextHAlignment::LEFT, 0}, {TextHAlignment::CENTER, 7}, {TextHAlignment::RIGHT, 14}};
+    for (auto& c : cases) {
+        label->setAlignment(c.align);
+        auto g = label->glyphs();
+        ASSERT_EQ(g.size(), 6u);
+        EXPECT_EQ(g[0].getMinX(), 0);
+        EXPECT_EQ(g[4].getMinX(), c.secondLineX) << static_cast<int>(c.align);
+        EXPECT_EQ(g[4].getMaxY(), 12 - BlockFont::kYOffset) << "the second line sits one line height lower";
+    }
+    label->setString("a");
+    label->setDimensions(100, 50);
+    struct {
+        TextVAlignment align;
+        float top;
+    } vcases[] = {{TextVAlignment::TOP, 50}, {TextVAlignment::CENTER, 31}, {TextVAlignment::BOTTOM, 12}};
+    for (auto& c : vcases) {
+        label->setAlignment(TextHAlignment::LEFT, c.align);
+        EXPECT_EQ(label->getContentSize(), Size(100, 50));
+        EXPECT_EQ(label->glyphs().at(0).getMaxY(), c.top - BlockFont::kYOffset);
+    }
+}
+
+TEST_F(LabelTest, MissingFontLogsItsNameAndLeavesAnEmptyLabel) {
+    kavtext::LogCapture log;
+    Label* bm = Label::createWithBMFont("fonts/no_such_font.fnt", "Hello");
+    ASSERT_NE(bm, nullptr);
+    EXPECT_TRUE(log.contains("[fonts/no_such_font.fnt]"));
+    EXPECT_EQ(bm->getContentSize(), Size::ZERO);
+    EXPECT_EQ(bm->getString(), "Hello");
+
+    Label* ttf = Label::createWithTTF("Hello", "fonts/no_such_font.ttf", 20);
+    ASSERT_NE(ttf, nullptr);
+    EXPECT_TRUE(log.contains("[fonts/no_such_font.ttf]"));
+    EXPECT_EQ(ttf->getContentSize(), Size::ZERO);
+
+    // A page image that is missing is as good as a missing font.
+    std::filesystem::remove(dir.path() / "fonts/block.png");
+    Label* noPage = Label::createWithBMFont("fonts/block.fnt", "Hello");
+    EXPECT_EQ(noPage->getContentSize(), Size::ZERO);
+    EXPECT_TRUE(log.contains("block.png]"));
+
+    Renderer renderer;
+    kavtext::CaptureBackend backend;
+    renderer.setBackend(&backend);
+    for (Label* l : {bm, ttf, noPage})
+        l->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    EXPECT_TRUE(backend.drawn.empty());
+}
+
+TEST_F(LabelTest, SystemFontIsTheDefaultAndReadsUtf8) {
+    ASSERT_FALSE(FontTTF::getSystemFontPath().empty());
+    Label* label = Label::create();
+    label->setString("Hello");
+    Size hello = label->getContentSize();
+    EXPECT_GT(hello.width, 10);
+    EXPECT_GT(hello.height, 10);
+    label->setString("Hello, world");
+    EXPECT_GT(label->getContentSize().width, hello.width);
+
+    label->setString("Привет");  // Cyrillic, two bytes a letter
+    EXPECT_EQ(label->getStringLength(), 6);
+    EXPECT_GT(label->getContentSize().width, 10);
+
+    label->setString("ok\xff\xfe");  // broken UTF-8 does not stop the label
+    EXPECT_EQ(label->getStringLength(), 4);
+}
+
+TEST_F(LabelTest, TrueTypeSizeAndAnEmptyFontPathThatChangesNothing) {
+    const std::string ttf = FontTTF::getSystemFontPath();
+    Label* small = Label::createWithTTF("Kavrinth", ttf, 20);
+    Label* large = Label::createWithTTF(TTFConfig(ttf, 50), "Kavrinth");
+    EXPECT_EQ(small->getLabelType(), Label::LabelType::TTF);
+    EXPECT_GT(large->getContentSize().width, 2 * small->getContentSize().width);
+    EXPECT_GT(large->getContentSize().height, 2 * small->getContentSize().height);
+    EXPECT_EQ(small->getFontAtlas(), Label::createWithTTF("x", ttf, 20)->getFontAtlas())
+        << "one atlas per font";
+
+    Size before = large->getContentSize();
+    EXPECT_FALSE(large->setBMFontFilePath(""));
+    EXPECT_EQ(large->getLabelType(), Label::LabelType::TTF);
+    EXPECT_EQ(large->getContentSize(), before);
+}
+
+TEST_F(LabelTest, FontPathIsResolvedAgainAfterThePurge) {
+    kavtext::TempDir other("label_lang");
+    kavtext::writeBlockFont(other.str(), "block", 20);  // the same name, another line height
+
+    LabelProbe* label = blockLabel("A");
+    EXPECT_EQ(label->getContentSize().height, 12);
+    Label* untouched = blockLabel("A");
+
+    paths.set({other.str(), dir.str()});  // the language folder goes first
+    FontAtlasCache::purgeCachedData();
+    FontFNT::purgeCachedData();
+    EXPECT_TRUE(label->setBMFontFilePath(label->getBMFontFilePath()));
+    EXPECT_EQ(label->getContentSize().height, 20);
+
+    // A label that is not set again keeps its old font and still draws.
+    Renderer renderer;
+    kavtext::CaptureBackend backend;
+    renderer.setBackend(&backend);
+    untouched->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    ASSERT_EQ(backend.drawn.size(), 1u);
+    EXPECT_EQ(backend.drawn[0].vertices.size(), 4u);
+}
+
+TEST_F(LabelTest, GlyphsFollowTheDisplayedColourAndOpacity) {
+    Node* parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    Label* label = blockLabel("AB");
+    parent->addChild(label);
+    label->setColor(Color3B(255, 192, 14));
+    label->setOpacity(200);
+    parent->setOpacity(128);
+    parent->setColor(Color3B(255, 255, 128));
+
+    Renderer renderer;
+    kavtext::CaptureBackend backend;
+    renderer.setBackend(&backend);
+    parent->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    ASSERT_EQ(backend.drawn.size(), 1u);
+    ASSERT_EQ(backend.drawn[0].vertices.size(), 8u);
+    for (auto& v : backend.drawn[0].vertices) {
+        EXPECT_EQ(v.color, Color4B(label->getDisplayedColor(), label->getDisplayedOpacity()));
+    }
+    EXPECT_EQ(label->getDisplayedOpacity(), 200 * 128 / 255);
+    EXPECT_EQ(label->getDisplayedColor(), Color3B(255, 192, 14 * 128 / 255));
+
+    // The vertices are in world space: a moved label draws elsewhere.
+    float x0 = backend.drawn[0].vertices[0].x;
+    label->setPosition(100, 0);
+    backend.drawn.clear();
+    parent->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    ASSERT_EQ(backend.drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(backend.drawn[0].vertices[0].x, x0 + 100);
+
+    label->setVisible(false);
+    backend.drawn.clear();
+    parent->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    EXPECT_TRUE(backend.drawn.empty());
+}
+
+namespace {
+class ShoutingLabel : public Label {
+public:
+    void setString(const std::string& text) override { Label::setString(text + "!"); }
+};
+}  // namespace
+
+TEST_F(LabelTest, SetStringThroughTheProtocolReachesTheOverride) {
+    auto* label = new ShoutingLabel();
+    label->init();
+    LabelProtocol* protocol = label;
+    protocol->setString("go");
+    EXPECT_EQ(protocol->getString(), "go!");
+    label->release();
+}
