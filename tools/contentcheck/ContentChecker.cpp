@@ -106,6 +106,18 @@ std::string expandMacros(std::string text, const std::map<std::string, std::stri
     }
 }
 
+// "ru/ini/x.xml" and "pc/ini/x.xml" stand for "ini/x.xml": the search paths put the platform and
+// language folders in front of Resources/ itself.
+std::string logicalPath(const std::string& path) {
+    size_t slash = path.find('/');
+    if (slash == std::string::npos) return path;
+    std::string rest = path.substr(slash + 1);
+    for (const char* root : {"ini/", "lang/", "images/"}) {
+        if (rest.rfind(root, 0) == 0) return rest;
+    }
+    return path;
+}
+
 bool mentionsSound(const std::string& attribute) {
     std::string lower;
     for (char c : attribute)
@@ -182,7 +194,7 @@ std::vector<Finding> ContentChecker::checkUserDataKeys() const {
     std::vector<Finding> out;
     for (const auto& rule : rules_.userKeys) {
         for (const auto& doc : documents_) {
-            if (!globMatches(rule.fileGlob, doc.path)) continue;
+            if (!globMatches(rule.fileGlob, logicalPath(doc.path))) continue;
             auto report = [&](const std::string& name, const std::string& place) {
                 if (!isKeySafe(name, rule.wholeKey)) {
                     out.push_back({doc.path, place + " [" + name +
@@ -208,7 +220,7 @@ std::vector<Finding> ContentChecker::checkUserDataKeys() const {
 std::vector<Finding> ContentChecker::checkIniValues() const {
     std::vector<Finding> out;
     for (const auto& doc : documents_) {
-        if (doc.path.rfind("ini/", 0) != 0) continue;
+        if (logicalPath(doc.path).rfind("ini/", 0) != 0) continue;
         forEachValue(*doc.xml, [&](const pugi::xml_node& element, const std::string& attribute,
                                    const std::string& value) {
             size_t bad = value.find_first_of("\"&<");
@@ -224,7 +236,8 @@ std::map<std::string, std::string> ContentChecker::loadedSheets() const {
     std::map<std::string, std::string> sheets;
     std::vector<const Document*> titles;
     for (const auto& doc : documents_) {
-        if (doc.path == kTitleDescription || globMatches("ini/titlescene/*/layer_short.xml", doc.path)) {
+        const std::string path = logicalPath(doc.path);
+        if (path == kTitleDescription || globMatches("ini/titlescene/*/layer_short.xml", path)) {
             titles.push_back(&doc);
         }
     }

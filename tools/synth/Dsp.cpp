@@ -62,6 +62,7 @@ double fallCurve(double x, double steepness) {
 }
 
 double logInterpolate(double from, double to, double x) {
+    if (from == to) return from;
     x = std::clamp(x, 0.0, 1.0);
     if (from <= 0 || to <= 0) return from + (to - from) * x;
     return from * std::pow(to / from, x);

@@ -93,6 +93,8 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
         {"an achievement that begins with a digit", "ini/achievements.xml", "<a><x name=\"1st_kill\"/></a>",
          "[1st_kill] is part of a user-data key"},
         {"a unit file name with a blank", "ini/units/reed hound.xml", "<unit/>", "[reed hound]"},
+        {"a language folder's description", "ru/ini/towers.xml", "<towers><tower name=\"лук\"/></towers>",
+         "[лук] is part of a user-data key"},
         {"an ampersand in an ini value", "ini/layers/shop.xml", "<node text=\"Salt &amp; Pepper\"/>",
          "holds [&]"},
         {"a quote in an ini text", "ini/layers/shop.xml", "<node><t>say &quot;hi&quot;</t></node>",
@@ -139,10 +141,16 @@ TEST_F(ContentFixture, TheTitleDescriptionDecidesWhichSheetsAreLoaded) {
     write(source() / "ini/titlescene/layer_short.xml",
           "<layer><resources><atlases><a path=\"images/game.plist\" "
           "name=\"game\"/></atlases></resources></layer>");
+    // The Russian description, found through the language folder, adds its own sheet.
+    write(source() / "ru/ini/titlescene/ru/layer_short.xml",
+          "<layer><resources><atlases><a path=\"images/shop.plist\" "
+          "name=\"shop\"/></atlases></resources></layer>");
+    write(staged() / "images/shop.plist", plist({"card.png"}));
     write(source() / "ini/layers/hud.xml", "<node image=\"fx::strike1.png\"/>");
     ContentChecker after({source(), staged()}, projectRules());
     auto sheets = after.loadedSheets();
     EXPECT_EQ(sheets, (std::map<std::string, std::string>{{"game", "images/game.plist"},
+                                                          {"shop", "images/shop.plist"},
                                                           {"title", "images/title.plist"}}));
     auto findings = after.checkFrames();
     ASSERT_EQ(findings.size(), 1u) << joined(findings);
