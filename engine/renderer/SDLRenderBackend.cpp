@@ -85,8 +85,10 @@ void clipPolygon(std::vector<V2F_C4B_T2F>& poly, Inside inside, Cross crossing) 
 
 SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _renderer(renderer), _view(view) {
     SDL_RendererInfo info;
-    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0)
+    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
         _maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     _vertices.reserve(4096);
     _indices.reserve(6144);
     s_current = this;
@@ -257,8 +259,9 @@ void SDLRenderBackend::drawTriangles(const TrianglesCommand& command) {
         dst[i].x = src[i].x * sx + ox;
         dst[i].y = oy - src[i].y * sy;
         dst[i].color = src[i].color;
-        dst[i].u = src[i].u;
-        dst[i].v = src[i].v;
+        // SDL refuses a whole batch over one coordinate outside [0, 1].
+        dst[i].u = std::clamp(src[i].u, 0.0f, 1.0f);
+        dst[i].v = std::clamp(src[i].v, 0.0f, 1.0f);
     }
     const unsigned short* indices = command.getIndices();
     const int indexCount = command.getIndexCount();
@@ -275,6 +278,42 @@ void SDLRenderBackend::drawTriangles(const TrianglesCommand& command) {
         for (int i = 0; i < count; ++i)
             out[i] = base + i;
     }
+    if (_software)
+        splitTransposedTriangles(_indices.size() - (indices && indexCount > 0 ? indexCount : count));
+}
+
+// SDL's software renderer draws two triangles that form an on-screen rectangle as one blit, and
+// that blit mirrors texture rectangles stored turned by 90 degrees (rotated sheet frames). Such
+// triangles are cut in two so that no pair looks like a rectangle; everything else is left alone.
+void SDLRenderBackend::splitTransposedTriangles(size_t firstIndex) {
+    const size_t end = _indices.size();
+    for (size_t i = firstIndex; i + 2 < end; i += 3) {
+        const V2F_C4B_T2F a = _vertices[_indices[i]];
+        const V2F_C4B_T2F b = _vertices[_indices[i + 1]];
+        const V2F_C4B_T2F c = _vertices[_indices[i + 2]];
+        float dx1 = b.x - a.x, dy1 = b.y - a.y, dx2 = c.x - a.x, dy2 = c.y - a.y;
+        float du1 = b.u - a.u, dv1 = b.v - a.v, du2 = c.u - a.u, dv2 = c.v - a.v;
+        // u along x and v along y vanish when the texture runs across the screen axes.
+        float uAlongX = du1 * dy2 - du2 * dy1, vAlongY = dv2 * dx1 - dv1 * dx2;
+        float span = std::fabs(dx1) + std::fabs(dx2) + std::fabs(dy1) + std::fabs(dy2);
+        float scaleU = (std::fabs(du1) + std::fabs(du2)) * span,
+              scaleV = (std::fabs(dv1) + std::fabs(dv2)) * span;
+        if (scaleU == 0 || scaleV == 0) continue;
+        if (std::fabs(uAlongX) > 1e-5f * scaleU || std::fabs(vAlongY) > 1e-5f * scaleV) continue;
+        V2F_C4B_T2F m;
+        m.x = (b.x + c.x) / 2, m.y = (b.y + c.y) / 2, m.u = (b.u + c.u) / 2, m.v = (b.v + c.v) / 2;
+        m.color.r = static_cast<GLubyte>((b.color.r + c.color.r) / 2);
+        m.color.g = static_cast<GLubyte>((b.color.g + c.color.g) / 2);
+        m.color.b = static_cast<GLubyte>((b.color.b + c.color.b) / 2);
+        m.color.a = static_cast<GLubyte>((b.color.a + c.color.a) / 2);
+        int mi = static_cast<int>(_vertices.size());
+        _vertices.push_back(m);
+        int ia = _indices[i], ic = _indices[i + 2];
+        _indices[i + 2] = mi;
+        _indices.push_back(ia);
+        _indices.push_back(mi);
+        _indices.push_back(ic);
+    }
 }
 
 void SDLRenderBackend::flush() {
@@ -288,10 +327,15 @@ void SDLRenderBackend::flush() {
             SDL_Texture* sdlTexture = gpu ? gpu->tiles.front().texture : nullptr;
             setBlend(sdlTexture, _batchBlend);
             const auto* v = _vertices.data();
-            SDL_RenderGeometryRaw(_renderer, sdlTexture, &v->x, sizeof(V2F_C4B_T2F),
-                                  reinterpret_cast<const SDL_Color*>(&v->color), sizeof(V2F_C4B_T2F), &v->u,
-                                  sizeof(V2F_C4B_T2F), static_cast<int>(_vertices.size()), _indices.data(),
-                                  static_cast<int>(_indices.size()), sizeof(int));
+            int rc = SDL_RenderGeometryRaw(_renderer, sdlTexture, &v->x, sizeof(V2F_C4B_T2F),
+                                           reinterpret_cast<const SDL_Color*>(&v->color), sizeof(V2F_C4B_T2F),
+                                           &v->u, sizeof(V2F_C4B_T2F), static_cast<int>(_vertices.size()),
+                                           _indices.data(), static_cast<int>(_indices.size()), sizeof(int));
+            if (rc != 0 && !_reportedFailure) {
+                _reportedFailure = true;
+                log("Renderer: a batch of [%d] vertices was refused: %s", static_cast<int>(_vertices.size()),
+                    SDL_GetError());
+            }
             ++_drawCalls;
         } else {
             drawTiled(*gpu, _batchTexture->getPixelsWide(), _batchTexture->getPixelsHigh());
@@ -333,8 +377,8 @@ void SDLRenderBackend::drawTiled(const GpuTexture& gpu, int texW, int texH) {
             for (size_t k = 1; k + 1 < poly.size(); ++k) {
                 for (const V2F_C4B_T2F* p : {&poly[0], &poly[k], &poly[k + 1]}) {
                     V2F_C4B_T2F v = *p;
-                    v.u = (v.u * texW - tile.x) / tile.w;
-                    v.v = (v.v * texH - tile.y) / tile.h;
+                    v.u = std::clamp((v.u * texW - tile.x) / tile.w, 0.0f, 1.0f);
+                    v.v = std::clamp((v.v * texH - tile.y) / tile.h, 0.0f, 1.0f);
                     out.push_back(v);
                 }
             }

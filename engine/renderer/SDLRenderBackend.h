@@ -58,6 +58,7 @@ private:
     void forget(const Texture2D* texture);
     void setBlend(SDL_Texture* texture, const BlendFunc& blend);
     void drawTiled(const GpuTexture& gpu, int texW, int texH);
+    void splitTransposedTriangles(size_t firstIndex);
     static void onTextureDestroyed(const Texture2D* texture);
 
     SDL_Renderer* _renderer;
@@ -74,6 +75,8 @@ private:
     int _drawCalls = 0;
     int _maxTextureSize = 0;
     bool _clipEmpty = false;
+    bool _software = false;
+    bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);
     float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0, _designHeight = 0;
 
