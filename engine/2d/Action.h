@@ -9,7 +9,7 @@ class Node;
 
 class Action : public Ref, public Clonable {
 public:
-    static const int INVALID_TAG = -1;
+    static constexpr int INVALID_TAG = -1;
 
     // A new autoreleased copy; null (and a log line) for an action that cannot be copied.
     Action* clone() const override;

@@ -25,7 +25,7 @@ class Touch;
 
 class Node : public Ref {
 public:
-    static const int INVALID_TAG = -1;
+    static constexpr int INVALID_TAG = -1;
 
     enum {
         FLAGS_TRANSFORM_DIRTY = (1 << 0),

@@ -11,7 +11,7 @@ class Touch;
 
 class EventTouch : public Event {
 public:
-    static const int MAX_TOUCHES = 15;
+    static constexpr int MAX_TOUCHES = 15;
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
 
     EventTouch() : Event(Type::TOUCH) {}
