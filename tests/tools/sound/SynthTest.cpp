@@ -16,7 +16,7 @@ using namespace kav::synth;
 
 namespace {
 
-const fs::path kSoundSources = fs::path(KAV_TESTS_DIR) / ".." / "art" / "sound";
+const fs::path kSoundSources = KAV_SOUND_SOURCES;
 const int kPeakStep = static_cast<int>(std::lround(0.7079457843841379 * 32767.0));  // -3 dBFS
 
 std::string readFile(const fs::path& path) {
