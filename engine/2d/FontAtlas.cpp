@@ -46,7 +46,13 @@ Texture2D* FontAtlas::getTexture(int slot) const {
 }
 
 int FontAtlas::getKerning(char32_t first, char32_t second) const {
-    return _font ? _font->getHorizontalKerning(first, second) : 0;
+    if (!_font) return 0;
+    uint64_t key = (static_cast<uint64_t>(first) << 32) | second;
+    auto it = _kerning.find(key);
+    if (it != _kerning.end()) return it->second;
+    int amount = _font->getHorizontalKerning(first, second);
+    _kerning.emplace(key, amount);
+    return amount;
 }
 
 NS_CC_END

@@ -1,6 +1,7 @@
 // The glyphs of one font: where each letter sits in which page texture, and how it advances.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,7 @@ private:
     std::unordered_map<char32_t, FontLetterDefinition> _letters;
     std::vector<Texture2D*> _textures;
     float _lineHeight = 0;
+    mutable std::unordered_map<uint64_t, int> _kerning;  // asked pairs; fonts are slow to ask
 };
 
 NS_CC_END

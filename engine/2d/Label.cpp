@@ -286,30 +286,37 @@ void Label::layout() {
     const std::u32string& text = _utf32Text;
     const size_t n = text.size();
 
+    // Each character's glyph and its kerning against the character before it, looked up once.
+    _layoutLetters.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        LayoutLetter& l = _layoutLetters[k];
+        l.valid = _fontAtlas->getLetterDefinitionForChar(text[k], l.def);
+        l.kerning = k > 0 && text[k - 1] != U'\n'
+                        ? static_cast<float>(_fontAtlas->getKerning(text[k - 1], text[k]))
+                        : 0;
+        l.advance = (l.valid ? static_cast<float>(l.def.xAdvance) : 0) + _additionalKerning;
+    }
+    // The pen movement of character k when it follows character k - 1 on the same line.
+    auto step = [&](size_t k, bool first) {
+        return _layoutLetters[k].advance + (first ? 0 : _layoutLetters[k].kerning);
+    };
+
     // Break into lines: [begin, end) of the text and the width each takes.
     struct Line {
         size_t begin, end;
         float width;
     };
     std::vector<Line> lines;
-    FontLetterDefinition def;
-    auto advanceOf = [&](char32_t prev, char32_t c) {
-        float adv = 0;
-        if (_fontAtlas->getLetterDefinitionForChar(c, def)) adv = static_cast<float>(def.xAdvance);
-        if (prev) adv += static_cast<float>(_fontAtlas->getKerning(prev, c));
-        return adv + _additionalKerning;
-    };
     size_t i = 0;
     while (i <= n) {
         size_t begin = i;
         float pen = 0;
-        char32_t prev = 0;
         size_t lastSpace = std::string::npos;
         size_t end = begin;
         bool wrapped = false;
         for (; end < n && text[end] != U'\n'; ++end) {
             char32_t c = text[end];
-            float adv = advanceOf(prev, c);
+            float adv = step(end, end == begin);
             if (_maxLineWidth > 0 && end > begin && !isBreakSpace(c) && pen + adv > _maxLineWidth) {
                 if (lastSpace != std::string::npos && !_lineBreakWithoutSpaces) {
                     end = lastSpace;
@@ -324,16 +331,12 @@ void Label::layout() {
             }
             if (isBreakSpace(c) && end > begin) lastSpace = end;
             pen += adv;
-            prev = c;
         }
         if (!wrapped) i = end + 1;  // past the newline (or the end)
         // The width of what stays on the line.
         float width = 0;
-        prev = 0;
-        for (size_t k = begin; k < end; ++k) {
-            width += advanceOf(prev, text[k]);
-            prev = text[k];
-        }
+        for (size_t k = begin; k < end; ++k)
+            width += step(k, k == begin);
         lines.push_back(Line{begin, end, width});
     }
 
@@ -359,12 +362,11 @@ void Label::layout() {
         else if (_hAlignment == TextHAlignment::RIGHT)
             x = contentWidth - line.width;
         const float lineTop = top - lineHeight * static_cast<float>(li);
-        char32_t prev = 0;
         for (size_t k = line.begin; k < line.end; ++k) {
-            char32_t c = text[k];
-            if (prev) x += static_cast<float>(_fontAtlas->getKerning(prev, c));
-            prev = c;
-            if (!_fontAtlas->getLetterDefinitionForChar(c, def)) continue;
+            const LayoutLetter& l = _layoutLetters[k];
+            if (k > line.begin) x += l.kerning;
+            if (!l.valid) continue;
+            const FontLetterDefinition& def = l.def;
             if (def.width > 0 && def.height > 0) {
                 Texture2D* page = _fontAtlas->getTexture(def.textureID);
                 if (page && page->getPixelsWide() > 0 && page->getPixelsHigh() > 0) {
@@ -379,7 +381,7 @@ void Label::layout() {
                     b.uv.insert(b.uv.end(), {u0, v1, u1, v1, u0, v0, u1, v0});
                 }
             }
-            x += static_cast<float>(def.xAdvance) + _additionalKerning;
+            x += l.advance;
         }
     }
     _numberOfLines = static_cast<int>(lines.size());

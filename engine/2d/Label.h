@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "2d/FontAtlas.h"
 #include "2d/Node.h"
 #include "renderer/Renderer.h"
 
 NS_CC_BEGIN
-
-class FontAtlas;
 
 // Anything that shows a string.
 class LabelProtocol {
@@ -137,6 +136,13 @@ protected:
         TrianglesCommand command;
     };
 
+    struct LayoutLetter {
+        FontLetterDefinition def;
+        float kerning = 0;  // against the character before
+        float advance = 0;
+        bool valid = false;
+    };
+
     void setFontAtlas(FontAtlas* atlas);
     void ensureFont();
     void layout();
@@ -167,6 +173,7 @@ protected:
     Color4B _textColor = Color4B::WHITE;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 
+    std::vector<LayoutLetter> _layoutLetters;  // scratch of the layout, kept to spare allocations
     std::vector<Batch> _batches;
     // What the world-space vertices were last built from.
     Mat4 _drawnTransform;
