@@ -1,7 +1,4 @@
-// Entry point. Until the application shell lands this starts the engine demo when it is built.
-#include "cocos2d.h"
+// Entry point. Until the application shell lands this starts the engine demo.
+#include "tools/engine-demo/EngineDemo.h"
 
-int main(int, char**) {
-    cocos2d::log("Kavrinth: the application shell is not built yet.");
-    return 0;
-}
+int main(int argc, char** argv) { return kavdemo::runDemo(argc, argv); }

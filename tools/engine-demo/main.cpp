@@ -1,0 +1,5 @@
+#include "EngineDemo.h"
+
+int main(int argc, char** argv) {
+    return kavdemo::runDemo(argc, argv);
+}
