@@ -81,7 +81,7 @@ bool decodeBlock(const unsigned char* begin, size_t length, Out& out) {
         const ByteMap& inverse = kMaps.inverse[mode - 1];
         for (int32_t i = 0; i < count; ++i)
             out[i] = static_cast<typename Out::value_type>(inverse[text[i]]);
-    } else {
+    } else if (count > 0) {
         std::memcpy(out.data(), text, static_cast<size_t>(count));
     }
     return true;

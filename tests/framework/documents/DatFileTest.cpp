@@ -77,6 +77,13 @@ TEST(DatBlock, EdgeInputs) {
     EXPECT_TRUE(decodeDatBlock(negative).empty());
 }
 
+// Inputs the fuzzer found.
+TEST(DatBlock, FuzzRegressions) {
+    // A stored-as-is block with no bytes copied nothing into an empty buffer.
+    EXPECT_TRUE(decodeDatBlock({0, 0, 0, 0, 0, 0, 0, 0x82}).empty());
+    EXPECT_EQ(findDatText({0, 0, 0, 0, 0, 0, 0, 0x82}, ""), "");
+}
+
 TEST(DatBlock, TextsStopAtTheFirstZeroByte) {
     EXPECT_EQ(bytesToString({'a', 'b', 0, 'c'}), "ab");
     EXPECT_EQ(stringToBytes("ab"), (DatBytes{'a', 'b'}));
