@@ -18,10 +18,18 @@ void parseSize(const std::string& text, int& w, int& h, const std::string& where
         throw std::runtime_error("bad size [" + text + "] in " + where);
 }
 
+// "{i}" becomes the frame number, "{i:4}" the number padded with zeros to four digits.
 std::string replaceIndex(std::string name, int i) {
-    const std::string key = "{i}";
-    for (size_t p; (p = name.find(key)) != std::string::npos;)
-        name.replace(p, key.size(), std::to_string(i));
+    for (size_t p; (p = name.find("{i")) != std::string::npos;) {
+        size_t close = name.find('}', p);
+        if (close == std::string::npos) break;
+        std::string number = std::to_string(i);
+        if (name[p + 2] == ':') {
+            size_t width = std::stoul(name.substr(p + 3, close - p - 3));
+            if (number.size() < width) number.insert(0, width - number.size(), '0');
+        }
+        name.replace(p, close - p + 1, number);
+    }
     return name;
 }
 

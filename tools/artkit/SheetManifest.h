@@ -37,7 +37,8 @@ struct ImageJob {
 
 // Reads a <sheet> manifest:
 //   <frame name=".." svg=".." size="WxH" set="k=v;.." grey="1"/>
-//   <frames name="walk{i}.png" from="1" to="6" svg=".." size="WxH" set="bob=sin(t*2*pi)"/>
+//   <frames name="walk{i}.png" from="1" to="6" skip="3,4" svg=".." size="WxH" set="bob=sin(t*2*pi)"/>
+//     ({i:4} pads the number with zeros to four digits)
 //   <nine name="panel/parch_{i}.png" piece="32" svg=".." set=".."/>
 // Values known to every formula: w, h, i (frame number), n (frames in the sequence), t = (i - from) / n.
 // Throws std::runtime_error on a bad manifest.

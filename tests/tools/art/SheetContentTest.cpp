@@ -91,7 +91,7 @@ TEST(SheetManifest, SequencesAndNinePiecesExpand) {
         out << "<sheet alias=\"t\">"
                "<frames name=\"walk{i}.png\" from=\"1\" to=\"6\" svg=\"a.svg\" size=\"64x48\" "
                "set=\"bob=t*10\"/>"
-               "<frames name=\"{i}.png\" from=\"7\" to=\"9\" skip=\"8\" svg=\"a.svg\" size=\"8x8\"/>"
+               "<frames name=\"s_{i:4}.png\" from=\"7\" to=\"9\" skip=\"8\" svg=\"a.svg\" size=\"8x8\"/>"
                "<nine name=\"panel/p_{i}.png\" piece=\"24\" svg=\"b.svg\"/>"
                "<frame name=\"one.png\" svg=\"a.svg\" size=\"10x12\" grey=\"1\"/>"
                "</sheet>";
@@ -102,8 +102,8 @@ TEST(SheetManifest, SequencesAndNinePiecesExpand) {
     EXPECT_EQ(m.frames[0].name, "walk1.png");
     EXPECT_EQ(m.frames[5].name, "walk6.png");
     EXPECT_EQ(m.frames[3].values.at("bob"), "5");  // t = 3/6
-    EXPECT_EQ(m.frames[6].name, "7.png");
-    EXPECT_EQ(m.frames[7].name, "9.png");
+    EXPECT_EQ(m.frames[6].name, "s_0007.png");
+    EXPECT_EQ(m.frames[7].name, "s_0009.png");
     EXPECT_EQ(m.frames[8].name, "panel/p_1.png");
     EXPECT_EQ(m.frames[8].width, 24);
     EXPECT_EQ(m.frames[16].ninePiece, 8);
