@@ -148,6 +148,23 @@ TEST(DatContainer, TruncatedOrFlippedContainersNeverReadPastTheEnd) {
 
 class DatFileTest : public DocumentsTest {};
 
+TEST_F(DatFileTest, ContainerRoundTripInEveryMode) {
+    const DatBytes bytes = allByteValues();
+    const std::string text(bytes.begin() + 1, bytes.end());  // every byte but zero
+    std::set<int> pathModes, textModes;
+    for (unsigned seed = 1; seed < 200 && (pathModes.size() < 4 || textModes.size() < 4); ++seed) {
+        crtSrand(seed);
+        ASSERT_TRUE(writeDatFile("cache.dat", "ini/a.xml", stringToBytes(text)));
+        DatBytes container = readBytes("cache.dat");
+        ASSERT_EQ(container.size(), 4 + 5 + 9 + 4 + 5 + text.size());
+        pathModes.insert(container[4]);
+        textModes.insert(container[4 + 14 + 4]);
+        EXPECT_EQ(readDatFile("cache.dat", "ini/a.xml"), text) << "seed " << seed;
+    }
+    EXPECT_EQ(pathModes.size(), 4u);
+    EXPECT_EQ(textModes.size(), 4u);
+}
+
 TEST_F(DatFileTest, WriteThenReadAtTheNamedPath) {
     ASSERT_TRUE(writeDatFile("cache.dat", "ini/a.xml", stringToBytes("<a/>")));
     EXPECT_EQ(readDatFile("cache.dat", "ini/a.xml"), "<a/>");
