@@ -1,5 +1,6 @@
 #include "base/Director.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "2d/ActionManager.h"
@@ -120,7 +121,6 @@ void Director::pushScene(Scene* scene) {
         log("Director::pushScene: null scene [%p]", static_cast<void*>(scene));
         return;
     }
-    _sendCleanupToScene = false;
     scene->retain();
     _scenesStack.push_back(scene);
     _nextScene = scene;
@@ -143,7 +143,6 @@ void Director::replaceScene(Scene* scene) {
         _nextScene->cleanup();
     }
     _nextScene = nullptr;
-    _sendCleanupToScene = true;
     scene->retain();
     Scene* old = _scenesStack.back();
     _scenesStack.back() = scene;
@@ -162,7 +161,6 @@ void Director::popScene() {
     if (_scenesStack.empty()) {
         end();
     } else {
-        _sendCleanupToScene = true;
         _nextScene = _scenesStack.back();
     }
 }
@@ -190,18 +188,22 @@ void Director::popToSceneStackLevel(int level) {
         current->release();
     }
     _nextScene = _scenesStack.back();
-    _sendCleanupToScene = true;
 }
 
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
+    // A push and a pop in one frame leave the running scene on top: nothing switches.
+    if (next == _runningScene) return;
     next->retain();
     Scene* old = _runningScene;
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (_sendCleanupToScene) old->cleanup();
+        // Cleaned up only when it left the stack (replace, pop); a scene pushed over stays intact,
+        // even when the push was followed by a replace in the same frame.
+        bool stillStacked = std::find(_scenesStack.begin(), _scenesStack.end(), old) != _scenesStack.end();
+        if (!stillStacked) old->cleanup();
     }
     _runningScene = next;
     CC_SAFE_RELEASE(old);

@@ -119,7 +119,6 @@ protected:
     std::vector<Scene*> _scenesStack;  // each retained
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
-    bool _sendCleanupToScene = false;
 
     bool _purgeDirectorInNextLoop = false;
     bool _invalid = false;

@@ -96,6 +96,26 @@ TEST_F(DirectorTest, SwitchesTakeEffectInTheNextFrameAfterTheSchedulerStep) {
     EXPECT_EQ(j, (Journal{"a.exit", "a.cleanup", "a.destroyed"}));
 }
 
+TEST_F(DirectorTest, SwitchesWithinOneFrameCleanUpOnlyScenesThatLeftTheStack) {
+    TracingScene* a = TracingScene::create("a", &j);
+    director->runWithScene(a);
+    director->drawScene(0);
+    j.clear();
+    // Push and pop in one frame: the running scene stays as it is.
+    director->pushScene(TracingScene::create("b", &j));
+    director->popScene();
+    director->drawScene(0.1f);
+    EXPECT_EQ(director->getRunningScene(), a);
+    EXPECT_EQ(j, (Journal{"b.destroyed"}));
+    j.clear();
+    // Push then replace: the scene beneath is kept for later, not cleaned up.
+    director->pushScene(TracingScene::create("c", &j));
+    director->replaceScene(TracingScene::create("d", &j));
+    director->drawScene(0.1f);
+    EXPECT_EQ(j, (Journal{"c.cleanup", "a.exit", "d.enter", "c.destroyed"}));
+    EXPECT_EQ(director->getSceneStackSize(), 2);
+}
+
 TEST_F(DirectorTest, ASceneBuiltInAnUpdateIsBuiltWhileTheOldOneRuns) {
     Scene* first = Scene::create();
     director->runWithScene(first);
