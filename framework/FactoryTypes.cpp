@@ -2,6 +2,8 @@
 // the battle's and the campaign's keys itself.
 #include "cocos2d.h"
 #include "framework/Factory.h"
+#include "framework/LayerExt.h"
+#include "framework/NodeExt.h"
 
 NS_CC_BEGIN
 
@@ -10,6 +12,9 @@ void registerFrameworkTypes(Factory& factory) {
     factory.registerType<Sprite>("sprite");
     factory.registerType<Menu>("menu");
     factory.registerType<Layer>("layer");
+    factory.registerType<LayerExt>("layerext");
+    factory.registerType<NodeExt_>("nodeext");
+    factory.registerType<MenuExt>("menuext");
     factory.registerType<ParticleSystemQuad>("particle");
     factory.registerType<ParallaxNode>("paralax");  // the data's spelling
     // Built without a sprite: the "image" property gives it one.

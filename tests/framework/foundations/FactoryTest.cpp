@@ -93,8 +93,9 @@ TEST(Factory, RegisteringAKeyAgainKeepsTheSecondClass) {
 
 TEST(Factory, FrameworkKeys) {
     // The framework's own keys registered so far; the rest join as their classes are written.
-    const std::vector<std::string> expected = {"layer",    "menu",          "node",  "paralax",
-                                               "particle", "progresstimer", "sprite"};
+    const std::vector<std::string> expected = {"layer",    "layerext", "menu",          "menuext", "node",
+                                               "nodeext",  "paralax",  "particle",      "progresstimer",
+                                               "sprite"};
     std::vector<std::string> keys;
     for (const std::string& key : Factory::getInstance()->getRegisteredKeys())
         if (key.rfind("test_", 0) != 0) keys.push_back(key);
