@@ -245,7 +245,9 @@ void Sprite::setFlippedY(bool flippedY) {
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!renderer || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     const Color4B color(_displayedColor, _displayedOpacity);
-    if (color.a == 0 && _blendFunc != BlendFunc::DISABLE) return;
+    // Fully transparent draws add nothing under the alpha-weighted blends.
+    if (color.a == 0 && (_blendFunc.src == GL_SRC_ALPHA || _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED))
+        return;
     const float* m = transform.m;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < 4; ++i) {

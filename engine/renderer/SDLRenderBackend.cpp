@@ -18,6 +18,14 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color), "colours are handed to SDL a
 SDLRenderBackend* SDLRenderBackend::s_current = nullptr;
 
 namespace {
+// Every live back end: each holds GPU copies keyed by texture, so each hears of a texture's end.
+std::vector<SDLRenderBackend*>& liveBackends() {
+    static std::vector<SDLRenderBackend*> all;
+    return all;
+}
+}  // namespace
+
+namespace {
 SDL_BlendFactor toSDLFactor(GLenum factor) {
     switch (factor) {
         case GL_ZERO:
@@ -92,6 +100,7 @@ SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _rend
     _vertices.reserve(4096);
     _indices.reserve(6144);
     s_current = this;
+    liveBackends().push_back(this);
     Texture2D::setDestroyListener(&SDLRenderBackend::onTextureDestroyed);
     setScissorChangedHandler([](GLView* changed) {
         SDLRenderBackend* backend = SDLRenderBackend::current();
@@ -103,15 +112,18 @@ SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _rend
 
 SDLRenderBackend::~SDLRenderBackend() {
     releaseTextures();
+    auto& all = liveBackends();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (all.empty()) Texture2D::setDestroyListener(nullptr);
     if (s_current == this) {
-        s_current = nullptr;
-        Texture2D::setDestroyListener(nullptr);
-        setScissorChangedHandler(nullptr);
+        s_current = all.empty() ? nullptr : all.back();
+        if (!s_current) setScissorChangedHandler(nullptr);
     }
 }
 
 void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
-    if (s_current) s_current->forget(texture);
+    for (SDLRenderBackend* backend : liveBackends())
+        backend->forget(texture);
 }
 
 void SDLRenderBackend::forget(const Texture2D* texture) {

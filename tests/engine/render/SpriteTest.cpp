@@ -213,8 +213,12 @@ TEST_F(SpriteTest, RadialSweepsClockwiseFromTwelve) {
         if (tris.empty()) continue;
         float minX, minY, maxX, maxY;
         bounds(tris, &minX, &minY, &maxX, &maxY);
-        if (c.rightHalfOnly) EXPECT_GE(minX, 20 - 1e-3);
-        if (c.percent <= 25) EXPECT_GE(minY, 20 - 1e-3);  // the first quarter is the top-right one
+        if (c.rightHalfOnly) {
+            EXPECT_GE(minX, 20 - 1e-3);
+        }
+        if (c.percent <= 25) {
+            EXPECT_GE(minY, 20 - 1e-3);  // the first quarter is the top-right one
+        }
     }
     // Reversed: counter-clockwise, the first quarter is the top-left one.
     p->setReverseDirection(true);
