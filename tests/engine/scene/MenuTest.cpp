@@ -92,11 +92,11 @@ TEST_F(MenuTest, MovingSwitchesTheSelectionAndCancelUnselects) {
 
 TEST_F(MenuTest, TheMenuSwallowsTheTouchesItClaimsAndAnyNodeMayBeAChild) {
     Journal below;
-    auto* all = EventListenerTouchAllAtOnce::create();
-    all->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { below.push_back("began"); };
     Node* underneath = Node::create();
     scene->addChild(underneath, -1);
     frame();
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { below.push_back("began"); };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(all, underneath);
     menu->addChild(Node::create());  // a plain node among the items
     tapAt(Vec2(100, 100));
