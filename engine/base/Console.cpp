@@ -9,8 +9,15 @@
 NS_CC_BEGIN
 
 namespace {
-std::mutex g_logMutex;
-std::function<void(const std::string&)> g_logSink;
+// Never destroyed: static destructors of the program log after this file's statics would be gone.
+std::mutex& logMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+std::function<void(const std::string&)>& logSink() {
+    static auto* sink = new std::function<void(const std::string&)>();
+    return *sink;
+}
 }  // namespace
 
 void log(const char* format, ...) {
@@ -19,14 +26,14 @@ void log(const char* format, ...) {
     va_start(args, format);
     vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::lock_guard<std::mutex> lock(logMutex());
     std::fprintf(stderr, "%s\n", buffer);
-    if (g_logSink) g_logSink(buffer);
+    if (logSink()) logSink()(buffer);
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_logSink = std::move(sink);
+    std::lock_guard<std::mutex> lock(logMutex());
+    logSink() = std::move(sink);
 }
 
 void MessageBox(const char* msg, const char* title) {
