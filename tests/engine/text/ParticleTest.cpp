@@ -68,12 +68,18 @@ TEST_P(ParticleCorpus, LoadsAsTheFileSays) {
         << "the source is the node position";
     if (mode == 0) {
         EXPECT_TRUE(near(system->getSpeed(), other["speed"].number));
-        if (other.has("gravityx")) EXPECT_TRUE(near(system->getGravity().x, other["gravityx"].number));
-        if (other.has("gravityy")) EXPECT_TRUE(near(system->getGravity().y, other["gravityy"].number));
-        if (other.has("radialAcceleration"))
+        if (other.has("gravityx")) {
+            EXPECT_TRUE(near(system->getGravity().x, other["gravityx"].number));
+        }
+        if (other.has("gravityy")) {
+            EXPECT_TRUE(near(system->getGravity().y, other["gravityy"].number));
+        }
+        if (other.has("radialAcceleration")) {
             EXPECT_TRUE(near(system->getRadialAccel(), other["radialAcceleration"].number));
-        if (other.has("tangentialAcceleration"))
+        }
+        if (other.has("tangentialAcceleration")) {
             EXPECT_TRUE(near(system->getTangentialAccel(), other["tangentialAcceleration"].number));
+        }
     } else {
         EXPECT_TRUE(near(system->getStartRadius(), other["maxRadius"].number));
         EXPECT_TRUE(near(system->getEndRadius(), other["minRadius"].number));
