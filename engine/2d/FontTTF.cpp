@@ -46,7 +46,8 @@ FontTTF* FontTTF::create(const std::string& fontPath, float fontSize, int outlin
         log("FontTTF: cannot open font [%s] (%s)", fontPath.c_str(), TTF_GetError());
         return nullptr;
     }
-    if (outline > 0) TTF_SetFontOutline(font, outline);
+    // SDL_ttf would draw an outline alone, hollow; labels draw the plain glyphs instead.
+    (void)outline;
     auto* f = new FontTTF();
     f->_font = font;
     f->_fontPath = fontPath;

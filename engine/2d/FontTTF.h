@@ -15,6 +15,7 @@ class Texture2D;
 class FontTTF : public Font {
 public:
     // fontPath is a full path. Null and a log line with the name when SDL_ttf cannot open it.
+    // Outlines are not drawn (the plain glyphs are).
     static FontTTF* create(const std::string& fontPath, float fontSize, int outline = 0);
 
     // The fallback font (DejaVu Sans) as a full path: the staged copy in the resources, else the

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "2d/FontAtlas.h"
+#include "renderer/Texture2D.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "2d/FontTTF.h"
@@ -268,4 +269,43 @@ TEST_F(LabelTest, SetStringThroughTheProtocolReachesTheOverride) {
     protocol->setString("go");
     EXPECT_EQ(protocol->getString(), "go!");
     label->release();
+}
+
+TEST_F(LabelTest, TrueTypeGlyphsSpillOverIntoNewPages) {
+    std::string text;
+    for (char c = '!'; c <= '~'; ++c)
+        text += c;
+    text += "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+    LabelProbe* label = LabelProbe::make();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(FontTTF::getSystemFontPath(), 50)));
+    label->setString(text);
+    FontAtlas* atlas = label->getFontAtlas();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_GE(atlas->getTextureCount(), 2);
+    EXPECT_EQ(label->glyphs().size(), static_cast<size_t>(label->getStringLength()));
+
+    // No two glyphs share pixels of one page.
+    std::map<int, std::vector<Rect>> used;
+    for (char32_t c : std::u32string(U"!~AZaz\u0416\u044F")) {
+        FontLetterDefinition d;
+        ASSERT_TRUE(atlas->getLetterDefinitionForChar(c, d));
+        Rect r(d.U, d.V, d.width, d.height);
+        EXPECT_LE(r.getMaxX(), atlas->getTexture(d.textureID)->getPixelsWide());
+        EXPECT_LE(r.getMaxY(), atlas->getTexture(d.textureID)->getPixelsHigh());
+        for (const Rect& o : used[d.textureID])
+            EXPECT_FALSE(r.getMinX() < o.getMaxX() && o.getMinX() < r.getMaxX() &&
+                         r.getMinY() < o.getMaxY() && o.getMinY() < r.getMaxY());
+        used[d.textureID].push_back(r);
+    }
+
+    Renderer renderer;
+    kavtext::CaptureBackend backend;
+    renderer.setBackend(&backend);
+    label->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    EXPECT_GE(backend.drawn.size(), 2u) << "one command per page";
+    size_t vertices = 0;
+    for (auto& d : backend.drawn)
+        vertices += d.vertices.size();
+    EXPECT_EQ(vertices, 4u * label->getStringLength());
 }
