@@ -35,7 +35,7 @@ protected:
     bool _dispatchKey = true;
 
 private:
-    EventListenerKeyboard* _backKeyListener = nullptr;
+    EventListenerKeyboard* _backKeyListener = nullptr;  // held by the event dispatcher
 };
 
 NS_CC_END

@@ -1,0 +1,50 @@
+// Bounds on what a node description can make the loader do: the files being loaded (a file met again
+// while it loads is a template or include cycle) and the nesting of applied elements.
+#pragma once
+
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "cocos2d.h"
+
+NS_CC_BEGIN
+
+namespace xmlLoader {
+
+// Marks a description file as being loaded for as long as it lives. A file already open, or one more
+// than the nesting allows, is refused: the chain is logged in square brackets and ok() is false.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path);
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool ok() const { return _ok; }
+
+private:
+    bool _ok = false;
+};
+
+// Counts one level of element nesting while it lives; refused beyond the limit (logged with the element's
+// path).
+class NestedElement {
+public:
+    explicit NestedElement(const pugi::xml_node& element);
+    ~NestedElement();
+    NestedElement(const NestedElement&) = delete;
+    NestedElement& operator=(const NestedElement&) = delete;
+
+    bool ok() const { return _ok; }
+
+private:
+    bool _ok = false;
+};
+
+// "/root/children/node": the element names from the document root, for messages.
+std::string elementPath(const pugi::xml_node& element);
+
+}  // namespace xmlLoader
+
+NS_CC_END

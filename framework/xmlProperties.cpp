@@ -1,0 +1,512 @@
+// The node property table: every attribute of a node element applied to the node by id, the engine call
+// chosen by the node's class.
+#include <cstdlib>
+#include <vector>
+
+#include "framework/GraphicsConvert.h"
+#include "framework/Geometry.h"
+#include "framework/NodeExt.h"
+#include "framework/NodeUtils.h"
+#include "framework/ParamCollection.h"
+#include "framework/TextConvert.h"
+#include "framework/mlUserData.h"
+#include "framework/xmlLoader.h"
+#include "framework/xmlLoaderServices.h"
+
+#if __has_include("framework/ScrollMenu.h")
+#include "framework/ScrollMenu.h"
+#define KAV_PROPERTIES_SCROLLMENU 1
+#endif
+#if __has_include("framework/mlMenuItem.h")
+#include "framework/mlMenuItem.h"
+#define KAV_PROPERTIES_MENUITEM 1
+#endif
+#if __has_include("framework/Text.h")
+#include "framework/Text.h"
+#define KAV_PROPERTIES_TEXT 1
+#endif
+#if __has_include("framework/Panel.h")
+#include "framework/Panel.h"
+#define KAV_PROPERTIES_PANEL 1
+#endif
+
+NS_CC_BEGIN
+
+namespace xmlLoader {
+
+std::map<std::string, int> properties;
+
+namespace {
+
+bool propertiesFilled = false;
+
+// Diagnostics that only a debugging session wants: silent, arguments not even evaluated.
+#define KAV_LOADER_TRACE(...) ((void)0)
+
+struct BuiltIn {
+    const char* name;
+    int id;
+};
+
+const BuiltIn kBuiltIns[] = {
+    {"type", kPropertyType},
+    {"pos", kPropertyPos},
+    {"x", kPropertyX},
+    {"y", kPropertyY},
+    {"posinterval", kPropertyPosInterval},
+    {"posradius", kPropertyPosRadius},
+    {"scale", kPropertyScale},
+    {"rotation", kPropertyRotation},
+    {"strech", kPropertyStrech},
+    {"size", kPropertySize},
+    {"visible", kPropertyVisible},
+    {"z", kPropertyZ},
+    {"globalzorder", kPropertyGlobalZOrder},
+    {"center", kPropertyCenter},
+    {"tag", kPropertyTag},
+    {"cascadecolor", kPropertyCascadeColor},
+    {"cascadeopacity", kPropertyCascadeOpacity},
+    {"name", kPropertyName},
+    {"image", kPropertyImage},
+    {"blending", kPropertyBlending},
+    {"alias", kPropertyAlias},
+    {"opacity", kPropertyOpacity},
+    {"color", kPropertyColor},
+    {"animation", kPropertyAnimation},
+    {"action", kPropertyAction},
+    {"imageN", kPropertyImageNormal},
+    {"imageS", kPropertyImageSelected},
+    {"imageD", kPropertyImageDisabled},
+    {"enabled", kPropertyEnabled},
+    {"text", kPropertyText},
+    {"font", kPropertyFont},
+    {"fontttf", kPropertyFontTTF},
+    {"fontsize", kPropertyFontSize},
+    {"textwidth", kPropertyTextWidth},
+    {"textalign", kPropertyTextAlign},
+    {"callback", kPropertyCallback},
+    {"scale_effect", kPropertyScaleEffect},
+    {"sound", kPropertySound},
+    {"path", kPropertyPath},
+    {"template", kPropertyTemplate},
+    {"cols", kPropertyCols},
+    {"alignstartpos", kPropertyAlignStartPos},
+    {"gridsize", kPropertyGridSize},
+    {"scissorrect", kPropertyScissorRect},
+    {"scissorenabled", kPropertyScissorEnabled},
+    {"scrollenabled", kPropertyScrollEnabled},
+    {"allowscrollbyx", kPropertyAllowScrollByX},
+    {"allowscrollbyy", kPropertyAllowScrollByY},
+    {"delayonactivate", kPropertyDelayOnActivate},
+    {"folder", kPropertyFolder},
+    {"duration", kPropertyDuration},
+    {"hotlocalisation", kPropertyHotLocalisation},
+    {"midpoint", kPropertyMidpoint},
+    {"percent", kPropertyPercent},
+    {"barrate", kPropertyBarRate},
+    {"progresstype", kPropertyProgressType},
+    {"resource", kPropertyResource},
+};
+
+// One coordinate of "posinterval": a number, or "a..b" drawn uniformly when b is above a.
+float intervalValue(const std::string& text) {
+    const size_t dots = text.find("..");
+    if (dots == std::string::npos) return static_cast<float>(std::atof(text.c_str()));
+    const float a = static_cast<float>(std::atof(text.substr(0, dots).c_str()));
+    const float b = static_cast<float>(std::atof(text.substr(dots + 2).c_str()));
+    if (!(b > a)) return a;
+    return a + static_cast<float>(std::rand()) / 32767.0f * (b - a);
+}
+
+void setPositionInterval(Node* node, const std::string& value) {
+    const size_t x = value.find('x');
+    if (x == std::string::npos) return;
+    node->setPosition(intervalValue(value.substr(0, x)), intervalValue(value.substr(x + 1)));
+}
+
+void setPositionOnCircle(Node* node, const std::string& value) {
+    const ParamCollection params(value);
+    const int count = strToInt(params.get("circlecount"));
+    const int index = strToInt(params.get("circlepos"));
+    if (count <= 0 || index < 0 || index >= count) {
+        log("xmlLoader: posradius needs 0 <= circlepos < circlecount [%s]", value.c_str());
+        return;
+    }
+    std::vector<Vec2> points;
+    getPointsOnCircle(points, static_cast<unsigned>(count), strToFloat(params.get("radius")), 0.0f);
+    Vec2 point = points[static_cast<size_t>(index)];
+    if (params.count("scale")) {
+        const Vec2 scale = strToPoint(params.get("scale"));
+        point.x *= scale.x;
+        point.y *= scale.y;
+    }
+    node->setPosition(point + strToPoint(params.get("pos")));
+}
+
+void setImage(Sprite* sprite, ProgressTimer* timer, const std::string& value) {
+    if (sprite) {
+        if (SpriteFrame* frame = services::spriteFrame(value))
+            sprite->setSpriteFrame(frame);
+        else
+            sprite->setTexture(value);
+    } else if (timer) {
+        if (IntrusivePtr<Sprite> image = services::spriteFromFrameOrFile(value)) timer->setSprite(image);
+    }
+}
+
+void setAlias(Sprite* sprite, const std::string& value) {
+    if (!sprite || !sprite->getTexture()) return;
+    mlUserData* data = mlUserData::current();
+    const bool fullscreen = data ? data->get<bool>("use_fullscreen", true) : true;
+    if (fullscreen) return;
+    if (strToBool(value))
+        sprite->getTexture()->setAliasTexParameters();
+    else
+        sprite->getTexture()->setAntiAliasTexParameters();
+}
+
+void runActionString(Node* node, const std::string& value) {
+    if (IntrusivePtr<Action> action = services::action(value)) node->runAction(action);
+}
+
+TextHAlignment alignmentOf(const std::string& value) {
+    if (value == "center") return TextHAlignment::CENTER;
+    if (value == "right") return TextHAlignment::RIGHT;
+    return TextHAlignment::LEFT;
+}
+
+// The classes a row may apply to, tested once per call.
+struct NodeClasses {
+    explicit NodeClasses(Node* node)
+        : sprite(dynamic_cast<Sprite*>(node)),
+          timer(dynamic_cast<ProgressTimer*>(node)),
+          particles(dynamic_cast<ParticleSystem*>(node)),
+          label(dynamic_cast<Label*>(node)),
+          menu(dynamic_cast<Menu*>(node)),
+          item(dynamic_cast<MenuItem*>(node))
+#ifdef KAV_PROPERTIES_SCROLLMENU
+          ,
+          scrollMenu(dynamic_cast<ScrollMenu*>(node))
+#endif
+#ifdef KAV_PROPERTIES_MENUITEM
+          ,
+          mlItem(dynamic_cast<mlMenuItem*>(node))
+#endif
+#ifdef KAV_PROPERTIES_TEXT
+          ,
+          text(dynamic_cast<Text*>(node))
+#endif
+#ifdef KAV_PROPERTIES_PANEL
+          ,
+          panel(dynamic_cast<Panel*>(node))
+#endif
+    {
+    }
+
+    Sprite* sprite;
+    ProgressTimer* timer;
+    ParticleSystem* particles;
+    Label* label;
+    Menu* menu;
+    MenuItem* item;
+#ifdef KAV_PROPERTIES_SCROLLMENU
+    ScrollMenu* scrollMenu;
+#endif
+#ifdef KAV_PROPERTIES_MENUITEM
+    mlMenuItem* mlItem;
+#endif
+#ifdef KAV_PROPERTIES_TEXT
+    Text* text;
+#endif
+#ifdef KAV_PROPERTIES_PANEL
+    Panel* panel;
+#endif
+};
+
+// The widget rows: menu items, labels, scroll menus and panels. False for an id that is no widget row.
+bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::string& value,
+                         const std::string& written) {
+    (void)node;
+    (void)written;
+    switch (id) {
+        case kPropertyImageNormal:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setImageNormal(value);
+#endif
+            return true;
+        case kPropertyImageSelected:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setImageSelected(value);
+#endif
+            return true;
+        case kPropertyImageDisabled:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setImageDisabled(value);
+#endif
+            return true;
+        case kPropertyEnabled: {
+            const bool enabled = strToBool(value);
+            if (is.item) is.item->setEnabled(enabled);
+            if (is.menu) is.menu->setEnabled(enabled);
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setEnabled(enabled);
+#endif
+            return true;
+        }
+        case kPropertyText: {
+            const std::string text = expand_macros(services::translate(value));
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) {
+                is.mlItem->setText(text);
+                return true;
+            }
+#endif
+#ifdef KAV_PROPERTIES_TEXT
+            if (is.text) {
+                is.text->setString(text);
+            }
+#endif
+            (void)text;
+            return true;
+        }
+        case kPropertyFont:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) {
+                is.mlItem->setFont(value);
+                return true;
+            }
+#endif
+            if (is.label) is.label->setBMFontFilePath(value, Vec2::ZERO);
+            return true;
+        case kPropertyFontTTF:
+#ifdef KAV_PROPERTIES_TEXT
+            if (is.text) is.text->setFontTTF(value);
+#endif
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setFontTTF(value);
+#endif
+            return true;
+        case kPropertyFontSize:
+#ifdef KAV_PROPERTIES_TEXT
+            if (is.text) is.text->setFontSize(strToInt(value));
+#endif
+            return true;
+        case kPropertyTextWidth:
+            if (is.label) is.label->setMaxLineWidth(strToFloat(value));
+            return true;
+        case kPropertyTextAlign:
+            if (is.label) is.label->setAlignment(alignmentOf(value));
+            return true;
+        case kPropertyCallback:
+            if (is.item) is.item->setCallback(get_callback(value));
+            return true;
+        case kPropertyScaleEffect:
+            return true;
+        case kPropertySound:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setSound(value);
+#endif
+            return true;
+        case kPropertyDelayOnActivate:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setDelayOnActivate(strToFloat(value));
+#endif
+            return true;
+        case kPropertyCols:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setCols(strToInt(value));
+#endif
+            return true;
+        case kPropertyAlignStartPos:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setAlignStartPosition(strToPoint(value));
+#endif
+            return true;
+        case kPropertyGridSize:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setGridSize(strToSize(value));
+#endif
+            return true;
+        case kPropertyScissorRect:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setScissorRect(strToRect(value));
+#endif
+            return true;
+        case kPropertyScissorEnabled:
+            return true;
+        case kPropertyScrollEnabled:
+            return true;
+        case kPropertyAllowScrollByX:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setAllowScrollByX(strToBool(value));
+#endif
+            return true;
+        case kPropertyAllowScrollByY:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setAllowScrollByY(strToBool(value));
+#endif
+            return true;
+        case kPropertyFolder:
+#ifdef KAV_PROPERTIES_PANEL
+            if (is.panel) is.panel->setFolder(value);
+#endif
+            return true;
+        case kPropertyHotLocalisation:
+#ifdef KAV_PROPERTIES_TEXT
+            if (is.text) is.text->setHotLocalisation(strToBool(value));
+#endif
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows for any node, sprites, progress timers and particles. False for an id without such a row.
+bool applyNodeProperty(Node* node, const NodeClasses& is, int id, const std::string& value) {
+    switch (id) {
+        case kPropertyType:
+            return true;
+        case kPropertyPos:
+            node->setPosition(strToPoint(value));
+            return true;
+        case kPropertyX:
+            node->setPositionX(strToFloat(value));
+            return true;
+        case kPropertyY:
+            node->setPositionY(strToFloat(value));
+            return true;
+        case kPropertyPosInterval:
+            setPositionInterval(node, value);
+            return true;
+        case kPropertyPosRadius:
+            setPositionOnCircle(node, value);
+            return true;
+        case kPropertyScale: {
+            const Vec2 scale = strToPoint(value);
+            node->setScale(scale.x, scale.y);
+            return true;
+        }
+        case kPropertyRotation:
+            node->setRotation(strToFloat(value));
+            return true;
+        case kPropertyStrech: {
+            const StrechInfo stretch = strToStrech(value);
+            applyStretch(node, stretch);
+#ifdef KAV_PROPERTIES_TEXT
+            if (is.text) is.text->setStrech(stretch);
+#endif
+            return true;
+        }
+        case kPropertySize: {
+            const Vec2 size = strToPoint(value);
+            node->setContentSize(Size(size.x, size.y));
+            return true;
+        }
+        case kPropertyVisible:
+            node->setVisible(strToBool(value));
+            return true;
+        case kPropertyZ:
+            node->setLocalZOrder(strToInt(value));
+            return true;
+        case kPropertyGlobalZOrder:
+            node->setGlobalZOrder(static_cast<float>(strToInt(value)));
+            return true;
+        case kPropertyCenter:
+            node->setAnchorPoint(strToPoint(value));
+            return true;
+        case kPropertyTag:
+            node->setTag(strToInt(value));
+            return true;
+        case kPropertyCascadeColor:
+            node->setCascadeColorEnabled(strToBool(value));
+            return true;
+        case kPropertyCascadeOpacity:
+            node->setCascadeOpacityEnabled(strToBool(value));
+            return true;
+        case kPropertyName:
+            node->setName(value);
+            return true;
+        case kPropertyImage:
+            setImage(is.sprite, is.timer, value);
+            return true;
+        case kPropertyBlending:
+            if (is.sprite) is.sprite->setBlendFunc(strToBlendFunc(value));
+            return true;
+        case kPropertyAlias:
+            setAlias(is.sprite, value);
+            return true;
+        case kPropertyOpacity:
+            node->setOpacity(static_cast<GLubyte>(strToInt(value)));
+            return true;
+        case kPropertyColor:
+            node->setColor(strToColor3B(value));
+            return true;
+        case kPropertyAnimation:
+        case kPropertyAction:
+            runActionString(node, value);
+            return true;
+        case kPropertyMidpoint:
+            if (is.timer) is.timer->setMidpoint(strToPoint(value));
+            return true;
+        case kPropertyPercent:
+            if (is.timer) is.timer->setPercentage(strToFloat(value));
+            return true;
+        case kPropertyBarRate:
+            if (is.timer) is.timer->setBarChangeRate(strToPoint(value));
+            return true;
+        case kPropertyProgressType:
+            if (is.timer)
+                is.timer->setType(value == "bar" ? ProgressTimer::Type::BAR : ProgressTimer::Type::RADIAL);
+            return true;
+        case kPropertyResource:
+            if (is.particles) is.particles->initWithFile(value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void init_properties() {
+    for (const BuiltIn& builtIn : kBuiltIns)
+        properties.emplace(builtIn.name, builtIn.id);
+    propertiesFilled = true;
+}
+
+void add_property(const std::string& name, int id) {
+    properties.emplace(name, id);
+}
+
+std::string get_property_name(int id) {
+    for (const auto& entry : properties)
+        if (entry.second == id) return entry.first;
+    return std::string();
+}
+
+bool set_property(Node* node, const std::string& name, const std::string& value) {
+    if (name == "template") return false;
+    if (!propertiesFilled) init_properties();
+    const int id = properties.emplace(name, kPropertyUnknown).first->second;
+    if (set_property(node, id, value)) return true;
+    if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) return ext->setProperty(name, value);
+    return false;
+}
+
+bool set_property(Node* node, int id, const std::string& value) {
+    if (!node) return false;
+    const std::string expanded = expand_macros(value);
+    if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) {
+        if (ext->setProperty(id, expanded)) return true;
+    }
+    const NodeClasses is(node);
+    if (applyNodeProperty(node, is, id, expanded) || applyWidgetProperty(node, is, id, expanded, value))
+        return true;
+    KAV_LOADER_TRACE("property with name[%s] not dispathed node by name[%s]", get_property_name(id).c_str(),
+                     node->getName().c_str());
+    return false;
+}
+
+}  // namespace xmlLoader
+
+NS_CC_END
