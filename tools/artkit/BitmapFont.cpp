@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -133,7 +134,11 @@ BitmapFont makeBitmapFont(const FontStyle& style, const std::vector<uint32_t>& c
             continue;
         }
         unsigned long gi = face.index(cp);
-        if (gi == 0) throw std::runtime_error("font lacks U+" + std::to_string(cp));
+        if (gi == 0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", cp);
+            throw std::runtime_error(std::string("font lacks ") + hex);
+        }
         const cairo_text_extents_t te = face.extents(gi);
         p.glyph.xadvance = static_cast<int>(std::lround(te.x_advance)) + extraAdvance;
         if (te.width <= 0 || te.height <= 0) {  // blank: space

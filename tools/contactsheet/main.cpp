@@ -2,6 +2,7 @@
 // for a person to look at.
 //   contactsheet --font DejaVuSans.ttf --out DIR sheet.plist...
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,30 @@ constexpr int kMaxWidth = 1400;
 constexpr int kLabel = 14;
 constexpr int kGap = 8;
 constexpr int kMinCell = 100;
+
+// "walk2" before "walk10": runs of digits compare by value.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie])))
+                ++ie;
+            while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je])))
+                ++je;
+            unsigned long na = std::stoul(a.substr(i, ie - i)), nb = std::stoul(b.substr(j, je - j));
+            if (na != nb) return na < nb;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
 
 void checker(cairo_t* cr, int x, int y, int w, int h) {
     cairo_save(cr);
@@ -54,8 +79,11 @@ bool makeContactSheet(const std::string& plistPath, const std::string& outDir, c
         int x, y, w, h;
     };
     std::vector<Cell> cells;
+    std::vector<std::pair<std::string, kavart::RectI>> ordered(sheet->frames.begin(), sheet->frames.end());
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });
     int x = kGap, y = kGap + 24, rowH = 0;
-    for (const auto& [name, r] : sheet->frames) {
+    for (const auto& [name, r] : ordered) {
         double scale = std::min(1.0, 360.0 / std::max(r.w, r.h));
         if (std::max(r.w, r.h) < 24) scale = 2.0;  // tiny frames are shown doubled
         int w = std::max(kMinCell, static_cast<int>(r.w * scale)), h = static_cast<int>(r.h * scale) + kLabel;

@@ -1,64 +1,101 @@
-// Renders one of the game's bitmap fonts for one language: <out>.fnt and its page <name>_<lang>_0.png.
+// Renders a TrueType font into an AngelCode text .fnt and one PNG page beside it.
+//
+// The game's fonts, from the font table (page <name>_<lang>_0.png, currency glyphs from the icons):
 //   fontmaker --manifest art/fonts.xml --palette art/palette.xml --templates art/templates
 //             --font-dir /usr/share/fonts/truetype/dejavu --font ui26 --lang en --out
 //             <Resources>/fonts/ui26.fnt
+// Any font, size and character set (page <stem>_0.png):
+//   fontmaker --ttf DejaVuSans.ttf --size 32 --chars 0x20-0x7E,0x410-0x44F [--fill #FFFFFF]
+//             [--outline 2 --outline-color #2B2233] [--shadow 2,2] --out big.fnt
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 
 #include "artkit/FontManifest.h"
 
+namespace {
+
+kavart::Rgb colourArg(const std::string& spec, const kavart::Palette& palette) {
+    auto rgb = palette.resolve(spec);
+    if (!rgb) throw std::runtime_error("unknown colour [" + spec + "]");
+    return *rgb;
+}
+
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: fontmaker --manifest F --palette F --templates D --font-dir D --font NAME --lang L --out "
+        "F.fnt\n"
+        "       fontmaker --ttf F.ttf --size N --chars RANGES [--fill C] [--outline W] [--outline-color C]\n"
+        "                 [--shadow DX,DY] [--palette F] --out F.fnt\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string manifestPath, palettePath, templatesDir, fontDir, fontName, lang, out;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i], v = argv[i + 1];
-        if (a == "--manifest")
-            manifestPath = v;
-        else if (a == "--palette")
-            palettePath = v;
-        else if (a == "--templates")
-            templatesDir = v;
-        else if (a == "--font-dir")
-            fontDir = v;
-        else if (a == "--font")
-            fontName = v;
-        else if (a == "--lang")
-            lang = v;
-        else if (a == "--out")
-            out = v;
-    }
-    if (manifestPath.empty() || palettePath.empty() || templatesDir.empty() || fontDir.empty() ||
-        fontName.empty() || lang.empty() || out.empty()) {
-        std::fprintf(stderr,
-                     "usage: fontmaker --manifest F --palette F --templates D --font-dir D --font NAME "
-                     "--lang L --out F.fnt\n");
-        return 2;
-    }
+    std::map<std::string, std::string> args;
+    for (int i = 1; i + 1 < argc; i += 2)
+        args[argv[i]] = argv[i + 1];
+    auto arg = [&](const char* key) {
+        auto it = args.find(key);
+        return it == args.end() ? std::string() : it->second;
+    };
+    const std::string out = arg("--out");
+    const bool direct = !arg("--ttf").empty();
+    if (out.empty() ||
+        (direct ? arg("--size").empty() || arg("--chars").empty()
+                : arg("--manifest").empty() || arg("--palette").empty() || arg("--templates").empty() ||
+                      arg("--font-dir").empty() || arg("--font").empty() || arg("--lang").empty()))
+        return usage();
     try {
         kavart::Palette palette;
         std::string error;
-        if (!palette.load(palettePath, &error)) throw std::runtime_error(error);
-        kavart::FontManifest manifest = kavart::readFontManifest(manifestPath, palette);
-        const kavart::FontEntry* entry = manifest.find(fontName);
-        if (!entry) throw std::runtime_error("no font [" + fontName + "] in " + manifestPath);
-        auto cs = manifest.charsets.find(lang);
-        if (cs == manifest.charsets.end()) throw std::runtime_error("no charset [" + lang + "]");
-        kavart::FontStyle style = entry->style;
-        style.ttfPath = fontDir + "/" + style.ttfPath;
-        kavart::TemplateLibrary templates(templatesDir, palette);
-        const std::string pageName = fontName + "_" + lang + "_0.png";
-        kavart::BitmapFont font =
-            kavart::makeBitmapFont(style, cs->second, manifest.icons, templates, pageName);
+        if (!arg("--palette").empty() && !palette.load(arg("--palette"), &error))
+            throw std::runtime_error(error);
+        kavart::FontStyle style;
+        std::vector<uint32_t> chars;
+        std::vector<kavart::IconGlyph> icons;
+        std::string pageName, label;
+        if (direct) {
+            style.ttfPath = arg("--ttf");
+            style.size = std::stoi(arg("--size"));
+            chars = kavart::parseCharRanges(arg("--chars"));
+            if (!arg("--fill").empty()) style.fill = colourArg(arg("--fill"), palette);
+            if (!arg("--outline").empty()) style.outline = std::stod(arg("--outline"));
+            if (!arg("--outline-color").empty())
+                style.outlineColour = colourArg(arg("--outline-color"), palette);
+            if (!arg("--shadow").empty())
+                std::sscanf(arg("--shadow").c_str(), "%d,%d", &style.shadowX, &style.shadowY);
+            pageName = std::filesystem::path(out).stem().string() + "_0.png";
+            label = style.ttfPath;
+        } else {
+            kavart::FontManifest manifest = kavart::readFontManifest(arg("--manifest"), palette);
+            const kavart::FontEntry* entry = manifest.find(arg("--font"));
+            if (!entry) throw std::runtime_error("no font [" + arg("--font") + "] in " + arg("--manifest"));
+            auto cs = manifest.charsets.find(arg("--lang"));
+            if (cs == manifest.charsets.end()) throw std::runtime_error("no charset [" + arg("--lang") + "]");
+            style = entry->style;
+            style.ttfPath = arg("--font-dir") + "/" + style.ttfPath;
+            chars = cs->second;
+            icons = manifest.icons;
+            pageName = arg("--font") + "_" + arg("--lang") + "_0.png";
+            label = arg("--font") + " " + arg("--lang");
+        }
+        kavart::TemplateLibrary templates(arg("--templates"), palette);
+        kavart::BitmapFont font = kavart::makeBitmapFont(style, chars, icons, templates, pageName);
         auto dir = std::filesystem::path(out).parent_path();
         if (!kavart::writePng(font.page, (dir / pageName).string()))
             throw std::runtime_error("cannot write page");
         std::ofstream fnt(out, std::ios::binary);
         fnt << kavart::formatFnt(font);
         if (!fnt) throw std::runtime_error("cannot write [" + out + "]");
-        std::printf("fontmaker: %s %s: %zu glyphs, %zu kernings, page %dx%d\n", fontName.c_str(),
-                    lang.c_str(), font.glyphs.size(), font.kernings.size(), font.scaleW, font.scaleH);
+        std::printf("fontmaker: %s: %zu glyphs, %zu kernings, page %dx%d\n", label.c_str(),
+                    font.glyphs.size(), font.kernings.size(), font.scaleW, font.scaleH);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fontmaker: %s\n", e.what());
         return 1;

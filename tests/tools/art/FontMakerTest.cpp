@@ -152,7 +152,7 @@ TEST_F(FontTool, WrittenFontReadsBackWithTheSameMetrics) {
     }
     for (const auto& [pair, amount] : font.kernings)
         EXPECT_EQ(config->getKerning(pair.first, pair.second), amount);
-    config->release();
+    // create() hands out an autoreleased object: the pool frees it.
 }
 
 TEST_F(FontTool, GlyphsLieApartOnThePage) {
