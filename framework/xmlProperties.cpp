@@ -115,7 +115,7 @@ float intervalValue(const std::string& text) {
     const float a = static_cast<float>(std::atof(text.substr(0, dots).c_str()));
     const float b = static_cast<float>(std::atof(text.substr(dots + 2).c_str()));
     if (!(b > a)) return a;
-    return a + static_cast<float>(std::rand()) / 32767.0f * (b - a);
+    return a + static_cast<float>(crtRand()) / static_cast<float>(CRT_RAND_MAX) * (b - a);
 }
 
 void setPositionInterval(Node* node, const std::string& value) {

@@ -1,0 +1,204 @@
+// The property table: every group of built-in properties on the classes they apply to, the id and name
+// hooks of loadable nodes, and the table's own bookkeeping.
+#include "LoaderFixture.h"
+
+using namespace cocos2d;
+using loadertest::ClaimingNode;
+using loadertest::LoaderTest;
+
+namespace {
+
+IntrusivePtr<Node> nodeWith(const std::string& name, const std::string& value) {
+    IntrusivePtr<Node> node(Node::create());
+    node->setContentSize(Size(10, 20));
+    EXPECT_TRUE(xmlLoader::set_property(node, name, value)) << name << "=" << value;
+    return node;
+}
+
+}  // namespace
+
+TEST_F(LoaderTest, PositionsWithScreenPrefixesOffsetsAndRanges) {
+    struct Case {
+        const char* name;
+        const char* value;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        {"pos", "12x34", Vec2(12, 34)},
+        {"pos", "right:frame:0x0.5", Vec2(W, H / 2)},
+        {"pos", "right:-10x20", Vec2(W - 10, 20)},
+        {"pos", "top:5x-5", Vec2(5, H - 5)},
+        {"pos", "frame:0.5x0.5:add:3x4", Vec2(W / 2 + 3, H / 2 + 4)},
+        {"pos", "12", Vec2(0, 0)},
+        {"posinterval", "100x200", Vec2(100, 200)},
+        {"posinterval", "5..1x0", Vec2(5, 0)},
+        {"posradius", "radius:10,circlepos:1,circlecount:4,pos:100x100", Vec2(100, 110)},
+        {"posradius", "radius:10,circlepos:0,circlecount:4,scale:2x1", Vec2(20, 0)},
+    };
+    for (const Case& c : cases) {
+        IntrusivePtr<Node> node = nodeWith(c.name, c.value);
+        EXPECT_NEAR(node->getPositionX(), c.expected.x, 1e-3) << c.name << "=" << c.value;
+        EXPECT_NEAR(node->getPositionY(), c.expected.y, 1e-3) << c.name << "=" << c.value;
+    }
+    IntrusivePtr<Node> node = nodeWith("x", "7");
+    xmlLoader::set_property(node, "y", "8");
+    EXPECT_EQ(node->getPosition(), Vec2(7, 8));
+
+    for (int i = 0; i < 20; ++i) {
+        IntrusivePtr<Node> drawn = nodeWith("posinterval", "10..20x5");
+        EXPECT_GE(drawn->getPositionX(), 10);
+        EXPECT_LE(drawn->getPositionX(), 20);
+        EXPECT_EQ(drawn->getPositionY(), 5);
+    }
+    // A value without "x", and a circle index outside the circle, change nothing.
+    EXPECT_EQ(nodeWith("posinterval", "15")->getPosition(), Vec2::ZERO);
+    EXPECT_EQ(nodeWith("posradius", "radius:10,circlepos:4,circlecount:4")->getPosition(), Vec2::ZERO);
+    EXPECT_EQ(nodeWith("posradius", "radius:10")->getPosition(), Vec2::ZERO);
+}
+
+TEST_F(LoaderTest, TransformSizeVisibilityAndOrderProperties) {
+    EXPECT_EQ(nodeWith("scale", "2x3")->getScaleX(), 2);
+    EXPECT_EQ(nodeWith("scale", "2x3")->getScaleY(), 3);
+    EXPECT_EQ(nodeWith("scale", "2")->getScaleY(), 0);  // a single number is no point
+    EXPECT_EQ(nodeWith("rotation", "45")->getRotation(), 45);
+    EXPECT_EQ(nodeWith("size", "30x40")->getContentSize(), Size(30, 40));
+    EXPECT_EQ(nodeWith("center", "0x1")->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_FALSE(nodeWith("visible", "no")->isVisible());
+    EXPECT_TRUE(nodeWith("visible", "yes")->isVisible());
+    EXPECT_EQ(nodeWith("z", "-4")->getLocalZOrder(), -4);
+    EXPECT_EQ(nodeWith("globalzorder", "3")->getGlobalZOrder(), 3.0f);
+    EXPECT_EQ(nodeWith("tag", "17")->getTag(), 17);
+    EXPECT_EQ(nodeWith("name", "hero")->getName(), "hero");
+    EXPECT_TRUE(nodeWith("cascadecolor", "yes")->isCascadeColorEnabled());
+    EXPECT_TRUE(nodeWith("cascadeopacity", "true")->isCascadeOpacityEnabled());
+    EXPECT_EQ(nodeWith("opacity", "128")->getOpacity(), 128);
+    EXPECT_EQ(nodeWith("opacity", "300")->getOpacity(), 300 % 256);  // taken as a byte
+    EXPECT_EQ(nodeWith("color", "ff8000")->getColor(), Color3B(255, 128, 0));
+    EXPECT_EQ(nodeWith("color", "")->getColor(), Color3B::WHITE);
+
+    // Stretch: the content of 10 x 20 fitted to 100 x 100, uniformly by the smaller factor.
+    IntrusivePtr<Node> fitted = nodeWith("strech", "100x100:min");
+    EXPECT_FLOAT_EQ(fitted->getScaleX(), 5);
+    EXPECT_FLOAT_EQ(fitted->getScaleY(), 5);
+    IntrusivePtr<Node> both = nodeWith("strech", "100x100:xy");
+    EXPECT_FLOAT_EQ(both->getScaleX(), 10);
+    EXPECT_FLOAT_EQ(both->getScaleY(), 5);
+    EXPECT_FLOAT_EQ(nodeWith("strech", "100x40")->getScaleX(), 1);  // no mode: unchanged
+}
+
+TEST_F(LoaderTest, MacrosAreExpandedInValues) {
+    xmlLoader::set_macro("px", "42");
+    IntrusivePtr<Node> node = nodeWith("x", "##px##");
+    xmlLoader::erase_macro("px");
+    EXPECT_EQ(node->getPositionX(), 42);
+}
+
+TEST_F(LoaderTest, SpriteImagesFramesBlendingAndAlias) {
+    writeImage("images/box.png", 8, 6);
+    IntrusivePtr<Node> sprite = loadText("ini/sprite.xml", R"(<node type="sprite" image="images/box.png"
+        blending="additive" alias="yes"/>)");
+    auto* s = dynamic_cast<Sprite*>(sprite.get());
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->getTexture());
+    EXPECT_EQ(s->getContentSize(), Size(8, 6));
+    EXPECT_EQ(s->getBlendFunc().src, BlendFunc::ADDITIVE.src);
+    EXPECT_EQ(s->getBlendFunc().dst, BlendFunc::ADDITIVE.dst);
+
+    // A name known as a sprite frame takes the frame.
+    Texture2D* texture = s->getTexture();
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 4, 3)),
+                                                    "test::quarter.png");
+    IntrusivePtr<Node> framed =
+        loadText("ini/framed.xml", R"(<node type="sprite" image="test::quarter.png"/>)");
+    EXPECT_EQ(framed->getContentSize(), Size(4, 3));
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("test::quarter.png");
+
+    // Sprite-only properties on another node are handled and change nothing.
+    IntrusivePtr<Node> plain(Node::create());
+    EXPECT_TRUE(xmlLoader::set_property(plain, "image", "images/box.png"));
+    EXPECT_TRUE(xmlLoader::set_property(plain, "blending", "additive"));
+    EXPECT_TRUE(xmlLoader::set_property(plain, "alias", "yes"));
+    EXPECT_TRUE(xmlLoader::set_property(plain, "percent", "50"));
+
+    // A missing image file leaves the sprite without a texture, and loading goes on.
+    IntrusivePtr<Node> missing =
+        loadText("ini/missing.xml", R"(<node type="sprite" image="images/none.png" x="3"/>)");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->getPositionX(), 3);
+}
+
+TEST_F(LoaderTest, ProgressTimerProperties) {
+    writeImage("images/bar.png", 20, 4);
+    IntrusivePtr<Node> node = loadText("ini/timer.xml", R"(<node type="progresstimer" image="images/bar.png"
+        progresstype="bar" midpoint="0x0.5" barrate="1x0" percent="40"/>)");
+    auto* timer = dynamic_cast<ProgressTimer*>(node.get());
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(timer->getSprite());
+    EXPECT_EQ(timer->getType(), ProgressTimer::Type::BAR);
+    EXPECT_EQ(timer->getMidpoint(), Vec2(0, 0.5f));
+    EXPECT_EQ(timer->getBarChangeRate(), Vec2(1, 0));
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 40);
+    xmlLoader::set_property(node, "progresstype", "Bar");
+    EXPECT_EQ(timer->getType(), ProgressTimer::Type::RADIAL);
+}
+
+TEST_F(LoaderTest, ParticleResourceReloadsTheSystem) {
+    const std::string file = std::string(KAV_CORPUS_DIR) + "/particles/Comet.plist";
+    IntrusivePtr<Node> node = loadText("ini/fx.xml", "<node type=\"particle\" resource=\"" + file + "\"/>");
+    auto* particles = dynamic_cast<ParticleSystem*>(node.get());
+    ASSERT_TRUE(particles);
+    EXPECT_GT(particles->getTotalParticles(), 0);
+    // Another file, or none, on the same system: handled, and nothing breaks.
+    EXPECT_TRUE(xmlLoader::set_property(node, "resource", "particles/none.plist"));
+    scene->addChild(node);
+    frames(3);
+}
+
+TEST_F(LoaderTest, MenusAndMenuItemsTakeEnabledAndCallback) {
+    IntrusivePtr<Node> menu = loadText("ini/menu.xml", R"(<node type="menu" enabled="no">
+  <children><node type="test_item" name="item" enabled="no" callback="nobody knows this"/></children>
+</node>)");
+    ASSERT_TRUE(dynamic_cast<Menu*>(menu.get()));
+    EXPECT_FALSE(static_cast<Menu*>(menu.get())->isEnabled());
+    auto* item = dynamic_cast<MenuItem*>(menu->getChildByName("item"));
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isEnabled());
+    xmlLoader::set_property(menu, "enabled", "yes");
+    EXPECT_TRUE(static_cast<Menu*>(menu.get())->isEnabled());
+}
+
+TEST_F(LoaderTest, TypeTemplateAndUnknownNames) {
+    IntrusivePtr<Node> node(Node::create());
+    EXPECT_TRUE(xmlLoader::set_property(node, "type", "sprite"));
+    EXPECT_FALSE(xmlLoader::set_property(node, "template", "ini/a.xml"));
+    EXPECT_FALSE(xmlLoader::set_property(node, "path", "a/b"));
+    EXPECT_FALSE(xmlLoader::set_property(node, "duration", "1"));
+    EXPECT_EQ(node->getPosition(), Vec2::ZERO);
+
+    EXPECT_FALSE(xmlLoader::set_property(node, "never_heard_of", "1"));
+    ASSERT_TRUE(xmlLoader::properties.count("never_heard_of"));
+    EXPECT_EQ(xmlLoader::properties["never_heard_of"], 0);
+    EXPECT_FALSE(xmlLoader::set_property(nullptr, "pos", "1x1"));
+
+    // An added name keeps the id it was first given, built-ins included.
+    xmlLoader::add_property("test_extra", 90);
+    xmlLoader::add_property("test_extra", 91);
+    xmlLoader::add_property("pos", 99);
+    EXPECT_EQ(xmlLoader::properties["test_extra"], 90);
+    EXPECT_EQ(xmlLoader::properties["pos"], xmlLoader::kPropertyPos);
+    EXPECT_EQ(xmlLoader::get_property_name(xmlLoader::kPropertyStrech), "strech");
+}
+
+TEST_F(LoaderTest, LoadableNodesClaimByIdAndByName) {
+    writeImage("images/box.png", 8, 6);
+    IntrusivePtr<Node> node = loadText("ini/claim.xml", R"(<node type="test_claiming" image="images/box.png"
+        flavour="##f##" x="2" mystery="1"><extras value="a"/><extras value="b"/></node>)");
+    auto* claiming = dynamic_cast<ClaimingNode*>(node.get());
+    ASSERT_TRUE(claiming);
+    EXPECT_EQ(claiming->claimedImage, "images/box.png");
+    EXPECT_EQ(claiming->flavour, "##f##");  // the name hook gets the value as written
+    EXPECT_EQ(claiming->getPositionX(), 2);
+    EXPECT_EQ(claiming->extras, "ab");
+    EXPECT_FALSE(xmlLoader::set_property(node, "mystery", "1"));
+    EXPECT_TRUE(xmlLoader::set_property(node, "flavour", "x"));
+}
