@@ -52,7 +52,8 @@ private:
     friend class Singlton<AudioEngine>;
     AudioEngine() = default;
 
-    void onFrame(float dt);
+    // Empties the effects played this frame at every frame of the director's scheduler.
+    void scheduleFrameReset();
 
     std::string _currentMusic;
     std::set<std::string> _playedThisFrame;

@@ -40,11 +40,18 @@ protected:
 
 private:
     void requestTexture(const std::string& path, const std::string& key);
+    void beginRequests();
+    void endRequests();
+    // Calls the completion the first time every texture asked for so far has arrived.
+    void complete();
 
     std::vector<std::string> _textures;
     std::vector<std::pair<std::string, std::string>> _sheets;
     int _loaded = 0;
     std::function<void()> _onDone;
+    bool _completed = false;
+    bool _requesting = false;
+    bool _completionDeferred = false;
     IntrusivePtr<Sprite> _background;
     IntrusivePtr<ProgressTimer> _bar;
     // Completions hold this and find it cleared once the layer is gone, so late textures touch nothing.
