@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "cocos2d.h"
+#include "framework/Factory.h"
+#include "framework/Macroses.h"
+#include "framework/Text.h"
+#include "framework/WidgetServices.h"
+#include "framework/xmlLoader.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const std::string kFont = std::string(KAV_RESOURCES_DIR) + "/fonts/DejaVuSans.ttf";
+
+// A two-language table: ids map to the current language's text, anything else translates to itself.
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        widgets::setTranslator([this](const std::string& id) {
+            auto found = table[language].find(id);
+            return found == table[language].end() ? id : found->second;
+        });
+    }
+    void TearDown() override {
+        widgets::setTranslator(nullptr);
+        xmlLoader::erase_macro("which");
+    }
+    void switchLanguage(const std::string& code) {
+        language = code;
+        widgets::notifyLanguageChanged();
+    }
+
+    std::map<std::string, std::map<std::string, std::string>> table = {
+        {"en", {{"menu_play", "Play"}, {"menu_quit", "Quit"}}},
+        {"ru", {{"menu_play", "Play the whole campaign"}, {"menu_quit", "Leave"}}},
+    };
+    std::string language = "en";
+};
+
+IntrusivePtr<Text> loadText(const std::string& xml) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str()));
+    return IntrusivePtr<Text>(xmlLoader::load_node(doc.first_child()));
+}
+
+TEST_F(TextTest, LoadedIdIsTranslatedAgainAfterALanguageSwitchAndRefitted) {
+    xmlLoader::set_macro("which", "play");
+    auto text = loadText(R"(<node type="text" fontttf=")" + kFont +
+                         R"(" fontsize="20" strech="100x30:min" text="menu_##which##"/>)");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->getString(), "Play");
+    EXPECT_EQ(text->getSourceText(), "menu_play");
+    const float englishScale = text->getScaleX();
+
+    switchLanguage("ru");
+    EXPECT_EQ(text->getString(), "Play the whole campaign");
+    // Refitted: the longer text is scaled down further to stay within 100 points.
+    EXPECT_LT(text->getScaleX(), englishScale);
+    EXPECT_FLOAT_EQ(text->getScaleX(), text->getScaleY());
+    EXPECT_LE(text->getContentSize().width * text->getScaleX(), 100.5f);
+
+    switchLanguage("en");
+    EXPECT_EQ(text->getString(), "Play");
+}
+
+TEST_F(TextTest, FactoryKeysBuildLabelsThatFollowTheLanguage) {
+    for (const char* key : {"text", "bmlabel"}) {
+        SCOPED_TRACE(key);
+        IntrusivePtr<Text> text = Factory::getInstance()->build<Text>(key);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(widgets::hasLanguageListener(static_cast<int>(text->getObjectId())));
+    }
+}
+
+TEST_F(TextTest, TextSetInCodeAndLabelsNotListeningKeepTheirText) {
+    auto translated = create<Text>();
+    translated->setString("Play");  // already translated: no id, so it translates to itself
+    EXPECT_EQ(translated->getSourceText(), "Play");
+    translated->setString("menu_quit");  // a later text does not replace the source
+    EXPECT_EQ(translated->getSourceText(), "Play");
+
+    auto deaf = loadText(R"(<node type="text" text="menu_quit" hotlocalisation="no"/>)");
+    ASSERT_TRUE(deaf);
+    EXPECT_EQ(deaf->getString(), "Quit");
+    EXPECT_FALSE(widgets::hasLanguageListener(static_cast<int>(deaf->getObjectId())));
+
+    switchLanguage("ru");
+    EXPECT_EQ(translated->getString(), "Play");
+    EXPECT_EQ(deaf->getString(), "Quit");
+}
+
+TEST_F(TextTest, DyingLabelLeavesTheLanguageList) {
+    int id = 0;
+    {
+        auto text = create<Text>();
+        id = static_cast<int>(text->getObjectId());
+        EXPECT_TRUE(widgets::hasLanguageListener(id));
+        text->setHotLocalisation(false);
+        EXPECT_FALSE(widgets::hasLanguageListener(id));
+        text->setHotLocalisation(true);
+        text->setHotLocalisation(true);  // registering again replaces the entry
+        EXPECT_TRUE(widgets::hasLanguageListener(id));
+    }
+    EXPECT_FALSE(widgets::hasLanguageListener(id));
+    switchLanguage("ru");  // would reach a dead label if it were still listed
+}
+
+TEST_F(TextTest, StretchAppliesOnTextChangesOnly) {
+    auto text = create<Text>();
+    text->setString("a fairly long caption");
+    EXPECT_FLOAT_EQ(text->getScaleX(), 1);  // the default stretch leaves the scale alone
+    EXPECT_FLOAT_EQ(text->getScaleY(), 1);
+
+    StrechInfo strech;
+    strech.mode = STRECH_MIN;
+    strech.boundingSize = Size(50, 50);
+    text->setStrech(strech);
+    EXPECT_FLOAT_EQ(text->getScaleX(), 1);  // takes effect at the next text
+    text->setString("a fairly long caption");
+    const Size content = text->getContentSize();
+    const float expected = std::min(50 / content.width, 50 / content.height);
+    EXPECT_FLOAT_EQ(text->getScaleX(), expected);
+    EXPECT_FLOAT_EQ(text->getScaleY(), expected);
+}
+
+TEST_F(TextTest, FontSizeAloneKeepsTheFontFileAndRendersTheTextAgain) {
+    auto text = create<Text>();
+    EXPECT_EQ(text->getFontSize(), 50);
+    text->setFontTTF(kFont);
+    text->setString("Wave 3");
+    const float tall = text->getContentSize().height;
+    text->setFontSize(20);
+    EXPECT_EQ(text->getFontTTF(), kFont);
+    EXPECT_EQ(text->getTTFConfig().fontFilePath, kFont);
+    EXPECT_FLOAT_EQ(text->getTTFConfig().fontSize, 20);
+    EXPECT_EQ(text->getString(), "Wave 3");
+    EXPECT_LT(text->getContentSize().height, tall);
+}
+
+}  // namespace
