@@ -1,20 +1,36 @@
 // The framework's built-in factory keys. Each class is registered here once it exists; the start-up adds
 // the battle's and the campaign's keys itself.
 #include "cocos2d.h"
+#include "framework/Events.h"
 #include "framework/Factory.h"
 #include "framework/LayerExt.h"
 #include "framework/NodeExt.h"
+#include "framework/Panel.h"
+#include "framework/Text.h"
+#include "framework/mlMenuItem.h"
 
 NS_CC_BEGIN
 
 void registerFrameworkTypes(Factory& factory) {
     factory.registerType<Node>("node");
+    factory.registerType<EventAction>("action");
+    factory.registerType<EventRunAction>("runaction");
+    factory.registerType<EventStopAction>("stopaction");
+    factory.registerType<EventStopAllAction>("stopallaction");
+    factory.registerType<EventSetProperty>("setproperty");
+    factory.registerType<EventPlaySound>("playsound");
+    factory.registerType<EventScene>("scenestack");
+    factory.registerType<EventCreateNode>("createnode");
     factory.registerType<Sprite>("sprite");
     factory.registerType<Menu>("menu");
     factory.registerType<Layer>("layer");
     factory.registerType<LayerExt>("layerext");
     factory.registerType<NodeExt_>("nodeext");
     factory.registerType<MenuExt>("menuext");
+    factory.registerType<mlMenuItem>("menuitem");
+    factory.registerType<Panel>("panel");
+    factory.registerType<Text>("text");
+    factory.registerType<Text>("bmlabel");
     factory.registerType<ParticleSystemQuad>("particle");
     factory.registerType<ParallaxNode>("paralax");  // the data's spelling
     // Built without a sprite: the "image" property gives it one.
