@@ -19,6 +19,11 @@ std::function<std::string(const std::string&)>& translator() {
     return function;
 }
 
+std::function<void(const std::string&)>& effectPlayer() {
+    static std::function<void(const std::string&)> function;
+    return function;
+}
+
 }  // namespace
 
 std::string translate(const std::string& id) {
@@ -46,7 +51,13 @@ bool hasLanguageListener(int id) {
     return languageListeners().has(id);
 }
 
-void playEffect(const std::string&) {}
+void playEffect(const std::string& name) {
+    if (effectPlayer()) effectPlayer()(name);
+}
+
+void setEffectPlayer(const std::function<void(const std::string&)>& player) {
+    effectPlayer() = player;
+}
 
 IntrusivePtr<Sprite> spriteFromFrameOrFile(const std::string& name) {
     return xmlLoader::services::spriteFromFrameOrFile(name);

@@ -28,6 +28,8 @@ void notifyLanguageChanged();
 
 // Plays a sound effect by name (macros allowed), not looped.
 void playEffect(const std::string& name);
+// Replaces the sound player until reset with an empty function (tools and tests).
+void setEffectPlayer(const std::function<void(const std::string&)>& player);
 
 // A sprite of the frame of that name, else of the image file; empty, with the name logged, when neither
 // exists.

@@ -45,4 +45,31 @@ private:
     std::vector<std::string> _names;
 };
 
+// A running scene on a design view, frames stepped by hand.
+class Stage {
+public:
+    Stage() {
+        using namespace cocos2d;
+        Director::destroyInstance();
+        director = Director::getInstance();
+        struct DesignView : GLView {};
+        auto* view = new DesignView();
+        view->setFrameSize(1024, 768);
+        view->setDesignResolutionSize(1024, 768, ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        view->release();
+        scene = Scene::create();
+        director->runWithScene(scene);
+        director->drawScene(0);
+    }
+    ~Stage() { cocos2d::Director::destroyInstance(); }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    void frame(float dt) { director->drawScene(dt); }
+
+    cocos2d::Director* director = nullptr;
+    cocos2d::Scene* scene = nullptr;
+};
+
 }  // namespace widgettest
