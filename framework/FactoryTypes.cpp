@@ -6,6 +6,7 @@
 #include "framework/LayerExt.h"
 #include "framework/NodeExt.h"
 #include "framework/Panel.h"
+#include "framework/ScrollMenu.h"
 #include "framework/Text.h"
 #include "framework/mlMenuItem.h"
 
@@ -29,6 +30,7 @@ void registerFrameworkTypes(Factory& factory) {
     factory.registerType<MenuExt>("menuext");
     factory.registerType<mlMenuItem>("menuitem");
     factory.registerType<Panel>("panel");
+    factory.registerType<ScrollMenu>("scrollmenu");
     factory.registerType<Text>("text");
     factory.registerType<Text>("bmlabel");
     factory.registerType<ParticleSystemQuad>("particle");

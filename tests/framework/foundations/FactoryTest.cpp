@@ -94,11 +94,10 @@ TEST(Factory, RegisteringAKeyAgainKeepsTheSecondClass) {
 TEST(Factory, FrameworkKeys) {
     // The framework's own keys registered so far; the rest join as their classes are written.
     const std::vector<std::string> expected = {
-        "action",        "bmlabel",     "createnode",  "layer",       "layerext",
-        "menu",          "menuext",     "menuitem",    "node",        "nodeext",
-        "panel",         "paralax",     "particle",    "playsound",   "progresstimer",
-        "runaction",     "scenestack",  "setproperty", "sprite",      "stopaction",
-        "stopallaction", "text"};
+        "action",      "bmlabel",   "createnode",    "layer",         "layerext",   "menu",
+        "menuext",     "menuitem",  "node",          "nodeext",       "panel",      "paralax",
+        "particle",    "playsound", "progresstimer", "runaction",     "scenestack", "scrollmenu",
+        "setproperty", "sprite",    "stopaction",    "stopallaction", "text"};
     std::vector<std::string> keys;
     for (const std::string& key : Factory::getInstance()->getRegisteredKeys())
         if (key.rfind("test_", 0) != 0) keys.push_back(key);
