@@ -30,6 +30,11 @@ void ImageManager::pushScope() {
     _scopes.emplace_back();
 }
 
+void ImageManager::reset() {
+    _scopes.clear();
+    pushScope();
+}
+
 void ImageManager::load(const std::string& plist, const std::string& alias) {
     if (_scopes.empty()) pushScope();
     IntrusivePtr<__SpriteFrameCache2> reader = make<__SpriteFrameCache2>();

@@ -30,6 +30,8 @@ public:
     SpriteFrame* getSpriteFrame(const std::string& name) const;
 
     const std::deque<Scope>& scopes() const { return _scopes; }
+    // Drops every scope and opens a fresh first one, as at the start of a run (tests).
+    void reset();
 
 private:
     friend class Singlton<ImageManager>;
