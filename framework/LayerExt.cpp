@@ -1,11 +1,7 @@
 #include "framework/LayerExt.h"
 
-#include "framework/xmlLoader.h"
-
-#if __has_include("framework/SmartScene.h")
 #include "framework/SmartScene.h"
-#define KAV_LAYEREXT_SMARTSCENE 1
-#endif
+#include "framework/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -15,10 +11,8 @@ namespace {
 void pushLayerFile(const std::string& path) {
     IntrusivePtr<Layer> layer = xmlLoader::load_node<Layer>(path);
     if (!layer) return;
-#ifdef KAV_LAYEREXT_SMARTSCENE
     if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
         scene->pushLayer(layer, true);
-#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The node property table: every attribute of a node element applied to the node by id, the engine call
 // chosen by the node's class.
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -132,9 +133,11 @@ void setPositionOnCircle(Node* node, const std::string& value) {
         log("xmlLoader: posradius needs 0 <= circlepos < circlecount [%s]", value.c_str());
         return;
     }
-    std::vector<Vec2> points;
-    getPointsOnCircle(points, static_cast<unsigned>(count), strToFloat(params.get("radius")), 0.0f);
-    Vec2 point = points[static_cast<size_t>(index)];
+    // Point `index` of getPointsOnCircle(count, radius, 0), without building all `count` of them.
+    const float radius = strToFloat(params.get("radius"));
+    const float angle =
+        static_cast<float>(index) * 2.0f * static_cast<float>(M_PI) / static_cast<float>(count);
+    Vec2 point(radius * std::cos(angle), radius * std::sin(angle));
     if (params.count("scale")) {
         const Vec2 scale = strToPoint(params.get("scale"));
         point.x *= scale.x;
@@ -264,6 +267,7 @@ bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::s
 #ifdef KAV_PROPERTIES_TEXT
             if (is.text) {
                 is.text->setString(text);
+                is.text->setSourceText(written);  // what hot localisation translates again
             }
 #endif
             (void)text;
@@ -290,6 +294,9 @@ bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::s
 #ifdef KAV_PROPERTIES_TEXT
             if (is.text) is.text->setFontSize(strToInt(value));
 #endif
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setFontSize(strToInt(value));
+#endif
             return true;
         case kPropertyTextWidth:
             if (is.label) is.label->setMaxLineWidth(strToFloat(value));
@@ -301,6 +308,9 @@ bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::s
             if (is.item) is.item->setCallback(get_callback(value));
             return true;
         case kPropertyScaleEffect:
+#ifdef KAV_PROPERTIES_MENUITEM
+            if (is.mlItem) is.mlItem->setScaleEffect(strToBool(value));
+#endif
             return true;
         case kPropertySound:
 #ifdef KAV_PROPERTIES_MENUITEM
@@ -333,8 +343,14 @@ bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::s
 #endif
             return true;
         case kPropertyScissorEnabled:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setScissorEnabled(strToBool(value));
+#endif
             return true;
         case kPropertyScrollEnabled:
+#ifdef KAV_PROPERTIES_SCROLLMENU
+            if (is.scrollMenu) is.scrollMenu->setScrollEnabled(strToBool(value));
+#endif
             return true;
         case kPropertyAllowScrollByX:
 #ifdef KAV_PROPERTIES_SCROLLMENU

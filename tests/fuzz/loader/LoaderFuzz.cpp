@@ -1,0 +1,125 @@
+// Fuzzes the node loader with a node description: the bytes become "ini/fuzz.xml" (so the description
+// may name itself as a template or child) beside a few fixed files it may refer to; the tree is built,
+// put on a running scene, its event lists, stored actions and menu items are run, a layer root is
+// closed, and frames are drawn. Nothing in a description may crash, hang or leak.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cocos2d.h"
+#include "framework/Factory.h"
+#include "framework/LayerExt.h"
+#include "framework/NodeExt.h"
+#include "framework/xmlLoader.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Each file names things a description may use: templates, a cycle, events and callbacks.
+const char* const kFixedFiles[][2] = {
+    {"ini/button.xml",
+     R"(<node type="menu"><children><node type="nodeext" name="label" pos="1x1"/></children></node>)"},
+    {"ini/dialog.xml",
+     R"(<node type="layerext" name="dialog"><events><l name="appearance"><setproperty/></l></events>
+        <children><node template="ini/button.xml" name="b"/></children></node>)"},
+    {"ini/loop_a.xml", R"(<node template="ini/loop_b.xml"/>)"},
+    {"ini/loop_b.xml", R"(<node template="ini/loop_a.xml"/>)"},
+    {"ini/uses_fuzz.xml", R"(<node type="node"><children><node template="ini/fuzz.xml"/></children></node>)"},
+};
+
+struct ProgramFolder {
+    std::filesystem::path root;
+    Scene* scene = nullptr;
+
+    ProgramFolder() {
+        std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "kav-loader-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        root = pattern;
+        std::filesystem::create_directories(root / "Resources/ini");
+        std::filesystem::current_path(root);
+        FileUtils* files = FileUtils::getInstance();
+        files->setDefaultResourceRootPath(root.string() + "/");
+        files->setSearchPaths({"Resources/"});
+        files->setWritablePath(root.string() + "/save/");
+        setLogSink([](const std::string&) {});
+        for (const auto& file : kFixedFiles)
+            write(file[0], file[1], std::char_traits<char>::length(file[1]));
+
+        Director* director = Director::getInstance();
+        struct DesignView : GLView {};
+        auto* view = new DesignView();
+        view->setFrameSize(1024, 768);
+        view->setDesignResolutionSize(1024, 768, ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        view->release();
+        scene = Scene::create();
+        director->runWithScene(scene);
+        director->drawScene(0);
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    void write(const std::string& relative, const char* data, size_t size) const {
+        std::ofstream(root / "Resources" / relative, std::ios::binary)
+            .write(data, static_cast<std::streamsize>(size));
+    }
+};
+
+// Runs what the loaded tree offers, depth-first, without following more than a bounded number of nodes.
+void exercise(Node* node, int& budget) {
+    if (!node || --budget < 0) return;
+    if (auto* ext = dynamic_cast<NodeExt*>(node)) {
+        for (const char* name : {"appearance", "disappearance", "", "run", "show"})
+            ext->runEvent(name);
+        for (const auto& action : ext->getActions())
+            if (action.second) node->runAction(action.second->clone());
+    }
+    if (auto* item = dynamic_cast<MenuItem*>(node)) item->activate();
+    // The children may change under the events: walk a copy.
+    Vector<Node*> children = node->getChildren();
+    for (Node* child : children)
+        exercise(child, budget);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ProgramFolder folder;
+    Director* director = Director::getInstance();
+    folder.write("ini/fuzz.xml", reinterpret_cast<const char*>(data), size);
+    FileUtils::getInstance()->purgeCachedEntries();
+
+    for (const char* path : {"ini/fuzz.xml", "ini/uses_fuzz.xml"}) {
+        IntrusivePtr<Node> node = xmlLoader::load_node(path);
+        xmlLoader::get_node_type(path);
+        if (!node) continue;
+        if (!node->getParent()) folder.scene->addChild(node);
+        int budget = 2000;
+        exercise(node, budget);
+        for (int i = 0; i < 3; ++i)
+            director->drawScene(0.2f);
+        if (auto* layer = dynamic_cast<LayerExt*>(node.get())) {
+            layer->disappear(false);
+            layer->disappear(true);
+        }
+        node->removeFromParent();
+        director->drawScene(0.2f);
+    }
+    if (!xmlLoader::loading_stack.empty()) std::abort();  // every push was popped
+
+    // Names met only in this input would pile up in the property table over a long run.
+    for (auto entry = xmlLoader::properties.begin(); entry != xmlLoader::properties.end();)
+        entry = entry->second == 0 ? xmlLoader::properties.erase(entry) : std::next(entry);
+    folder.scene->removeAllChildren();
+    director->drawScene(0);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    return 0;
+}
