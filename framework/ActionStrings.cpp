@@ -91,38 +91,69 @@ private:
     std::vector<std::string> _pieces;
 };
 
-IntrusivePtr<Action> readAction(const std::string& text, int nesting);
+// How far one action is being read: its nesting depth, and the updates one full run of what it builds
+// costs the engine at most (repeats multiply their inner action's).
+struct Reading {
+    int nesting = 0;
+    double work = 1;
+};
 
-IntrusivePtr<Action> actionAt(const Arguments& args, size_t index, int nesting) {
-    return readAction(args.text(index), nesting + 1);
+IntrusivePtr<Action> readAction(const std::string& text, Reading& reading);
+
+IntrusivePtr<Action> actionAt(const Arguments& args, size_t index, Reading& outer, double& work) {
+    Reading inner{outer.nesting + 1, 1};
+    IntrusivePtr<Action> action = readAction(args.text(index), inner);
+    work = inner.work;
+    return action;
 }
 
 // The inner action of the repeat and ease rows, which need a timed action.
-ActionInterval* intervalAt(const Arguments& args, size_t index, int nesting, IntrusivePtr<Action>& holder) {
-    holder = actionAt(args, index, nesting);
+ActionInterval* intervalAt(const Arguments& args, Reading& reading, IntrusivePtr<Action>& holder) {
+    holder = actionAt(args, 0, reading, reading.work);
     return dynamic_cast<ActionInterval*>(holder.get());
 }
 
-Vector<FiniteTimeAction*> actionList(const Arguments& args, int nesting) {
+Vector<FiniteTimeAction*> actionList(const Arguments& args, Reading& reading) {
     Vector<FiniteTimeAction*> list;
+    reading.work = 0;
     for (size_t i = 0; i < args.count(); ++i) {
-        IntrusivePtr<Action> action = actionAt(args, i, nesting);
-        if (auto* timed = dynamic_cast<FiniteTimeAction*>(action.get())) list.pushBack(timed);
+        double work = 0;
+        IntrusivePtr<Action> action = actionAt(args, i, reading, work);
+        if (auto* timed = dynamic_cast<FiniteTimeAction*>(action.get())) {
+            list.pushBack(timed);
+            reading.work += work;
+        }
     }
     return list;
 }
 
+// Repetitions beyond this many updates of a whole string are capped: no data means them, and repeats
+// of instants would run them all within one frame.
+constexpr double kMaxWork = 1e6;
+
+Action* repeat(const Arguments& args, Reading& reading) {
+    double innerWork = 1;
+    IntrusivePtr<Action> inner = actionAt(args, 0, reading, innerWork);
+    auto* timed = dynamic_cast<FiniteTimeAction*>(inner.get());
+    if (!timed) return nullptr;
+    auto times = static_cast<unsigned int>(args.intAt(1));
+    innerWork = std::max(innerWork, 1.0);
+    if (times * innerWork > kMaxWork) times = static_cast<unsigned int>(std::max(1.0, kMaxWork / innerWork));
+    reading.work = std::max(1.0, times * innerWork);
+    return Repeat::create(timed, times);
+}
+
 template <typename Ease>
-Action* ease(const Arguments& args, int nesting) {
+Action* ease(const Arguments& args, Reading& reading) {
     IntrusivePtr<Action> holder;
-    ActionInterval* inner = intervalAt(args, 0, nesting, holder);
+    ActionInterval* inner = intervalAt(args, reading, holder);
     return inner ? Ease::create(inner) : nullptr;
 }
 
 template <typename Ease>
-Action* rateEase(const Arguments& args, int nesting) {
+Action* rateEase(const Arguments& args, Reading& reading) {
     IntrusivePtr<Action> holder;
-    ActionInterval* inner = intervalAt(args, 0, nesting, holder);
+    ActionInterval* inner = intervalAt(args, reading, holder);
     return inner ? Ease::create(inner, args.floatAt(1)) : nullptr;
 }
 
@@ -133,9 +164,9 @@ Action* animate(const Arguments& args) {
     return animation ? Animate::create(animation) : nullptr;
 }
 
-Action* build(const std::string& name, const Arguments& a, int nesting) {
-    if (name == "Sequence") return Sequence::create(actionList(a, nesting));
-    if (name == "Spawn") return Spawn::create(actionList(a, nesting));
+Action* build(const std::string& name, const Arguments& a, Reading& reading) {
+    if (name == "Sequence") return Sequence::create(actionList(a, reading));
+    if (name == "Spawn") return Spawn::create(actionList(a, reading));
     if (name == "DelayTime") return DelayTime::create(a.floatAt(0));
     if (name == "ScaleTo") return ScaleTo::create(a.floatAt(0), a.floatAt(1), a.floatAt(2));
     if (name == "ScaleBy") return ScaleBy::create(a.floatAt(0), a.floatAt(1), a.floatAt(2));
@@ -161,26 +192,22 @@ Action* build(const std::string& name, const Arguments& a, int nesting) {
                               static_cast<GLshort>(a.intAt(2)), static_cast<GLshort>(a.intAt(3)));
     if (name == "RepeatForever") {
         IntrusivePtr<Action> holder;
-        ActionInterval* inner = intervalAt(a, 0, nesting, holder);
+        ActionInterval* inner = intervalAt(a, reading, holder);
         return inner ? RepeatForever::create(inner) : nullptr;
     }
-    if (name == "Repeat") {
-        IntrusivePtr<Action> inner = actionAt(a, 0, nesting);
-        auto* timed = dynamic_cast<FiniteTimeAction*>(inner.get());
-        return timed ? Repeat::create(timed, static_cast<unsigned int>(a.intAt(1))) : nullptr;
-    }
-    if (name == "EaseIn") return rateEase<EaseIn>(a, nesting);
-    if (name == "EaseOut") return rateEase<EaseOut>(a, nesting);
-    if (name == "EaseInOut") return rateEase<EaseInOut>(a, nesting);
-    if (name == "BounceIn") return ease<EaseBounceIn>(a, nesting);
-    if (name == "BounceOut") return ease<EaseBounceOut>(a, nesting);
-    if (name == "BounceInOut") return ease<EaseBounceInOut>(a, nesting);
-    if (name == "BackIn") return ease<EaseBackIn>(a, nesting);
-    if (name == "BackOut") return ease<EaseBackOut>(a, nesting);
-    if (name == "BackInOut") return ease<EaseBackInOut>(a, nesting);
-    if (name == "SineIn") return ease<EaseSineIn>(a, nesting);
-    if (name == "SineOut") return ease<EaseSineOut>(a, nesting);
-    if (name == "SineInOut") return ease<EaseSineInOut>(a, nesting);
+    if (name == "Repeat") return repeat(a, reading);
+    if (name == "EaseIn") return rateEase<EaseIn>(a, reading);
+    if (name == "EaseOut") return rateEase<EaseOut>(a, reading);
+    if (name == "EaseInOut") return rateEase<EaseInOut>(a, reading);
+    if (name == "BounceIn") return ease<EaseBounceIn>(a, reading);
+    if (name == "BounceOut") return ease<EaseBounceOut>(a, reading);
+    if (name == "BounceInOut") return ease<EaseBounceInOut>(a, reading);
+    if (name == "BackIn") return ease<EaseBackIn>(a, reading);
+    if (name == "BackOut") return ease<EaseBackOut>(a, reading);
+    if (name == "BackInOut") return ease<EaseBackInOut>(a, reading);
+    if (name == "SineIn") return ease<EaseSineIn>(a, reading);
+    if (name == "SineOut") return ease<EaseSineOut>(a, reading);
+    if (name == "SineInOut") return ease<EaseSineInOut>(a, reading);
     if (name == "Animate") return animate(a);
     if (name == "RemoveSelf") return RemoveSelf::create(true);
     if (name == "Show") return Show::create();
@@ -201,8 +228,8 @@ bool isKnown(const std::string& name) {
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-IntrusivePtr<Action> readAction(const std::string& raw, int nesting) {
-    if (nesting > kMaxNesting) {
+IntrusivePtr<Action> readAction(const std::string& raw, Reading& reading) {
+    if (reading.nesting > kMaxNesting) {
         log("action string nested too deep [%s]", raw.substr(0, 64).c_str());
         return nullptr;
     }
@@ -222,7 +249,7 @@ IntrusivePtr<Action> readAction(const std::string& raw, int nesting) {
         if (text[close] == ']' && --depth == 0) break;
     }
     Arguments args(splitArguments(text.substr(open + 1, close - open - 1)));
-    return IntrusivePtr<Action>(build(name, args, nesting));
+    return IntrusivePtr<Action>(build(name, args, reading));
 }
 
 // The text behind `label` when it stands at the start of `text` or right behind a "[".
@@ -297,7 +324,8 @@ bool indexedNames(const std::vector<std::string>& pieces, std::vector<std::strin
 namespace xmlLoader {
 
 IntrusivePtr<Action> load_action(const std::string& text) {
-    return readAction(text, 0);
+    Reading reading;
+    return readAction(text, reading);
 }
 
 IntrusivePtr<Action> load_action(const pugi::xml_node& element) {

@@ -334,6 +334,26 @@ TEST_F(ActionStringsTest, ActionsFromElementsAndFiles) {
     EXPECT_FALSE(xmlLoader::load_action_from_file("ini/actions/none.xml"));
 }
 
+TEST_F(ActionStringsTest, RepeatsOfInstantsAreCappedAtAMillionUpdates) {
+    IntrusivePtr<Sprite> target = makeTarget();
+    IntrusivePtr<Action> few = xmlLoader::load_action("Repeat[MoveBy[0,1,0],5]");
+    runToEnd(few, target);
+    EXPECT_FLOAT_EQ(target->getPositionX(), 10);
+
+    // All of them would run within the first frame.
+    for (const char* text :
+         {"Repeat[MoveBy[0,1,0],-1]", "Repeat[Repeat[Repeat[MoveBy[0,1,0],1000],1000],1000]",
+          "Repeat[Sequence[MoveBy[0,1,0],Repeat[MoveBy[0,0,0],999999]],999999]"}) {
+        SCOPED_TRACE(text);
+        target = makeTarget();
+        IntrusivePtr<Action> many = xmlLoader::load_action(text);
+        ASSERT_TRUE(many);
+        runToEnd(many, target);
+        EXPECT_TRUE(many->isDone());
+        EXPECT_LE(target->getPositionX(), 5 + 1e6f);
+    }
+}
+
 TEST_F(ActionStringsTest, HostileTextsNeitherCrashNorHang) {
     std::string deep;
     for (int i = 0; i < 5000; ++i)
