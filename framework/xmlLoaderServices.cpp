@@ -1,31 +1,38 @@
 #include "framework/xmlLoaderServices.h"
 
+#include "framework/ActionStrings.h"
+#include "framework/ImageManager.h"
+#include "framework/Language.h"
+
 NS_CC_BEGIN
 
 namespace xmlLoader::services {
 
-IntrusivePtr<Action> action(const std::string&) {
-    return IntrusivePtr<Action>();
+IntrusivePtr<Action> action(const std::string& text) {
+    return load_action(text);
 }
 
 IntrusivePtr<Action> action(const pugi::xml_node& element) {
-    return action(std::string(element.attribute("value").as_string()));
+    return load_action(element);
 }
 
+// The program's scopes first; then frames that code put in the engine's own cache (tools and tests that
+// build their frames in memory), which the program's sheets never enter.
 SpriteFrame* spriteFrame(const std::string& name) {
+    if (SpriteFrame* frame = ImageManager::getInstance()->getSpriteFrame(name)) return frame;
     return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
 
 IntrusivePtr<Sprite> spriteFromFrameOrFile(const std::string& name) {
-    if (SpriteFrame* frame = spriteFrame(name))
-        return IntrusivePtr<Sprite>(Sprite::createWithSpriteFrame(frame));
-    IntrusivePtr<Sprite> sprite(Sprite::create(name));
-    if (!sprite) log("Sprite with resource [%s] not created.", name.c_str());
-    return sprite;
+    if (ImageManager::getInstance()->getSpriteFrame(name) == nullptr) {
+        if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+            return IntrusivePtr<Sprite>(Sprite::createWithSpriteFrame(frame));
+    }
+    return IntrusivePtr<Sprite>(createSpriteFromFrameOrFile(name));
 }
 
 std::string translate(const std::string& id) {
-    return id;
+    return Language::getInstance()->string(id, 10);
 }
 
 }  // namespace xmlLoader::services

@@ -17,7 +17,7 @@ namespace xmlLoader::services {
 IntrusivePtr<Action> action(const std::string& text);
 // The action string in the element's "value".
 IntrusivePtr<Action> action(const pugi::xml_node& element);
-// The loaded sprite frame of that name, or null.
+// The loaded sprite frame of that name (the program's scopes, then the engine's cache), or null.
 SpriteFrame* spriteFrame(const std::string& name);
 // A sprite of the frame of that name, else of the image file; empty when neither exists.
 IntrusivePtr<Sprite> spriteFromFrameOrFile(const std::string& name);

@@ -161,6 +161,23 @@ protected:
         image->release();
     }
 
+    // A sheet of 8 x 8 frames in a row, as the art tools write it: stem + ".plist" and stem + ".png".
+    void writeSheet(const std::string& stem, const std::vector<std::string>& frames) const {
+        std::string plist =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+            "version=\"1.0\"><dict><key>frames</key><dict>";
+        for (size_t i = 0; i < frames.size(); ++i)
+            plist += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" + std::to_string(i * 8) +
+                     ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                     "<key>sourceSize</key><string>{8,8}</string></dict>";
+        plist +=
+            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+            "<string>" +
+            std::filesystem::path(stem).filename().string() + ".png</string></dict></dict></plist>\n";
+        writeFile(stem + ".plist", plist);
+        writeImage(stem + ".png", static_cast<int>(frames.size() * 8), 8);
+    }
+
     IntrusivePtr<cocos2d::Node> loadText(const std::string& relative, const std::string& xml) {
         writeFile(relative, xml);
         return cocos2d::xmlLoader::load_node(relative);

@@ -4,6 +4,7 @@
 
 #include "base/InputInjection.h"
 #include "framework/SmartScene.h"
+#include "framework/WidgetServices.h"
 
 #if __has_include("framework/ScrollMenu.h")
 #include "framework/ScrollMenu.h"
@@ -154,3 +155,44 @@ TEST_F(LoaderTest, ScrollMenuItemsAreReusedOrCreatedAndAligned) {
     EXPECT_NE(menu->getChildByName("inside")->getParent(), menu);
 }
 #endif
+
+TEST_F(LoaderTest, MenuItemsAndLabelsFromALayerFile) {
+    widgets::setTranslator([](const std::string& id) { return "T(" + id + ")"; });
+    struct ResetTranslator {
+        ~ResetTranslator() { widgets::setTranslator({}); }
+    } resetTranslator;
+    writeImage("images/button.png", 30, 20);
+    IntrusivePtr<Node> node = loadText("ini/shop.xml", R"(<node type="layerext" name="shop">
+  <events><l name="buy"><test_mark label="bought"/></l></events>
+  <children>
+    <node type="menu" name="menu"><children>
+      <node type="menuitem" name="buy" imageN="images/button.png" callback="runevent:buy" enabled="yes"/>
+      <node type="menuitem" name="close" imageN="images/button.png" callback="close"/>
+      <node type="menuitem" name="dead" imageN="images/button.png" callback="nobody knows"/>
+    </children></node>
+    <node type="text" name="caption" text="caption_##n##" textalign="right" textwidth="120"/>
+  </children>
+</node>)");
+    ASSERT_TRUE(node);
+    scene->addChild(node);
+    frame();
+    Node* menu = node->getChildByName("menu");
+    ASSERT_TRUE(menu);
+    auto* buy = dynamic_cast<MenuItem*>(menu->getChildByName("buy"));
+    ASSERT_TRUE(buy);
+    EXPECT_EQ(buy->getContentSize(), Size(30, 20));
+    buy->activate();
+    frames(2);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"bought@shop"}));
+    static_cast<MenuItem*>(menu->getChildByName("dead"))->activate();  // an empty callback does nothing
+    frames(2);
+
+    auto* caption = dynamic_cast<Label*>(node->getChildByName("caption"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->getString(), "T(caption_n)");
+    EXPECT_EQ(caption->getMaxLineWidth(), 120);
+
+    static_cast<MenuItem*>(menu->getChildByName("close"))->activate();
+    frames(2);
+    EXPECT_EQ(node->getParent(), nullptr);
+}

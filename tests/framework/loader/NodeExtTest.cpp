@@ -173,3 +173,51 @@ TEST_F(LoaderTest, ObjectIsTopOfTheStackWhileItLoads) {
     static_cast<MenuItem*>(node->getChildByName("b"))->activate();
     EXPECT_EQ(journal(), (std::vector<std::string>{"me@"}));
 }
+
+TEST_F(LoaderTest, StoredActionsAreKeptByNameAndRunByEvents) {
+    IntrusivePtr<Node> node = loadText("ini/actions.xml", R"(<node type="layerext" name="panel">
+  <actions>
+    <action name="slide" value="MoveBy[1,100,0]"/>
+    <action name="slide" value="MoveBy[1,40,0]"/>
+    <action name="broken" value="NoSuchAction[1]"/>
+    <action name="spin" value="RotateBy[2, 90]"/>
+  </actions>
+  <children><node type="node" name="arrow"/></children>
+  <events><l name="appearance"><runaction action="slide"/><runaction action="spin" target="arrow"/></l></events>
+</node>)");
+    auto* ext = dynamic_cast<NodeExt*>(node.get());
+    ASSERT_TRUE(ext);
+    ASSERT_TRUE(ext->getAction("slide"));
+    EXPECT_FLOAT_EQ(static_cast<FiniteTimeAction*>(ext->getAction("slide").get())->getDuration(), 1);
+    EXPECT_TRUE(ext->getActions().count("broken"));  // kept under its name, empty
+    EXPECT_FALSE(ext->getAction("broken"));
+    EXPECT_FALSE(ext->getAction("missing"));
+
+    scene->addChild(node);  // the appearance runs the stored actions
+    frames(12, 0.25f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 40);  // the later "slide" replaced the first
+    EXPECT_FLOAT_EQ(node->getChildByName("arrow")->getRotation(), 90);
+}
+
+TEST_F(LoaderTest, ActionAndAnimationPropertiesRunAtOnce) {
+    IntrusivePtr<Node> node = loadText("ini/run.xml", R"(<node type="node"><children>
+  <node type="node" name="a" action="MoveTo[1,##far##,0]"/>
+  <node type="node" name="b" animation="Sequence[DelayTime[0.5],Hide[]]"/>
+  <node type="node" name="c" action="Nonsense" x="3"/>
+</children></node>)");
+    ASSERT_TRUE(node);
+    scene->addChild(node);
+    frames(4, 0.5f);
+    // The macro was not defined: its bare name is no number.
+    EXPECT_FLOAT_EQ(node->getChildByName("a")->getPositionX(), 0);
+    EXPECT_FALSE(node->getChildByName("b")->isVisible());
+    EXPECT_EQ(node->getChildByName("c")->getPositionX(), 3);
+
+    xmlLoader::set_macro("far", "80");
+    IntrusivePtr<Node> again =
+        loadText("ini/run2.xml", R"(<node type="node" action="MoveTo[1,##far##,0]"/>)");
+    xmlLoader::erase_macro("far");
+    scene->addChild(again);
+    frames(3, 0.5f);
+    EXPECT_FLOAT_EQ(again->getPositionX(), 80);
+}

@@ -2,6 +2,8 @@
 // hooks of loadable nodes, and the table's own bookkeeping.
 #include "LoaderFixture.h"
 
+#include "framework/ImageManager.h"
+
 using namespace cocos2d;
 using loadertest::ClaimingNode;
 using loadertest::LoaderTest;
@@ -105,13 +107,13 @@ TEST_F(LoaderTest, SpriteImagesFramesBlendingAndAlias) {
     EXPECT_EQ(s->getBlendFunc().dst, BlendFunc::ADDITIVE.dst);
 
     // A name known as a sprite frame takes the frame.
-    Texture2D* texture = s->getTexture();
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 4, 3)),
-                                                    "test::quarter.png");
-    IntrusivePtr<Node> framed =
-        loadText("ini/framed.xml", R"(<node type="sprite" image="test::quarter.png"/>)");
-    EXPECT_EQ(framed->getContentSize(), Size(4, 3));
-    SpriteFrameCache::getInstance()->removeSpriteFrameByName("test::quarter.png");
+    writeSheet("images/sheet", {"a.png", "b.png"});
+    ImageManager::getInstance()->reset();
+    ImageManager::getInstance()->load("images/sheet.plist", "test");
+    IntrusivePtr<Node> framed = loadText("ini/framed.xml", R"(<node type="sprite" image="test::b.png"/>)");
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(static_cast<Sprite*>(framed.get())->getTextureRect(), Rect(8, 0, 8, 8));
+    ImageManager::getInstance()->reset();
 
     // Sprite-only properties on another node are handled and change nothing.
     IntrusivePtr<Node> plain(Node::create());
