@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cocos2d.h"
-#include "framework/Factory.h"
+#include "framework/ImageManager.h"
 #include "framework/XmlDocument.h"
 #include "framework/xmlLoader.h"
 
@@ -54,29 +54,31 @@ public:
         std::filesystem::create_directories(_root / "dat");
         std::ofstream(_root / "Resources/ini/benchscreen.xml", std::ios::binary) << screenXml();
 
-        // Sixteen frames of one sheet texture, as a loaded sprite sheet gives them.
+        // One sheet of sixteen 16 x 16 frames, loaded into the sprite-frame scopes as a screen's atlas is.
         std::vector<unsigned char> pixels(64 * 64 * 4, 180);
         auto* image = new Image();
         image->initWithRawData(pixels.data(), 64, 64);
-        auto* texture = new Texture2D();
-        texture->initWithImage(image);
+        image->saveToFile((_root / "Resources/bench.png").string());
         image->release();
+        std::string plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
         for (int i = 0; i < 16; ++i)
-            SpriteFrameCache::getInstance()->addSpriteFrame(
-                SpriteFrame::createWithTexture(texture, Rect(i % 4 * 16, i / 4 * 16, 16, 16)),
-                "bench::icon" + std::to_string(i) + ".png");
-        texture->release();
+            plist += "<key>icon" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{" +
+                     std::to_string(i % 4 * 16) + "," + std::to_string(i / 4 * 16) +
+                     "},{16,16}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                     "<key>sourceSize</key><string>{16,16}</string></dict>";
+        plist +=
+            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+            "<key>textureFileName</key><string>bench.png</string></dict></dict></plist>";
+        std::ofstream(_root / "Resources/bench.plist", std::ios::binary) << plist;
+        ImageManager::getInstance()->reset();
+        ImageManager::getInstance()->load("bench.plist", "bench");
 
-        // Until the framework's label and menu item are registered, the engine's stand in for them.
-        Factory* factory = Factory::getInstance();
-        if (!factory->isRegistered("bmlabel")) factory->registerType<Label>("bmlabel");
-        if (!factory->isRegistered("menuitem")) factory->registerType<MenuItem>("menuitem");
         setLogSink([](const std::string&) {});
         loadXmlDocument("ini/benchscreen.xml");  // writes the cache
     }
     ~LoaderBenchFolder() {
         setLogSink({});
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ImageManager::getInstance()->reset();
         FileUtils* files = FileUtils::getInstance();
         files->setDefaultResourceRootPath(_previousRoot);
         files->setSearchPaths(_previousSearchPaths);
@@ -110,6 +112,8 @@ void BM_LoaderBuild1000Nodes(benchmark::State& state) {
     }
     state.counters["nodes"] = static_cast<double>(nodes);
     if (nodes != 1000) state.SkipWithError("the screen did not build 1,000 nodes");
+    if (!ImageManager::getInstance()->getSpriteFrame("bench::icon15.png"))
+        state.SkipWithError("no sheet frames");
 }
 BENCHMARK(BM_LoaderBuild1000Nodes)->Unit(benchmark::kMillisecond);
 
