@@ -18,7 +18,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 LayerLoader* LayerLoader::create(const std::vector<std::string>& textures,
                                  const std::function<void()>& onDone) {
     LayerLoader* layer = new (std::nothrow) LayerLoader();
-    if (layer && layer->init(textures, onDone)) {
+    if (layer && layer->initWithTextures(textures, onDone)) {
         layer->autorelease();
         return layer;
     }
@@ -32,7 +32,8 @@ LayerLoader::~LayerLoader() {
     *_self = nullptr;
 }
 
-bool LayerLoader::init(const std::vector<std::string>& textures, const std::function<void()>& onDone) {
+bool LayerLoader::initWithTextures(const std::vector<std::string>& textures,
+                                   const std::function<void()>& onDone) {
     if (!Layer::init()) return false;
     _textures = textures;
     _onDone = onDone;

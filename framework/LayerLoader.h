@@ -33,7 +33,7 @@ public:
 protected:
     LayerLoader();
     ~LayerLoader() override;
-    bool init(const std::vector<std::string>& textures, const std::function<void()>& onDone);
+    bool initWithTextures(const std::vector<std::string>& textures, const std::function<void()>& onDone);
 
     void start();
     void loadSheetsFor(const std::string& key);
