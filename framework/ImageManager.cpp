@@ -37,14 +37,15 @@ void ImageManager::reset() {
 
 void ImageManager::load(const std::string& plist, const std::string& alias) {
     if (_scopes.empty()) pushScope();
+    const std::string key = alias.empty() ? plist : alias;
+    Scope& scope = _scopes.back();
+    // A sheet already in this scope is not read again.
+    if (scope.sheets.count(key)) return;
+    scope.sheets[key] = plist;
+
     IntrusivePtr<__SpriteFrameCache2> reader = make<__SpriteFrameCache2>();
     if (!reader || !reader->init()) return;
     reader->addSpriteFramesWithFile(plist);
-
-    const std::string key = alias.empty() ? plist : alias;
-    Scope& scope = _scopes.back();
-    if (scope.sheets.count(key)) return;
-    scope.sheets[key] = plist;
 
     auto frames = reader->framesByName();
     for (const auto& [name, frame] : frames)
