@@ -1,5 +1,6 @@
 #include "framework/xmlLoader.h"
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -26,8 +27,20 @@ namespace {
 // Diagnostics that only a debugging session wants: silent, arguments not even evaluated.
 #define KAV_LOADER_TRACE(...) ((void)0)
 
-// The files being loaded, outermost first, and how deep elements are nested right now.
-std::vector<std::string> openFiles;
+// The files being loaded, outermost first (as written, and as the file they name), and how deep elements
+// are nested right now.
+struct OpenEntry {
+    std::string written;
+    std::string file;
+};
+std::vector<OpenEntry> openFiles;
+
+// One spelling for every way of writing a file's name ("ini//a.xml", "ini/./a.xml", the full path), so a
+// cycle cannot hide behind another spelling.
+std::string fileKey(const std::string& path) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return std::filesystem::path(full.empty() ? path : full).lexically_normal().string();
+}
 int nesting = 0;
 constexpr size_t kMaxOpenFiles = 32;
 constexpr int kMaxNesting = 160;
@@ -152,20 +165,21 @@ void loadEntity(Node* node, const pugi::xml_node& child) {
 // Guards ----------------------------------------------------------------------------------------------
 
 OpenFile::OpenFile(const std::string& path) {
+    const std::string key = fileKey(path);
     bool open = false;
-    for (const std::string& file : openFiles)
-        open = open || file == path;
+    for (const OpenEntry& entry : openFiles)
+        open = open || entry.file == key;
     if (open || openFiles.size() >= kMaxOpenFiles) {
         std::string chain;
-        for (const std::string& file : openFiles)
-            chain += file + " > ";
+        for (const OpenEntry& entry : openFiles)
+            chain += entry.written + " > ";
         chain += path;
         log(open ? "xmlLoader: description includes itself [%s]"
                  : "xmlLoader: descriptions nested too deep [%s]",
             chain.c_str());
         return;
     }
-    openFiles.push_back(path);
+    openFiles.push_back(OpenEntry{path, key});
     _ok = true;
 }
 

@@ -192,6 +192,16 @@ TEST_F(LoaderTest, TemplateAndIncludeCyclesLogThePathAndStop) {
     EXPECT_FALSE(self->getChildByName("again"));
     EXPECT_TRUE(self->getChildByName("after"));
 
+    // Another spelling of the same file is the same file.
+    logLines.clear();
+    IntrusivePtr<Node> spelled = loadText("ini/spelled.xml", R"(<node type="node"><children>
+  <node template="ini//spelled.xml" name="a"/><node template="ini/./spelled.xml" name="b"/>
+  <node template="ini/../ini/spelled.xml" name="c"/>
+</children></node>)");
+    ASSERT_TRUE(spelled);
+    EXPECT_EQ(spelled->getChildrenCount(), 0);
+    EXPECT_TRUE(logged("description includes itself [ini/spelled.xml > ini//spelled.xml]"));
+
     // A template chain applied to an existing node.
     writeFile("ini/c.xml", R"(<node template="ini/c.xml" x="4"/>)");
     IntrusivePtr<Node> existing(Node::create());
