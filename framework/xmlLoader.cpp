@@ -8,13 +8,9 @@
 #include "framework/GraphicsConvert.h"
 #include "framework/NodeExt.h"
 #include "framework/NodeUtils.h"
+#include "framework/ScrollMenu.h"
 #include "framework/XmlDocument.h"
 #include "framework/xmlLoaderGuard.h"
-
-#if __has_include("framework/ScrollMenu.h")
-#include "framework/ScrollMenu.h"
-#define KAV_LOADER_SCROLLMENU 1
-#endif
 
 NS_CC_BEGIN
 
@@ -96,7 +92,6 @@ void loadParallaxChildren(ParallaxNode* parallax, const pugi::xml_node& element)
     }
 }
 
-#ifdef KAV_LOADER_SCROLLMENU
 void loadScrollMenuItems(ScrollMenu* menu, const pugi::xml_node& element) {
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -124,7 +119,6 @@ void loadUnclippedChildren(ScrollMenu* menu, const pugi::xml_node& element) {
         menu->addChildToSelf(node, node->getLocalZOrder());
     }
 }
-#endif
 
 // The child elements of a node element, by tag.
 void loadEntity(Node* node, const pugi::xml_node& child) {
@@ -138,14 +132,12 @@ void loadEntity(Node* node, const pugi::xml_node& child) {
         return;
     }
     if (tag == "items" || tag == "children_nonscissor") {
-#ifdef KAV_LOADER_SCROLLMENU
         if (auto* menu = dynamic_cast<ScrollMenu*>(node)) {
             if (tag == "items")
                 loadScrollMenuItems(menu, child);
             else
                 loadUnclippedChildren(menu, child);
         }
-#endif
         return;
     }
     if (!ext) {

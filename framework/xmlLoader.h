@@ -1,6 +1,6 @@
 // The node loader: builds engine node trees from node-description XML (type, template, properties,
 // child tags, actions, events, callbacks), with the property table and the loading stack against which
-// callback descriptions are resolved. The macro table is in Macroses.h.
+// callback descriptions are resolved. The macro table and the action strings come with it.
 #pragma once
 
 #include <deque>
@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "cocos2d.h"
+#include "framework/ActionStrings.h"
 #include "framework/EventBase.h"
 #include "framework/IntrusivePtr.h"
 #include "framework/Macroses.h"

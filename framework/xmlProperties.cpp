@@ -8,28 +8,15 @@
 #include "framework/Geometry.h"
 #include "framework/NodeExt.h"
 #include "framework/NodeUtils.h"
+#include "framework/Panel.h"
 #include "framework/ParamCollection.h"
+#include "framework/ScrollMenu.h"
+#include "framework/Text.h"
 #include "framework/TextConvert.h"
+#include "framework/mlMenuItem.h"
 #include "framework/mlUserData.h"
 #include "framework/xmlLoader.h"
 #include "framework/xmlLoaderServices.h"
-
-#if __has_include("framework/ScrollMenu.h")
-#include "framework/ScrollMenu.h"
-#define KAV_PROPERTIES_SCROLLMENU 1
-#endif
-#if __has_include("framework/mlMenuItem.h")
-#include "framework/mlMenuItem.h"
-#define KAV_PROPERTIES_MENUITEM 1
-#endif
-#if __has_include("framework/Text.h")
-#include "framework/Text.h"
-#define KAV_PROPERTIES_TEXT 1
-#endif
-#if __has_include("framework/Panel.h")
-#include "framework/Panel.h"
-#define KAV_PROPERTIES_PANEL 1
-#endif
 
 NS_CC_BEGIN
 
@@ -178,199 +165,102 @@ TextHAlignment alignmentOf(const std::string& value) {
     return TextHAlignment::LEFT;
 }
 
-// The classes a row may apply to, tested once per call.
-struct NodeClasses {
-    explicit NodeClasses(Node* node)
-        : sprite(dynamic_cast<Sprite*>(node)),
-          timer(dynamic_cast<ProgressTimer*>(node)),
-          particles(dynamic_cast<ParticleSystem*>(node)),
-          label(dynamic_cast<Label*>(node)),
-          menu(dynamic_cast<Menu*>(node)),
-          item(dynamic_cast<MenuItem*>(node))
-#ifdef KAV_PROPERTIES_SCROLLMENU
-          ,
-          scrollMenu(dynamic_cast<ScrollMenu*>(node))
-#endif
-#ifdef KAV_PROPERTIES_MENUITEM
-          ,
-          mlItem(dynamic_cast<mlMenuItem*>(node))
-#endif
-#ifdef KAV_PROPERTIES_TEXT
-          ,
-          text(dynamic_cast<Text*>(node))
-#endif
-#ifdef KAV_PROPERTIES_PANEL
-          ,
-          panel(dynamic_cast<Panel*>(node))
-#endif
-    {
-    }
-
-    Sprite* sprite;
-    ProgressTimer* timer;
-    ParticleSystem* particles;
-    Label* label;
-    Menu* menu;
-    MenuItem* item;
-#ifdef KAV_PROPERTIES_SCROLLMENU
-    ScrollMenu* scrollMenu;
-#endif
-#ifdef KAV_PROPERTIES_MENUITEM
-    mlMenuItem* mlItem;
-#endif
-#ifdef KAV_PROPERTIES_TEXT
-    Text* text;
-#endif
-#ifdef KAV_PROPERTIES_PANEL
-    Panel* panel;
-#endif
-};
+// The class a row applies to; each row tests only the classes it needs.
+template <typename T>
+T* as(Node* node) {
+    return dynamic_cast<T*>(node);
+}
 
 // The widget rows: menu items, labels, scroll menus and panels. False for an id that is no widget row.
-bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::string& value,
-                         const std::string& written) {
-    (void)node;
-    (void)written;
+bool applyWidgetProperty(Node* node, int id, const std::string& value, const std::string& written) {
     switch (id) {
         case kPropertyImageNormal:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setImageNormal(value);
-#endif
+            if (auto* target = as<mlMenuItem>(node)) target->setImageNormal(value);
             return true;
         case kPropertyImageSelected:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setImageSelected(value);
-#endif
+            if (auto* target = as<mlMenuItem>(node)) target->setImageSelected(value);
             return true;
         case kPropertyImageDisabled:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setImageDisabled(value);
-#endif
+            if (auto* target = as<mlMenuItem>(node)) target->setImageDisabled(value);
             return true;
         case kPropertyEnabled: {
             const bool enabled = strToBool(value);
-            if (is.item) is.item->setEnabled(enabled);
-            if (is.menu) is.menu->setEnabled(enabled);
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setEnabled(enabled);
-#endif
+            if (auto* target = as<MenuItem>(node)) target->setEnabled(enabled);
+            if (auto* target = as<Menu>(node)) target->setEnabled(enabled);
+            if (auto* target = as<ScrollMenu>(node)) target->setEnabled(enabled);
             return true;
         }
         case kPropertyText: {
             const std::string text = expand_macros(services::translate(value));
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) {
-                is.mlItem->setText(text);
-                return true;
+            if (auto* item = as<mlMenuItem>(node)) {
+                item->setText(text);
+            } else if (auto* label = as<Text>(node)) {
+                label->setString(text);
+                label->setSourceText(written);  // what hot localisation translates again
             }
-#endif
-#ifdef KAV_PROPERTIES_TEXT
-            if (is.text) {
-                is.text->setString(text);
-                is.text->setSourceText(written);  // what hot localisation translates again
-            }
-#endif
-            (void)text;
             return true;
         }
         case kPropertyFont:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) {
-                is.mlItem->setFont(value);
-                return true;
-            }
-#endif
-            if (is.label) is.label->setBMFontFilePath(value, Vec2::ZERO);
+            if (auto* item = as<mlMenuItem>(node))
+                item->setFont(value);
+            else if (auto* label = as<Label>(node))
+                label->setBMFontFilePath(value, Vec2::ZERO);
             return true;
         case kPropertyFontTTF:
-#ifdef KAV_PROPERTIES_TEXT
-            if (is.text) is.text->setFontTTF(value);
-#endif
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setFontTTF(value);
-#endif
+            if (auto* target = as<Text>(node)) target->setFontTTF(value);
+            if (auto* target = as<mlMenuItem>(node)) target->setFontTTF(value);
             return true;
         case kPropertyFontSize:
-#ifdef KAV_PROPERTIES_TEXT
-            if (is.text) is.text->setFontSize(strToInt(value));
-#endif
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setFontSize(strToInt(value));
-#endif
+            if (auto* target = as<Text>(node)) target->setFontSize(strToInt(value));
+            if (auto* target = as<mlMenuItem>(node)) target->setFontSize(strToInt(value));
             return true;
         case kPropertyTextWidth:
-            if (is.label) is.label->setMaxLineWidth(strToFloat(value));
+            if (auto* target = as<Label>(node)) target->setMaxLineWidth(strToFloat(value));
             return true;
         case kPropertyTextAlign:
-            if (is.label) is.label->setAlignment(alignmentOf(value));
+            if (auto* target = as<Label>(node)) target->setAlignment(alignmentOf(value));
             return true;
         case kPropertyCallback:
-            if (is.item) is.item->setCallback(get_callback(value));
+            if (auto* target = as<MenuItem>(node)) target->setCallback(get_callback(value));
             return true;
         case kPropertyScaleEffect:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setScaleEffect(strToBool(value));
-#endif
+            if (auto* target = as<mlMenuItem>(node)) target->setScaleEffect(strToBool(value));
             return true;
         case kPropertySound:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setSound(value);
-#endif
+            if (auto* target = as<mlMenuItem>(node)) target->setSound(value);
             return true;
         case kPropertyDelayOnActivate:
-#ifdef KAV_PROPERTIES_MENUITEM
-            if (is.mlItem) is.mlItem->setDelayOnActivate(strToFloat(value));
-#endif
+            if (auto* target = as<mlMenuItem>(node)) target->setDelayOnActivate(strToFloat(value));
             return true;
         case kPropertyCols:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setCols(strToInt(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setCols(strToInt(value));
             return true;
         case kPropertyAlignStartPos:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setAlignStartPosition(strToPoint(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setAlignStartPosition(strToPoint(value));
             return true;
         case kPropertyGridSize:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setGridSize(strToSize(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setGridSize(strToSize(value));
             return true;
         case kPropertyScissorRect:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setScissorRect(strToRect(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setScissorRect(strToRect(value));
             return true;
         case kPropertyScissorEnabled:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setScissorEnabled(strToBool(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setScissorEnabled(strToBool(value));
             return true;
         case kPropertyScrollEnabled:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setScrollEnabled(strToBool(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setScrollEnabled(strToBool(value));
             return true;
         case kPropertyAllowScrollByX:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setAllowScrollByX(strToBool(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setAllowScrollByX(strToBool(value));
             return true;
         case kPropertyAllowScrollByY:
-#ifdef KAV_PROPERTIES_SCROLLMENU
-            if (is.scrollMenu) is.scrollMenu->setAllowScrollByY(strToBool(value));
-#endif
+            if (auto* target = as<ScrollMenu>(node)) target->setAllowScrollByY(strToBool(value));
             return true;
         case kPropertyFolder:
-#ifdef KAV_PROPERTIES_PANEL
-            if (is.panel) is.panel->setFolder(value);
-#endif
+            if (auto* target = as<Panel>(node)) target->setFolder(value);
             return true;
         case kPropertyHotLocalisation:
-#ifdef KAV_PROPERTIES_TEXT
-            if (is.text) is.text->setHotLocalisation(strToBool(value));
-#endif
+            if (auto* target = as<Text>(node)) target->setHotLocalisation(strToBool(value));
             return true;
         default:
             return false;
@@ -378,7 +268,7 @@ bool applyWidgetProperty(Node* node, const NodeClasses& is, int id, const std::s
 }
 
 // The rows for any node, sprites, progress timers and particles. False for an id without such a row.
-bool applyNodeProperty(Node* node, const NodeClasses& is, int id, const std::string& value) {
+bool applyNodeProperty(Node* node, int id, const std::string& value) {
     switch (id) {
         case kPropertyType:
             return true;
@@ -408,9 +298,7 @@ bool applyNodeProperty(Node* node, const NodeClasses& is, int id, const std::str
         case kPropertyStrech: {
             const StrechInfo stretch = strToStrech(value);
             applyStretch(node, stretch);
-#ifdef KAV_PROPERTIES_TEXT
-            if (is.text) is.text->setStrech(stretch);
-#endif
+            if (auto* target = as<Text>(node)) target->setStrech(stretch);
             return true;
         }
         case kPropertySize: {
@@ -443,13 +331,13 @@ bool applyNodeProperty(Node* node, const NodeClasses& is, int id, const std::str
             node->setName(value);
             return true;
         case kPropertyImage:
-            setImage(is.sprite, is.timer, value);
+            setImage(as<Sprite>(node), as<ProgressTimer>(node), value);
             return true;
         case kPropertyBlending:
-            if (is.sprite) is.sprite->setBlendFunc(strToBlendFunc(value));
+            if (auto* target = as<Sprite>(node)) target->setBlendFunc(strToBlendFunc(value));
             return true;
         case kPropertyAlias:
-            setAlias(is.sprite, value);
+            setAlias(as<Sprite>(node), value);
             return true;
         case kPropertyOpacity:
             node->setOpacity(static_cast<GLubyte>(strToInt(value)));
@@ -462,20 +350,20 @@ bool applyNodeProperty(Node* node, const NodeClasses& is, int id, const std::str
             runActionString(node, value);
             return true;
         case kPropertyMidpoint:
-            if (is.timer) is.timer->setMidpoint(strToPoint(value));
+            if (auto* target = as<ProgressTimer>(node)) target->setMidpoint(strToPoint(value));
             return true;
         case kPropertyPercent:
-            if (is.timer) is.timer->setPercentage(strToFloat(value));
+            if (auto* target = as<ProgressTimer>(node)) target->setPercentage(strToFloat(value));
             return true;
         case kPropertyBarRate:
-            if (is.timer) is.timer->setBarChangeRate(strToPoint(value));
+            if (auto* target = as<ProgressTimer>(node)) target->setBarChangeRate(strToPoint(value));
             return true;
         case kPropertyProgressType:
-            if (is.timer)
-                is.timer->setType(value == "bar" ? ProgressTimer::Type::BAR : ProgressTimer::Type::RADIAL);
+            if (auto* target = as<ProgressTimer>(node))
+                target->setType(value == "bar" ? ProgressTimer::Type::BAR : ProgressTimer::Type::RADIAL);
             return true;
         case kPropertyResource:
-            if (is.particles) is.particles->initWithFile(value);
+            if (auto* target = as<ParticleSystem>(node)) target->initWithFile(value);
             return true;
         default:
             return false;
@@ -515,9 +403,7 @@ bool set_property(Node* node, int id, const std::string& value) {
     if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) {
         if (ext->setProperty(id, expanded)) return true;
     }
-    const NodeClasses is(node);
-    if (applyNodeProperty(node, is, id, expanded) || applyWidgetProperty(node, is, id, expanded, value))
-        return true;
+    if (applyNodeProperty(node, id, expanded) || applyWidgetProperty(node, id, expanded, value)) return true;
     KAV_LOADER_TRACE("property with name[%s] not dispathed node by name[%s]", get_property_name(id).c_str(),
                      node->getName().c_str());
     return false;

@@ -6,10 +6,7 @@
 #include "framework/SmartScene.h"
 #include "framework/WidgetServices.h"
 
-#if __has_include("framework/ScrollMenu.h")
 #include "framework/ScrollMenu.h"
-#define KAV_TEST_SCROLLMENU 1
-#endif
 
 using namespace cocos2d;
 using loadertest::journal;
@@ -115,10 +112,7 @@ TEST_F(StackedLayersTest, BackKeyClosesOnlyTheTopLayer) {
     EXPECT_EQ(menu->getParent(), smart.get());
 }
 
-#ifdef KAV_TEST_SCROLLMENU
 TEST_F(LoaderTest, ScrollMenuItemsAreReusedOrCreatedAndAligned) {
-    if (!Factory::getInstance()->isRegistered("scrollmenu"))
-        Factory::getInstance()->registerType<ScrollMenu>("scrollmenu");
     writeImage("images/slot.png", 40, 40);
     IntrusivePtr<Node> node = loadText("ini/list.xml", R"(<node type="scrollmenu" cols="2" gridsize="50x50"
         alignstartpos="10x0" scissorrect="0x0,200x100" scissorenabled="yes" scrollenabled="yes"
@@ -154,7 +148,6 @@ TEST_F(LoaderTest, ScrollMenuItemsAreReusedOrCreatedAndAligned) {
     EXPECT_EQ(outside->getParent(), menu);
     EXPECT_NE(menu->getChildByName("inside")->getParent(), menu);
 }
-#endif
 
 TEST_F(LoaderTest, MenuItemsAndLabelsFromALayerFile) {
     widgets::setTranslator([](const std::string& id) { return "T(" + id + ")"; });
