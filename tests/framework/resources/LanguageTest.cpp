@@ -218,4 +218,5 @@ TEST_F(LanguageTest, ChangeRebuildsSearchPathsAndFontsFollowTheLanguageFolder) {
     EXPECT_EQ(Language::resourceSearchPaths("de"),
               (std::vector<std::string>{"Resources/pc", "Resources/de", "Resources/"}));
     FontAtlasCache::purgeCachedData();
+    FontFNT::purgeCachedData();
 }
