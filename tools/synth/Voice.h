@@ -95,7 +95,7 @@ VoiceInstance noteInstance(const VoiceSpec& spec, double noteHz, double start, u
 double instanceGate(const VoiceSpec& spec, double noteGate, double room);
 double instanceLength(const VoiceSpec& spec, double noteGate, double room);
 
-// The samples of one instance, at the spec's gain times `velocity`.
+// The samples of one instance, at the voice's gain times `velocity`.
 std::vector<double> renderInstance(const VoiceSpec& spec, const VoiceInstance& instance, double noteGate,
                                    double room, double velocity = 1.0);
 
