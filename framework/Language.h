@@ -29,6 +29,9 @@ public:
     // Called without arguments after every language actually chosen.
     Observer<>& changeListeners() { return _changeListeners; }
 
+    // True once the service has been destroyed at exit.
+    static bool isShutDown() { return s_shutDown; }
+
     // The code of a system language, empty for one the program does not know.
     static std::string systemLanguageCode(LanguageType type);
 
@@ -47,6 +50,9 @@ public:
 private:
     friend class Singlton<Language>;
     Language() = default;
+    ~Language() { s_shutDown = true; }
+
+    inline static bool s_shutDown = false;
 
     Observer<> _changeListeners;
     std::map<std::string, std::string> _aliases;

@@ -43,6 +43,8 @@ public:
         return _listeners.count(id) && !_pendingRemovals.count(id);
     }
     bool empty() const { return _listeners.empty() && _pendingAdditions.empty(); }
+    // The listeners registered once pending changes apply (every pending removal names a live listener).
+    size_t size() const { return _listeners.size() - _pendingRemovals.size() + _pendingAdditions.size(); }
 
 protected:
     // Calls every live listener; `each` receives the listener and calls it (collecting results if any).

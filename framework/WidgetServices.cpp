@@ -1,6 +1,7 @@
 #include "framework/WidgetServices.h"
 
-#include "framework/Observer.h"
+#include "framework/AudioEngine.h"
+#include "framework/Language.h"
 #include "framework/xmlLoaderServices.h"
 
 NS_CC_BEGIN
@@ -8,11 +9,6 @@ NS_CC_BEGIN
 namespace widgets {
 
 namespace {
-
-Observer<>& languageListeners() {
-    static Observer<> listeners;
-    return listeners;
-}
 
 std::function<std::string(const std::string&)>& translator() {
     static std::function<std::string(const std::string&)> function;
@@ -36,23 +32,28 @@ void setTranslator(const std::function<std::string(const std::string&)>& functio
 }
 
 void notifyLanguageChanged() {
-    languageListeners().notify();
+    Language::getInstance()->changeListeners().notify();
 }
 
 void addLanguageListener(int id, const std::function<void()>& listener) {
-    languageListeners().add(id, listener);
+    Language::getInstance()->changeListeners().add(id, listener);
 }
 
 void removeLanguageListener(int id) {
-    languageListeners().remove(id);
+    // A label released during exit may outlive the language service; there is no list left to leave.
+    if (Language::isShutDown()) return;
+    Language::getInstance()->changeListeners().remove(id);
 }
 
 bool hasLanguageListener(int id) {
-    return languageListeners().has(id);
+    return Language::getInstance()->changeListeners().has(id);
 }
 
 void playEffect(const std::string& name) {
-    if (effectPlayer()) effectPlayer()(name);
+    if (effectPlayer())
+        effectPlayer()(name);
+    else
+        AudioEngine::getInstance()->playEffect(name, false);
 }
 
 void setEffectPlayer(const std::function<void(const std::string&)>& player) {

@@ -19,7 +19,7 @@ std::string translate(const std::string& id);
 // without the game's tables).
 void setTranslator(const std::function<std::string(const std::string&)>& translator);
 
-// The language-change list, keyed by the listener's id (a label's engine object id).
+// The language's change list, keyed by the listener's id (a label's engine object id).
 void addLanguageListener(int id, const std::function<void()>& listener);
 void removeLanguageListener(int id);
 bool hasLanguageListener(int id);

@@ -6,6 +6,7 @@
 #include "cocos2d.h"
 #include "framework/Factory.h"
 #include "framework/Macroses.h"
+#include "framework/Language.h"
 #include "framework/Text.h"
 #include "framework/WidgetServices.h"
 #include "framework/xmlLoader.h"
@@ -94,18 +95,20 @@ TEST_F(TextTest, TextSetInCodeAndLabelsNotListeningKeepTheirText) {
 }
 
 TEST_F(TextTest, DyingLabelLeavesTheLanguageList) {
+    // The labels are on the language's own list, which every language switch notifies.
+    Observer<>& languageList = Language::getInstance()->changeListeners();
     int id = 0;
     {
         auto text = create<Text>();
         id = static_cast<int>(text->getObjectId());
-        EXPECT_TRUE(widgets::hasLanguageListener(id));
+        EXPECT_TRUE(languageList.has(id));
         text->setHotLocalisation(false);
-        EXPECT_FALSE(widgets::hasLanguageListener(id));
+        EXPECT_FALSE(languageList.has(id));
         text->setHotLocalisation(true);
         text->setHotLocalisation(true);  // registering again replaces the entry
-        EXPECT_TRUE(widgets::hasLanguageListener(id));
+        EXPECT_TRUE(languageList.has(id));
     }
-    EXPECT_FALSE(widgets::hasLanguageListener(id));
+    EXPECT_FALSE(languageList.has(id));
     switchLanguage("ru");  // would reach a dead label if it were still listed
 }
 
