@@ -4,22 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ProgramTest.h"
 #include "cocos2d.h"
 #include "framework/GraphicsConvert.h"
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public kavtest::ProgramTest {
 protected:
-    static constexpr float W = 1000.0f;
-    static constexpr float H = 800.0f;
-
-    void SetUp() override {
-        struct DesignView : cocos2d::GLView {};
-        auto* view = new DesignView();
-        view->setFrameSize(W, H);
-        view->setDesignResolutionSize(W, H, cocos2d::ResolutionPolicy::SHOW_ALL);
-        cocos2d::Director::getInstance()->setOpenGLView(view);
-        view->release();
-        cocos2d::resetScreenSizeOfPoints();
-    }
-    void TearDown() override { cocos2d::resetScreenSizeOfPoints(); }
+    void SetUp() override { showDesignView(DirectorUse::Current); }
 };

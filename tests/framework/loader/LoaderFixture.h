@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/DesignScreen.h"
+#include "../support/GeneratedArt.h"
+#include "../support/ProgramTest.h"
 #include "cocos2d.h"
 #include "framework/EventBase.h"
 #include "framework/Factory.h"
@@ -90,35 +93,12 @@ public:
     std::string claimedImage, flavour, extras;
 };
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public kavtest::ProgramTest {
 protected:
-    static constexpr float W = 1000.0f;
-    static constexpr float H = 800.0f;
-
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kav-loader-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(root);
-        cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-        previousRoot = files->getDefaultResourceRootPath();
-        files->setDefaultResourceRootPath(root.string() + "/");
-        files->setSearchPaths({"Resources/"});
-        files->purgeCachedEntries();
-
-        cocos2d::Director::destroyInstance();
-        director = cocos2d::Director::getInstance();
-        struct DesignView : cocos2d::GLView {};
-        auto* view = new DesignView();
-        view->setFrameSize(W, H);
-        view->setDesignResolutionSize(W, H, cocos2d::ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
-        view->release();
-        cocos2d::resetScreenSizeOfPoints();
-        scene = cocos2d::Scene::create();
-        director->runWithScene(scene);
-        frame(0);
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("loader", {.enter = true}));
+        showDesignView(DirectorUse::Fresh);
+        scene = kavtest::runEmptyScene(director);
 
         cocos2d::Factory* factory = cocos2d::Factory::getInstance();
         factory->registerType<EventMark>("test_mark");
@@ -126,56 +106,27 @@ protected:
         factory->registerType<ClaimingNode>("test_claiming");
         factory->registerType<cocos2d::MenuItem>("test_item");
         journal().clear();
-        cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        captureLog();
     }
 
     void TearDown() override {
-        cocos2d::setLogSink({});
         EXPECT_TRUE(cocos2d::xmlLoader::loading_stack.empty());
-        cocos2d::Director::destroyInstance();
-        cocos2d::resetScreenSizeOfPoints();
-        cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(previousRoot);
-        files->setSearchPaths({});
-        files->purgeCachedEntries();
-        std::filesystem::current_path(previousDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        ProgramTest::TearDown();
     }
 
     // A file under Resources/, found by its relative name.
     void writeFile(const std::string& relative, const std::string& content) const {
-        std::filesystem::path target = root / "Resources" / relative;
-        std::filesystem::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary) << content;
+        folder().writeFile("Resources/" + relative, content);
     }
 
     // A w x h PNG of one colour under Resources/.
     void writeImage(const std::string& relative, int w, int h) const {
-        std::vector<unsigned char> pixels(static_cast<size_t>(w * h * 4), 200);
-        auto* image = new cocos2d::Image();
-        image->initWithRawData(pixels.data(), w, h);
-        std::filesystem::path target = root / "Resources" / relative;
-        std::filesystem::create_directories(target.parent_path());
-        image->saveToFile(target.string());
-        image->release();
+        kavtest::writeSolidPng(root / "Resources" / relative, w, h, 200);
     }
 
     // A sheet of 8 x 8 frames in a row, as the art tools write it: stem + ".plist" and stem + ".png".
     void writeSheet(const std::string& stem, const std::vector<std::string>& frames) const {
-        std::string plist =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
-            "version=\"1.0\"><dict><key>frames</key><dict>";
-        for (size_t i = 0; i < frames.size(); ++i)
-            plist += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" + std::to_string(i * 8) +
-                     ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                     "<key>sourceSize</key><string>{8,8}</string></dict>";
-        plist +=
-            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-            "<string>" +
-            std::filesystem::path(stem).filename().string() + ".png</string></dict></dict></plist>\n";
-        writeFile(stem + ".plist", plist);
-        writeImage(stem + ".png", static_cast<int>(frames.size() * 8), 8);
+        kavtest::writeSheet(root / "Resources" / stem, frames, 200);
     }
 
     IntrusivePtr<cocos2d::Node> loadText(const std::string& relative, const std::string& xml) {
@@ -189,17 +140,6 @@ protected:
             frame(dt);
     }
 
-    bool logged(const std::string& text) const {
-        for (const std::string& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::filesystem::path root;
-    std::filesystem::path previousDirectory;
-    std::string previousRoot;
-    std::vector<std::string> logLines;
-    cocos2d::Director* director = nullptr;
     cocos2d::Scene* scene = nullptr;
 };
 

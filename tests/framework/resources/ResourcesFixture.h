@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/GeneratedArt.h"
+#include "../support/ProgramTest.h"
 #include "cocos2d.h"
 #include "framework/GraphicsConvert.h"
 #include "framework/ImageManager.h"
@@ -21,86 +23,36 @@
 
 namespace restest {
 
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public kavtest::ProgramTest {
 protected:
-    static constexpr float W = 1000.0f;
-    static constexpr float H = 800.0f;
-
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kav-resources-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = std::filesystem::path(pattern);
-        previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(root);
-
-        cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-        previousRoot = files->getDefaultResourceRootPath();
-        files->setDefaultResourceRootPath(root.string() + "/");
-        files->setSearchPaths({"Resources/"});
-        files->setWritablePath(root.string() + "/save/");
-        cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("resources", {.enter = true, .savesInside = true}));
+        captureLog();
         cocos2d::mlUserData::unload();
-
-        struct DesignView : cocos2d::GLView {};
-        auto* view = new DesignView();
-        view->setFrameSize(W, H);
-        view->setDesignResolutionSize(W, H, cocos2d::ResolutionPolicy::SHOW_ALL);
-        cocos2d::Director::getInstance()->setOpenGLView(view);
-        view->release();
-        cocos2d::resetScreenSizeOfPoints();
+        showDesignView(DirectorUse::Current);
         cocos2d::ImageManager::getInstance()->reset();
     }
 
     void TearDown() override {
         cocos2d::ImageManager::getInstance()->reset();
         cocos2d::Director::getInstance()->getTextureCache()->removeAllTextures();
-        cocos2d::resetScreenSizeOfPoints();
         cocos2d::mlUserData::unload();
-        cocos2d::setLogSink({});
-        cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(previousRoot);
-        files->setSearchPaths({});
-        files->purgeCachedEntries();
-        std::filesystem::current_path(previousDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        ProgramTest::TearDown();
     }
 
     // Under Resources/.
     void writeFile(const std::string& relative, const std::string& content) const {
-        std::filesystem::path target = root / "Resources" / relative;
-        std::filesystem::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary) << content;
+        folder().writeFile("Resources/" + relative, content);
     }
 
     // A plain opaque image of the given size.
     void writePng(const std::string& relative, int width, int height) const {
-        std::filesystem::path target = root / "Resources" / relative;
-        std::filesystem::create_directories(target.parent_path());
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 200);
-        cocos2d::Image image;
-        ASSERT_TRUE(image.initWithRawData(rgba.data(), width, height));
-        ASSERT_TRUE(image.saveToFile(target.string()));
+        ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources" / relative, width, height, 200));
     }
 
     // A sheet "<stem>.plist" with its texture "<stem>.png": 8x8 frames side by side, named as given.
     void writeSheet(const std::string& stem, const std::vector<std::string>& frames) const {
-        std::string texture = std::filesystem::path(stem).filename().string() + ".png";
-        std::string plist =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
-            "version=\"1.0\"><dict><key>frames</key><dict>";
-        for (size_t i = 0; i < frames.size(); ++i) {
-            std::string x = std::to_string(i * 8);
-            plist += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" + x +
-                     ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                     "<key>sourceSize</key><string>{8,8}</string></dict>";
-        }
-        plist +=
-            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-            "<string>" +
-            texture + "</string></dict></dict></plist>\n";
-        writeFile(stem + ".plist", plist);
-        writePng(stem + ".png", static_cast<int>(frames.size() > 0 ? frames.size() * 8 : 8), 8);
+        ASSERT_TRUE(kavtest::writeSheet(root / "Resources" / stem, frames, 200));
     }
 
     // A mono 16-bit PCM WAV of `ms` milliseconds of a quiet square wave.
@@ -135,17 +87,6 @@ protected:
         for (int i = 0; i < frames; ++i)
             cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
     }
-
-    bool logged(const std::string& text) const {
-        for (const std::string& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::filesystem::path root;
-    std::filesystem::path previousDirectory;
-    std::string previousRoot;
-    std::vector<std::string> logLines;
 };
 
 }  // namespace restest
