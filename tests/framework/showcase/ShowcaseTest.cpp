@@ -38,12 +38,13 @@ protected:
         // The screen and its texts from here, the art and the fonts from the staged resources.
         files->setSearchPaths({kShowcaseDir, std::string(KAV_RESOURCES_DIR) + "/"});
         files->purgeCachedEntries();
+        setLogSink([this](const std::string& line) { logLines.push_back(line); });
         widgets::setEffectPlayer([](const std::string&) {});
         ImageManager* images = ImageManager::getInstance();
         images->reset();
         images->load("images/images.plist", "images");
         images->load("images/title.plist", "title");
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        ASSERT_TRUE(images->getSpriteFrame("images::btn/s_n.png")) << "the game's art is not staged";
         Language::getInstance()->onCreate();
         ASSERT_EQ(Language::getInstance()->getLanguage(), "en");
 
@@ -69,6 +70,8 @@ protected:
         files->setSearchPaths(previousSearchPaths);
         files->purgeCachedEntries();
         Language::getInstance()->onCreate();  // back to no table
+        xmlLoader::erase_macro("LOCALE");
+        xmlLoader::erase_macro("LOCALE_DIR");
         setLogSink({});
     }
 
