@@ -1,15 +1,15 @@
 // Loading a numeric table of about 100 KB: from its current "dat/" cache, straight from the XML file,
 // and rebuilding a stale cache.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "cocos2d.h"
 #include "framework/XmlDocument.h"
+#include "framework/support/ProgramFolder.h"
 
 USING_NS_CC;
 
@@ -37,44 +37,21 @@ std::string databaseXml(size_t targetBytes) {
 // A program folder of its own for one benchmark, undone afterwards so other benchmarks see the defaults.
 class BenchFolder {
 public:
-    BenchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kav-documents-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _root = pattern;
-        _previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(_root);
-        FileUtils* files = FileUtils::getInstance();
-        _previousRoot = files->getDefaultResourceRootPath();
-        _previousSearchPaths = files->getSearchPaths();
-        files->setDefaultResourceRootPath(_root.string() + "/");
-        files->setSearchPaths({"Resources/"});
-        std::filesystem::create_directories(_root / "Resources/ini");
-        std::filesystem::create_directories(_root / "dat");
-        xmlText = databaseXml(100 * 1024);
-        std::ofstream(_root / "Resources/ini/database.xml", std::ios::binary) << xmlText;
-    }
-    ~BenchFolder() {
-        FileUtils* files = FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_previousRoot);
-        files->setSearchPaths(_previousSearchPaths);
-        std::filesystem::current_path(_previousDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
+    BenchFolder() : xmlText(databaseXml(100 * 1024)) {
+        if (!_folder.ok()) std::abort();
+        _folder.makeFolder("dat");
+        _folder.writeFile("Resources/ini/database.xml", xmlText);
     }
     void makeXmlNewer() const {
         std::filesystem::last_write_time(
-            _root / "Resources/ini/database.xml",
+            _folder.root() / "Resources/ini/database.xml",
             std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     }
 
     std::string xmlText;
 
 private:
-    std::filesystem::path _root;
-    std::filesystem::path _previousDirectory;
-    std::string _previousRoot;
-    std::vector<std::string> _previousSearchPaths;
+    kavtest::ProgramFolder _folder{"documents-bench", {.enter = true}};
 };
 
 void BM_DocumentsDatabaseFromCache(benchmark::State& state) {

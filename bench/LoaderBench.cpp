@@ -1,11 +1,8 @@
 // Building a screen of 1,000 nodes (400 sprites of sheet frames, 300 labels, 300 menu items in a menu)
 // from its description, read from the description's current "dat/" cache as the game reads it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,9 @@
 #include "framework/ImageManager.h"
 #include "framework/XmlDocument.h"
 #include "framework/xmlLoader.h"
+#include "framework/support/GeneratedArt.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
 
 USING_NS_CC;
 
@@ -40,60 +40,30 @@ std::string screenXml() {
 class LoaderBenchFolder {
 public:
     LoaderBenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kav-loader-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _root = pattern;
-        _previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(_root);
-        FileUtils* files = FileUtils::getInstance();
-        _previousRoot = files->getDefaultResourceRootPath();
-        _previousSearchPaths = files->getSearchPaths();
-        files->setDefaultResourceRootPath(_root.string() + "/");
-        files->setSearchPaths({"Resources/"});
-        std::filesystem::create_directories(_root / "Resources/ini");
-        std::filesystem::create_directories(_root / "dat");
-        std::ofstream(_root / "Resources/ini/benchscreen.xml", std::ios::binary) << screenXml();
+        if (!_folder.ok()) std::abort();
+        _folder.makeFolder("dat");
+        _folder.writeFile("Resources/ini/benchscreen.xml", screenXml());
 
         // One sheet of sixteen 16 x 16 frames, loaded into the sprite-frame scopes as a screen's atlas is.
-        std::vector<unsigned char> pixels(64 * 64 * 4, 180);
-        auto* image = new Image();
-        image->initWithRawData(pixels.data(), 64, 64);
-        image->saveToFile((_root / "Resources/bench.png").string());
-        image->release();
-        std::string plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
+        std::vector<std::string> icons;
         for (int i = 0; i < 16; ++i)
-            plist += "<key>icon" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{" +
-                     std::to_string(i % 4 * 16) + "," + std::to_string(i / 4 * 16) +
-                     "},{16,16}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                     "<key>sourceSize</key><string>{16,16}</string></dict>";
-        plist +=
-            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-            "<key>textureFileName</key><string>bench.png</string></dict></dict></plist>";
-        std::ofstream(_root / "Resources/bench.plist", std::ios::binary) << plist;
+            icons.push_back("icon" + std::to_string(i) + ".png");
+        kavtest::writeSolidPng(_folder.root() / "Resources/bench.png", 64, 64, 180);
+        _folder.writeFile("Resources/bench.plist", kavtest::sheetPlist(icons, 16, 4, "bench.png"));
         ImageManager::getInstance()->reset();
         ImageManager::getInstance()->load("bench.plist", "bench");
 
-        setLogSink([](const std::string&) {});
+        kavtest::silenceLog();
         loadXmlDocument("ini/benchscreen.xml");  // writes the cache
     }
     ~LoaderBenchFolder() {
-        setLogSink({});
+        kavtest::stopLog();
         ImageManager::getInstance()->reset();
-        FileUtils* files = FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_previousRoot);
-        files->setSearchPaths(_previousSearchPaths);
-        files->purgeCachedEntries();
-        std::filesystem::current_path(_previousDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
     }
-    bool cached() const { return std::filesystem::exists(_root / "dat/benchscreen.dat"); }
+    bool cached() const { return _folder.exists("dat/benchscreen.dat"); }
 
 private:
-    std::filesystem::path _root;
-    std::filesystem::path _previousDirectory;
-    std::string _previousRoot;
-    std::vector<std::string> _previousSearchPaths;
+    kavtest::ProgramFolder _folder{"loader-bench", {.enter = true}};
 };
 
 void BM_LoaderBuild1000Nodes(benchmark::State& state) {

@@ -1,30 +1,32 @@
 // Reading action strings as screens and units are built, translating texts, and finding sprite frames by
 // name: the per-node costs of loading a screen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cocos2d.h"
 #include "framework/ActionStrings.h"
 #include "framework/ImageManager.h"
 #include "framework/Language.h"
 #include "framework/Macroses.h"
+#include "framework/support/GeneratedArt.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
 
 using namespace cocos2d;
 
 namespace {
 
 void readAction(benchmark::State& state, const char* text) {
-    setLogSink([](const std::string&) {});
+    kavtest::silenceLog();
     for (auto _ : state) {
         IntrusivePtr<Action> action = xmlLoader::load_action(text);
         benchmark::DoNotOptimize(action.get());
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    setLogSink({});
+    kavtest::stopLog();
 }
 
 void BM_ActionStringSimple(benchmark::State& state) {
@@ -51,38 +53,28 @@ BENCHMARK(BM_ActionStringWithMacros);
 class LanguageTable : public benchmark::Fixture {
 public:
     void SetUp(benchmark::State&) override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kav-bench-lang-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        root = pattern;
-        std::filesystem::create_directories(root / "Resources/lang");
-        std::ofstream table(root / "Resources/lang/languages.xml");
-        table << "<t><r><k>id</k><c>en</c><c>ru</c><c>de</c></r>";
-        for (int i = 0; i < 2000; ++i)
-            table << "<r><k>text_" << i << "</k><c>English " << i << "</c><c>Russian " << i
-                  << "</c><c>German " << i << "</c></r>";
-        table << "</t>";
-        table.close();
-        std::ofstream(root / "Resources/lang/languages_ext.xml") << "<t/>";
-        std::ofstream(root / "Resources/lang/lang.xml") << "<lang default='en'/>";
-        FileUtils* files = FileUtils::getInstance();
-        previousRoot = files->getDefaultResourceRootPath();
-        files->setDefaultResourceRootPath(root.string() + "/");
-        files->setSearchPaths({"Resources/"});
-        setLogSink([](const std::string&) {});
+        _folder = std::make_unique<kavtest::ProgramFolder>("bench-lang", kavtest::ProgramFolder::Options{});
+        if (!_folder->ok()) return;
+        std::string table = "<t><r><k>id</k><c>en</c><c>ru</c><c>de</c></r>";
+        for (int i = 0; i < 2000; ++i) {
+            const std::string n = std::to_string(i);
+            table += "<r><k>text_" + n + "</k><c>English " + n + "</c><c>Russian " + n + "</c><c>German " +
+                     n + "</c></r>";
+        }
+        _folder->writeFile("Resources/lang/languages.xml", table + "</t>");
+        _folder->writeFile("Resources/lang/languages_ext.xml", "<t/>");
+        _folder->writeFile("Resources/lang/lang.xml", "<lang default='en'/>");
+        kavtest::silenceLog();
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage("ru");
     }
     void TearDown(benchmark::State&) override {
-        setLogSink({});
-        FileUtils* files = FileUtils::getInstance();
-        files->setDefaultResourceRootPath(previousRoot);
-        files->setSearchPaths({});
-        files->purgeCachedEntries();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        kavtest::stopLog();
+        _folder.reset();
     }
-    std::filesystem::path root;
-    std::string previousRoot;
+
+private:
+    std::unique_ptr<kavtest::ProgramFolder> _folder;
 };
 
 BENCHMARK_F(LanguageTable, BM_LanguagePlainId)(benchmark::State& state) {
@@ -104,26 +96,18 @@ BENCHMARK_F(LanguageTable, BM_LanguageNestedIds)(benchmark::State& state) {
 
 // One sheet of 100 frames entered under 20 aliases: the lookup every image name of a screen goes through.
 void BM_SpriteFrameLookup(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kav-bench-frames-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    std::filesystem::path root = pattern;
-    std::string plist = "<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    kavtest::ProgramFolder folder("bench-frames", {});
+    if (!folder.ok()) return;
+    std::vector<std::string> names;
     for (int i = 0; i < 100; ++i)
-        plist += "<key>frame_" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{" +
-                 std::to_string(i * 4) +
-                 ",0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
-                 "<key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict>";
-    plist += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
-    std::ofstream(root / "sheet.plist") << plist;
-    std::vector<unsigned char> rgba(400 * 4 * 4, 255);
-    Image image;
-    image.initWithRawData(rgba.data(), 400, 4);
-    image.saveToFile((root / "sheet.png").string());
+        names.push_back("frame_" + std::to_string(i) + ".png");
+    folder.writeFile("sheet.plist", kavtest::sheetPlist(names, 4, 100, "sheet.png"));
+    kavtest::writeSolidPng(folder.root() / "sheet.png", 400, 4, 255);
 
     ImageManager* images = ImageManager::getInstance();
     images->reset();
     for (int sheet = 0; sheet < 20; ++sheet)
-        images->load((root / "sheet.plist").string(), "sheet" + std::to_string(sheet));
+        images->load(folder.path("sheet.plist"), "sheet" + std::to_string(sheet));
     int i = 0;
     for (auto _ : state) {
         std::string name = "sheet" + std::to_string(i % 20) + "::frame_" + std::to_string(i % 100) + ".png";
@@ -132,8 +116,6 @@ void BM_SpriteFrameLookup(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(images->scopes().front().frames.size());
     images->reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 BENCHMARK(BM_SpriteFrameLookup);
 

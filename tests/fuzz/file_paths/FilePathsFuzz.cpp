@@ -1,35 +1,28 @@
 // Search paths and file names from arbitrary bytes: lines before the last are search paths, the last
 // line is the name looked up. Checks that lookups stay consistent with the list and never crash.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cocos2d.h"
+#include "framework/support/ProgramFolder.h"
 
 USING_NS_CC;
-namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& fixtureRoot() {
-    static const std::string root = [] {
-        std::string pattern = (fs::temp_directory_path() / "kavfuzz-XXXXXX").string();
-        std::string dir = std::string(::mkdtemp(pattern.data())) + "/";
+// Files in a few of the folders a search path may name, one with blanks in its names.
+struct Program {
+    kavtest::ProgramFolder folder{"paths-fuzz", {}};
+    std::string root = folder.root().string() + "/";
+    Program() {
+        if (!folder.ok()) std::abort();
         for (const char* rel : {"Resources/pc/a.png", "Resources/en/a.png", "Resources/a.png", "dat/ini.dat",
-                                "Resources/fonts/f.fnt", "b c/d e.txt"}) {
-            fs::path p = fs::path(dir) / rel;
-            fs::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << rel;
-        }
-        return dir;
-    }();
-    return root;
-}
+                                "Resources/fonts/f.fnt", "b c/d e.txt"})
+            folder.writeFile(rel, rel);
+    }
+};
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -38,7 +31,8 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& root = fixtureRoot();
+    static Program program;
+    const std::string& root = program.root;
     FileUtils* files = FileUtils::getInstance();
     files->setDefaultResourceRootPath(root);
 

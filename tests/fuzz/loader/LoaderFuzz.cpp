@@ -2,19 +2,19 @@
 // may name itself as a template or child) beside a few fixed files it may refer to; the tree is built,
 // put on a running scene, its event lists, stored actions and menu items are run, a layer root is
 // closed, and frames are drawn. Nothing in a description may crash, hang or leak.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "cocos2d.h"
 #include "framework/Factory.h"
 #include "framework/LayerExt.h"
 #include "framework/NodeExt.h"
 #include "framework/xmlLoader.h"
+#include "framework/support/DesignScreen.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
 
 using namespace cocos2d;
 
@@ -32,44 +32,22 @@ const char* const kFixedFiles[][2] = {
     {"ini/uses_fuzz.xml", R"(<node type="node"><children><node template="ini/fuzz.xml"/></children></node>)"},
 };
 
-struct ProgramFolder {
-    std::filesystem::path root;
+// The fixed files beside the input, and a running scene on a design view.
+struct Program {
+    kavtest::ProgramFolder folder{"loader-fuzz", {.enter = true, .savesInside = true, .inMemory = true}};
     Scene* scene = nullptr;
 
-    ProgramFolder() {
-        std::filesystem::path base =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "kav-loader-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        std::filesystem::create_directories(root / "Resources/ini");
-        std::filesystem::current_path(root);
-        FileUtils* files = FileUtils::getInstance();
-        files->setDefaultResourceRootPath(root.string() + "/");
-        files->setSearchPaths({"Resources/"});
-        files->setWritablePath(root.string() + "/save/");
-        setLogSink([](const std::string&) {});
+    Program() {
+        if (!folder.ok()) std::abort();
+        kavtest::silenceLog();
         for (const auto& file : kFixedFiles)
-            write(file[0], file[1], std::char_traits<char>::length(file[1]));
-
+            write(file[0], file[1]);
         Director* director = Director::getInstance();
-        struct DesignView : GLView {};
-        auto* view = new DesignView();
-        view->setFrameSize(1024, 768);
-        view->setDesignResolutionSize(1024, 768, ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
-        view->release();
-        scene = Scene::create();
-        director->runWithScene(scene);
-        director->drawScene(0);
+        kavtest::showDesignView(director, 1024, 768);
+        scene = kavtest::runEmptyScene(director);
     }
-    ~ProgramFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    void write(const std::string& relative, const char* data, size_t size) const {
-        std::ofstream(root / "Resources" / relative, std::ios::binary)
-            .write(data, static_cast<std::streamsize>(size));
+    void write(const std::string& relative, std::string_view content) const {
+        folder.writeFile("Resources/" + relative, content);
     }
 };
 
@@ -92,16 +70,16 @@ void exercise(Node* node, int& budget) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ProgramFolder folder;
+    static Program program;
     Director* director = Director::getInstance();
-    folder.write("ini/fuzz.xml", reinterpret_cast<const char*>(data), size);
+    program.write("ini/fuzz.xml", std::string_view(reinterpret_cast<const char*>(data), size));
     FileUtils::getInstance()->purgeCachedEntries();
 
     for (const char* path : {"ini/fuzz.xml", "ini/uses_fuzz.xml"}) {
         IntrusivePtr<Node> node = xmlLoader::load_node(path);
         xmlLoader::get_node_type(path);
         if (!node) continue;
-        if (!node->getParent()) folder.scene->addChild(node);
+        if (!node->getParent()) program.scene->addChild(node);
         int budget = 2000;
         exercise(node, budget);
         for (int i = 0; i < 3; ++i)
@@ -118,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Names met only in this input would pile up in the property table over a long run.
     for (auto entry = xmlLoader::properties.begin(); entry != xmlLoader::properties.end();)
         entry = entry->second == 0 ? xmlLoader::properties.erase(entry) : std::next(entry);
-    folder.scene->removeAllChildren();
+    program.scene->removeAllChildren();
     director->drawScene(0);
     PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
