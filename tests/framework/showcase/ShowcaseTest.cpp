@@ -77,21 +77,18 @@ protected:
 
     void frames(int count) { stage.run(nullptr, count, kFrame); }
 
-    // A finger pressed at `from`, moved in steps of at most 10 points to each point, lifted at the last.
-    void drag(const Vec2& from, const std::vector<Vec2>& to) {
+    // A finger pressed at `from`, moved to `to` in steps of 10 points with a frame after each, lifted there.
+    void drag(const Vec2& from, const Vec2& to) {
         InputInjection::touchBegan(1, from);
         Vec2 at = from;
-        for (const Vec2& target : to) {
-            while (at.distance(target) > 10) {
-                at += (target - at).getNormalized() * 10;
-                InputInjection::touchMoved(1, at);
-                frames(1);
-            }
-            at = target;
+        while (at.distance(to) > 10) {
+            at += (to - at).getNormalized() * 10;
             InputInjection::touchMoved(1, at);
             frames(1);
         }
-        InputInjection::touchEnded(1, at);
+        InputInjection::touchMoved(1, to);
+        frames(1);
+        InputInjection::touchEnded(1, to);
     }
 
     void tap(const Vec2& point) {
@@ -168,7 +165,7 @@ TEST_F(ShowcaseTest, DragsClampAndSnapTheListAndATapRunsTheWaresEvents) {
     // Up by 180: the first 25 points only start the drag, the rest scroll; released 2.4 rows up, the
     // list settles on whole rows. The press on the ware it started on is cancelled.
     const Vec2 start = worldPosition(ware(5));
-    drag(start, {start + Vec2(0, 180)});
+    drag(start, start + Vec2(0, 180));
     frames(30);
     EXPECT_FLOAT_EQ(list->getScrollOffset().y, 124);
     EXPECT_FLOAT_EQ(ware(1)->getPositionY(), top + 124);
@@ -177,14 +174,14 @@ TEST_F(ShowcaseTest, DragsClampAndSnapTheListAndATapRunsTheWaresEvents) {
     EXPECT_FALSE(ware(5)->isSelected());
 
     // Far beyond the end: held at the far end while dragging, and it stays there on release.
-    drag(start, {start + Vec2(0, 600)});
+    drag(start, start + Vec2(0, 600));
     EXPECT_FLOAT_EQ(list->getScrollOffset().y, farEnd);
     frames(30);
     EXPECT_FLOAT_EQ(list->getScrollOffset().y, farEnd);
     EXPECT_FLOAT_EQ(ware(1)->getPositionY(), top + farEnd);
 
     // Back down a little: snapped to three rows.
-    drag(start, {start + Vec2(0, -90)});
+    drag(start, start + Vec2(0, -90));
     frames(30);
     EXPECT_FLOAT_EQ(list->getScrollOffset().y, 186);
     EXPECT_FLOAT_EQ(ware(1)->getPositionY(), top + 186);
