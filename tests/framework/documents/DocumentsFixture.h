@@ -23,11 +23,10 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("documents", {.enter = true, .savesInside = true}));
         captureLog();
-        cocos2d::mlUserData::unload();
+        freshUserData();
     }
 
     void TearDown() override {
-        cocos2d::mlUserData::unload();
         cocos2d::setFileWriteFault({});
         ProgramTest::TearDown();
     }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("resources", {.enter = true, .savesInside = true}));
         captureLog();
-        cocos2d::mlUserData::unload();
+        freshUserData();
         showDesignView(DirectorUse::Current);
         cocos2d::ImageManager::getInstance()->reset();
     }
@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         cocos2d::ImageManager::getInstance()->reset();
         cocos2d::Director::getInstance()->getTextureCache()->removeAllTextures();
-        cocos2d::mlUserData::unload();
         ProgramTest::TearDown();
     }
 

@@ -15,6 +15,7 @@
 #include "ProgramFolder.h"
 #include "cocos2d.h"
 #include "framework/GraphicsConvert.h"
+#include "framework/mlUserData.h"
 
 namespace kavtest {
 
@@ -51,7 +52,14 @@ protected:
         _logCaptured = true;
     }
 
+    // The save store is read anew from the program folder, and forgotten again at the end.
+    void freshUserData() {
+        cocos2d::mlUserData::unload();
+        _userDataUsed = true;
+    }
+
     void TearDown() override {
+        if (_userDataUsed) cocos2d::mlUserData::unload();
         if (_logCaptured) stopLog();
         if (_freshDirector) cocos2d::Director::destroyInstance();
         if (_screenShown) cocos2d::resetScreenSizeOfPoints();
@@ -71,6 +79,7 @@ private:
     bool _freshDirector = false;
     bool _screenShown = false;
     bool _logCaptured = false;
+    bool _userDataUsed = false;
 };
 
 }  // namespace kavtest
