@@ -4,14 +4,22 @@
 
 NS_CC_BEGIN
 
-Action* Action::clone() const {
-    log("Action::clone: this action cannot be copied [%d]", _tag);
+std::nullptr_t Action::cannotClone(const char* className, const char* kind) const {
+    log("%s::clone: this %s cannot be copied [%d]", className, kind, _tag);
     return nullptr;
 }
 
-Action* Action::reverse() const {
-    log("Action::reverse: this action has no reverse [%d]", _tag);
+std::nullptr_t Action::cannotReverse(const char* className, const char* kind) const {
+    log("%s::reverse: this %s has no reverse [%d]", className, kind, _tag);
     return nullptr;
+}
+
+Action* Action::clone() const {
+    return cannotClone("Action");
+}
+
+Action* Action::reverse() const {
+    return cannotReverse("Action");
 }
 
 void Action::startWithTarget(Node* target) {
@@ -27,13 +35,11 @@ void Action::step(float /*dt*/) {}
 void Action::update(float /*time*/) {}
 
 FiniteTimeAction* FiniteTimeAction::clone() const {
-    log("FiniteTimeAction::clone: this action cannot be copied [%d]", _tag);
-    return nullptr;
+    return cannotClone("FiniteTimeAction");
 }
 
 FiniteTimeAction* FiniteTimeAction::reverse() const {
-    log("FiniteTimeAction::reverse: this action has no reverse [%d]", _tag);
-    return nullptr;
+    return cannotReverse("FiniteTimeAction");
 }
 
 NS_CC_END

@@ -1,6 +1,8 @@
 // Actions: changes of a node over time, stepped by the ActionManager.
 #pragma once
 
+#include <cstddef>
+
 #include "base/Ref.h"
 
 NS_CC_BEGIN
@@ -35,6 +37,18 @@ public:
 
 protected:
     Action() = default;
+
+    // The bodies of the clone and reverse overrides that only narrow the type: a log line naming
+    // the class, and null.
+    std::nullptr_t cannotClone(const char* className, const char* kind = "action") const;
+    std::nullptr_t cannotReverse(const char* className, const char* kind = "action") const;
+
+    // The last step of the create functions: autoreleases the new action and hands it back.
+    template <class T>
+    static T* autoreleased(T* action) {
+        action->autorelease();
+        return action;
+    }
 
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;

@@ -12,8 +12,7 @@ Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
     auto* action = new Animate();
     action->initWithAnimation(animation);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 Animate::~Animate() {

@@ -5,22 +5,12 @@
 
 NS_CC_BEGIN
 
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-}  // namespace
-
 ActionInstant* ActionInstant::clone() const {
-    log("ActionInstant::clone: this action cannot be copied [%d]", _tag);
-    return nullptr;
+    return cannotClone("ActionInstant");
 }
 
 ActionInstant* ActionInstant::reverse() const {
-    log("ActionInstant::reverse: this action has no reverse [%d]", _tag);
-    return nullptr;
+    return cannotReverse("ActionInstant");
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -11,12 +11,6 @@
 NS_CC_BEGIN
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 // A do-nothing instant that pairs a lone action inside Sequence and Spawn.
 class ExtraAction : public ActionInstant {
 public:
@@ -28,6 +22,25 @@ public:
 
 GLubyte clampByte(float v) {
     return static_cast<GLubyte>(std::clamp(v, 0.0f, 255.0f));
+}
+
+// Reduces start by period and gives the shortest turn from there to end.
+float shortestTurn(float start, float end, float period, float* startOut) {
+    start = start > 0 ? std::fmod(start, period) : std::fmod(start, -period);
+    *startOut = start;
+    float delta = end - start;
+    if (delta > 180) delta -= 360;
+    if (delta < -180) delta += 360;
+    return delta;
+}
+
+// Stackable moves: a position change made from outside since the last step moves the path along.
+void moveStacked(Node* target, Vec2& start, Vec2& previous, const Vec2& offset) {
+    Vec2 current = target->getPosition();
+    start += current - previous;
+    Vec2 newPos = start + offset;
+    target->setPosition(newPos);
+    previous = newPos;
 }
 }  // namespace
 
@@ -62,28 +75,28 @@ void ActionInterval::step(float dt) {
 }
 
 ActionInterval* ActionInterval::clone() const {
-    log("ActionInterval::clone: this action cannot be copied [%d]", _tag);
-    return nullptr;
+    return cannotClone("ActionInterval");
 }
 
 ActionInterval* ActionInterval::reverse() const {
-    log("ActionInterval::reverse: this action has no reverse [%d]", _tag);
-    return nullptr;
+    return cannotReverse("ActionInterval");
 }
 
-// ---- Sequence ----
+// ---- Sequence / Spawn ----
 
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
-    if (!actionOne || !actionTwo) {
-        log("Sequence: null action [%p]", static_cast<void*>(actionOne ? actionTwo : actionOne));
+template <class Self>
+Self* PairwiseAction<Self>::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
+    if (!one || !two) {
+        log("%s: null action [%p]", Self::kName, static_cast<void*>(one ? two : one));
         return nullptr;
     }
-    Sequence* s = new Sequence();
-    s->initWithTwoActions(actionOne, actionTwo);
-    return autoreleased(s);
+    Self* pair = new Self();
+    pair->initWithTwoActions(one, two);
+    return autoreleased(pair);
 }
 
-Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
+template <class Self>
+Self* PairwiseAction<Self>::create(const Vector<FiniteTimeAction*>& actions) {
     ssize_t count = actions.size();
     if (count == 0) return nullptr;
     if (count == 1) return createWithTwoActions(actions.at(0), ExtraAction::create());
@@ -93,12 +106,16 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
     return createWithTwoActions(prev, actions.at(count - 1));
 }
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+template <class Self>
+Self* PairwiseAction<Self>::create(std::initializer_list<FiniteTimeAction*> actions) {
     Vector<FiniteTimeAction*> v;
     for (auto* a : actions)
         v.pushBack(a);
     return create(v);
 }
+
+template class PairwiseAction<Sequence>;
+template class PairwiseAction<Spawn>;
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
     ActionInterval::initWithDuration(actionOne->getDuration() + actionTwo->getDuration());
@@ -314,33 +331,6 @@ void RepeatForever::step(float dt) {
 
 // ---- Spawn ----
 
-Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
-    if (!action1 || !action2) {
-        log("Spawn: null action [%p]", static_cast<void*>(action1 ? action2 : action1));
-        return nullptr;
-    }
-    Spawn* s = new Spawn();
-    s->initWithTwoActions(action1, action2);
-    return autoreleased(s);
-}
-
-Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
-    ssize_t count = actions.size();
-    if (count == 0) return nullptr;
-    if (count == 1) return createWithTwoActions(actions.at(0), ExtraAction::create());
-    FiniteTimeAction* prev = actions.at(0);
-    for (ssize_t i = 1; i < count - 1; ++i)
-        prev = createWithTwoActions(prev, actions.at(i));
-    return createWithTwoActions(prev, actions.at(count - 1));
-}
-
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    Vector<FiniteTimeAction*> v;
-    for (auto* a : actions)
-        v.pushBack(a);
-    return create(v);
-}
-
 bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
     float d1 = action1->getDuration();
     float d2 = action2->getDuration();
@@ -395,9 +385,7 @@ void Spawn::update(float time) {
 // ---- RotateTo / RotateBy ----
 
 RotateTo* RotateTo::create(float duration, float dstAngle) {
-    RotateTo* r = new RotateTo();
-    r->initWithDuration(duration, dstAngle);
-    return autoreleased(r);
+    return initialised(new RotateTo(), duration, dstAngle);
 }
 
 bool RotateTo::initWithDuration(float duration, float dstAngle) {
@@ -417,12 +405,7 @@ RotateTo* RotateTo::reverse() const {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _startAngle = target->getRotation();
-    _startAngle = _startAngle > 0 ? std::fmod(_startAngle, 360.0f) : std::fmod(_startAngle, -360.0f);
-    // The shortest way round.
-    _diffAngle = _dstAngle - _startAngle;
-    if (_diffAngle > 180) _diffAngle -= 360;
-    if (_diffAngle < -180) _diffAngle += 360;
+    _diffAngle = shortestTurn(target->getRotation(), _dstAngle, 360.0f, &_startAngle);
 }
 
 void RotateTo::update(float time) {
@@ -430,9 +413,7 @@ void RotateTo::update(float time) {
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-    RotateBy* r = new RotateBy();
-    r->initWithDuration(duration, deltaAngle);
-    return autoreleased(r);
+    return initialised(new RotateBy(), duration, deltaAngle);
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngle) {
@@ -460,9 +441,7 @@ void RotateBy::update(float time) {
 // ---- MoveBy / MoveTo ----
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
-    MoveBy* m = new MoveBy();
-    m->initWithDuration(duration, deltaPosition);
-    return autoreleased(m);
+    return initialised(new MoveBy(), duration, deltaPosition);
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
@@ -484,19 +463,11 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!_target) return;
-    // Stackable: a position change made from outside since the last step moves the path along.
-    Vec2 current = _target->getPosition();
-    _startPosition += current - _previousPosition;
-    Vec2 newPos = _startPosition + _positionDelta * t;
-    _target->setPosition(newPos);
-    _previousPosition = newPos;
+    if (_target) moveStacked(_target, _startPosition, _previousPosition, _positionDelta * t);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    MoveTo* m = new MoveTo();
-    m->initWithDuration(duration, position);
-    return autoreleased(m);
+    return initialised(new MoveTo(), duration, position);
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -522,9 +493,7 @@ void MoveTo::startWithTarget(Node* target) {
 // ---- SkewTo / SkewBy ----
 
 SkewTo* SkewTo::create(float t, float sx, float sy) {
-    SkewTo* s = new SkewTo();
-    s->initWithDuration(t, sx, sy);
-    return autoreleased(s);
+    return initialised(new SkewTo(), t, sx, sy);
 }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy) {
@@ -543,19 +512,10 @@ SkewTo* SkewTo::reverse() const {
     return nullptr;
 }
 
-static float shortestSkew(float start, float end, float* startOut) {
-    start = start > 0 ? std::fmod(start, 180.0f) : std::fmod(start, -180.0f);
-    *startOut = start;
-    float delta = end - start;
-    if (delta > 180) delta -= 360;
-    if (delta < -180) delta += 360;
-    return delta;
-}
-
 void SkewTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _deltaX = shortestSkew(target->getSkewX(), _endSkewX, &_startSkewX);
-    _deltaY = shortestSkew(target->getSkewY(), _endSkewY, &_startSkewY);
+    _deltaX = shortestTurn(target->getSkewX(), _endSkewX, 180.0f, &_startSkewX);
+    _deltaY = shortestTurn(target->getSkewY(), _endSkewY, 180.0f, &_startSkewY);
 }
 
 void SkewTo::update(float t) {
@@ -565,9 +525,7 @@ void SkewTo::update(float t) {
 }
 
 SkewBy* SkewBy::create(float t, float deltaSkewX, float deltaSkewY) {
-    SkewBy* s = new SkewBy();
-    s->initWithDuration(t, deltaSkewX, deltaSkewY);
-    return autoreleased(s);
+    return initialised(new SkewBy(), t, deltaSkewX, deltaSkewY);
 }
 
 bool SkewBy::initWithDuration(float t, float deltaSkewX, float deltaSkewY) {
@@ -597,9 +555,7 @@ void SkewBy::startWithTarget(Node* target) {
 // ---- JumpBy / JumpTo ----
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps) {
-    JumpBy* j = new JumpBy();
-    j->initWithDuration(duration, position, height, jumps);
-    return autoreleased(j);
+    return initialised(new JumpBy(), duration, position, height, jumps);
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -627,17 +583,11 @@ void JumpBy::update(float t) {
     float frac = std::fmod(t * _jumps, 1.0f);
     float y = _height * 4 * frac * (1 - frac) + _delta.y * t;
     float x = _delta.x * t;
-    Vec2 current = _target->getPosition();
-    _startPosition += current - _previousPos;
-    Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPos = newPos;
+    moveStacked(_target, _startPosition, _previousPos, Vec2(x, y));
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    JumpTo* j = new JumpTo();
-    j->initWithDuration(duration, position, height, jumps);
-    return autoreleased(j);
+    return initialised(new JumpTo(), duration, position, height, jumps);
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -667,9 +617,7 @@ ScaleTo* ScaleTo::create(float duration, float s) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    ScaleTo* s = new ScaleTo();
-    s->initWithDuration(duration, sx, sy);
-    return autoreleased(s);
+    return initialised(new ScaleTo(), duration, sx, sy);
 }
 
 bool ScaleTo::initWithDuration(float duration, float sx, float sy) {
@@ -705,9 +653,7 @@ ScaleBy* ScaleBy::create(float duration, float s) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    ScaleBy* s = new ScaleBy();
-    s->initWithDuration(duration, sx, sy);
-    return autoreleased(s);
+    return initialised(new ScaleBy(), duration, sx, sy);
 }
 
 ScaleBy* ScaleBy::clone() const {
@@ -731,9 +677,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // ---- Blink ----
 
 Blink* Blink::create(float duration, int blinks) {
-    Blink* b = new Blink();
-    b->initWithDuration(duration, blinks);
-    return autoreleased(b);
+    return initialised(new Blink(), duration, blinks);
 }
 
 bool Blink::initWithDuration(float duration, int blinks) {
@@ -769,9 +713,7 @@ void Blink::update(float time) {
 // ---- FadeTo / FadeIn / FadeOut ----
 
 FadeTo* FadeTo::create(float duration, GLubyte opacity) {
-    FadeTo* f = new FadeTo();
-    f->initWithDuration(duration, opacity);
-    return autoreleased(f);
+    return initialised(new FadeTo(), duration, opacity);
 }
 
 bool FadeTo::initWithDuration(float duration, GLubyte opacity) {
@@ -799,9 +741,7 @@ void FadeTo::update(float time) {
 }
 
 FadeIn* FadeIn::create(float d) {
-    FadeIn* f = new FadeIn();
-    f->initWithDuration(d, 255);
-    return autoreleased(f);
+    return initialised(new FadeIn(), d, 255);
 }
 
 FadeIn* FadeIn::clone() const {
@@ -812,9 +752,7 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float d) {
-    FadeOut* f = new FadeOut();
-    f->initWithDuration(d, 0);
-    return autoreleased(f);
+    return initialised(new FadeOut(), d, 0);
 }
 
 FadeOut* FadeOut::clone() const {
@@ -827,9 +765,7 @@ FadeTo* FadeOut::reverse() const {
 // ---- TintTo / TintBy ----
 
 TintTo* TintTo::create(float duration, GLubyte red, GLubyte green, GLubyte blue) {
-    TintTo* t = new TintTo();
-    t->initWithDuration(duration, red, green, blue);
-    return autoreleased(t);
+    return initialised(new TintTo(), duration, red, green, blue);
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
@@ -864,9 +800,7 @@ void TintTo::update(float time) {
 }
 
 TintBy* TintBy::create(float duration, GLshort deltaRed, GLshort deltaGreen, GLshort deltaBlue) {
-    TintBy* t = new TintBy();
-    t->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue);
-    return autoreleased(t);
+    return initialised(new TintBy(), duration, deltaRed, deltaGreen, deltaBlue);
 }
 
 bool TintBy::initWithDuration(float duration, GLshort deltaRed, GLshort deltaGreen, GLshort deltaBlue) {
@@ -904,9 +838,7 @@ void TintBy::update(float time) {
 // ---- DelayTime ----
 
 DelayTime* DelayTime::create(float d) {
-    DelayTime* a = new DelayTime();
-    a->initWithDuration(d);
-    return autoreleased(a);
+    return initialised(new DelayTime(), d);
 }
 
 void DelayTime::update(float /*time*/) {}

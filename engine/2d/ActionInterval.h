@@ -27,20 +27,30 @@ public:
 protected:
     ActionInterval() = default;
 
+    // The body of most create functions: initWithDuration(args...) on the new action, then autorelease.
+    template <class T, class... Args>
+    static T* initialised(T* action, const Args&... args) {
+        action->initWithDuration(args...);
+        return autoreleased(action);
+    }
+
     float _elapsed = 0;
     bool _firstTick = true;
     bool _done = false;
 };
 
-// Runs the actions one after the other. Instants inside fire when their boundary is crossed.
-class Sequence : public ActionInterval {
+// Sequence and Spawn are built from a list pair by pair: create(a, b, c) is Self(Self(a, b), c), and a
+// lone action is paired with one that does nothing. Self names itself for the log (kName) and
+// befriends this base for createWithTwoActions.
+template <class Self>
+class PairwiseAction : public ActionInterval {
 public:
     // An empty list gives null.
-    static Sequence* create(const Vector<FiniteTimeAction*>& actions);
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Self* create(const Vector<FiniteTimeAction*>& actions);
+    static Self* create(std::initializer_list<FiniteTimeAction*> actions);
     // Null-terminated list, as in Sequence::create(a, b, nullptr).
     template <typename... Args>
-    static Sequence* create(FiniteTimeAction* first, Args... rest) {
+    static Self* create(FiniteTimeAction* first, Args... rest) {
         std::vector<FiniteTimeAction*> list{first, rest...};
         Vector<FiniteTimeAction*> actions;
         for (auto* a : list) {
@@ -49,8 +59,16 @@ public:
         }
         return create(actions);
     }
-    static Sequence* createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
+    // Null, and a log line, when either action is null.
+    static Self* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
 
+protected:
+    PairwiseAction() = default;
+};
+
+// Runs the actions one after the other. Instants inside fire when their boundary is crossed.
+class Sequence : public PairwiseAction<Sequence> {
+public:
     Sequence* clone() const override;
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -60,6 +78,8 @@ public:
     bool initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
 
 protected:
+    friend PairwiseAction;
+    static constexpr const char* kName = "Sequence";
     Sequence() = default;
     ~Sequence() override;
 
@@ -120,23 +140,8 @@ protected:
 };
 
 // Runs the actions at the same time; lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public PairwiseAction<Spawn> {
 public:
-    // An empty list gives null.
-    static Spawn* create(const Vector<FiniteTimeAction*>& actions);
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
-    template <typename... Args>
-    static Spawn* create(FiniteTimeAction* first, Args... rest) {
-        std::vector<FiniteTimeAction*> list{first, rest...};
-        Vector<FiniteTimeAction*> actions;
-        for (auto* a : list) {
-            if (!a) break;
-            actions.pushBack(a);
-        }
-        return create(actions);
-    }
-    static Spawn* createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
-
     Spawn* clone() const override;
     Spawn* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -146,12 +151,18 @@ public:
     bool initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
 
 protected:
+    friend PairwiseAction;
+    static constexpr const char* kName = "Spawn";
     Spawn() = default;
     ~Spawn() override;
 
     FiniteTimeAction* _one = nullptr;
     FiniteTimeAction* _two = nullptr;
 };
+
+// Both are built in ActionInterval.cpp.
+extern template class PairwiseAction<Sequence>;
+extern template class PairwiseAction<Spawn>;
 
 // Rotates to an angle the shortest way.
 class RotateTo : public ActionInterval {

@@ -12,10 +12,7 @@ void applyPercentage(Node* target, float percentage) {
 }  // namespace
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
-    auto* action = new ProgressTo();
-    action->initWithDuration(duration, percent);
-    action->autorelease();
-    return action;
+    return initialised(new ProgressTo(), duration, percent);
 }
 
 bool ProgressTo::initWithDuration(float duration, float percent) {
@@ -44,10 +41,7 @@ void ProgressTo::update(float t) {
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    auto* action = new ProgressFromTo();
-    action->initWithDuration(duration, fromPercentage, toPercentage);
-    action->autorelease();
-    return action;
+    return initialised(new ProgressFromTo(), duration, fromPercentage, toPercentage);
 }
 
 bool ProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {
