@@ -68,17 +68,25 @@ float bounceEaseInOut(float time) {
 }
 }  // namespace tweenfunc
 
-namespace {
-// The inner action's clone or reverse, which may be null.
-ActionInterval* innerClone(ActionInterval* a) {
-    return a ? a->clone() : nullptr;
-}
-ActionInterval* innerReverse(ActionInterval* a) {
-    return a ? a->reverse() : nullptr;
-}
-}  // namespace
-
 // ---- ActionEase ----
+
+bool ActionEase::hasInner(ActionInterval* action, const char* easeName) {
+    if (!action) log("%s: null inner action [%p]", easeName, static_cast<void*>(action));
+    return action != nullptr;
+}
+
+bool ActionEase::hasInner(ActionInterval* action, const char* easeName, float rate) {
+    if (!action) log("%s: null inner action [%g]", easeName, rate);
+    return action != nullptr;
+}
+
+ActionInterval* ActionEase::innerClone() const {
+    return _inner ? _inner->clone() : nullptr;
+}
+
+ActionInterval* ActionEase::innerReverse() const {
+    return _inner ? _inner->reverse() : nullptr;
+}
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
@@ -94,13 +102,11 @@ ActionEase::~ActionEase() {
 }
 
 ActionEase* ActionEase::clone() const {
-    log("ActionEase::clone: this ease cannot be copied [%d]", _tag);
-    return nullptr;
+    return cannotClone("ActionEase", "ease");
 }
 
 ActionEase* ActionEase::reverse() const {
-    log("ActionEase::reverse: this ease has no reverse [%d]", _tag);
-    return nullptr;
+    return cannotReverse("ActionEase", "ease");
 }
 
 void ActionEase::startWithTarget(Node* target) {
@@ -123,268 +129,18 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
     return true;
 }
 
-// ---- EaseIn ----
+// These reverse into eases declared after them.
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    if (!action) {
-        log("EaseIn: null inner action [%g]", rate);
-        return nullptr;
-    }
-    EaseIn* ease = new EaseIn();
-    ease->initWithAction(action, rate);
-    ease->autorelease();
-    return ease;
-}
-void EaseIn::update(float time) {
-    _inner->update(tweenfunc::easeIn(time, _rate));
-}
-EaseIn* EaseIn::clone() const {
-    return EaseIn::create(innerClone(_inner), _rate);
-}
-EaseIn* EaseIn::reverse() const {
-    return EaseIn::create(innerReverse(_inner), 1 / _rate);
-}
-
-// ---- EaseOut ----
-
-EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    if (!action) {
-        log("EaseOut: null inner action [%g]", rate);
-        return nullptr;
-    }
-    EaseOut* ease = new EaseOut();
-    ease->initWithAction(action, rate);
-    ease->autorelease();
-    return ease;
-}
-void EaseOut::update(float time) {
-    _inner->update(tweenfunc::easeOut(time, _rate));
-}
-EaseOut* EaseOut::clone() const {
-    return EaseOut::create(innerClone(_inner), _rate);
-}
-EaseOut* EaseOut::reverse() const {
-    return EaseOut::create(innerReverse(_inner), 1 / _rate);
-}
-
-// ---- EaseInOut ----
-
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    if (!action) {
-        log("EaseInOut: null inner action [%g]", rate);
-        return nullptr;
-    }
-    EaseInOut* ease = new EaseInOut();
-    ease->initWithAction(action, rate);
-    ease->autorelease();
-    return ease;
-}
-void EaseInOut::update(float time) {
-    _inner->update(tweenfunc::easeInOut(time, _rate));
-}
-EaseInOut* EaseInOut::clone() const {
-    return EaseInOut::create(innerClone(_inner), _rate);
-}
-EaseInOut* EaseInOut::reverse() const {
-    return EaseInOut::create(innerReverse(_inner), _rate);
-}
-
-// ---- EaseSineIn ----
-
-EaseSineIn* EaseSineIn::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseSineIn: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseSineIn* ease = new EaseSineIn();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseSineIn::update(float time) {
-    _inner->update(tweenfunc::sineEaseIn(time));
-}
-EaseSineIn* EaseSineIn::clone() const {
-    return EaseSineIn::create(innerClone(_inner));
-}
 ActionEase* EaseSineIn::reverse() const {
-    return EaseSineOut::create(innerReverse(_inner));
+    return EaseSineOut::create(innerReverse());
 }
 
-// ---- EaseSineOut ----
-
-EaseSineOut* EaseSineOut::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseSineOut: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseSineOut* ease = new EaseSineOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseSineOut::update(float time) {
-    _inner->update(tweenfunc::sineEaseOut(time));
-}
-EaseSineOut* EaseSineOut::clone() const {
-    return EaseSineOut::create(innerClone(_inner));
-}
-ActionEase* EaseSineOut::reverse() const {
-    return EaseSineIn::create(innerReverse(_inner));
-}
-
-// ---- EaseSineInOut ----
-
-EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseSineInOut: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseSineInOut* ease = new EaseSineInOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseSineInOut::update(float time) {
-    _inner->update(tweenfunc::sineEaseInOut(time));
-}
-EaseSineInOut* EaseSineInOut::clone() const {
-    return EaseSineInOut::create(innerClone(_inner));
-}
-EaseSineInOut* EaseSineInOut::reverse() const {
-    return EaseSineInOut::create(innerReverse(_inner));
-}
-
-// ---- EaseBackIn ----
-
-EaseBackIn* EaseBackIn::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseBackIn: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseBackIn* ease = new EaseBackIn();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseBackIn::update(float time) {
-    _inner->update(tweenfunc::backEaseIn(time));
-}
-EaseBackIn* EaseBackIn::clone() const {
-    return EaseBackIn::create(innerClone(_inner));
-}
 ActionEase* EaseBackIn::reverse() const {
-    return EaseBackOut::create(innerReverse(_inner));
+    return EaseBackOut::create(innerReverse());
 }
 
-// ---- EaseBackOut ----
-
-EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseBackOut: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseBackOut* ease = new EaseBackOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseBackOut::update(float time) {
-    _inner->update(tweenfunc::backEaseOut(time));
-}
-EaseBackOut* EaseBackOut::clone() const {
-    return EaseBackOut::create(innerClone(_inner));
-}
-ActionEase* EaseBackOut::reverse() const {
-    return EaseBackIn::create(innerReverse(_inner));
-}
-
-// ---- EaseBackInOut ----
-
-EaseBackInOut* EaseBackInOut::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseBackInOut: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseBackInOut* ease = new EaseBackInOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseBackInOut::update(float time) {
-    _inner->update(tweenfunc::backEaseInOut(time));
-}
-EaseBackInOut* EaseBackInOut::clone() const {
-    return EaseBackInOut::create(innerClone(_inner));
-}
-EaseBackInOut* EaseBackInOut::reverse() const {
-    return EaseBackInOut::create(innerReverse(_inner));
-}
-
-// ---- EaseBounceIn ----
-
-EaseBounceIn* EaseBounceIn::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseBounceIn: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseBounceIn* ease = new EaseBounceIn();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseBounceIn::update(float time) {
-    _inner->update(tweenfunc::bounceEaseIn(time));
-}
-EaseBounceIn* EaseBounceIn::clone() const {
-    return EaseBounceIn::create(innerClone(_inner));
-}
 ActionEase* EaseBounceIn::reverse() const {
-    return EaseBounceOut::create(innerReverse(_inner));
-}
-
-// ---- EaseBounceOut ----
-
-EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseBounceOut: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseBounceOut* ease = new EaseBounceOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseBounceOut::update(float time) {
-    _inner->update(tweenfunc::bounceEaseOut(time));
-}
-EaseBounceOut* EaseBounceOut::clone() const {
-    return EaseBounceOut::create(innerClone(_inner));
-}
-ActionEase* EaseBounceOut::reverse() const {
-    return EaseBounceIn::create(innerReverse(_inner));
-}
-
-// ---- EaseBounceInOut ----
-
-EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) {
-    if (!action) {
-        log("EaseBounceInOut: null inner action [%p]", static_cast<void*>(action));
-        return nullptr;
-    }
-    EaseBounceInOut* ease = new EaseBounceInOut();
-    ease->initWithAction(action);
-    ease->autorelease();
-    return ease;
-}
-void EaseBounceInOut::update(float time) {
-    _inner->update(tweenfunc::bounceEaseInOut(time));
-}
-EaseBounceInOut* EaseBounceInOut::clone() const {
-    return EaseBounceInOut::create(innerClone(_inner));
-}
-EaseBounceInOut* EaseBounceInOut::reverse() const {
-    return EaseBounceInOut::create(innerReverse(_inner));
+    return EaseBounceOut::create(innerReverse());
 }
 
 NS_CC_END

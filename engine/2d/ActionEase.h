@@ -5,6 +5,22 @@
 
 NS_CC_BEGIN
 
+// The curves on their own, t in [0, 1].
+namespace tweenfunc {
+float easeIn(float time, float rate);
+float easeOut(float time, float rate);
+float easeInOut(float time, float rate);
+float sineEaseIn(float time);
+float sineEaseOut(float time);
+float sineEaseInOut(float time);
+float backEaseIn(float time);
+float backEaseOut(float time);
+float backEaseInOut(float time);
+float bounceEaseIn(float time);
+float bounceEaseOut(float time);
+float bounceEaseInOut(float time);
+}  // namespace tweenfunc
+
 class ActionEase : public ActionInterval {
 public:
     ActionInterval* getInnerAction() const { return _inner; }
@@ -20,6 +36,13 @@ public:
 protected:
     ActionEase() = default;
     ~ActionEase() override;
+
+    // False, with a log line naming the ease, when there is no inner action to wrap.
+    static bool hasInner(ActionInterval* action, const char* easeName);
+    static bool hasInner(ActionInterval* action, const char* easeName, float rate);
+    // The inner action's clone or reverse; null without an inner action.
+    ActionInterval* innerClone() const;
+    ActionInterval* innerReverse() const;
 
     ActionInterval* _inner = nullptr;
 };
@@ -37,155 +60,171 @@ protected:
     float _rate = 1;
 };
 
-// t^rate
-class EaseIn : public EaseRateAction {
+// What every ease below shares: create, and an update that runs the inner action through Curve.
+// Self names itself for the log (kName), befriends this base for create, and writes clone and reverse.
+template <class Self, float (*Curve)(float)>
+class CurveEase : public ActionEase {
 public:
-    static EaseIn* create(ActionInterval* action, float rate);
-    void update(float time) override;
-    EaseIn* clone() const override;
-    EaseIn* reverse() const override;
+    static Self* create(ActionInterval* action) {
+        if (!hasInner(action, Self::kName)) return nullptr;
+        Self* ease = new Self();
+        ease->initWithAction(action);
+        return autoreleased(ease);
+    }
+    void update(float time) override { _inner->update(Curve(time)); }
 
 protected:
+    CurveEase() = default;
+};
+
+template <class Self, float (*Curve)(float, float)>
+class RateCurveEase : public EaseRateAction {
+public:
+    static Self* create(ActionInterval* action, float rate) {
+        if (!hasInner(action, Self::kName, rate)) return nullptr;
+        Self* ease = new Self();
+        ease->initWithAction(action, rate);
+        return autoreleased(ease);
+    }
+    void update(float time) override { _inner->update(Curve(time, _rate)); }
+
+protected:
+    RateCurveEase() = default;
+};
+
+// t^rate
+class EaseIn : public RateCurveEase<EaseIn, tweenfunc::easeIn> {
+public:
+    EaseIn* clone() const override { return create(innerClone(), _rate); }
+    EaseIn* reverse() const override { return create(innerReverse(), 1 / _rate); }
+
+protected:
+    friend RateCurveEase;
+    static constexpr const char* kName = "EaseIn";
     EaseIn() = default;
 };
 
 // t^(1/rate)
-class EaseOut : public EaseRateAction {
+class EaseOut : public RateCurveEase<EaseOut, tweenfunc::easeOut> {
 public:
-    static EaseOut* create(ActionInterval* action, float rate);
-    void update(float time) override;
-    EaseOut* clone() const override;
-    EaseOut* reverse() const override;
+    EaseOut* clone() const override { return create(innerClone(), _rate); }
+    EaseOut* reverse() const override { return create(innerReverse(), 1 / _rate); }
 
 protected:
+    friend RateCurveEase;
+    static constexpr const char* kName = "EaseOut";
     EaseOut() = default;
 };
 
-class EaseInOut : public EaseRateAction {
+class EaseInOut : public RateCurveEase<EaseInOut, tweenfunc::easeInOut> {
 public:
-    static EaseInOut* create(ActionInterval* action, float rate);
-    void update(float time) override;
-    EaseInOut* clone() const override;
-    EaseInOut* reverse() const override;
+    EaseInOut* clone() const override { return create(innerClone(), _rate); }
+    EaseInOut* reverse() const override { return create(innerReverse(), _rate); }
 
 protected:
+    friend RateCurveEase;
+    static constexpr const char* kName = "EaseInOut";
     EaseInOut() = default;
 };
 
-class EaseSineIn : public ActionEase {
+class EaseSineIn : public CurveEase<EaseSineIn, tweenfunc::sineEaseIn> {
 public:
-    static EaseSineIn* create(ActionInterval* action);
-    void update(float time) override;
-    EaseSineIn* clone() const override;
+    EaseSineIn* clone() const override { return create(innerClone()); }
     ActionEase* reverse() const override;
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseSineIn";
     EaseSineIn() = default;
 };
 
-class EaseSineOut : public ActionEase {
+class EaseSineOut : public CurveEase<EaseSineOut, tweenfunc::sineEaseOut> {
 public:
-    static EaseSineOut* create(ActionInterval* action);
-    void update(float time) override;
-    EaseSineOut* clone() const override;
-    ActionEase* reverse() const override;
+    EaseSineOut* clone() const override { return create(innerClone()); }
+    ActionEase* reverse() const override { return EaseSineIn::create(innerReverse()); }
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseSineOut";
     EaseSineOut() = default;
 };
 
-class EaseSineInOut : public ActionEase {
+class EaseSineInOut : public CurveEase<EaseSineInOut, tweenfunc::sineEaseInOut> {
 public:
-    static EaseSineInOut* create(ActionInterval* action);
-    void update(float time) override;
-    EaseSineInOut* clone() const override;
-    EaseSineInOut* reverse() const override;
+    EaseSineInOut* clone() const override { return create(innerClone()); }
+    EaseSineInOut* reverse() const override { return create(innerReverse()); }
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseSineInOut";
     EaseSineInOut() = default;
 };
 
 // Overshoot s = 1.70158; the in-out form uses s x 1.525.
-class EaseBackIn : public ActionEase {
+class EaseBackIn : public CurveEase<EaseBackIn, tweenfunc::backEaseIn> {
 public:
-    static EaseBackIn* create(ActionInterval* action);
-    void update(float time) override;
-    EaseBackIn* clone() const override;
+    EaseBackIn* clone() const override { return create(innerClone()); }
     ActionEase* reverse() const override;
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseBackIn";
     EaseBackIn() = default;
 };
 
-class EaseBackOut : public ActionEase {
+class EaseBackOut : public CurveEase<EaseBackOut, tweenfunc::backEaseOut> {
 public:
-    static EaseBackOut* create(ActionInterval* action);
-    void update(float time) override;
-    EaseBackOut* clone() const override;
-    ActionEase* reverse() const override;
+    EaseBackOut* clone() const override { return create(innerClone()); }
+    ActionEase* reverse() const override { return EaseBackIn::create(innerReverse()); }
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseBackOut";
     EaseBackOut() = default;
 };
 
-class EaseBackInOut : public ActionEase {
+class EaseBackInOut : public CurveEase<EaseBackInOut, tweenfunc::backEaseInOut> {
 public:
-    static EaseBackInOut* create(ActionInterval* action);
-    void update(float time) override;
-    EaseBackInOut* clone() const override;
-    EaseBackInOut* reverse() const override;
+    EaseBackInOut* clone() const override { return create(innerClone()); }
+    EaseBackInOut* reverse() const override { return create(innerReverse()); }
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseBackInOut";
     EaseBackInOut() = default;
 };
 
-class EaseBounceIn : public ActionEase {
+class EaseBounceIn : public CurveEase<EaseBounceIn, tweenfunc::bounceEaseIn> {
 public:
-    static EaseBounceIn* create(ActionInterval* action);
-    void update(float time) override;
-    EaseBounceIn* clone() const override;
+    EaseBounceIn* clone() const override { return create(innerClone()); }
     ActionEase* reverse() const override;
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseBounceIn";
     EaseBounceIn() = default;
 };
 
-class EaseBounceOut : public ActionEase {
+class EaseBounceOut : public CurveEase<EaseBounceOut, tweenfunc::bounceEaseOut> {
 public:
-    static EaseBounceOut* create(ActionInterval* action);
-    void update(float time) override;
-    EaseBounceOut* clone() const override;
-    ActionEase* reverse() const override;
+    EaseBounceOut* clone() const override { return create(innerClone()); }
+    ActionEase* reverse() const override { return EaseBounceIn::create(innerReverse()); }
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseBounceOut";
     EaseBounceOut() = default;
 };
 
-class EaseBounceInOut : public ActionEase {
+class EaseBounceInOut : public CurveEase<EaseBounceInOut, tweenfunc::bounceEaseInOut> {
 public:
-    static EaseBounceInOut* create(ActionInterval* action);
-    void update(float time) override;
-    EaseBounceInOut* clone() const override;
-    EaseBounceInOut* reverse() const override;
+    EaseBounceInOut* clone() const override { return create(innerClone()); }
+    EaseBounceInOut* reverse() const override { return create(innerReverse()); }
 
 protected:
+    friend CurveEase;
+    static constexpr const char* kName = "EaseBounceInOut";
     EaseBounceInOut() = default;
 };
-
-// The curves on their own, t in [0, 1].
-namespace tweenfunc {
-float easeIn(float time, float rate);
-float easeOut(float time, float rate);
-float easeInOut(float time, float rate);
-float sineEaseIn(float time);
-float sineEaseOut(float time);
-float sineEaseInOut(float time);
-float backEaseIn(float time);
-float backEaseOut(float time);
-float backEaseInOut(float time);
-float bounceEaseIn(float time);
-float bounceEaseOut(float time);
-float bounceEaseInOut(float time);
-}  // namespace tweenfunc
 
 NS_CC_END
