@@ -5,37 +5,32 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/Vector.h"
 
 NS_CC_BEGIN
 
+namespace detail {
+// A map's elements are key and object pairs.
+struct HeldValue {
+    template <class KeyValue>
+    static auto of(const KeyValue& kv) {
+        return kv.second;
+    }
+};
+}  // namespace detail
+
 template <class K, class V>
-class Map {
+class Map : public detail::RetainedStorage<std::unordered_map<K, V>, detail::HeldValue> {
+    using Storage = detail::RetainedStorage<std::unordered_map<K, V>, detail::HeldValue>;
+    using Storage::_data;
+
 public:
     using RefMap = std::unordered_map<K, V>;
     using iterator = typename RefMap::iterator;
     using const_iterator = typename RefMap::const_iterator;
 
+    // Copies, moves and destruction: RetainedStorage.
     Map() = default;
-    Map(const Map& other) : _data(other._data) {
-        for (auto& kv : _data) kv.second->retain();
-    }
-    Map(Map&& other) noexcept : _data(std::move(other._data)) {}
-    ~Map() { clear(); }
-    Map& operator=(const Map& other) {
-        if (this != &other) {
-            for (auto& kv : other._data) kv.second->retain();
-            clear();
-            _data = other._data;
-        }
-        return *this;
-    }
-    Map& operator=(Map&& other) noexcept {
-        if (this != &other) {
-            clear();
-            _data = std::move(other._data);
-        }
-        return *this;
-    }
 
     iterator begin() { return _data.begin(); }
     const_iterator begin() const { return _data.begin(); }
@@ -48,7 +43,8 @@ public:
     std::vector<K> keys() const {
         std::vector<K> result;
         result.reserve(_data.size());
-        for (auto& kv : _data) result.push_back(kv.first);
+        for (auto& kv : _data)
+            result.push_back(kv.first);
         return result;
     }
 
@@ -76,14 +72,7 @@ public:
         _data.erase(it);
         return 1;
     }
-    void clear() {
-        RefMap old;
-        old.swap(_data);
-        for (auto& kv : old) kv.second->release();
-    }
-
-private:
-    RefMap _data;
+    using Storage::clear;
 };
 
 NS_CC_END

@@ -9,8 +9,64 @@
 
 NS_CC_BEGIN
 
+namespace detail {
+// What Vector and Map share: a copy retains every element, a move hands them over, and clear() and
+// destruction release them. RefOf::of(element) is the object an element holds.
+template <class Storage, class RefOf>
+class RetainedStorage {
+public:
+    void clear() {
+        Storage old;
+        old.swap(_data);
+        for (auto& element : old)
+            RefOf::of(element)->release();
+    }
+
+protected:
+    RetainedStorage() = default;
+    RetainedStorage(const RetainedStorage& other) : _data(other._data) { retainAll(); }
+    RetainedStorage(RetainedStorage&& other) noexcept : _data(std::move(other._data)) {}
+    ~RetainedStorage() { clear(); }
+
+    RetainedStorage& operator=(const RetainedStorage& other) {
+        if (this != &other) {
+            other.retainAll();
+            clear();
+            _data = other._data;
+        }
+        return *this;
+    }
+    RetainedStorage& operator=(RetainedStorage&& other) noexcept {
+        if (this != &other) {
+            clear();
+            _data = std::move(other._data);
+        }
+        return *this;
+    }
+
+    Storage _data;
+
+private:
+    void retainAll() const {
+        for (auto& element : _data)
+            RefOf::of(element)->retain();
+    }
+};
+
+// A vector's elements are the objects themselves.
+struct HeldPointer {
+    template <class T>
+    static T of(T element) {
+        return element;
+    }
+};
+}  // namespace detail
+
 template <class T>
-class Vector {
+class Vector : public detail::RetainedStorage<std::vector<T>, detail::HeldPointer> {
+    using Storage = detail::RetainedStorage<std::vector<T>, detail::HeldPointer>;
+    using Storage::_data;
+
 public:
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;
@@ -20,27 +76,10 @@ public:
     Vector() = default;
     explicit Vector(ssize_t capacity) { _data.reserve(capacity); }
     Vector(std::initializer_list<T> list) {
-        for (auto& e : list) pushBack(e);
+        for (auto& e : list)
+            pushBack(e);
     }
-    Vector(const Vector& other) : _data(other._data) { addRefForAllObjects(); }
-    Vector(Vector&& other) noexcept : _data(std::move(other._data)) {}
-    ~Vector() { clear(); }
-
-    Vector& operator=(const Vector& other) {
-        if (this != &other) {
-            other.retainAll();
-            clear();
-            _data = other._data;
-        }
-        return *this;
-    }
-    Vector& operator=(Vector&& other) noexcept {
-        if (this != &other) {
-            clear();
-            _data = std::move(other._data);
-        }
-        return *this;
-    }
+    // Copies, moves and destruction: RetainedStorage.
 
     iterator begin() { return _data.begin(); }
     const_iterator begin() const { return _data.begin(); }
@@ -75,7 +114,8 @@ public:
         object->retain();
     }
     void pushBack(const Vector<T>& other) {
-        for (auto* obj : other) pushBack(obj);
+        for (auto* obj : other)
+            pushBack(obj);
     }
     void insert(ssize_t index, T object) {
         if (!object) return;
@@ -113,11 +153,7 @@ public:
         return next;
     }
     iterator erase(ssize_t index) { return erase(_data.begin() + index); }
-    void clear() {
-        std::vector<T> old;
-        old.swap(_data);
-        for (auto* obj : old) obj->release();
-    }
+    using Storage::clear;
     void replace(ssize_t index, T object) {
         if (!object) return;
         object->retain();
@@ -131,16 +167,6 @@ public:
     // Direct access for engine internals that sort in place.
     std::vector<T>& data() { return _data; }
     const std::vector<T>& data() const { return _data; }
-
-private:
-    void addRefForAllObjects() {
-        for (auto* obj : _data) obj->retain();
-    }
-    void retainAll() const {
-        for (auto* obj : _data) obj->retain();
-    }
-
-    std::vector<T> _data;
 };
 
 NS_CC_END
