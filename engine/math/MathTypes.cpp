@@ -7,6 +7,24 @@
 
 NS_CC_BEGIN
 
+namespace {
+// The 2x2 minors of the first two (a) and last two (b) columns, which the determinant and the
+// inverse are built from.
+struct Minors {
+    float a0, a1, a2, a3, a4, a5;
+    float b0, b1, b2, b3, b4, b5;
+
+    float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
+};
+
+Minors minorsOf(const float* m) {
+    return Minors{m[0] * m[5] - m[1] * m[4],    m[0] * m[6] - m[2] * m[4],    m[0] * m[7] - m[3] * m[4],
+                  m[1] * m[6] - m[2] * m[5],    m[1] * m[7] - m[3] * m[5],    m[2] * m[7] - m[3] * m[6],
+                  m[8] * m[13] - m[9] * m[12],  m[8] * m[14] - m[10] * m[12], m[8] * m[15] - m[11] * m[12],
+                  m[9] * m[14] - m[10] * m[13], m[9] * m[15] - m[11] * m[13], m[10] * m[15] - m[11] * m[14]};
+}
+}  // namespace
+
 const Vec2 Vec2::ZERO(0, 0);
 const Vec2 Vec2::ONE(1, 1);
 const Vec2 Vec2::UNIT_X(1, 0);
@@ -28,7 +46,9 @@ bool Size::equals(const Size& s) const {
     return std::fabs(width - s.width) < 1e-6f && std::fabs(height - s.height) < 1e-6f;
 }
 
-Mat4::Mat4() { setIdentity(); }
+Mat4::Mat4() {
+    setIdentity();
+}
 
 Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
            float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
@@ -44,40 +64,22 @@ void Mat4::setIdentity() {
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-bool Mat4::isIdentity() const { return *this == IDENTITY; }
+bool Mat4::isIdentity() const {
+    return *this == IDENTITY;
+}
 
-bool Mat4::operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof(m)) == 0; }
+bool Mat4::operator==(const Mat4& o) const {
+    return std::memcmp(m, o.m, sizeof(m)) == 0;
+}
 
 float Mat4::determinant() const {
-    float a0 = m[0] * m[5] - m[1] * m[4];
-    float a1 = m[0] * m[6] - m[2] * m[4];
-    float a2 = m[0] * m[7] - m[3] * m[4];
-    float a3 = m[1] * m[6] - m[2] * m[5];
-    float a4 = m[1] * m[7] - m[3] * m[5];
-    float a5 = m[2] * m[7] - m[3] * m[6];
-    float b0 = m[8] * m[13] - m[9] * m[12];
-    float b1 = m[8] * m[14] - m[10] * m[12];
-    float b2 = m[8] * m[15] - m[11] * m[12];
-    float b3 = m[9] * m[14] - m[10] * m[13];
-    float b4 = m[9] * m[15] - m[11] * m[13];
-    float b5 = m[10] * m[15] - m[11] * m[14];
-    return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
+    return minorsOf(m).determinant();
 }
 
 bool Mat4::inverse() {
-    float a0 = m[0] * m[5] - m[1] * m[4];
-    float a1 = m[0] * m[6] - m[2] * m[4];
-    float a2 = m[0] * m[7] - m[3] * m[4];
-    float a3 = m[1] * m[6] - m[2] * m[5];
-    float a4 = m[1] * m[7] - m[3] * m[5];
-    float a5 = m[2] * m[7] - m[3] * m[6];
-    float b0 = m[8] * m[13] - m[9] * m[12];
-    float b1 = m[8] * m[14] - m[10] * m[12];
-    float b2 = m[8] * m[15] - m[11] * m[12];
-    float b3 = m[9] * m[14] - m[10] * m[13];
-    float b4 = m[9] * m[15] - m[11] * m[13];
-    float b5 = m[10] * m[15] - m[11] * m[14];
-    float det = a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
+    const Minors minors = minorsOf(m);
+    const auto [a0, a1, a2, a3, a4, a5, b0, b1, b2, b3, b4, b5] = minors;
+    float det = minors.determinant();
     if (std::fabs(det) <= 1e-12f) return false;
     Mat4 inv;
     inv.m[0] = m[5] * b5 - m[6] * b4 + m[7] * b3;
@@ -96,7 +98,8 @@ bool Mat4::inverse() {
     inv.m[13] = m[0] * b3 - m[1] * b1 + m[2] * b0;
     inv.m[14] = -m[12] * a3 + m[13] * a1 - m[14] * a0;
     inv.m[15] = m[8] * a3 - m[9] * a1 + m[10] * a0;
-    for (float& v : inv.m) v /= det;
+    for (float& v : inv.m)
+        v /= det;
     *this = inv;
     return true;
 }
@@ -116,7 +119,9 @@ void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
     std::memcpy(dst->m, r, sizeof(r));
 }
 
-void Mat4::multiply(const Mat4& mat) { multiply(*this, mat, this); }
+void Mat4::multiply(const Mat4& mat) {
+    multiply(*this, mat, this);
+}
 
 Mat4 Mat4::operator*(const Mat4& mat) const {
     Mat4 r;
@@ -140,7 +145,9 @@ void Mat4::transformPoint(Vec3* p) const {
     p->z = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
 
-Vec2 Mat4::transformVector(const Vec2& v) const { return Vec2(m[0] * v.x + m[4] * v.y, m[1] * v.x + m[5] * v.y); }
+Vec2 Mat4::transformVector(const Vec2& v) const {
+    return Vec2(m[0] * v.x + m[4] * v.y, m[1] * v.x + m[5] * v.y);
+}
 
 void Mat4::createTranslation(float x, float y, float z, Mat4* dst) {
     dst->setIdentity();
