@@ -54,22 +54,12 @@ ParticleSystem::~ParticleSystem() {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* p = new ParticleSystem();
-    if (p->initWithFile(plistFile)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->initWithFile(plistFile));
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
     auto* p = new ParticleSystem();
-    if (p->initWithTotalParticles(numberOfParticles)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->initWithTotalParticles(numberOfParticles));
 }
 
 bool ParticleSystem::init() {

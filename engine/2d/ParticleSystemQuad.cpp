@@ -15,32 +15,17 @@ ParticleSystemQuad::~ParticleSystemQuad() = default;
 
 ParticleSystemQuad* ParticleSystemQuad::create() {
     auto* p = new ParticleSystemQuad();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->init());
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* p = new ParticleSystemQuad();
-    if (p->initWithFile(plistFile)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->initWithFile(plistFile));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
     auto* p = new ParticleSystemQuad();
-    if (p->initWithTotalParticles(numberOfParticles)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->initWithTotalParticles(numberOfParticles));
 }
 
 void ParticleSystemQuad::onTotalParticlesChanged() {
