@@ -16,7 +16,12 @@ NS_CC_BEGIN
 namespace {
 SpriteFrameCache* s_sharedCache = nullptr;
 
-bool readSheet(const std::string& fullPath, SpriteSheetPlist& sheet) {
+// Reads the plist found at fullPath; false, and a log line, when it was not found or cannot be read.
+bool readSheet(const std::string& plist, const std::string& fullPath, SpriteSheetPlist& sheet) {
+    if (fullPath.empty()) {
+        log("SpriteFrameCache: cannot find plist [%s]", plist.c_str());
+        return false;
+    }
     ssize_t size = 0;
     unsigned char* data = FileUtils::getInstance()->getFileData(fullPath, "rb", &size);
     if (!data) {
@@ -26,6 +31,14 @@ bool readSheet(const std::string& fullPath, SpriteSheetPlist& sheet) {
     bool ok = sheet.parse(reinterpret_cast<const char*>(data), static_cast<size_t>(size), fullPath);
     std::free(data);
     return ok;
+}
+
+Texture2D* loadSheetTexture(const std::string& texturePath, const std::string& plist) {
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    Texture2D* texture = textures ? textures->addImage(texturePath) : nullptr;
+    if (!texture)
+        log("SpriteFrameCache: cannot load texture [%s] of [%s]", texturePath.c_str(), plist.c_str());
+    return texture;
 }
 
 std::string folderOf(const std::string& path) {
@@ -51,10 +64,7 @@ SpriteFrameCache::SpriteFrameCache() = default;
 SpriteFrameCache::~SpriteFrameCache() = default;
 
 bool SpriteFrameCache::init() {
-    _spriteFrames.clear();
-    _spriteFramesAliases.clear();
-    _loadedFileNames.clear();
-    _framesOfFile.clear();
+    removeSpriteFrames();
     return true;
 }
 
@@ -65,12 +75,8 @@ std::string SpriteFrameCache::fullPathOf(const std::string& plist) const {
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (isSpriteFramesWithFileLoaded(plist)) return;
     std::string full = fullPathOf(plist);
-    if (full.empty()) {
-        log("SpriteFrameCache: cannot find plist [%s]", plist.c_str());
-        return;
-    }
     SpriteSheetPlist sheet;
-    if (!readSheet(full, sheet)) return;
+    if (!readSheet(plist, full, sheet)) return;
 
     std::string texturePath;
     if (!sheet.textureFileName.empty()) {
@@ -85,36 +91,20 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             texturePath.resize(texturePath.size() - suffix.size());
         texturePath += ".png";
     }
-    TextureCache* textures = Director::getInstance()->getTextureCache();
-    Texture2D* texture = textures ? textures->addImage(texturePath) : nullptr;
-    if (!texture) {
-        log("SpriteFrameCache: cannot load texture [%s] of [%s]", texturePath.c_str(), plist.c_str());
-        return;
-    }
-    addFrames(sheet, texture, plist);
+    Texture2D* texture = loadSheetTexture(texturePath, plist);
+    if (texture) addFrames(sheet, texture, plist);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
     if (isSpriteFramesWithFileLoaded(plist)) return;
-    TextureCache* textures = Director::getInstance()->getTextureCache();
-    Texture2D* texture = textures ? textures->addImage(textureFileName) : nullptr;
-    if (!texture) {
-        log("SpriteFrameCache: cannot load texture [%s] of [%s]", textureFileName.c_str(), plist.c_str());
-        return;
-    }
-    addSpriteFramesWithFile(plist, texture);
+    Texture2D* texture = loadSheetTexture(textureFileName, plist);
+    if (texture) addSpriteFramesWithFile(plist, texture);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (!texture || isSpriteFramesWithFileLoaded(plist)) return;
-    std::string full = fullPathOf(plist);
-    if (full.empty()) {
-        log("SpriteFrameCache: cannot find plist [%s]", plist.c_str());
-        return;
-    }
     SpriteSheetPlist sheet;
-    if (!readSheet(full, sheet)) return;
-    addFrames(sheet, texture, plist);
+    if (readSheet(plist, fullPathOf(plist), sheet)) addFrames(sheet, texture, plist);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture) {
