@@ -10,11 +10,6 @@ namespace widgets {
 
 namespace {
 
-std::function<std::string(const std::string&)>& translator() {
-    static std::function<std::string(const std::string&)> function;
-    return function;
-}
-
 std::function<void(const std::string&)>& effectPlayer() {
     static std::function<void(const std::string&)> function;
     return function;
@@ -23,12 +18,11 @@ std::function<void(const std::string&)>& effectPlayer() {
 }  // namespace
 
 std::string translate(const std::string& id) {
-    if (translator()) return translator()(id);
     return xmlLoader::services::translate(id);
 }
 
 void setTranslator(const std::function<std::string(const std::string&)>& function) {
-    translator() = function;
+    xmlLoader::services::setTranslator(function);
 }
 
 void notifyLanguageChanged() {

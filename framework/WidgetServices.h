@@ -15,8 +15,8 @@ namespace widgets {
 // The text of a localisation id in the current language, references resolved ten levels deep.
 std::string translate(const std::string& id);
 
-// Replaces where translations come from until reset with an empty function (tools and tests that run
-// without the game's tables).
+// Replaces where translations come from, for node properties and labels alike, until reset with an empty
+// function (tools and tests that run without the game's tables).
 void setTranslator(const std::function<std::string(const std::string&)>& translator);
 
 // The language's change list, keyed by the listener's id (a label's engine object id).

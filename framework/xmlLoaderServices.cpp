@@ -31,8 +31,22 @@ IntrusivePtr<Sprite> spriteFromFrameOrFile(const std::string& name) {
     return IntrusivePtr<Sprite>(createSpriteFromFrameOrFile(name));
 }
 
+namespace {
+
+std::function<std::string(const std::string&)>& translator() {
+    static std::function<std::string(const std::string&)> function;
+    return function;
+}
+
+}  // namespace
+
 std::string translate(const std::string& id) {
+    if (translator()) return translator()(id);
     return Language::getInstance()->string(id, 10);
+}
+
+void setTranslator(const std::function<std::string(const std::string&)>& function) {
+    translator() = function;
 }
 
 }  // namespace xmlLoader::services

@@ -2,6 +2,7 @@
 // translations), reached through one place.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <pugixml.hpp>
@@ -23,6 +24,9 @@ SpriteFrame* spriteFrame(const std::string& name);
 IntrusivePtr<Sprite> spriteFromFrameOrFile(const std::string& name);
 // The text of a localisation id in the current language (the id itself when it has none).
 std::string translate(const std::string& id);
+// Replaces where translations come from, for node properties and labels alike, until reset with an
+// empty function (tools and tests that run without the game's tables).
+void setTranslator(const std::function<std::string(const std::string&)>& translator);
 
 }  // namespace xmlLoader::services
 

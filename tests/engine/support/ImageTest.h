@@ -83,7 +83,11 @@ inline std::string referencePath(const std::string& area, const std::string& nam
 
 inline std::string outputPath(const std::string& area, const std::string& name,
                               const std::string& suffix = "") {
-    std::filesystem::path dir = std::filesystem::current_path() / "image-test-output" / area;
+    // Areas of other suites are named relative to the engine's ("../framework/widgets"); their frames
+    // still land under the output folder.
+    std::filesystem::path dir = std::filesystem::current_path() / "image-test-output";
+    for (const std::filesystem::path& part : std::filesystem::path(area).lexically_normal())
+        if (part != ".." && part != ".") dir /= part;
     std::filesystem::create_directories(dir);
     return (dir / (name + suffix + ".png")).string();
 }

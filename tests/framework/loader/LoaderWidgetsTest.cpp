@@ -5,6 +5,7 @@
 #include "base/InputInjection.h"
 #include "framework/SmartScene.h"
 #include "framework/WidgetServices.h"
+#include "framework/mlMenuItem.h"
 
 #include "framework/ScrollMenu.h"
 
@@ -159,7 +160,8 @@ TEST_F(LoaderTest, MenuItemsAndLabelsFromALayerFile) {
   <events><l name="buy"><test_mark label="bought"/></l></events>
   <children>
     <node type="menu" name="menu"><children>
-      <node type="menuitem" name="buy" imageN="images/button.png" callback="runevent:buy" enabled="yes"/>
+      <node type="menuitem" name="buy" imageN="images/button.png" callback="runevent:buy" enabled="yes"
+            text="buy_caption"/>
       <node type="menuitem" name="close" imageN="images/button.png" callback="close"/>
       <node type="menuitem" name="dead" imageN="images/button.png" callback="nobody knows"/>
     </children></node>
@@ -174,6 +176,9 @@ TEST_F(LoaderTest, MenuItemsAndLabelsFromALayerFile) {
     auto* buy = dynamic_cast<MenuItem*>(menu->getChildByName("buy"));
     ASSERT_TRUE(buy);
     EXPECT_EQ(buy->getContentSize(), Size(30, 20));
+    // Captions and labels take their texts from the same translator.
+    ASSERT_TRUE(dynamic_cast<mlMenuItem*>(buy));
+    EXPECT_EQ(dynamic_cast<mlMenuItem*>(buy)->getText(), "T(buy_caption)");
     buy->activate();
     frames(2);
     EXPECT_EQ(journal(), (std::vector<std::string>{"bought@shop"}));
