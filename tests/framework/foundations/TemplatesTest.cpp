@@ -112,13 +112,19 @@ private:
     Hooked() { g_singletonJournal.push_back("constructor"); }
 };
 
-TEST(Singlton, HookRunsOnceAfterTheConstructorAndMayReenter) {
+// The first access happens once per process, so the check runs in a child of its own (and again under
+// --gtest_repeat).
+bool hookRanOnceAfterTheConstructor() {
     g_singletonJournal.clear();
     Hooked* first = Hooked::getInstance();
     Hooked* second = Hooked::getInstance();
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first->reentered, first);
-    EXPECT_EQ(g_singletonJournal, (std::vector<std::string>{"constructor", "hook"}));
+    const std::vector<std::string> expected{"constructor", "hook"};
+    return first == second && first->reentered == first && g_singletonJournal == expected;
+}
+
+TEST(SingltonDeathTest, HookRunsOnceAfterTheConstructorAndMayReenter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(hookRanOnceAfterTheConstructor() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 struct ExitA : Singlton<ExitA> {
