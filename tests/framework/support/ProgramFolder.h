@@ -15,8 +15,8 @@ public:
         // The working directory too, as the program's folder is at run time ("dat/" caches are written
         // there).
         bool enter = false;
-        // The writable path (where the saves go) is "save/" inside the folder. It is left there afterwards,
-        // as nothing else may write to the user's own folder.
+        // The writable path (where the saves go) is "save/" inside the folder. It keeps pointing there after
+        // the folder is gone, so that nothing run later writes into the user's own folder.
         bool savesInside = false;
         // Under /dev/shm where there is one: a fuzz target writes files for every input.
         bool inMemory = false;
