@@ -11,33 +11,36 @@ namespace {
 
 constexpr int kCallbacks = 10000;
 
-// 10,000 per-frame updates on distinct targets, in the three priority groups.
-void BM_SchedulerFramePerFrameCallbacks(benchmark::State& state) {
+// Scheduler frames with kCallbacks callbacks on distinct targets, each registered by `add(scheduler,
+// callback, target, index)`.
+template <typename Add>
+void runFrames(benchmark::State& state, Add add) {
     Scheduler scheduler;
     std::vector<int> targets(kCallbacks);
     float sink = 0;
     for (int i = 0; i < kCallbacks; ++i)
-        scheduler.schedulePerFrame([&sink](float dt) { sink += dt; }, &targets[i], (i % 3) - 1, false);
+        add(
+            scheduler, [&sink](float dt) { sink += dt; }, &targets[i], i);
     for (auto _ : state) {
         scheduler.update(1.0f / 60.0f);
         benchmark::DoNotOptimize(sink);
     }
     state.counters["callbacks"] = kCallbacks;
 }
+
+// 10,000 per-frame updates in the three priority groups.
+void BM_SchedulerFramePerFrameCallbacks(benchmark::State& state) {
+    runFrames(state, [](Scheduler& scheduler, auto callback, int* target, int i) {
+        scheduler.schedulePerFrame(callback, target, (i % 3) - 1, false);
+    });
+}
 BENCHMARK(BM_SchedulerFramePerFrameCallbacks)->Unit(benchmark::kMicrosecond);
 
 // 10,000 keyed timers firing every frame, as a swarm of per-node schedules would.
 void BM_SchedulerFrameKeyedTimers(benchmark::State& state) {
-    Scheduler scheduler;
-    std::vector<int> targets(kCallbacks);
-    float sink = 0;
-    for (int i = 0; i < kCallbacks; ++i)
-        scheduler.schedule([&sink](float dt) { sink += dt; }, &targets[i], 0.0f, false, "step");
-    for (auto _ : state) {
-        scheduler.update(1.0f / 60.0f);
-        benchmark::DoNotOptimize(sink);
-    }
-    state.counters["callbacks"] = kCallbacks;
+    runFrames(state, [](Scheduler& scheduler, auto callback, int* target, int) {
+        scheduler.schedule(callback, target, 0.0f, false, "step");
+    });
 }
 BENCHMARK(BM_SchedulerFrameKeyedTimers)->Unit(benchmark::kMicrosecond);
 
