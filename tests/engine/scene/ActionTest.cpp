@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <typeinfo>
 
 #include "SceneFixture.h"
 
@@ -333,4 +335,56 @@ TEST_F(SceneTest, EasesOfANullActionAreNull) {
     EXPECT_EQ(EaseBackOut::create(nullptr), nullptr);
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
+}
+
+// Each ease reverses into its mirror (in <-> out, in-out into itself) around the reversed inner action,
+// and its curve mirrors too: the reverse at t equals 1 - the forward at 1 - t for the symmetric pairs.
+TEST(EaseReverse, EveryEaseReversesIntoItsMirror) {
+    struct Case {
+        const char* name;
+        ActionEase* forward;
+        const std::type_info& reversed;
+    };
+    auto inner = [] { return MoveBy::create(1, Vec2(10, 0)); };
+    const Case cases[] = {
+        {"EaseIn", EaseIn::create(inner(), 2), typeid(EaseIn)},
+        {"EaseOut", EaseOut::create(inner(), 2), typeid(EaseOut)},
+        {"EaseInOut", EaseInOut::create(inner(), 2), typeid(EaseInOut)},
+        {"EaseSineIn", EaseSineIn::create(inner()), typeid(EaseSineOut)},
+        {"EaseSineOut", EaseSineOut::create(inner()), typeid(EaseSineIn)},
+        {"EaseSineInOut", EaseSineInOut::create(inner()), typeid(EaseSineInOut)},
+        {"EaseBackIn", EaseBackIn::create(inner()), typeid(EaseBackOut)},
+        {"EaseBackOut", EaseBackOut::create(inner()), typeid(EaseBackIn)},
+        {"EaseBackInOut", EaseBackInOut::create(inner()), typeid(EaseBackInOut)},
+        {"EaseBounceIn", EaseBounceIn::create(inner()), typeid(EaseBounceOut)},
+        {"EaseBounceOut", EaseBounceOut::create(inner()), typeid(EaseBounceIn)},
+        {"EaseBounceInOut", EaseBounceInOut::create(inner()), typeid(EaseBounceInOut)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.forward, nullptr);
+        ActionEase* back = c.forward->reverse();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(typeid(*back), c.reversed);
+        ASSERT_NE(back->getInnerAction(), nullptr);
+        EXPECT_EQ(typeid(*back->getInnerAction()), typeid(MoveBy));
+        EXPECT_FLOAT_EQ(back->getDuration(), 1);
+        // EaseIn and EaseOut reverse with the inverse rate instead of mirroring.
+        const bool mirrored = typeid(*c.forward) != typeid(EaseIn) && typeid(*c.forward) != typeid(EaseOut);
+        if (mirrored) {
+            auto* node = Node::create();
+            node->retain();
+            back->startWithTarget(node);
+            back->update(0.3f);
+            const float reversed = -node->getPositionX();  // the reversed inner moves by -10
+            auto* probe = Node::create();
+            probe->retain();
+            ActionEase* forward = c.forward->clone();
+            forward->startWithTarget(probe);
+            forward->update(0.7f);
+            EXPECT_NEAR(reversed, 10 - probe->getPositionX(), 1e-3);
+            node->release();
+            probe->release();
+        }
+    }
 }
