@@ -68,12 +68,7 @@ constexpr size_t kGlyphsPerBatch = 65536 / 4;
 
 Label* Label::create() {
     auto* label = new Label();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return initialisedOrNull(label, label->init());
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,

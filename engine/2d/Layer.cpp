@@ -20,13 +20,8 @@ Layer::~Layer() {
 }
 
 Layer* Layer::create() {
-    Layer* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    auto* layer = new Layer();
+    return initialisedOrNull(layer, layer->init());
 }
 
 bool Layer::init() {

@@ -31,13 +31,8 @@ Menu* Menu::createWithItem(MenuItem* item) {
 }
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& arrayOfItems) {
-    Menu* menu = new Menu();
-    if (menu->initWithArray(arrayOfItems)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    auto* menu = new Menu();
+    return initialisedOrNull(menu, menu->initWithArray(arrayOfItems));
 }
 
 bool Menu::init() {

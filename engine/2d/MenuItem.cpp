@@ -184,13 +184,8 @@ void MenuItemSprite::updateImagesVisibility() {
 // ---- MenuItemImage ----
 
 MenuItemImage* MenuItemImage::create() {
-    MenuItemImage* item = new MenuItemImage();
-    if (item->init()) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    auto* item = new MenuItemImage();
+    return initialisedOrNull(item, item->init());
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage) {
@@ -209,13 +204,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const ccMenuCallback& callback) {
-    MenuItemImage* item = new MenuItemImage();
-    if (item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    auto* item = new MenuItemImage();
+    return initialisedOrNull(item,
+                             item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback));
 }
 
 bool MenuItemImage::init() {

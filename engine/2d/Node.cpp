@@ -40,13 +40,8 @@ private:
 }  // namespace
 
 Node* Node::create() {
-    Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    auto* node = new Node();
+    return initialisedOrNull(node, node->init());
 }
 
 Node::Node() {

@@ -5,13 +5,8 @@
 NS_CC_BEGIN
 
 ParallaxNode* ParallaxNode::create() {
-    ParallaxNode* node = new ParallaxNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    auto* node = new ParallaxNode();
+    return initialisedOrNull(node, node->init());
 }
 
 ParallaxNode::~ParallaxNode() {

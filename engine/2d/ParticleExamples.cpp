@@ -6,22 +6,12 @@ NS_CC_BEGIN
 
 ParticleFire* ParticleFire::create() {
     auto* p = new ParticleFire();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->init());
 }
 
 ParticleFire* ParticleFire::createWithTotalParticles(int numberOfParticles) {
     auto* p = new ParticleFire();
-    if (p->initWithTotalParticles(numberOfParticles)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return initialisedOrNull(p, p->initWithTotalParticles(numberOfParticles));
 }
 
 bool ParticleFire::initWithTotalParticles(int numberOfParticles) {

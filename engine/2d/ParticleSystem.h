@@ -201,18 +201,6 @@ protected:
     ParticleSystem();
     ~ParticleSystem() override;
 
-    // The end of the create functions: the new system autoreleased when its init succeeded, otherwise
-    // deleted and null.
-    template <class System>
-    static System* initialisedOrNull(System* system, bool initialised) {
-        if (initialised) {
-            system->autorelease();
-            return system;
-        }
-        delete static_cast<ParticleSystem*>(system);
-        return nullptr;
-    }
-
     // Moves a live particle's drawing to newPosition (node space); the quad system builds its quad here.
     virtual void updateQuadWithParticle(tParticle* particle, const Vec2& newPosition);
     // Called after each update with the live particles in place.

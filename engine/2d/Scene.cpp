@@ -10,13 +10,8 @@ Scene::Scene() {
 }
 
 Scene* Scene::create() {
-    Scene* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    auto* scene = new Scene();
+    return initialisedOrNull(scene, scene->init());
 }
 
 bool Scene::init() {

@@ -32,6 +32,18 @@ public:
     virtual ~Clonable() = default;
 };
 
+// The end of a create function: the new object autoreleased when its init succeeded, otherwise released
+// (which destroys it) and null.
+template <class T>
+T* initialisedOrNull(T* object, bool initialised) {
+    if (initialised) {
+        object->autorelease();
+        return object;
+    }
+    object->release();
+    return nullptr;
+}
+
 class Node;
 class Event;
 typedef void (Ref::*SEL_CallFunc)();
