@@ -17,9 +17,9 @@ FontManifest readFontManifest(const std::string& path, const Palette& palette) {
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) throw std::runtime_error("cannot read font manifest [" + path + "]");
     pugi::xml_node root = doc.child("fonts");
-    auto colour = [&](const char* spec) {
-        auto rgb = palette.resolve(spec);
-        if (!rgb) throw std::runtime_error(std::string("unknown colour [") + spec + "] in " + path);
+    auto colour = [&](const char* colourName) {
+        auto rgb = palette.resolve(colourName);
+        if (!rgb) throw std::runtime_error(std::string("unknown colour [") + colourName + "] in " + path);
         return *rgb;
     };
     FontManifest m;

@@ -39,9 +39,9 @@ Act actColours(const std::string& act) {
     return {"meadow_l", "meadow_l.light", "meadow_m", "spring_flower", "deepwater"};
 }
 
-void source(cairo_t* cr, const Palette& pal, const std::string& spec, double alpha = 1.0) {
-    auto c = pal.resolve(spec);
-    if (!c) throw std::runtime_error("unknown colour [" + spec + "]");
+void source(cairo_t* cr, const Palette& pal, const std::string& colourName, double alpha = 1.0) {
+    auto c = pal.resolve(colourName);
+    if (!c) throw std::runtime_error("unknown colour [" + colourName + "]");
     cairo_set_source_rgba(cr, c->r / 255.0, c->g / 255.0, c->b / 255.0, alpha);
 }
 

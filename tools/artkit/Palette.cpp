@@ -65,12 +65,12 @@ std::optional<Rgb> Palette::find(const std::string& name) const {
     return it->second;
 }
 
-std::optional<Rgb> Palette::resolve(const std::string& spec) const {
-    std::string base = spec, tone;
-    auto dot = spec.rfind('.');
+std::optional<Rgb> Palette::resolve(const std::string& colourName) const {
+    std::string base = colourName, tone;
+    auto dot = colourName.rfind('.');
     if (dot != std::string::npos) {
-        base = spec.substr(0, dot);
-        tone = spec.substr(dot + 1);
+        base = colourName.substr(0, dot);
+        tone = colourName.substr(dot + 1);
     }
     auto rgb = base.starts_with('#') ? parseHex(base) : find(base);
     if (!rgb) return std::nullopt;

@@ -22,7 +22,7 @@ public:
     std::optional<Rgb> find(const std::string& name) const;
     // A token, "#RRGGBB", or either with a tone suffix: ".shade" (x0.78), ".dark" (x0.6),
     // ".light" (35 % white), ".pale" (60 % white).
-    std::optional<Rgb> resolve(const std::string& spec) const;
+    std::optional<Rgb> resolve(const std::string& colourName) const;
     const std::map<std::string, Rgb>& colours() const { return colours_; }
 
 private:

@@ -49,9 +49,10 @@ std::string expandTemplate(const std::string& text, const TemplateValues& values
             head = key.substr(0, dot);
             tone = key.substr(dot);
         }
-        std::string spec = key;
-        if (auto it = values.find(head); it != values.end() && !vars.count(head)) spec = it->second + tone;
-        if (auto rgb = palette.resolve(spec)) {
+        std::string colourName = key;
+        if (auto it = values.find(head); it != values.end() && !vars.count(head))
+            colourName = it->second + tone;
+        if (auto rgb = palette.resolve(colourName)) {
             out += rgb->hex();
         } else if (auto it = values.find(key); it != values.end() && !vars.count(key)) {
             out += it->second;  // a plain word, e.g. a text of the logo

@@ -19,9 +19,9 @@
 
 namespace {
 
-kavart::Rgb colourArg(const std::string& spec, const kavart::Palette& palette) {
-    auto rgb = palette.resolve(spec);
-    if (!rgb) throw std::runtime_error("unknown colour [" + spec + "]");
+kavart::Rgb colourArg(const std::string& colourName, const kavart::Palette& palette) {
+    auto rgb = palette.resolve(colourName);
+    if (!rgb) throw std::runtime_error("unknown colour [" + colourName + "]");
     return *rgb;
 }
 

@@ -367,10 +367,10 @@ std::vector<double> renderWindow(const Pattern& p, int firstBar, int endBar, int
             collectNotes(p, t, bar, notes);
             for (const Note& note : notes) {
                 for (size_t v = 0; v < track.voices.size(); ++v) {
-                    const VoiceSpec& spec = track.voices[v];
-                    VoiceInstance inst = noteInstance(spec, note.hz, 0.0, mixSeed(note.seed, v));
-                    auto part = renderInstance(spec, inst, note.gate, -1, note.velocity * track.gain);
-                    const long at = note.onset + std::lround(spec.at * kSampleRate) - windowStart;
+                    const VoiceSpec& voice = track.voices[v];
+                    VoiceInstance inst = noteInstance(voice, note.hz, 0.0, mixSeed(note.seed, v));
+                    auto part = renderInstance(voice, inst, note.gate, -1, note.velocity * track.gain);
+                    const long at = note.onset + std::lround(voice.at * kSampleRate) - windowStart;
                     for (size_t i = 0; i < part.size(); ++i) {
                         long n = at + static_cast<long>(i);
                         if (n >= 0 && n < static_cast<long>(mix.size()))

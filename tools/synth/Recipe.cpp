@@ -94,10 +94,10 @@ std::vector<double> mixRecipe(const Recipe& recipe) {
     if (!recipe.loop) {
         std::vector<double> mix(count, 0.0);
         for (size_t v = 0; v < recipe.voices.size(); ++v) {
-            const VoiceSpec& spec = recipe.voices[v];
-            for (const auto& inst : planInstances(spec, mixSeed(recipe.seed, v))) {
+            const VoiceSpec& voice = recipe.voices[v];
+            for (const auto& inst : planInstances(voice, mixSeed(recipe.seed, v))) {
                 if (inst.start >= length) continue;
-                auto part = renderInstance(spec, inst, -1, length - inst.start);
+                auto part = renderInstance(voice, inst, -1, length - inst.start);
                 addAt(mix, part, std::lround(inst.start * kSampleRate));
             }
         }
@@ -108,15 +108,15 @@ std::vector<double> mixRecipe(const Recipe& recipe) {
     const long period = static_cast<long>(count);
     std::vector<double> timeline(2 * count, 0.0);
     for (size_t v = 0; v < recipe.voices.size(); ++v) {
-        const VoiceSpec& spec = recipe.voices[v];
-        for (const auto& inst : planInstances(spec, mixSeed(recipe.seed, v))) {
+        const VoiceSpec& voice = recipe.voices[v];
+        for (const auto& inst : planInstances(voice, mixSeed(recipe.seed, v))) {
             if (inst.start >= length) continue;
             long offset = std::lround(inst.start * kSampleRate);
-            if (isDrone(spec)) {
-                addAt(timeline, renderInstance(spec, inst, -1, 2 * length), offset);
+            if (isDrone(voice)) {
+                addAt(timeline, renderInstance(voice, inst, -1, 2 * length), offset);
                 continue;
             }
-            auto part = renderInstance(spec, inst, -1, -1);
+            auto part = renderInstance(voice, inst, -1, -1);
             addAt(timeline, part, offset);
             addAt(timeline, part, offset + period);
         }

@@ -227,8 +227,8 @@ std::optional<VoiceSpec> parseVoice(const std::vector<std::string>& words, std::
         error = "unknown wave [" + words[0] + "]";
         return std::nullopt;
     }
-    VoiceSpec spec;
-    spec.wave = *wave;
+    VoiceSpec voice;
+    voice.wave = *wave;
     for (size_t i = 1; i < words.size(); ++i) {
         size_t eq = words[i].find('=');
         std::string key = eq == std::string::npos ? words[i] : words[i].substr(0, eq);
@@ -237,54 +237,54 @@ std::optional<VoiceSpec> parseVoice(const std::vector<std::string>& words, std::
             error = "unknown setting [" + words[i] + "]";
             return std::nullopt;
         }
-        if (!it->second(spec, words[i].substr(eq + 1))) {
+        if (!it->second(voice, words[i].substr(eq + 1))) {
             error = "bad value [" + words[i] + "]";
             return std::nullopt;
         }
     }
-    if (spec.attack <= 0) spec.attack = 1.0 / kSampleRate;
-    return spec;
+    if (voice.attack <= 0) voice.attack = 1.0 / kSampleRate;
+    return voice;
 }
 
-std::vector<VoiceInstance> planInstances(const VoiceSpec& spec, uint64_t seed) {
-    size_t listed = std::max<size_t>(spec.frequencies.size(), 1);
-    size_t n = std::max<size_t>(listed, static_cast<size_t>(spec.repeat));
+std::vector<VoiceInstance> planInstances(const VoiceSpec& voice, uint64_t seed) {
+    size_t listed = std::max<size_t>(voice.frequencies.size(), 1);
+    size_t n = std::max<size_t>(listed, static_cast<size_t>(voice.repeat));
     std::vector<VoiceInstance> out;
     for (size_t i = 0; i < n; ++i) {
         VoiceInstance inst;
         inst.seed = mixSeed(seed, i);
         Rng rng(mixSeed(inst.seed, 0xF00D));
         FrequencyChoice choice{440, 440, false};
-        if (!spec.frequencies.empty()) choice = spec.frequencies[i % spec.frequencies.size()];
+        if (!voice.frequencies.empty()) choice = voice.frequencies[i % voice.frequencies.size()];
         if (choice.random) {
             inst.fromHz = inst.toHz = logInterpolate(choice.from, choice.to, rng.unit());
         } else {
             inst.fromHz = choice.from;
             inst.toHz = choice.to;
         }
-        double cents = std::pow(2.0, spec.detuneCents / 1200.0);
+        double cents = std::pow(2.0, voice.detuneCents / 1200.0);
         inst.fromHz *= cents;
-        inst.toHz *= cents * spec.bend;
-        inst.start =
-            spec.at + static_cast<double>(i) * spec.every + (spec.spread > 0 ? rng.unit() * spec.spread : 0);
+        inst.toHz *= cents * voice.bend;
+        inst.start = voice.at + static_cast<double>(i) * voice.every +
+                     (voice.spread > 0 ? rng.unit() * voice.spread : 0);
         out.push_back(inst);
     }
     return out;
 }
 
-VoiceInstance noteInstance(const VoiceSpec& spec, double noteHz, double start, uint64_t seed) {
+VoiceInstance noteInstance(const VoiceSpec& voice, double noteHz, double start, uint64_t seed) {
     VoiceInstance inst;
     inst.seed = seed;
-    inst.start = start + spec.at;
-    if (!spec.frequencies.empty() && !spec.frequencies[0].random) {
-        inst.fromHz = spec.frequencies[0].from;
-        inst.toHz = spec.frequencies[0].to;
+    inst.start = start + voice.at;
+    if (!voice.frequencies.empty() && !voice.frequencies[0].random) {
+        inst.fromHz = voice.frequencies[0].from;
+        inst.toHz = voice.frequencies[0].to;
     } else {
-        inst.fromHz = inst.toHz = noteHz * spec.ratio;
+        inst.fromHz = inst.toHz = noteHz * voice.ratio;
     }
-    double cents = std::pow(2.0, spec.detuneCents / 1200.0);
+    double cents = std::pow(2.0, voice.detuneCents / 1200.0);
     inst.fromHz *= cents;
-    inst.toHz *= cents * spec.bend;
+    inst.toHz *= cents * voice.bend;
     return inst;
 }
 

@@ -85,18 +85,18 @@ struct VoiceInstance {
 };
 
 // Where a recipe voice sounds: one instance per frequency of its list (or per repeat).
-std::vector<VoiceInstance> planInstances(const VoiceSpec& spec, uint64_t seed);
+std::vector<VoiceInstance> planInstances(const VoiceSpec& voice, uint64_t seed);
 
 // The frequencies of an instance that plays a note of `noteHz` (music tracks).
-VoiceInstance noteInstance(const VoiceSpec& spec, double noteHz, double start, uint64_t seed);
+VoiceInstance noteInstance(const VoiceSpec& voice, double noteHz, double start, uint64_t seed);
 
 // Key-on time and whole length of an instance, given the note's key-on time (negative: none)
 // and the room it may fill (negative: unbounded).
-double instanceGate(const VoiceSpec& spec, double noteGate, double room);
-double instanceLength(const VoiceSpec& spec, double noteGate, double room);
+double instanceGate(const VoiceSpec& voice, double noteGate, double room);
+double instanceLength(const VoiceSpec& voice, double noteGate, double room);
 
 // The samples of one instance, at the voice's gain times `velocity`.
-std::vector<double> renderInstance(const VoiceSpec& spec, const VoiceInstance& instance, double noteGate,
+std::vector<double> renderInstance(const VoiceSpec& voice, const VoiceInstance& instance, double noteGate,
                                    double room, double velocity = 1.0);
 
 }  // namespace kav::synth

@@ -77,9 +77,9 @@ TEST_F(UserDataTest, SaveFallbacks) {
         {"foreign plain", nullptr, nullptr, "foreign:plain", "", false},
         {"nothing", nullptr, nullptr, nullptr, "", false},
     };
-    auto xmlFor = [&](std::string spec) {
-        if (spec.rfind("foreign:", 0) == 0) return saveXml("ANOTHER_DEVICE_IDENTIFIER_", spec.substr(8));
-        return saveXml(mine, spec);
+    auto xmlFor = [&](std::string layout) {
+        if (layout.rfind("foreign:", 0) == 0) return saveXml("ANOTHER_DEVICE_IDENTIFIER_", layout.substr(8));
+        return saveXml(mine, layout);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
