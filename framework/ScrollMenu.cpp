@@ -204,19 +204,17 @@ Vec2 ScrollMenu::snapOffset() const {
     return clampOffset(offset);
 }
 
-void ScrollMenu::dragMove(Touch* touch) {
+Vec2 ScrollMenu::reachableOffset(Vec2 target) const {
     // An axis the items do not follow keeps its offset, so the offset always matches where they are.
-    Vec2 wanted = _scrollOffset + touch->getDelta();
-    if (!_allowScrollByX) wanted.x = _scrollOffset.x;
-    if (!_allowScrollByY) wanted.y = _scrollOffset.y;
-    Vec2 target = clampOffset(wanted);
+    if (_scrollFrozen) return _scrollOffset;
     if (!_allowScrollByX) target.x = _scrollOffset.x;
     if (!_allowScrollByY) target.y = _scrollOffset.y;
-    Vec2 delta = target - _scrollOffset;
-    if (_scrollFrozen) {
-        delta = Vec2::ZERO;
-        target = _scrollOffset;
-    }
+    return target;
+}
+
+void ScrollMenu::dragMove(Touch* touch) {
+    const Vec2 target = reachableOffset(clampOffset(_scrollOffset + touch->getDelta()));
+    const Vec2 delta = target - _scrollOffset;
     _scrollOffset = target;
     if (delta != Vec2::ZERO) {
         for (Node* child : _content->getChildren()) {
@@ -228,14 +226,8 @@ void ScrollMenu::dragMove(Touch* touch) {
 }
 
 void ScrollMenu::dragEnd(Touch* touch) {
-    Vec2 target = snapOffset();
-    if (!_allowScrollByX) target.x = _scrollOffset.x;
-    if (!_allowScrollByY) target.y = _scrollOffset.y;
-    Vec2 delta = target - _scrollOffset;
-    if (_scrollFrozen) {
-        delta = Vec2::ZERO;
-        target = _scrollOffset;
-    }
+    const Vec2 target = reachableOffset(snapOffset());
+    const Vec2 delta = target - _scrollOffset;
     moveContentBy(delta);
     onScrollEnd(touch, delta);
     _scrollOffset = target;

@@ -77,6 +77,8 @@ public:
     // The offset a drag may reach, and the nearest whole-cell offset within it.
     Vec2 clampOffset(const Vec2& wanted) const;
     Vec2 snapOffset() const;
+    // The target with the locked axes kept where they are; the current offset while scrolling is frozen.
+    Vec2 reachableOffset(Vec2 target) const;
 
 protected:
     bool isPointInClip(const Vec2& point) const;
