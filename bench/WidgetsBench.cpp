@@ -19,22 +19,13 @@
 #include "framework/xmlLoader.h"
 #include "framework/support/DesignScreen.h"
 #include "framework/support/LogLines.h"
+#include "framework/widgets/WidgetFixture.h"
 
 USING_NS_CC;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// A 16 x 16 frame registered under the name, for buttons without files.
-void addFrame(const std::string& name) {
-    if (SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) return;
-    std::vector<unsigned char> pixels(16 * 16 * 4, 200);
-    auto texture = make<Texture2D>();
-    texture->initWithData(pixels.data(), 16, 16);
-    SpriteFrameCache::getInstance()->addSpriteFrame(
-        SpriteFrame::createWithTexture(texture, Rect(0, 0, 16, 16)), name);
-}
 
 Scene* benchStage() {
     kavtest::silenceLog();
@@ -53,7 +44,8 @@ void endStage() {
 
 void BM_ScrollMenuDragFrame(benchmark::State& state) {
     Scene* scene = benchStage();
-    addFrame("bench/button");
+    widgettest::GeneratedFrames frames;
+    frames.add("bench/button", 16, 16, Color4B(200, 200, 200, 255));
     auto menu = create<ScrollMenu>();
     menu->setScissorRect(Rect(0, 0, 400, 500));
     menu->setScissorEnabled(true);
@@ -94,7 +86,8 @@ BENCHMARK(BM_ScrollMenuDragFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_CooldownButtonsFrame(benchmark::State& state) {
     Scene* scene = benchStage();
-    addFrame("bench/fill");
+    widgettest::GeneratedFrames frames;
+    frames.add("bench/fill", 16, 16, Color4B(200, 200, 200, 255));
     auto menu = Menu::create();
     scene->addChild(menu);
     for (int i = 0; i < 100; ++i) {

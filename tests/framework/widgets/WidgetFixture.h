@@ -2,8 +2,6 @@
 // pieces can be told apart in a frame), registered by name and removed again when the fixture ends.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
