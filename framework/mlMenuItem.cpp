@@ -110,11 +110,17 @@ void mlMenuItem::onActivated(Ref* sender) {
     _onActivatedListeners.notify();
 }
 
+IntrusivePtr<Sprite> mlMenuItem::stateSprite(const std::string& name, const char* nodeName) {
+    if (name.empty()) return IntrusivePtr<Sprite>();
+    IntrusivePtr<Sprite> sprite = widgets::spriteFromFrameOrFile(name);
+    if (sprite) sprite->setName(nodeName);
+    return sprite;
+}
+
 void mlMenuItem::setImageNormal(const std::string& name) {
     if (name == _imageNormal) return;
     _imageNormal = name;
-    IntrusivePtr<Sprite> sprite =
-        name.empty() ? IntrusivePtr<Sprite>() : widgets::spriteFromFrameOrFile(name);
+    IntrusivePtr<Sprite> sprite = stateSprite(name, "normal");
 
     // The old image's children (its caption among them) move to the new one.
     std::vector<IntrusivePtr<Node>> children;
@@ -126,7 +132,6 @@ void mlMenuItem::setImageNormal(const std::string& name) {
     }
     setNormalImage(sprite);
     if (sprite) {
-        sprite->setName("normal");
         for (auto& child : children)
             sprite->addChild(child);
     }
@@ -136,20 +141,14 @@ void mlMenuItem::setImageNormal(const std::string& name) {
 void mlMenuItem::setImageSelected(const std::string& name) {
     if (name == _imageSelected) return;
     _imageSelected = name;
-    IntrusivePtr<Sprite> sprite =
-        name.empty() ? IntrusivePtr<Sprite>() : widgets::spriteFromFrameOrFile(name);
-    setSelectedImage(sprite);
-    if (sprite) sprite->setName("selected");
+    setSelectedImage(stateSprite(name, "selected"));
     layoutImages();
 }
 
 void mlMenuItem::setImageDisabled(const std::string& name) {
     if (name == _imageDisabled) return;
     _imageDisabled = name;
-    IntrusivePtr<Sprite> sprite =
-        name.empty() ? IntrusivePtr<Sprite>() : widgets::spriteFromFrameOrFile(name);
-    setDisabledImage(sprite);
-    if (sprite) sprite->setName("disabled");
+    setDisabledImage(stateSprite(name, "disabled"));
     layoutImages();
 }
 

@@ -96,6 +96,8 @@ protected:
     void rebuildLabels();
 
 private:
+    // The sprite of a state image, named for the state; empty for an empty name or a missing image.
+    static IntrusivePtr<Sprite> stateSprite(const std::string& name, const char* nodeName);
     void onActivated(Ref* sender);
     void runScaleEffect(float duration, float scale);
 
