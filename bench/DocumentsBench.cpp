@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cocos2d.h"
-#include "framework/XmlDocument.h"
+#include "framework/documents/XmlDocument.h"
 #include "framework/support/ProgramFolder.h"
 
 USING_NS_CC;

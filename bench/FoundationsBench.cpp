@@ -2,10 +2,10 @@
 // texts read while screens and units are built.
 #include <benchmark/benchmark.h>
 
-#include "framework/Cipher.h"
-#include "framework/Utilities.h"
-#include "framework/Macroses.h"
-#include "framework/Observer.h"
+#include "framework/foundations/Cipher.h"
+#include "framework/foundations/Utilities.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/Observer.h"
 
 USING_NS_CC;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cocos2d.h"
-#include "framework/ImageManager.h"
-#include "framework/XmlDocument.h"
-#include "framework/xmlLoader.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/support/GeneratedArt.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cocos2d.h"
-#include "framework/ActionStrings.h"
-#include "framework/ImageManager.h"
-#include "framework/Language.h"
-#include "framework/Macroses.h"
+#include "framework/resources/ActionStrings.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/foundations/Macroses.h"
 #include "framework/support/GeneratedArt.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"

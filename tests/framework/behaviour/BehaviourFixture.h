@@ -13,7 +13,7 @@
 #include "../support/GeneratedArt.h"
 #include "../support/ProgramTest.h"
 #include "cocos2d.h"
-#include "framework/GraphicsConvert.h"
+#include "framework/foundations/GraphicsConvert.h"
 
 namespace behaviourtest {
 

@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "cocos2d.h"
-#include "framework/Events.h"
-#include "framework/Factory.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/Macroses.h"
-#include "framework/NodeExt.h"
+#include "framework/behaviour/Events.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/loader/NodeExt.h"
 #include "framework/behaviour/BehaviourFixture.h"
-#include "framework/xmlLoader.h"
+#include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
 

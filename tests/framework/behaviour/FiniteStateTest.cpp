@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/FiniteState.h"
+#include "framework/behaviour/FiniteState.h"
 
 using cocos2d::MachineExt;
 using namespace cocos2d::FiniteState;

@@ -3,8 +3,8 @@
 
 #include "cocos2d.h"
 #include "framework/behaviour/BehaviourFixture.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/SmartScene.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/behaviour/SmartScene.h"
 
 using namespace cocos2d;
 

@@ -1,4 +1,4 @@
-#include "framework/AtomicFile.h"
+#include "framework/documents/AtomicFile.h"
 
 #include <gtest/gtest.h>
 

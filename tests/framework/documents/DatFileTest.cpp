@@ -1,4 +1,4 @@
-#include "framework/DatFile.h"
+#include "framework/documents/DatFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "framework/DataBase.h"
+#include "framework/documents/DataBase.h"
 
 #include <gtest/gtest.h>
 
 #include "DocumentsFixture.h"
-#include "framework/DatFile.h"
+#include "framework/documents/DatFile.h"
 
 using namespace cocos2d;
 

@@ -15,8 +15,8 @@
 
 #include "../support/ProgramTest.h"
 #include "cocos2d.h"
-#include "framework/AtomicFile.h"
-#include "framework/mlUserData.h"
+#include "framework/documents/AtomicFile.h"
+#include "framework/documents/mlUserData.h"
 
 class DocumentsTest : public kavtest::ProgramTest {
 protected:

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "DocumentsFixture.h"
-#include "framework/DatFile.h"
-#include "framework/mlUserData.h"
+#include "framework/documents/DatFile.h"
+#include "framework/documents/mlUserData.h"
 
 using namespace cocos2d;
 

@@ -1,11 +1,11 @@
-#include "framework/XmlDocument.h"
+#include "framework/documents/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "DocumentsFixture.h"
-#include "framework/DatFile.h"
+#include "framework/documents/DatFile.h"
 
 using namespace cocos2d;
 using namespace std::chrono_literals;

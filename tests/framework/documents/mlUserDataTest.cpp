@@ -1,12 +1,12 @@
-#include "framework/mlUserData.h"
+#include "framework/documents/mlUserData.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "DocumentsFixture.h"
-#include "framework/DatFile.h"
-#include "framework/XmlDocument.h"
+#include "framework/documents/DatFile.h"
+#include "framework/documents/XmlDocument.h"
 
 using namespace cocos2d;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/Cipher.h"
+#include "framework/foundations/Cipher.h"
 
 USING_NS_CC;
 

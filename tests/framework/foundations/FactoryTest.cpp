@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
-#include "framework/Factory.h"
+#include "framework/foundations/Factory.h"
 
 USING_NS_CC;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/Geometry.h"
+#include "framework/foundations/Geometry.h"
 
 USING_NS_CC;
 

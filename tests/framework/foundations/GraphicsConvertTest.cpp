@@ -2,7 +2,7 @@
 
 #include "LogCapture.h"
 #include "ScreenFixture.h"
-#include "framework/GraphicsConvert.h"
+#include "framework/foundations/GraphicsConvert.h"
 
 USING_NS_CC;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
-#include "framework/Macroses.h"
+#include "framework/foundations/Macroses.h"
 
 USING_NS_CC;
 

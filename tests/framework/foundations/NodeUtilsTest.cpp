@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/IntrusivePtr.h"
-#include "framework/NodeUtils.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/NodeUtils.h"
 
 USING_NS_CC;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/ParamCollection.h"
+#include "framework/foundations/ParamCollection.h"
 
 USING_NS_CC;
 

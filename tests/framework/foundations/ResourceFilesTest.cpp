@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/Macroses.h"
-#include "framework/ResourceFiles.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/ResourceFiles.h"
 
 USING_NS_CC;
 

@@ -6,7 +6,7 @@
 
 #include "../support/ProgramTest.h"
 #include "cocos2d.h"
-#include "framework/GraphicsConvert.h"
+#include "framework/foundations/GraphicsConvert.h"
 
 class ScreenFixture : public kavtest::ProgramTest {
 protected:

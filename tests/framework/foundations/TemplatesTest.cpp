@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/Observer.h"
-#include "framework/Singlton.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/Observer.h"
+#include "framework/foundations/Singlton.h"
 
 USING_NS_CC;
 

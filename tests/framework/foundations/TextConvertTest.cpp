@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "framework/TextConvert.h"
+#include "framework/foundations/TextConvert.h"
 
 USING_NS_CC;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/UnitTypes.h"
+#include "framework/foundations/UnitTypes.h"
 
 USING_NS_CC;
 

@@ -16,13 +16,13 @@
 #include "../support/GeneratedArt.h"
 #include "../support/ProgramTest.h"
 #include "cocos2d.h"
-#include "framework/EventBase.h"
-#include "framework/Factory.h"
-#include "framework/GraphicsConvert.h"
-#include "framework/LayerExt.h"
-#include "framework/NodeExt.h"
-#include "framework/XmlDocument.h"
-#include "framework/xmlLoader.h"
+#include "framework/loader/EventBase.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/loader/LayerExt.h"
+#include "framework/loader/NodeExt.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/loader/xmlLoader.h"
 
 namespace loadertest {
 

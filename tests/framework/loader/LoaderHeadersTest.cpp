@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "framework/Factory.h"
-#include "framework/LayerExt.h"
-#include "framework/NodeExt.h"
-#include "framework/xmlLoader.h"
+#include "framework/foundations/Factory.h"
+#include "framework/loader/LayerExt.h"
+#include "framework/loader/NodeExt.h"
+#include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
 

@@ -3,11 +3,11 @@
 #include "LoaderFixture.h"
 
 #include "base/InputInjection.h"
-#include "framework/SmartScene.h"
-#include "framework/WidgetServices.h"
-#include "framework/mlMenuItem.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/widgets/WidgetServices.h"
+#include "framework/widgets/mlMenuItem.h"
 
-#include "framework/ScrollMenu.h"
+#include "framework/scrolling/ScrollMenu.h"
 
 using namespace cocos2d;
 using loadertest::journal;

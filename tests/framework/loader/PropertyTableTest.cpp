@@ -2,7 +2,7 @@
 // hooks of loadable nodes, and the table's own bookkeeping.
 #include "LoaderFixture.h"
 
-#include "framework/ImageManager.h"
+#include "framework/resources/ImageManager.h"
 
 using namespace cocos2d;
 using loadertest::ClaimingNode;

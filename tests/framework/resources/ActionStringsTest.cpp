@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cocos2d.h"
-#include "framework/ActionEnable.h"
-#include "framework/ActionStrings.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/Macroses.h"
+#include "framework/resources/ActionEnable.h"
+#include "framework/resources/ActionStrings.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/Macroses.h"
 #include "ResourcesFixture.h"
 
 using namespace cocos2d;

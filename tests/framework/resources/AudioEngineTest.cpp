@@ -7,9 +7,9 @@
 #include "ResourcesFixture.h"
 #include "SimpleAudioEngine.h"
 #include "cocos2d.h"
-#include "framework/AudioEngine.h"
-#include "framework/Macroses.h"
-#include "framework/mlUserData.h"
+#include "framework/resources/AudioEngine.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/documents/mlUserData.h"
 
 using namespace cocos2d;
 using CocosDenshion::SimpleAudioEngine;

@@ -4,7 +4,7 @@
 
 #include "ResourcesFixture.h"
 #include "cocos2d.h"
-#include "framework/ImageManager.h"
+#include "framework/resources/ImageManager.h"
 
 using namespace cocos2d;
 

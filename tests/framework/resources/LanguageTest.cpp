@@ -6,9 +6,9 @@
 
 #include "ResourcesFixture.h"
 #include "cocos2d.h"
-#include "framework/Language.h"
-#include "framework/Macroses.h"
-#include "framework/mlUserData.h"
+#include "framework/resources/Language.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/documents/mlUserData.h"
 
 using namespace cocos2d;
 

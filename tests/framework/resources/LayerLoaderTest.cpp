@@ -8,9 +8,9 @@
 
 #include "ResourcesFixture.h"
 #include "cocos2d.h"
-#include "framework/ImageManager.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/LayerLoader.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/resources/LayerLoader.h"
 
 using namespace cocos2d;
 

@@ -17,9 +17,9 @@
 #include "../support/GeneratedArt.h"
 #include "../support/ProgramTest.h"
 #include "cocos2d.h"
-#include "framework/GraphicsConvert.h"
-#include "framework/ImageManager.h"
-#include "framework/mlUserData.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/documents/mlUserData.h"
 
 namespace restest {
 

@@ -6,8 +6,8 @@
 
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
-#include "framework/ActionText.h"
-#include "framework/IntrusivePtr.h"
+#include "framework/scrolling/ActionText.h"
+#include "framework/foundations/IntrusivePtr.h"
 
 using namespace cocos2d;
 

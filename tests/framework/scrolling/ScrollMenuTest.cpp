@@ -7,8 +7,8 @@
 
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/ScrollMenu.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/scrolling/ScrollMenu.h"
 
 using namespace cocos2d;
 

@@ -6,8 +6,8 @@
 
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/Scroller.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/scrolling/Scroller.h"
 
 using namespace cocos2d;
 

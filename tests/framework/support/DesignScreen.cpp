@@ -1,7 +1,7 @@
 #include "DesignScreen.h"
 
 #include "cocos2d.h"
-#include "framework/GraphicsConvert.h"
+#include "framework/foundations/GraphicsConvert.h"
 
 namespace kavtest {
 

@@ -14,8 +14,8 @@
 #include "LogLines.h"
 #include "ProgramFolder.h"
 #include "cocos2d.h"
-#include "framework/GraphicsConvert.h"
-#include "framework/mlUserData.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/documents/mlUserData.h"
 
 namespace kavtest {
 

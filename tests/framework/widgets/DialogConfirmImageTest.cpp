@@ -5,12 +5,12 @@
 
 #include "../../engine/support/ImageTest.h"
 #include "cocos2d.h"
-#include "framework/DialogConfirm.h"
-#include "framework/ImageManager.h"
-#include "framework/Language.h"
-#include "framework/Panel.h"
-#include "framework/SmartScene.h"
-#include "framework/xmlLoader.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/widgets/Panel.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
 

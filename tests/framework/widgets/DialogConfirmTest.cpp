@@ -6,10 +6,10 @@
 #include "../loader/LoaderFixture.h"
 #include "WidgetFixture.h"
 #include "cocos2d.h"
-#include "framework/DialogConfirm.h"
-#include "framework/Macroses.h"
-#include "framework/mlMenuItem.h"
-#include "framework/mlUserData.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/widgets/mlMenuItem.h"
+#include "framework/documents/mlUserData.h"
 
 using namespace cocos2d;
 

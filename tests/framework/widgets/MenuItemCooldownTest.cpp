@@ -8,10 +8,10 @@
 #include "../foundations/LogCapture.h"
 #include "WidgetFixture.h"
 #include "cocos2d.h"
-#include "framework/Factory.h"
-#include "framework/Macroses.h"
-#include "framework/MenuItemCooldown.h"
-#include "framework/xmlLoader.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/widgets/MenuItemCooldown.h"
+#include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
 

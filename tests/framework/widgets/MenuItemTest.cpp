@@ -6,8 +6,8 @@
 #include "../foundations/LogCapture.h"
 #include "WidgetFixture.h"
 #include "cocos2d.h"
-#include "framework/WidgetServices.h"
-#include "framework/mlMenuItem.h"
+#include "framework/widgets/WidgetServices.h"
+#include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
 

@@ -5,7 +5,7 @@
 #include "../../engine/support/ImageTest.h"
 #include "WidgetFixture.h"
 #include "cocos2d.h"
-#include "framework/Panel.h"
+#include "framework/widgets/Panel.h"
 
 using namespace cocos2d;
 

@@ -5,9 +5,9 @@
 #include "../foundations/LogCapture.h"
 #include "WidgetFixture.h"
 #include "cocos2d.h"
-#include "framework/Factory.h"
-#include "framework/Panel.h"
-#include "framework/xmlLoader.h"
+#include "framework/foundations/Factory.h"
+#include "framework/widgets/Panel.h"
+#include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "cocos2d.h"
-#include "framework/Factory.h"
-#include "framework/Macroses.h"
-#include "framework/Language.h"
-#include "framework/Text.h"
-#include "framework/WidgetServices.h"
-#include "framework/xmlLoader.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/resources/Language.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/WidgetServices.h"
+#include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cocos2d.h"
-#include "framework/IntrusivePtr.h"
+#include "framework/foundations/IntrusivePtr.h"
 
 namespace widgettest {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cocos2d.h"
-#include "framework/ActionStrings.h"
-#include "framework/IntrusivePtr.h"
-#include "framework/Macroses.h"
+#include "framework/resources/ActionStrings.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/Macroses.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"
 

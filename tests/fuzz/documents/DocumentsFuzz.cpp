@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "cocos2d.h"
-#include "framework/DatFile.h"
-#include "framework/XmlDocument.h"
-#include "framework/mlUserData.h"
+#include "framework/documents/DatFile.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/documents/mlUserData.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"
 

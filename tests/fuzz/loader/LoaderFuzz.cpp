@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "cocos2d.h"
-#include "framework/Factory.h"
-#include "framework/LayerExt.h"
-#include "framework/NodeExt.h"
-#include "framework/xmlLoader.h"
+#include "framework/foundations/Factory.h"
+#include "framework/loader/LayerExt.h"
+#include "framework/loader/NodeExt.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/support/DesignScreen.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"

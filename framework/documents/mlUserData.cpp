@@ -1,0 +1,262 @@
+#include "framework/documents/mlUserData.h"
+
+#include <sstream>
+
+#include "cocos2d.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/documents/XmlDocument.h"
+
+namespace cocos2d {
+
+namespace {
+
+const char* const kSourceName = "savedata.xml";
+
+struct StoreState {
+    XmlDocumentPtr document;
+    bool pathsBuilt = false;
+    std::string mainPath;
+    std::string backupPath;
+    std::string plainPath;
+    mlUserData* current = nullptr;
+};
+
+StoreState& state() {
+    static StoreState s;
+    return s;
+}
+
+void buildPaths() {
+    StoreState& s = state();
+    if (s.pathsBuilt) return;
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    s.mainPath = folder + "savedata.dat";
+    s.backupPath = folder + "savedata2.dat";
+    s.plainPath = folder + "savedata.xml";
+    s.pathsBuilt = true;
+}
+
+// Keys and profiles become element names; a name the XML grammar refuses would make the whole save
+// unreadable on the next start.
+bool isElementName(const std::string& name) {
+    if (name.empty()) return false;
+    auto isLetter = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+    };
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    if (!isLetter(first) && first != '_') return false;
+    for (unsigned char c : name) {
+        if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+pugi::xml_node childOrAppend(pugi::xml_node parent, const char* name) {
+    pugi::xml_node child = parent.child(name);
+    return child ? child : parent.append_child(name);
+}
+
+std::string levelKey(int level, const char* suffix) {
+    return "level_" + toStr(level) + suffix;
+}
+std::string levelModeKey(int level, int mode, const char* suffix) {
+    return "level_" + toStr(level) + "mode_" + toStr(mode) + suffix;
+}
+
+}  // namespace
+
+mlUserData::mlUserData() {
+    state().current = this;
+    set<unsigned int>("session_number", get<unsigned int>("session_number", 0) + 1);
+}
+
+mlUserData::~mlUserData() {
+    if (state().current == this) state().current = nullptr;
+}
+
+mlUserData* mlUserData::current() {
+    return state().current;
+}
+
+Observer<>& mlUserData::profileListeners() {
+    static Observer<> listeners;
+    return listeners;
+}
+
+void mlUserData::notifyProfileChanged() {
+    profileListeners().notify();
+}
+
+void mlUserData::unload() {
+    StoreState& s = state();
+    s.document.reset();
+    s.pathsBuilt = false;
+}
+
+void mlUserData::load() {
+    buildPaths();
+    StoreState& s = state();
+    if (s.document) return;
+
+    s.document = loadXmlDocument(s.mainPath, kSourceName);
+    if (s.document->document_element() && checkDevice()) {
+        saveXmlDocument(s.backupPath, kSourceName, *s.document);
+        return;
+    }
+    if (FileUtils::getInstance()->isFileExist(s.backupPath))
+        s.document = loadXmlDocument(s.backupPath, kSourceName);
+    else
+        s.document = loadXmlDocument(std::string(), s.plainPath);
+    if (checkDevice() && s.document->document_element()) return;
+    s.document = std::make_shared<pugi::xml_document>();
+}
+
+bool mlUserData::flush() {
+    load();
+    StoreState& s = state();
+    size_t slash = s.mainPath.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        FileUtils::getInstance()->createDirectory(s.mainPath.substr(0, slash));
+    return saveXmlDocument(s.mainPath, kSourceName, *s.document);
+}
+
+void mlUserData::save() {
+    flush();
+}
+
+void mlUserData::clear() {
+    state().document = std::make_shared<pugi::xml_document>();
+}
+
+bool mlUserData::checkDevice() {
+    const XmlDocumentPtr& doc = state().document;
+    if (!doc) return true;
+    pugi::xml_node root = doc->first_child();
+    if (pugi::xml_node device = root.child("device"))
+        return std::string(device.attribute("id").value()) == kDeviceId;
+    if (!doc->first_child()) root = doc->append_child("root");
+    root.append_child("device").append_attribute("id").set_value(kDeviceId);
+    return true;
+}
+
+std::string mlUserData::getUserLanguage() {
+    return get("userlanguage", "");
+}
+
+pugi::xml_node mlUserData::valueParent(bool create) {
+    pugi::xml_document& doc = *state().document;
+    pugi::xml_node parent = create ? childOrAppend(doc, "root") : doc.child("root");
+    if (!_profileName.empty())
+        parent = create ? childOrAppend(parent, _profileName.c_str()) : parent.child(_profileName.c_str());
+    return parent;
+}
+
+std::string mlUserData::get(const std::string& key, const std::string& defaultValue) {
+    load();
+    const char* value = valueParent(false).child(key.c_str()).attribute("value").value();
+    return *value ? std::string(value) : defaultValue;
+}
+
+void mlUserData::set(const std::string& key, const std::string& value) {
+    if (!isElementName(key) || (!_profileName.empty() && !isElementName(_profileName))) {
+        log("mlUserData: cannot store key [%s] in profile [%s]", key.c_str(), _profileName.c_str());
+        return;
+    }
+    load();
+    pugi::xml_node element = childOrAppend(valueParent(true), key.c_str());
+    pugi::xml_attribute attribute = element.attribute("value");
+    if (!attribute) attribute = element.append_attribute("value");
+    attribute.set_value(value.c_str());
+}
+
+void mlUserData::setGlobal(const std::string& key, const std::string& value) {
+    std::string profile;
+    profile.swap(_profileName);
+    set(key, value);
+    _profileName.swap(profile);
+}
+
+template <>
+bool mlUserData::get<bool>(const std::string& key, bool defaultValue) {
+    return strToBool(get(key, boolToStr(defaultValue)));
+}
+template <>
+int mlUserData::get<int>(const std::string& key, int defaultValue) {
+    return strTo<int>(get(key, toStr(defaultValue)));
+}
+template <>
+unsigned int mlUserData::get<unsigned int>(const std::string& key, unsigned int defaultValue) {
+    return strTo<unsigned int>(get(key, toStr(defaultValue)));
+}
+template <>
+float mlUserData::get<float>(const std::string& key, float defaultValue) {
+    return strToFloat(get(key, toStr(defaultValue)));
+}
+template <>
+void mlUserData::set<bool>(const std::string& key, bool value) {
+    set(key, boolToStr(value));
+}
+template <>
+void mlUserData::set<int>(const std::string& key, int value) {
+    set(key, toStr(value));
+}
+template <>
+void mlUserData::set<unsigned int>(const std::string& key, unsigned int value) {
+    set(key, toStr(value));
+}
+template <>
+void mlUserData::set<const char*>(const std::string& key, const char* value) {
+    std::ostringstream text;
+    if (value) text << value;
+    set(key, text.str());
+}
+
+void mlUserData::setLevelComplete(int level) {
+    set(levelKey(level, "complite_"), "complite_yes");
+    if (get<int>("level_passed", 0) == level) incLevelPassed();
+}
+
+bool mlUserData::isLevelComplete(int level) {
+    return get(levelKey(level, "complite_")) == "complite_yes";
+}
+
+int mlUserData::incLevelPassed() {
+    int passed = get<int>("level_passed", 0) + 1;
+    set<int>("level_passed", passed);
+    return passed;
+}
+
+int mlUserData::getLevelStars(int level, int mode) {
+    return get<int>(levelModeKey(level, mode, "scores_"), 0);
+}
+
+void mlUserData::setLevelStars(int level, int mode, int stars) {
+    int previous = getLevelStars(level, mode);
+    if (stars >= previous) set<int>(levelModeKey(level, mode, "scores_"), stars);
+    if (previous == 0 && stars > 0) setLevelReplayBeforeWin(level, mode);
+}
+
+int mlUserData::getLevelReplay(int level, int mode) {
+    return get<int>(levelModeKey(level, mode, "replay_"), 0);
+}
+
+int mlUserData::addLevelReplay(int level, int mode) {
+    int count = getLevelReplay(level, mode) + 1;
+    set<int>(levelModeKey(level, mode, "replay_"), count);
+    return count;
+}
+
+void mlUserData::setLevelReplayBeforeWin(int level, int mode) {
+    const std::string key = levelModeKey(level, mode, "replaybw_");
+    if (get<int>(key, 0) == 0) set<int>(key, getLevelReplay(level, mode));
+}
+
+int mlUserData::getLevelSmartReplay(int level) {
+    return get<int>(levelModeKey(level, 0, "replay_smart"), 0);
+}
+
+void mlUserData::setLaunchMode(unsigned int mode) {
+    set<unsigned int>("level_launchmode", mode);
+}
+
+}  // namespace cocos2d

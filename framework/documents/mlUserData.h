@@ -1,0 +1,92 @@
+// The persistent key/value store of the player's progress and settings. One document, shared by every
+// store object, is loaded from the writable folder on first use and written back only on save().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include <pugixml.hpp>
+
+#include "framework/foundations/Observer.h"
+
+namespace cocos2d {
+
+class mlUserData {
+public:
+    // The fixed identifier that ties a save to the program; a save with another one is not used.
+    static constexpr const char* kDeviceId = "KAVRINTH_SAVE_DEVICE_ID_01";
+
+    mlUserData();
+    virtual ~mlUserData();
+    mlUserData(const mlUserData&) = delete;
+    mlUserData& operator=(const mlUserData&) = delete;
+
+    // The store constructed last, for framework code that does not know the game's subclass.
+    static mlUserData* current();
+
+    // Text values of the current profile (or of "root" without one); an empty value gives the default.
+    std::string get(const std::string& key, const std::string& defaultValue = std::string());
+    void set(const std::string& key, const std::string& value);
+    // Writes under "root" whatever profile is current.
+    void setGlobal(const std::string& key, const std::string& value);
+
+    // Typed values: bool, int, unsigned int and float read; bool, int, unsigned int and const char* write.
+    template <typename T>
+    T get(const std::string& key, std::type_identity_t<T> defaultValue);
+    template <typename T>
+    void set(const std::string& key, std::type_identity_t<T> value);
+
+    void load();
+    // Writes the document to the main save; false, with a log line, when it could not be written.
+    bool flush();
+    virtual void save();
+    // A new empty document, in memory only.
+    void clear();
+    bool checkDevice();
+    std::string getUserLanguage();
+
+    const std::string& getProfileName() const { return _profileName; }
+    void setProfileName(const std::string& name) { _profileName = name; }
+    void notifyProfileChanged();
+    static Observer<>& profileListeners();
+
+    void setLevelComplete(int level);
+    bool isLevelComplete(int level);
+    int incLevelPassed();
+    int getLevelStars(int level, int mode);
+    void setLevelStars(int level, int mode, int stars);
+    int getLevelReplay(int level, int mode);
+    int addLevelReplay(int level, int mode);
+    void setLevelReplayBeforeWin(int level, int mode);
+    int getLevelSmartReplay(int level);
+    void setLaunchMode(unsigned int mode);
+
+    // Forgets the held document and the save paths: the next access loads again from the writable
+    // folder as it is then (tests, and a writable folder that changes).
+    static void unload();
+
+private:
+    pugi::xml_node valueParent(bool create);
+
+    std::string _profileName;
+};
+
+template <>
+bool mlUserData::get<bool>(const std::string& key, bool defaultValue);
+template <>
+int mlUserData::get<int>(const std::string& key, int defaultValue);
+template <>
+unsigned int mlUserData::get<unsigned int>(const std::string& key, unsigned int defaultValue);
+template <>
+float mlUserData::get<float>(const std::string& key, float defaultValue);
+template <>
+void mlUserData::set<bool>(const std::string& key, bool value);
+template <>
+void mlUserData::set<int>(const std::string& key, int value);
+template <>
+void mlUserData::set<unsigned int>(const std::string& key, unsigned int value);
+template <>
+void mlUserData::set<const char*>(const std::string& key, const char* value);
+
+}  // namespace cocos2d

@@ -1,0 +1,414 @@
+// The node property table: every attribute of a node element applied to the node by id, the engine call
+// chosen by the node's class.
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/Geometry.h"
+#include "framework/loader/NodeExt.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/widgets/Panel.h"
+#include "framework/foundations/ParamCollection.h"
+#include "framework/scrolling/ScrollMenu.h"
+#include "framework/widgets/Text.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/widgets/mlMenuItem.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/loader/xmlLoaderServices.h"
+
+NS_CC_BEGIN
+
+namespace xmlLoader {
+
+std::map<std::string, int> properties;
+
+namespace {
+
+bool propertiesFilled = false;
+
+// Diagnostics that only a debugging session wants: silent, arguments not even evaluated.
+#define KAV_LOADER_TRACE(...) ((void)0)
+
+struct BuiltIn {
+    const char* name;
+    int id;
+};
+
+const BuiltIn kBuiltIns[] = {
+    {"type", kPropertyType},
+    {"pos", kPropertyPos},
+    {"x", kPropertyX},
+    {"y", kPropertyY},
+    {"posinterval", kPropertyPosInterval},
+    {"posradius", kPropertyPosRadius},
+    {"scale", kPropertyScale},
+    {"rotation", kPropertyRotation},
+    {"strech", kPropertyStrech},
+    {"size", kPropertySize},
+    {"visible", kPropertyVisible},
+    {"z", kPropertyZ},
+    {"globalzorder", kPropertyGlobalZOrder},
+    {"center", kPropertyCenter},
+    {"tag", kPropertyTag},
+    {"cascadecolor", kPropertyCascadeColor},
+    {"cascadeopacity", kPropertyCascadeOpacity},
+    {"name", kPropertyName},
+    {"image", kPropertyImage},
+    {"blending", kPropertyBlending},
+    {"alias", kPropertyAlias},
+    {"opacity", kPropertyOpacity},
+    {"color", kPropertyColor},
+    {"animation", kPropertyAnimation},
+    {"action", kPropertyAction},
+    {"imageN", kPropertyImageNormal},
+    {"imageS", kPropertyImageSelected},
+    {"imageD", kPropertyImageDisabled},
+    {"enabled", kPropertyEnabled},
+    {"text", kPropertyText},
+    {"font", kPropertyFont},
+    {"fontttf", kPropertyFontTTF},
+    {"fontsize", kPropertyFontSize},
+    {"textwidth", kPropertyTextWidth},
+    {"textalign", kPropertyTextAlign},
+    {"callback", kPropertyCallback},
+    {"scale_effect", kPropertyScaleEffect},
+    {"sound", kPropertySound},
+    {"path", kPropertyPath},
+    {"template", kPropertyTemplate},
+    {"cols", kPropertyCols},
+    {"alignstartpos", kPropertyAlignStartPos},
+    {"gridsize", kPropertyGridSize},
+    {"scissorrect", kPropertyScissorRect},
+    {"scissorenabled", kPropertyScissorEnabled},
+    {"scrollenabled", kPropertyScrollEnabled},
+    {"allowscrollbyx", kPropertyAllowScrollByX},
+    {"allowscrollbyy", kPropertyAllowScrollByY},
+    {"delayonactivate", kPropertyDelayOnActivate},
+    {"folder", kPropertyFolder},
+    {"duration", kPropertyDuration},
+    {"hotlocalisation", kPropertyHotLocalisation},
+    {"midpoint", kPropertyMidpoint},
+    {"percent", kPropertyPercent},
+    {"barrate", kPropertyBarRate},
+    {"progresstype", kPropertyProgressType},
+    {"resource", kPropertyResource},
+};
+
+// One coordinate of "posinterval": a number, or "a..b" drawn uniformly when b is above a.
+float intervalValue(const std::string& text) {
+    const size_t dots = text.find("..");
+    if (dots == std::string::npos) return static_cast<float>(std::atof(text.c_str()));
+    const float a = static_cast<float>(std::atof(text.substr(0, dots).c_str()));
+    const float b = static_cast<float>(std::atof(text.substr(dots + 2).c_str()));
+    if (!(b > a)) return a;
+    return a + static_cast<float>(crtRand()) / static_cast<float>(CRT_RAND_MAX) * (b - a);
+}
+
+void setPositionInterval(Node* node, const std::string& value) {
+    const size_t x = value.find('x');
+    if (x == std::string::npos) return;
+    node->setPosition(intervalValue(value.substr(0, x)), intervalValue(value.substr(x + 1)));
+}
+
+void setPositionOnCircle(Node* node, const std::string& value) {
+    const ParamCollection params(value);
+    const int count = strToInt(params.get("circlecount"));
+    const int index = strToInt(params.get("circlepos"));
+    if (count <= 0 || index < 0 || index >= count) {
+        log("xmlLoader: posradius needs 0 <= circlepos < circlecount [%s]", value.c_str());
+        return;
+    }
+    // Point `index` of getPointsOnCircle(count, radius, 0), without building all `count` of them.
+    const float radius = strToFloat(params.get("radius"));
+    const float angle =
+        static_cast<float>(index) * 2.0f * static_cast<float>(M_PI) / static_cast<float>(count);
+    Vec2 point(radius * std::cos(angle), radius * std::sin(angle));
+    if (params.count("scale")) {
+        const Vec2 scale = strToPoint(params.get("scale"));
+        point.x *= scale.x;
+        point.y *= scale.y;
+    }
+    node->setPosition(point + strToPoint(params.get("pos")));
+}
+
+void setImage(Sprite* sprite, ProgressTimer* timer, const std::string& value) {
+    if (sprite) {
+        if (SpriteFrame* frame = services::spriteFrame(value))
+            sprite->setSpriteFrame(frame);
+        else
+            sprite->setTexture(value);
+    } else if (timer) {
+        if (IntrusivePtr<Sprite> image = services::spriteFromFrameOrFile(value)) timer->setSprite(image);
+    }
+}
+
+void setAlias(Sprite* sprite, const std::string& value) {
+    if (!sprite || !sprite->getTexture()) return;
+    mlUserData* data = mlUserData::current();
+    const bool fullscreen = data ? data->get<bool>("use_fullscreen", true) : true;
+    if (fullscreen) return;
+    if (strToBool(value))
+        sprite->getTexture()->setAliasTexParameters();
+    else
+        sprite->getTexture()->setAntiAliasTexParameters();
+}
+
+void runActionString(Node* node, const std::string& value) {
+    if (IntrusivePtr<Action> action = services::action(value)) node->runAction(action);
+}
+
+TextHAlignment alignmentOf(const std::string& value) {
+    if (value == "center") return TextHAlignment::CENTER;
+    if (value == "right") return TextHAlignment::RIGHT;
+    return TextHAlignment::LEFT;
+}
+
+// The class a row applies to; each row tests only the classes it needs.
+template <typename T>
+T* as(Node* node) {
+    return dynamic_cast<T*>(node);
+}
+
+// The widget rows: menu items, labels, scroll menus and panels. False for an id that is no widget row.
+bool applyWidgetProperty(Node* node, int id, const std::string& value, const std::string& written) {
+    switch (id) {
+        case kPropertyImageNormal:
+            if (auto* target = as<mlMenuItem>(node)) target->setImageNormal(value);
+            return true;
+        case kPropertyImageSelected:
+            if (auto* target = as<mlMenuItem>(node)) target->setImageSelected(value);
+            return true;
+        case kPropertyImageDisabled:
+            if (auto* target = as<mlMenuItem>(node)) target->setImageDisabled(value);
+            return true;
+        case kPropertyEnabled: {
+            const bool enabled = strToBool(value);
+            if (auto* target = as<MenuItem>(node)) target->setEnabled(enabled);
+            if (auto* target = as<Menu>(node)) target->setEnabled(enabled);
+            if (auto* target = as<ScrollMenu>(node)) target->setEnabled(enabled);
+            return true;
+        }
+        case kPropertyText: {
+            const std::string text = expand_macros(services::translate(value));
+            if (auto* item = as<mlMenuItem>(node)) {
+                item->setText(text);
+            } else if (auto* label = as<Text>(node)) {
+                label->setString(text);
+                label->setSourceText(written);  // what hot localisation translates again
+            }
+            return true;
+        }
+        case kPropertyFont:
+            if (auto* item = as<mlMenuItem>(node))
+                item->setFont(value);
+            else if (auto* label = as<Label>(node))
+                label->setBMFontFilePath(value, Vec2::ZERO);
+            return true;
+        case kPropertyFontTTF:
+            if (auto* target = as<Text>(node)) target->setFontTTF(value);
+            if (auto* target = as<mlMenuItem>(node)) target->setFontTTF(value);
+            return true;
+        case kPropertyFontSize:
+            if (auto* target = as<Text>(node)) target->setFontSize(strToInt(value));
+            if (auto* target = as<mlMenuItem>(node)) target->setFontSize(strToInt(value));
+            return true;
+        case kPropertyTextWidth:
+            if (auto* target = as<Label>(node)) target->setMaxLineWidth(strToFloat(value));
+            return true;
+        case kPropertyTextAlign:
+            if (auto* target = as<Label>(node)) target->setAlignment(alignmentOf(value));
+            return true;
+        case kPropertyCallback:
+            if (auto* target = as<MenuItem>(node)) target->setCallback(get_callback(value));
+            return true;
+        case kPropertyScaleEffect:
+            if (auto* target = as<mlMenuItem>(node)) target->setScaleEffect(strToBool(value));
+            return true;
+        case kPropertySound:
+            if (auto* target = as<mlMenuItem>(node)) target->setSound(value);
+            return true;
+        case kPropertyDelayOnActivate:
+            if (auto* target = as<mlMenuItem>(node)) target->setDelayOnActivate(strToFloat(value));
+            return true;
+        case kPropertyCols:
+            if (auto* target = as<ScrollMenu>(node)) target->setCols(strToInt(value));
+            return true;
+        case kPropertyAlignStartPos:
+            if (auto* target = as<ScrollMenu>(node)) target->setAlignStartPosition(strToPoint(value));
+            return true;
+        case kPropertyGridSize:
+            if (auto* target = as<ScrollMenu>(node)) target->setGridSize(strToSize(value));
+            return true;
+        case kPropertyScissorRect:
+            if (auto* target = as<ScrollMenu>(node)) target->setScissorRect(strToRect(value));
+            return true;
+        case kPropertyScissorEnabled:
+            if (auto* target = as<ScrollMenu>(node)) target->setScissorEnabled(strToBool(value));
+            return true;
+        case kPropertyScrollEnabled:
+            if (auto* target = as<ScrollMenu>(node)) target->setScrollEnabled(strToBool(value));
+            return true;
+        case kPropertyAllowScrollByX:
+            if (auto* target = as<ScrollMenu>(node)) target->setAllowScrollByX(strToBool(value));
+            return true;
+        case kPropertyAllowScrollByY:
+            if (auto* target = as<ScrollMenu>(node)) target->setAllowScrollByY(strToBool(value));
+            return true;
+        case kPropertyFolder:
+            if (auto* target = as<Panel>(node)) target->setFolder(value);
+            return true;
+        case kPropertyHotLocalisation:
+            if (auto* target = as<Text>(node)) target->setHotLocalisation(strToBool(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows for any node, sprites, progress timers and particles. False for an id without such a row.
+bool applyNodeProperty(Node* node, int id, const std::string& value) {
+    switch (id) {
+        case kPropertyType:
+            return true;
+        case kPropertyPos:
+            node->setPosition(strToPoint(value));
+            return true;
+        case kPropertyX:
+            node->setPositionX(strToFloat(value));
+            return true;
+        case kPropertyY:
+            node->setPositionY(strToFloat(value));
+            return true;
+        case kPropertyPosInterval:
+            setPositionInterval(node, value);
+            return true;
+        case kPropertyPosRadius:
+            setPositionOnCircle(node, value);
+            return true;
+        case kPropertyScale: {
+            const Vec2 scale = strToPoint(value);
+            node->setScale(scale.x, scale.y);
+            return true;
+        }
+        case kPropertyRotation:
+            node->setRotation(strToFloat(value));
+            return true;
+        case kPropertyStrech: {
+            const StrechInfo stretch = strToStrech(value);
+            applyStretch(node, stretch);
+            if (auto* target = as<Text>(node)) target->setStrech(stretch);
+            return true;
+        }
+        case kPropertySize: {
+            const Vec2 size = strToPoint(value);
+            node->setContentSize(Size(size.x, size.y));
+            return true;
+        }
+        case kPropertyVisible:
+            node->setVisible(strToBool(value));
+            return true;
+        case kPropertyZ:
+            node->setLocalZOrder(strToInt(value));
+            return true;
+        case kPropertyGlobalZOrder:
+            node->setGlobalZOrder(static_cast<float>(strToInt(value)));
+            return true;
+        case kPropertyCenter:
+            node->setAnchorPoint(strToPoint(value));
+            return true;
+        case kPropertyTag:
+            node->setTag(strToInt(value));
+            return true;
+        case kPropertyCascadeColor:
+            node->setCascadeColorEnabled(strToBool(value));
+            return true;
+        case kPropertyCascadeOpacity:
+            node->setCascadeOpacityEnabled(strToBool(value));
+            return true;
+        case kPropertyName:
+            node->setName(value);
+            return true;
+        case kPropertyImage:
+            setImage(as<Sprite>(node), as<ProgressTimer>(node), value);
+            return true;
+        case kPropertyBlending:
+            if (auto* target = as<Sprite>(node)) target->setBlendFunc(strToBlendFunc(value));
+            return true;
+        case kPropertyAlias:
+            setAlias(as<Sprite>(node), value);
+            return true;
+        case kPropertyOpacity:
+            node->setOpacity(static_cast<GLubyte>(strToInt(value)));
+            return true;
+        case kPropertyColor:
+            node->setColor(strToColor3B(value));
+            return true;
+        case kPropertyAnimation:
+        case kPropertyAction:
+            runActionString(node, value);
+            return true;
+        case kPropertyMidpoint:
+            if (auto* target = as<ProgressTimer>(node)) target->setMidpoint(strToPoint(value));
+            return true;
+        case kPropertyPercent:
+            if (auto* target = as<ProgressTimer>(node)) target->setPercentage(strToFloat(value));
+            return true;
+        case kPropertyBarRate:
+            if (auto* target = as<ProgressTimer>(node)) target->setBarChangeRate(strToPoint(value));
+            return true;
+        case kPropertyProgressType:
+            if (auto* target = as<ProgressTimer>(node))
+                target->setType(value == "bar" ? ProgressTimer::Type::BAR : ProgressTimer::Type::RADIAL);
+            return true;
+        case kPropertyResource:
+            if (auto* target = as<ParticleSystem>(node)) target->initWithFile(value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void init_properties() {
+    for (const BuiltIn& builtIn : kBuiltIns)
+        properties.emplace(builtIn.name, builtIn.id);
+    propertiesFilled = true;
+}
+
+void add_property(const std::string& name, int id) {
+    properties.emplace(name, id);
+}
+
+std::string get_property_name(int id) {
+    for (const auto& entry : properties)
+        if (entry.second == id) return entry.first;
+    return std::string();
+}
+
+bool set_property(Node* node, const std::string& name, const std::string& value) {
+    if (name == "template") return false;
+    if (!propertiesFilled) init_properties();
+    const int id = properties.emplace(name, kPropertyUnknown).first->second;
+    if (set_property(node, id, value)) return true;
+    if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) return ext->setProperty(name, value);
+    return false;
+}
+
+bool set_property(Node* node, int id, const std::string& value) {
+    if (!node) return false;
+    const std::string expanded = expand_macros(value);
+    if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) {
+        if (ext->setProperty(id, expanded)) return true;
+    }
+    if (applyNodeProperty(node, id, expanded) || applyWidgetProperty(node, id, expanded, value)) return true;
+    KAV_LOADER_TRACE("property with name[%s] not dispathed node by name[%s]", get_property_name(id).c_str(),
+                     node->getName().c_str());
+    return false;
+}
+
+}  // namespace xmlLoader
+
+NS_CC_END

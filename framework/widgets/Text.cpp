@@ -1,0 +1,60 @@
+#include "framework/widgets/Text.h"
+
+#include "framework/foundations/NodeUtils.h"
+#include "framework/widgets/WidgetServices.h"
+#include "framework/loader/xmlLoader.h"
+
+NS_CC_BEGIN
+
+Text::Text() : Label(nullptr, TextHAlignment::LEFT, TextVAlignment::TOP) {
+    setHotLocalisation(true);
+}
+
+Text::~Text() {
+    widgets::removeLanguageListener(static_cast<int>(getObjectId()));
+}
+
+void Text::setString(const std::string& text) {
+    if (_sourceText.empty()) _sourceText = text;
+    Label::setString(text);
+    applyStretch(this, _strech);
+}
+
+void Text::setFontTTF(const std::string& path) {
+    _fontTTF = path;
+    applyTTF();
+}
+
+void Text::setFontSize(int size) {
+    _fontSize = size;
+    applyTTF();
+}
+
+void Text::applyTTF() {
+    setTTFConfig(TTFConfig(_fontTTF, static_cast<float>(_fontSize)));
+    const std::string current = getString();
+    setString(current);
+}
+
+bool Text::setProperty(int id, const std::string& value) {
+    if (id != xmlLoader::kPropertyText) return NodeExt::setProperty(id, value);
+    setString(xmlLoader::expand_macros(widgets::translate(value)));
+    _sourceText = value;
+    return true;
+}
+
+void Text::setHotLocalisation(bool enabled) {
+    const int id = static_cast<int>(getObjectId());
+    if (enabled)
+        widgets::addLanguageListener(id, [this] { onLanguageChanged(); });
+    else
+        widgets::removeLanguageListener(id);
+}
+
+void Text::onLanguageChanged() {
+    const std::string font = getBMFontFilePath();
+    setBMFontFilePath(font, Vec2::ZERO);
+    setString(widgets::translate(xmlLoader::expand_macros(_sourceText)));
+}
+
+NS_CC_END

@@ -1,0 +1,58 @@
+// The label of every screen ("text", "bmlabel"): keeps the untranslated source of its text and translates
+// it again when the language changes, refits itself to its stretch after every text change, and keeps a
+// TrueType file and size so either can change alone.
+#pragma once
+
+#include <string>
+
+#include "cocos2d.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/loader/NodeExt.h"
+
+NS_CC_BEGIN
+
+class Text : public Label, public NodeExt {
+public:
+    // Listens to language changes from here on.
+    Text();
+    ~Text() override;
+
+    bool init() override { return Label::init(); }
+    Node* asNode() override { return this; }
+
+    // The first non-empty text also becomes the source; then the stretch is applied.
+    void setString(const std::string& text) override;
+
+    // The source as written in a description (an id, macros included); the loader sets it with the
+    // "text" property.
+    void setSourceText(const std::string& source) { _sourceText = source; }
+    const std::string& getSourceText() const { return _sourceText; }
+
+    // Takes effect at the next text change.
+    virtual const StrechInfo& getStrech() const { return _strech; }
+    virtual void setStrech(const StrechInfo& strech) { _strech = strech; }
+    // Each applies the TrueType file and size, then refits the current text.
+    virtual const std::string& getFontTTF() const { return _fontTTF; }
+    virtual void setFontTTF(const std::string& path);
+    virtual int getFontSize() const { return _fontSize; }
+    virtual void setFontSize(int size);
+
+    // "text": the value translated and shown, and kept as the source to translate again.
+    using NodeExt::setProperty;
+    bool setProperty(int id, const std::string& value) override;
+
+    void setHotLocalisation(bool enabled);
+    // Reloads the bitmap font (the new language's folder may hold another) and shows the source's new
+    // translation.
+    void onLanguageChanged();
+
+private:
+    void applyTTF();
+
+    std::string _sourceText;
+    StrechInfo _strech;
+    std::string _fontTTF;
+    int _fontSize = 50;
+};
+
+NS_CC_END
