@@ -1,6 +1,7 @@
 // The framework's built-in factory keys. Each class is registered here once it exists; the start-up adds
 // the battle's and the campaign's keys itself.
 #include "cocos2d.h"
+#include "framework/behaviour/EventStatisticAccumulate.h"
 #include "framework/behaviour/Events.h"
 #include "framework/foundations/Factory.h"
 #include "framework/loader/LayerExt.h"
@@ -22,6 +23,7 @@ void registerFrameworkTypes(Factory& factory) {
     factory.registerType<EventPlaySound>("playsound");
     factory.registerType<EventScene>("scenestack");
     factory.registerType<EventCreateNode>("createnode");
+    factory.registerType<EventStatisticAccumulate>("statistic_accumulate");
     factory.registerType<Sprite>("sprite");
     factory.registerType<Menu>("menu");
     factory.registerType<Layer>("layer");

@@ -97,7 +97,7 @@ TEST(Factory, FrameworkKeys) {
         "action",      "bmlabel",   "createnode",    "layer",         "layerext",   "menu",
         "menuext",     "menuitem",  "node",          "nodeext",       "panel",      "paralax",
         "particle",    "playsound", "progresstimer", "runaction",     "scenestack", "scrollmenu",
-        "setproperty", "sprite",    "stopaction",    "stopallaction", "text"};
+        "setproperty", "sprite",    "statistic_accumulate", "stopaction",    "stopallaction", "text"};
     std::vector<std::string> keys;
     for (const std::string& key : Factory::getInstance()->getRegisteredKeys())
         if (key.rfind("test_", 0) != 0) keys.push_back(key);
