@@ -1,0 +1,137 @@
+#include "app/data/LevelParams.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <pugixml.hpp>
+
+#include "app/data/BattleMode.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/foundations/ResourceFiles.h"
+#include "framework/foundations/TextConvert.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+const char* const kLevelsFile = "ini/levels.xml";
+
+int countElements(const pugi::xml_node& node) {
+    int count = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) ++count;
+    return count;
+}
+
+// An award is paid as an unsigned number: a negative one in the file would turn into billions.
+int readAward(const pugi::xml_node& level, const char* name, int missing) {
+    pugi::xml_attribute attribute = level.attribute(name);
+    int value = attribute ? attribute.as_int() : missing;
+    if (value >= 0) return value;
+    log("LevelParams: negative award [%d] of [%s] in level [%s] of [%s] read as 0", value, name,
+        level.attribute("index").value(), kLevelsFile);
+    return 0;
+}
+
+void readMapFile(unsigned int index, LevelParams::LevelRecord& record) {
+    const std::string path = "ini/maps/map" + toStr(index) + ".xml";
+    if (!isFileExist(path)) return;
+    XmlDocumentPtr document = loadXmlDocument(path);
+    pugi::xml_node root = document->first_child();
+    record.waves = {countElements(root.child("waves")), countElements(root.child("waves_hard"))};
+    pugi::xml_node normal = root.child("normal");
+    if (!normal) normal = root;
+    pugi::xml_node hard = root.child("hard");
+    record.startscore = {normal.attribute("startscore").as_int(), hard.attribute("startscore").as_int()};
+    record.healths = {normal.attribute("healths").as_int(), hard.attribute("healths").as_int()};
+    record.exclude = normal.attribute("exclude").value();
+}
+
+}  // namespace
+
+void LevelParams::onCreate() {
+    load();
+    grantStartingCurrency();
+}
+
+void LevelParams::clear() {
+    _levels.clear();
+    _startGrant = 0;
+}
+
+void LevelParams::load() {
+    XmlDocumentPtr grant = loadXmlDocument("ini/realgold.xml");
+    _startGrant = grant->first_child().child("default").attribute("value").as_int(0);
+
+    XmlDocumentPtr levels = loadXmlDocument(kLevelsFile);
+    for (pugi::xml_node node = levels->first_child().first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        const unsigned int index = node.attribute("index").as_uint(0);
+        LevelRecord& record = _levels[index];
+        record.goldByStars.assign(3, 0);
+        record.goldByStars[0] = readAward(node, "star1", 1);
+        record.goldByStars[1] = readAward(node, "star2", 1);
+        record.goldByStars[2] = readAward(node, "star3", 1);
+        record.starhard = readAward(node, "starhard", 0);
+        record.starshard = node.attribute("starshard").as_int(0);
+        record.excludetext = node.attribute("excludetext").value();
+        record.fuelCost = {0, 0};
+        readMapFile(index, record);
+    }
+}
+
+// The key is set before the grant, so the grant's own save writes both: a player who quits before any
+// other save is not granted it again at the next start.
+void LevelParams::grantStartingCurrency() {
+    UserData* store = UserData::getInstance();
+    if (store->get<int>(kGrantKey, 0) != 0) return;
+    store->set<int>(kGrantKey, 1);
+    ScoreCounter::getInstance()->add(ScoreCounter::kGold, _startGrant, true);
+}
+
+const LevelParams::LevelRecord* LevelParams::getLevel(int level) const {
+    if (level < 0) return nullptr;
+    auto found = _levels.find(static_cast<unsigned int>(level));
+    return found == _levels.end() ? nullptr : &found->second;
+}
+
+unsigned int LevelParams::getGoldAward(int level, int stars, bool hard) const {
+    const LevelRecord* record = getLevel(level);
+    if (!record || stars <= 0) return 0;
+    const int award = hard ? record->starhard : record->goldByStars[std::min(stars, 3) - 1];
+    const float product = static_cast<float>(static_cast<unsigned int>(award)) * 3.0f;
+    // Beyond the unsigned range the truncation would be undefined.
+    if (product >= 4294967296.0f) return UINT_MAX;
+    return static_cast<unsigned int>(product);
+}
+
+int LevelParams::getMaxStars(int level, bool hard) const {
+    const LevelRecord* record = getLevel(level);
+    if (!record) return 0;
+    return hard ? record->starshard : static_cast<int>(record->goldByStars.size());
+}
+
+int LevelParams::getFuelCost(int level, bool hard) const {
+    const LevelRecord* record = getLevel(level);
+    return record ? record->fuelCost[hard ? 1 : 0] : 0;
+}
+
+void LevelParams::onLevelComplete(int level, int stars) {
+    const bool hard = currentBattleMode() == kBattleModeHard;
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    counters->add(ScoreCounter::kGold, static_cast<int>(getGoldAward(level, stars, hard)), true);
+    if (stars <= 0) return;
+
+    // A won hard battle counts every star of both modes.
+    const int earned = hard ? getMaxStars(level, true) + getMaxStars(level, false) : stars;
+    UserData* store = UserData::getInstance();
+    const std::string key = "levelstars_" + toStr(level);
+    const int old = store->get<int>(key, 0);
+    const int increase = std::max(earned - old, 0);
+    counters->add(ScoreCounter::kStars, increase, true);
+    store->set<int>(key, store->get<int>(key, 0) + increase);
+}
+
+NS_CC_END
