@@ -162,6 +162,10 @@ void Machine::pushEvent(int id) {
     process();
 }
 
+void Machine::queueEvent(int id) {
+    if (Event* event = getEvent(id)) _queue.push_back(event);
+}
+
 void Machine::process() {
     std::deque<Event*> batch;
     batch.swap(_queue);
@@ -198,6 +202,10 @@ void MachineExt::loadTransitions(const pugi::xml_node& element) {
         FiniteState::State* source = getState(std::string(child.name()));
         FiniteState::Event* event = getEvent(std::string(first.name()));
         FiniteState::State* target = getState(std::string(first.value()));
+        // A name the machine lacks would resolve to the placeholder, and the transition could never fire.
+        if (source->machine != this) log("MachineExt: transition from an unknown state [%s]", child.name());
+        if (event->machine != this) log("MachineExt: transition on an unknown event [%s]", first.name());
+        if (target->machine != this) log("MachineExt: transition to an unknown state [%s]", first.value());
         if (source->machine != this || event->machine != this || target->machine != this) continue;
         source->addTransition(event->id, target->id);
     }

@@ -97,6 +97,9 @@ public:
     void setState(int id);
     // Queues the first event with the id and processes the queue at once; unknown ids are ignored.
     void pushEvent(int id);
+    // Only appends the first event with the id to the queue; the next process() takes it. Unknown ids are
+    // ignored.
+    void queueEvent(int id);
     // Events pushed while processing are handled at once, before the rest of the outer queue.
     void process();
 
