@@ -1,0 +1,44 @@
+// Fire particles: the plain flame, the jet along an angle, the spreading patch, and the wild fire that a
+// jet and a patch make together.
+#pragma once
+
+#include "cocos2d.h"
+
+NS_CC_BEGIN
+
+class Fire : public ParticleFire {
+public:
+    Fire() = default;
+    bool init() override;
+};
+
+class FireGroove : public ParticleFire {
+public:
+    FireGroove() = default;
+    // The angle in degrees counter-clockwise.
+    bool init(int angle, float lifeFactor, float duration);
+    bool init(int angle, float duration);
+};
+
+class FireCircle : public ParticleFire {
+public:
+    FireCircle() = default;
+    // 80 x 40.
+    bool init(Vec2 move, float delay, float moveTime, float duration);
+    bool init(Vec2 move, Vec2 size, float delay, float moveTime, float duration);
+};
+
+// A jet and a patch, gone after 10 s.
+class WildFire : public Node {
+public:
+    WildFire() = default;
+    bool init() override;
+    void addFire(Node* fire);
+};
+
+WildFire* createWildFire45(Node* target, Node* parent);
+WildFire* createWildFire135(Node* target, Node* parent);
+WildFire* createWildFire225(Node* target, Node* parent);
+WildFire* createWildFire315(Node* target, Node* parent);
+
+NS_CC_END

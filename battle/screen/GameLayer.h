@@ -1,0 +1,117 @@
+// The battle screen ("gamelayer"): owns the board, shows the map, takes the touches and runs the frame.
+// While it exists it is GameLayer::current. The hooks the board calls are virtual.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "battle/board/BoardTypes.h"
+#include "battle/board/GameBoard.h"
+#include "cocos2d.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/loader/NodeExt.h"
+
+NS_CC_BEGIN
+
+class BoxMenu;
+class Scroller;
+class TowerPlace;
+class Unit;
+class UnitInfo;
+class WaveIcon;
+struct WaveInfo;
+
+class GameLayer : public Layer, public NodeExt {
+public:
+    static GameLayer* current;
+
+    // Already owns the map scroller "mainlayer" and its "objects" node, and becomes the current layer.
+    GameLayer();
+    // Stops being the current layer first, then clears the board.
+    ~GameLayer() override;
+
+    bool init() override;
+    Node* asNode() override { return this; }
+    // Only GameBoard::update.
+    void update(float dt) override;
+
+    // Owned pieces.
+    GameBoard& getBoard() { return _board; }
+    Scroller* getScroller() const;
+    Sprite* getBackground() const;
+    Node* getObjects() const;
+    // The background's size, or the scroller's content size without one.
+    Size getMapSize() const;
+
+    // Level; loadLevel ends with GameBoard::startGame.
+    virtual void loadLevel(int levelIndex, const pugi::xml_node& root);
+    void clearLevel();
+
+    // Speed.
+    void setFastSpeed(bool fast);
+    float getSpeedFactor() const;
+    void setSpeedFactor(float factor);
+
+    // Input.
+    bool isInputAllowed() const;
+    virtual void setInputAllowed(bool allowed);
+    virtual void setNormalTouchMode();
+
+    // Level data.
+    int getCreepTotal() const;
+    void setCreepTotal(int total);
+    virtual void excludeTower(const std::string& name);
+
+    // Tower places; null when a visible place covers the point.
+    virtual IntrusivePtr<TowerPlace> addTowerPlace(const TowerPlaceInfo& info);
+    virtual void removeTowerPlace(IntrusivePtr<TowerPlace> place);
+    virtual IntrusivePtr<TowerPlace> getSelectedTowerPlace() const;
+
+    // Bonus items.
+    void onBonusItemSelected(BoxMenu* box, const std::string& item, const Vec2& mapPoint);
+    bool dropBonusItem();
+
+    // Board hooks.
+    virtual void onUnitCreated(Unit* unit);
+    virtual void onUnitKilled(Unit* unit);
+    virtual void onWaveStarted(WaveInfo& wave);
+    virtual void revealWaveIcons();
+    virtual void rollChestKills();
+    virtual void addWaveIcon(Vec2 entrance, WaveInfo& wave, float delay);
+    // Only the first call shows a result.
+    virtual void finishLevel(const LevelResult& result);
+    virtual void addShootsEffects(Unit* attacker, Unit* target, const std::string& effectText);
+
+    // Other hooks.
+    virtual void showScoresAward(int scores, Vec2 worldPoint);
+    virtual void arrangeUnitInfoIcons(UnitInfo* leaving);
+    virtual void startWaveFromIcon(WaveIcon* icon, float elapsed, float delay);
+
+    // "wiki", "timefast", "timenorm", "showunitinfo", "itemshop", then the base descriptions.
+    ccMenuCallback getCallback(const std::string& description) override;
+    // Pushes "ini/unitinfo/" + the sender's name + ".xml" on the layer's scene.
+    void openUnitInfo(Ref* sender);
+
+private:
+    // Touches.
+    IntrusivePtr<TowerPlace> findTowerPlace(const Vec2& mapPoint) const;
+    IntrusivePtr<TowerPlace> getTowerPlaceAt(const Vec2& mapPoint) const;
+    IntrusivePtr<Unit> findUnitAt(const Vec2& mapPoint) const;
+    void selectUnit(Unit* unit);
+    bool selectTowerPlaceAt(const Vec2& mapPoint);
+    // Flow.
+    void panToWaveEntrance(const Vec2& entrance);
+    void removeWaveIcons();
+    void dispatchLevelStart();
+    void addUnitInfoIcon(const std::string& unitName);
+    void showResult(const LevelResult& result);
+
+    GameBoard _board;
+    IntrusivePtr<Scroller> _scroller;
+    IntrusivePtr<Node> _objects;
+    std::vector<std::string> _excludedTowers;
+};
+
+NS_CC_END

@@ -1,0 +1,35 @@
+// The campaign classes the battle calls link before the campaign is built, and answer with empty values.
+#include <gtest/gtest.h>
+
+#include "base/Console.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "campaign/map/MapScene.h"
+#include "campaign/quests/QuestAward.h"
+#include "campaign/shop/ScoreLayer.h"
+#include "campaign/shop/ShopLayer.h"
+#include "framework/widgets/DialogConfirm.h"
+
+using namespace cocos2d;
+
+TEST(CampaignStandIns, EmptyAnswersAndOneLineEach) {
+    std::vector<std::string> lines;
+    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(create<ShopLayer>(false, false, true));
+        EXPECT_FALSE(create<ScoreLayer>("ini/shop/scorelayer.xml"));
+        EXPECT_FALSE(create<MapScene>());
+        EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
+        IntrusivePtr<QuestAward> award = create<QuestAwardGear>();
+        ASSERT_TRUE(award);
+        EXPECT_FALSE(award->give());
+        EXPECT_EQ(award->getAmount(), 0u);
+    }
+    setLogSink({});
+    for (const char* member : {"ShopLayer::init", "ScoreLayer::init", "MapScene::init",
+                               "InventoryLayer::showExpandDialog", "QuestAwardGear::give"}) {
+        int count = 0;
+        for (const std::string& line : lines)
+            if (line.find(std::string(member) + " not built yet") != std::string::npos) ++count;
+        EXPECT_EQ(count, 1) << member;
+    }
+}
