@@ -6,13 +6,6 @@
 
 NS_CC_BEGIN
 
-SmartScene::~SmartScene() {
-    // Layers may outlive the scene in other hands; their exit must not reach a dead scene.
-    for (Group& group : _groups)
-        for (IntrusivePtr<Layer>& layer : group)
-            if (layer && layer != _mainLayer) layer->setOnExitCallback({});
-}
-
 bool SmartScene::init(const IntrusivePtr<Layer>& mainLayer) {
     if (!Scene::init()) return false;
     _shadowImage = "images/square.png";
@@ -49,7 +42,11 @@ void SmartScene::pushLayer(const IntrusivePtr<Layer>& layer, bool exclusive) {
     if (!layer || _groups.empty()) return;
     const int z = (_groups.back().empty() ? 0 : _groups.back().back()->getLocalZOrder()) + 2;
     Layer* raw = layer.get();
-    layer->setOnExitCallback([this, raw] { onLayerExit(raw); });
+    // Layers may outlive the scene in other hands (a popped dialog kept for later): their exit must not
+    // reach a scene that is gone.
+    layer->setOnExitCallback([alive = _life.watch(), this, raw] {
+        if (!alive.expired()) onLayerExit(raw);
+    });
     addChild(layer, z);
     if (exclusive) {
         _groups.push_back(Group{layer});
@@ -100,9 +97,10 @@ void SmartScene::onLayerExit(const IntrusivePtr<Layer>& layer) {
     const Group& top = _groups.back();
     if (top.empty() || top.back() != layer) return;
     dropTopGroup();
+    // Only the layers still on the scene come back: one that left while covered stays off the stage.
     const Group uncovered = _groups.back();
     for (const IntrusivePtr<Layer>& back : uncovered)
-        back->onEnter();
+        if (back->getParent() == this) back->onEnter();
     removeShadow();
     onLayerPopped(layer);
 }

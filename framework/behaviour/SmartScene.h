@@ -8,6 +8,7 @@
 
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/LifeToken.h"
 
 NS_CC_BEGIN
 
@@ -16,7 +17,6 @@ public:
     using Group = std::deque<IntrusivePtr<Layer>>;
 
     SmartScene() = default;
-    ~SmartScene() override;
 
     bool init() override { return init(nullptr); }
     virtual bool init(const IntrusivePtr<Layer>& mainLayer);
@@ -62,6 +62,7 @@ private:
     float _shadowDuration = 0.2f;
     float _shadowOpacity = 128.0f;
     Color3B _shadowColor = Color3B(0, 0, 0);
+    LifeToken _life;  // last: gone before anything else of the scene
 };
 
 NS_CC_END

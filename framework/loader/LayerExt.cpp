@@ -41,7 +41,10 @@ void LayerExt::onEnter() {
 }
 
 ccMenuCallback LayerExt::getCallback(const std::string& description) {
-    if (description == "close") return [this](Ref*) { disappear(false); };
+    if (description == "close")
+        return [alive = _life.watch(), this](Ref*) {
+            if (!alive.expired()) disappear(false);
+        };
     static const std::string kPushLayer = "pushlayer:";
     if (description.rfind(kPushLayer, 0) == 0) {
         const std::string path = description.substr(kPushLayer.size());

@@ -27,7 +27,9 @@ ccMenuCallback NodeExt::getCallback(const std::string& description) {
     static const std::string kRunEvent = "runevent:";
     if (startsWith(description, "runevent:")) {
         const std::string name = description.substr(kRunEvent.size());
-        return [this, name](Ref*) { runEvent(name); };
+        return [alive = _life.watch(), this, name](Ref*) {
+            if (!alive.expired()) runEvent(name);
+        };
     }
     if (startsWith(description, "openurl")) {
         // The address follows "openurl:"; a description cut short has none.

@@ -17,6 +17,7 @@
 #include "cocos2d.h"
 #include "framework/loader/EventBase.h"
 #include "framework/foundations/IntrusivePtr.h"
+#include "framework/foundations/LifeToken.h"
 #include "framework/foundations/ParamCollection.h"
 
 NS_CC_BEGIN
@@ -37,7 +38,8 @@ public:
     // The object as its engine node; null for an object that is no node.
     virtual Node* asNode() { return nullptr; }
     // "runevent:<name>" runs that event list; "openurl:<address>" opens nothing on the desktop. Empty for
-    // an unknown description. The callbacks refer to this object without holding it.
+    // an unknown description. The callbacks refer to this object without holding it and do nothing once
+    // it is gone (a button placed outside its context may outlive it).
     virtual ccMenuCallback getCallback(const std::string& description);
     virtual ~NodeExt();
     virtual bool init() { return true; }
@@ -80,6 +82,8 @@ protected:
     std::map<std::string, IntrusivePtr<Action>> _actions;
     std::map<std::string, PropertyLink> _propertyLinks;
     ParamCollection _params;
+    // Watched by the callbacks this object gives out; see getCallback.
+    LifeToken _life;
 };
 
 // A plain node that loads from data ("nodeext").

@@ -35,10 +35,24 @@ void ScrollMenu::setEnabled(bool enabled) {
     if (!enabled || _touchListener) return;
     _touchListener = EventListenerTouchOneByOne::create();
     _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    // An item's callback may drop the last reference to the menu (a new main layer, its layer removed):
+    // the menu stays alive until the whole handler, a subclass's included, has returned.
+    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) {
+        IntrusivePtr<ScrollMenu> hold(this);
+        return onTouchBegan(touch, event);
+    };
+    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) {
+        IntrusivePtr<ScrollMenu> hold(this);
+        onTouchMoved(touch, event);
+    };
+    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) {
+        IntrusivePtr<ScrollMenu> hold(this);
+        onTouchEnded(touch, event);
+    };
+    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) {
+        IntrusivePtr<ScrollMenu> hold(this);
+        onTouchCancelled(touch, event);
+    };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 
@@ -111,8 +125,8 @@ void ScrollMenu::activateItem() {
         _selectedItem->unselected();
         _selectedItem.reset();
     }
-    // The callback may remove the menu or the item; both stay alive until it returns.
-    IntrusivePtr<ScrollMenu> self(this);
+    // The callback may remove the item; it stays alive until the callback returns (the touch handler
+    // holds the menu).
     IntrusivePtr<mlMenuItem> pressed = _pressedItem;
     if (pressed) pressed->activate();
 }

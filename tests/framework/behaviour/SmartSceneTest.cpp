@@ -149,6 +149,31 @@ TEST_F(SmartSceneTest, NonExclusiveLayersJoinTheTopGroup) {
     EXPECT_EQ(scene->getGroups().size(), 1u);
     EXPECT_EQ(scene->getGroups()[0].size(), 2u);
     EXPECT_EQ(scene->journal.back(), "pushed counters");
+
+    // Still listed, but off the scene: popping a modal group over it does not bring it back.
+    IntrusivePtr<Layer> dialog = namedLayer("dialog");
+    scene->pushLayer(dialog, true);
+    dialog->removeFromParent();
+    EXPECT_EQ(scene->journal.back(), "popped dialog");
+    EXPECT_TRUE(main->isRunning());
+    EXPECT_FALSE(counters->isRunning());
+}
+
+TEST_F(SmartSceneTest, PoppedLayerKeptElsewhereOutlivesTheScene) {
+    IntrusivePtr<Layer> dialog = namedLayer("dialog");
+    scene->pushLayer(dialog, true);
+    dialog->removeFromParent();
+    director->replaceScene(Scene::create());
+    frame();
+    ASSERT_EQ(scene->getReferenceCount(), 1u);
+    scene.reset();
+    // The dialog's exit no longer reaches the scene that pushed it.
+    Scene* next = director->getRunningScene();
+    ASSERT_TRUE(next);
+    next->addChild(dialog);
+    frame();
+    dialog->removeFromParent();
+    EXPECT_FALSE(dialog->isRunning());
 }
 
 TEST_F(SmartSceneTest, CoveredSceneKeepsItsStack) {

@@ -140,3 +140,37 @@ TEST_F(LoaderTest, LayerAnswersCloseAndPushLayerFromItsOwnFile) {
     frame();
     EXPECT_EQ(layer->getParent(), nullptr);
 }
+
+TEST_F(LoaderTest, CallbacksOfAContextThatIsGoneDoNothing) {
+    // The context's "spawn" list makes buttons that answer to it but sit beside it, on the scene.
+    writeFile("ini/buttons.xml", R"(<node type="menu" name="buttons"><children>
+  <node type="test_item" name="show" callback="runevent:show"/>
+  <node type="test_item" name="close" callback="close"/>
+</children></node>)");
+    writeFile("ini/context.xml", R"(<node type="layerext" name="context">
+  <events>
+    <l name="spawn"><createnode target=".."><path file="ini/buttons.xml"/></createnode></l>
+    <l name="show"><test_mark label="show"/></l>
+  </events>
+</node>)");
+    IntrusivePtr<LayerExt> context = xmlLoader::load_node<LayerExt>("ini/context.xml");
+    ASSERT_TRUE(context);
+    scene->addChild(context);
+    frame();
+    context->runEvent("spawn");
+    IntrusivePtr<Node> buttons(scene->getChildByName("buttons"));
+    ASSERT_TRUE(buttons);
+    auto press = [&](const char* name) { static_cast<MenuItem*>(buttons->getChildByName(name))->activate(); };
+    press("show");
+    EXPECT_EQ(journal(), std::vector<std::string>{"show@context"});
+
+    context->removeFromParent();
+    frame();
+    ASSERT_EQ(context->getReferenceCount(), 1u);
+    context.reset();
+    press("show");
+    press("close");
+    frame();
+    EXPECT_EQ(journal(), std::vector<std::string>{"show@context"});
+    EXPECT_EQ(buttons->getParent(), scene);
+}

@@ -8,6 +8,7 @@
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
 #include "framework/foundations/IntrusivePtr.h"
+#include "framework/behaviour/SmartScene.h"
 #include "framework/scrolling/ScrollMenu.h"
 
 using namespace cocos2d;
@@ -210,6 +211,50 @@ TEST_F(ScrollMenuTest, ItemsAddedAfterRemovalAreLaidOutAtTheCurrentOffset) {
     menu->align(1);
     EXPECT_FLOAT_EQ(menu->getItemByName("again")->getPositionY(), 75 + 50);
     EXPECT_EQ(menu->getItemByName("item0"), nullptr);
+}
+
+// Whether the menu below was destroyed while its touch handler still ran.
+bool inTouchEnded = false;
+bool destroyedInTouchEnded = false;
+bool destroyed = false;
+
+class DroppedMenu : public ScrollMenu {
+public:
+    ~DroppedMenu() override {
+        destroyed = true;
+        destroyedInTouchEnded = inTouchEnded;
+    }
+    void onTouchEnded(Touch* touch, Event* event) override {
+        inTouchEnded = true;
+        ScrollMenu::onTouchEnded(touch, event);
+        inTouchEnded = false;
+    }
+};
+
+TEST(ScrollMenuLifetime, ItemCallbackMayDropTheMenuItsTouchCameThrough) {
+    kavtest::OffscreenStage stage{640, 480};
+    IntrusivePtr<Layer> layer(Layer::create());
+    IntrusivePtr<SmartScene> scene = create<SmartScene>(layer);
+    ASSERT_TRUE(scene);
+    {
+        IntrusivePtr<DroppedMenu> menu = create<DroppedMenu>();
+        ASSERT_TRUE(menu);
+        IntrusivePtr<mlMenuItem> item = create<mlMenuItem>();
+        item->setSound("");
+        item->setContentSize(Size(80, 40));
+        item->setAnchorPoint(Vec2(0.5f, 0.5f));
+        item->setPosition(Vec2(100, 100));
+        // The callback replaces the screen: the menu's layer goes, and the menu with it.
+        item->setCallback([scene](Ref*) { scene->resetMainLayer(IntrusivePtr<Layer>(Layer::create())); });
+        menu->addItem(item);
+        layer->addChild(menu);
+    }
+    layer.reset();
+    stage.run(scene, 2);
+    InputInjection::touchBegan(1, Vec2(100, 100));
+    InputInjection::touchEnded(1, Vec2(100, 100));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(destroyedInTouchEnded);
 }
 
 TEST(ScrollMenuLayout, GridPlacesItemsByColumnAndRowAndCoversAllRows) {
