@@ -115,7 +115,7 @@ void BM_LanguageSwitchRetranslates300Labels(benchmark::State& state) {
     std::vector<IntrusivePtr<Text>> labels;
     for (int i = 0; i < 300; ++i) {
         auto label = create<Text>();
-        label->setProperty(xmlLoader::kPropertyText, "caption_" + std::to_string(i));
+        xmlLoader::set_property(label, xmlLoader::kPropertyText, "caption_" + std::to_string(i));
         labels.push_back(label);
     }
     for (auto _ : state) {

@@ -21,9 +21,10 @@ bool DialogConfirm::init(const std::string& path, const std::string& name, bool 
     if (!LayerExt::init()) return false;
     _dialogName = name;
     xmlLoader::set_macro(kDontAskMacro, showDontAsk ? "yes" : "no");
-    load(path);
+    const bool loaded = load(path);
     xmlLoader::erase_macro(kDontAskMacro);
-    return true;
+    // A dialog without its description would have no buttons, and only the back key would close it.
+    return loaded;
 }
 
 bool DialogConfirm::isDontAsk(const std::string& name) {
@@ -41,9 +42,20 @@ void DialogConfirm::setDontAsk(const std::string& name) {
 }
 
 ccMenuCallback DialogConfirm::getCallback(const std::string& description) {
-    if (description == "ok") return [this](Ref*) { answer(true); };
-    if (description == "cancel") return [this](Ref*) { answer(false); };
-    if (description == "dontask") return [this](Ref* item) { toggleDontAsk(item); };
+    // Like the base's callbacks: nothing once the dialog is gone.
+    LifeToken::Watch alive = _life.watch();
+    if (description == "ok")
+        return [alive, this](Ref*) {
+            if (!alive.expired()) answer(true);
+        };
+    if (description == "cancel")
+        return [alive, this](Ref*) {
+            if (!alive.expired()) answer(false);
+        };
+    if (description == "dontask")
+        return [alive, this](Ref* item) {
+            if (!alive.expired()) toggleDontAsk(item);
+        };
     return LayerExt::getCallback(description);
 }
 

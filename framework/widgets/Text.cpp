@@ -36,13 +36,6 @@ void Text::applyTTF() {
     setString(current);
 }
 
-bool Text::setProperty(int id, const std::string& value) {
-    if (id != xmlLoader::kPropertyText) return NodeExt::setProperty(id, value);
-    setString(xmlLoader::expand_macros(widgets::translate(value)));
-    _sourceText = value;
-    return true;
-}
-
 void Text::setHotLocalisation(bool enabled) {
     const int id = static_cast<int>(getObjectId());
     if (enabled)

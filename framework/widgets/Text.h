@@ -37,10 +37,6 @@ public:
     virtual int getFontSize() const { return _fontSize; }
     virtual void setFontSize(int size);
 
-    // "text": the value translated and shown, and kept as the source to translate again.
-    using NodeExt::setProperty;
-    bool setProperty(int id, const std::string& value) override;
-
     void setHotLocalisation(bool enabled);
     // Reloads the bitmap font (the new language's folder may hold another) and shows the source's new
     // translation.

@@ -63,7 +63,13 @@ protected:
         return dialog;
     }
 
-    static void press(DialogConfirm* dialog, const std::string& button) {
+    // A button of the dialog's menu, or "back" for the back key.
+    void press(DialogConfirm* dialog, const std::string& button) {
+        if (button == "back") {
+            EventKeyboard released(EventKeyboard::KeyCode::KEY_ESCAPE, false);
+            director->getEventDispatcher()->dispatchEvent(&released);
+            return;
+        }
         auto* menu = dynamic_cast<Menu*>(dialog->getChildByName("menu"));
         ASSERT_TRUE(menu);
         auto* item = dynamic_cast<MenuItem*>(menu->getChildByName(button));
@@ -87,10 +93,14 @@ struct AnswerCase {
     bool remembered;
 };
 
+// Every caller acts on 1 alone: a confirmed answer reaches the listeners as 1 then 2, a cancelled one as 2
+// twice, the back key as 2 once.
 TEST_F(DialogConfirmTest, AnswersReachTheListenersAndCloseTheDialog) {
     auto always = [](int) { return true; };
+    auto never = [](int) { return false; };
     auto onlyCancel = [](int code) { return code == DialogConfirm::kCancelled; };
     const AnswerCase cases[] = {
+        {"back key", true, never, false, {"back"}, {2}, true, false},
         {"no listener, ok", false, nullptr, false, {"ok"}, {}, true, false},
         {"no listener, cancel", false, nullptr, false, {"cancel"}, {}, true, false},
         {"confirmed", true, always, false, {"ok"}, {1, 2}, true, false},
@@ -133,14 +143,13 @@ TEST_F(DialogConfirmTest, NoSecondAnswerOnceTheDialogLeaves) {
     EXPECT_EQ(codes, (std::vector<int>{1, 2}));
 }
 
-TEST_F(DialogConfirmTest, BackKeyClosesWithOneCancel) {
-    IntrusivePtr<DialogConfirm> dialog = open("back", [](int) { return false; });
-    ASSERT_TRUE(dialog);
-    EventKeyboard released(EventKeyboard::KeyCode::KEY_ESCAPE, false);
-    director->getEventDispatcher()->dispatchEvent(&released);
-    frame();
-    EXPECT_EQ(codes, std::vector<int>{2});
-    EXPECT_EQ(dialog->getParent(), nullptr);
+TEST_F(DialogConfirmTest, DescriptionThatCannotBeLoadedGivesNoDialog) {
+    writeFile("ini/broken.xml", "no description here");
+    for (const char* path : {"ini/none.xml", "ini/broken.xml", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(DialogConfirm::create(path, "missing", true));
+        EXPECT_EQ(xmlLoader::macros.count("dontask_visible"), 0u);
+    }
 }
 
 TEST_F(DialogConfirmTest, DontAskBoxTogglesItsImageAndFollowsTheMacro) {

@@ -54,7 +54,8 @@ TEST_F(TextTest, LoadedIdIsTranslatedAgainAfterALanguageSwitchAndRefitted) {
                          R"(" fontsize="20" strech="100x30:min" text="menu_##which##"/>)");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->getString(), "Play");
-    EXPECT_EQ(text->getSourceText(), "menu_play");
+    // The id as written: its macros are expanded anew at each translation.
+    EXPECT_EQ(text->getSourceText(), "menu_##which##");
     const float englishScale = text->getScaleX();
 
     switchLanguage("ru");
@@ -66,6 +67,9 @@ TEST_F(TextTest, LoadedIdIsTranslatedAgainAfterALanguageSwitchAndRefitted) {
 
     switchLanguage("en");
     EXPECT_EQ(text->getString(), "Play");
+    xmlLoader::set_macro("which", "quit");
+    switchLanguage("ru");
+    EXPECT_EQ(text->getString(), "Leave");
 }
 
 TEST_F(TextTest, FactoryKeysBuildLabelsThatFollowTheLanguage) {
