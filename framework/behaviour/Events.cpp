@@ -243,7 +243,7 @@ void EventCreateNode::place(Node* node, Node* parent, NodeExt* context) const {
         const Vec2 origin = contextNode ? contextNode->getPosition() : Vec2::ZERO;
         node->setPosition(origin + _offset + node->getPosition());
     }
-    node->setLocalZOrder(static_cast<int>(static_cast<float>(_additionalZOrder) - node->getPositionY()));
+    node->setLocalZOrder(clampToInt(static_cast<float>(_additionalZOrder) - node->getPositionY()));
 }
 
 void EventCreateNode::setParam(const std::string& name, const std::string& value) {

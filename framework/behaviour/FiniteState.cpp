@@ -60,6 +60,8 @@ int State::findTransition(const Event* event, std::vector<const State*>& path) c
         const State* included = machine->getState(includedId);
         if (!included) continue;
         if (std::find(path.begin(), path.end(), included) != path.end()) {
+            if (machine->_inclusionLoopLogged) continue;
+            machine->_inclusionLoopLogged = true;
             std::string chain;
             for (const State* step : path)
                 chain += step->name + " > ";
@@ -190,8 +192,9 @@ void MachineExt::load(const pugi::xml_node& element) {
     }
     const std::string start = element.attribute("start_state").as_string();
     if (start.empty()) return;
+    // The named state itself: an earlier state may carry the same id.
     FiniteState::State* state = getState(start);
-    if (state->machine == this) setState(state->id);
+    if (state->machine == this) changeState(state);
 }
 
 void MachineExt::loadTransitions(const pugi::xml_node& element) {

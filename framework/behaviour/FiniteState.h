@@ -103,10 +103,15 @@ public:
     // Events pushed while processing are handled at once, before the rest of the outer queue.
     void process();
 
-private:
+protected:
     void changeState(State* state);
 
+private:
+    friend class State;
+
     State* _current = nullptr;
+    // A loop of included states is reported once per machine, not at every lookup.
+    bool _inclusionLoopLogged = false;
     States _states;
     Events _events;
     std::deque<Event*> _queue;

@@ -43,8 +43,14 @@ public:
         return _listeners.count(id) && !_pendingRemovals.count(id);
     }
     bool empty() const { return _listeners.empty() && _pendingAdditions.empty(); }
-    // The listeners registered once pending changes apply (every pending removal names a live listener).
-    size_t size() const { return _listeners.size() - _pendingRemovals.size() + _pendingAdditions.size(); }
+    // The listeners registered once pending changes apply (every pending removal names a live listener); a
+    // pending addition of a live id replaces it and adds nothing.
+    size_t size() const {
+        size_t count = _listeners.size() - _pendingRemovals.size();
+        for (const auto& entry : _pendingAdditions)
+            if (!_listeners.count(entry.first) || _pendingRemovals.count(entry.first)) ++count;
+        return count;
+    }
 
 protected:
     // Calls every live listener; `each` receives the listener and calls it (collecting results if any).

@@ -71,11 +71,15 @@ float strToFloat(const std::string& text) {
     return value;
 }
 
+int clampToInt(float value) {
+    if (std::isnan(value)) return 0;
+    // The largest floats below 2^31 in size: every value between them converts exactly.
+    return static_cast<int>(std::clamp(value, -2147483520.0f, 2147483520.0f));
+}
+
 std::string timeToStr(float seconds) {
     // Out-of-range and NaN inputs are clamped rather than converted with undefined results.
-    if (std::isnan(seconds)) seconds = 0.0f;
-    seconds = std::clamp(seconds, -2147483520.0f, 2147483520.0f);
-    int s = static_cast<int>(seconds);
+    int s = clampToInt(seconds);
     int h = s / 3600;
     int m = (s % 3600) / 60;
     int c = s % 60;

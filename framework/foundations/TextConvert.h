@@ -41,6 +41,8 @@ int strToInt(const std::string& text);
 // A number (atof), or "a..b": a value drawn uniformly between a and b (both ends included, either order),
 // anew on every call, from the 15-bit random source.
 float strToFloat(const std::string& text);
+// The whole part of a float that may be out of range: clamped to about ±2^31, NaN gives 0.
+int clampToInt(float value);
 
 // "59", "1:5" (65 s), "1:0:5" (3605 s): hours and minutes only when needed, no leading zeros.
 std::string timeToStr(float seconds);

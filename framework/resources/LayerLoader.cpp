@@ -127,9 +127,9 @@ void LayerLoader::endRequests() {
 }
 
 void LayerLoader::complete() {
-    if (_completed || !_onDone || _textures.empty() || static_cast<size_t>(_loaded) != _textures.size())
-        return;
-    _completed = true;
+    const size_t total = _textures.size();
+    if (!_onDone || total == 0 || total == _completedTotal || static_cast<size_t>(_loaded) != total) return;
+    _completedTotal = total;
     retain();
     _onDone();
     release();

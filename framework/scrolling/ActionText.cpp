@@ -39,7 +39,7 @@ void ActionText::startWithTarget(Node* target) {
 void ActionText::update(float t) {
     if (!_label) return;
     const float value = _start + (_end - _start) * t;
-    const std::string number = _wholeNumbers ? toStr<int>(static_cast<int>(value)) : toStr<float>(value);
+    const std::string number = _wholeNumbers ? toStr<int>(clampToInt(value)) : toStr<float>(value);
     _label->setString(_prefix + number + _suffix);
 }
 

@@ -50,7 +50,7 @@ void Panel::removePieces() {
 void Panel::rebuild() {
     removePieces();
     const Size& size = getContentSize();
-    if (_folder.empty() || size.width == 0 || size.height == 0) return;
+    if (_folder.empty() || size.equals(Size::ZERO)) return;
 
     _pieces.resize(kPieceCount);
     for (int i = 0; i < kPieceCount; ++i) {

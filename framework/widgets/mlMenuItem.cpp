@@ -98,7 +98,9 @@ void mlMenuItem::onActivated(Ref* sender) {
     if (!_sound.empty()) widgets::playEffect(_sound);
     if (_userCallback) {
         if (_delayOnActivate == 0) {
-            _userCallback(sender);
+            // A copy: the callback may replace the item's callback while it runs.
+            const ccMenuCallback callback = _userCallback;
+            callback(sender);
         } else {
             // Lost with the item's actions: an item removed with cleanup before the delay calls nothing.
             ccMenuCallback callback = _userCallback;

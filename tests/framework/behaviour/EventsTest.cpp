@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cocos2d.h"
@@ -238,11 +239,18 @@ TEST_F(EventsTest, CreateNodeFromElementOnceAndFromFileEveryTime) {
     creator->execute(context);  // the kept node returns once it was removed
     EXPECT_NE(child->getChildByName("kept"), nullptr);
 
-    IntrusivePtr<EventBase> plain =
-        event(R"(<createnode additionalzorder="5"><node type="node" name="low" pos="0x100"/></createnode>)");
+    IntrusivePtr<EventBase> plain = event(R"(<createnode additionalzorder="5"><nodes>
+        <node type="node" name="low" pos="0x100"/>
+        <node type="node" name="far" pos="0x1e30"/>
+        <node type="node" name="deep" pos="0x-1e30"/>
+    </nodes></createnode>)");
     IntrusivePtr<NodeExt_> bare = create<NodeExt_>();
     plain->execute(bare);
-    Node* low = bare->getChildByName("low");
-    ASSERT_NE(low, nullptr);
-    EXPECT_EQ(low->getLocalZOrder(), -95);
+    // additionalzorder - y, clamped to the whole numbers.
+    const std::pair<const char*, int> zOrders[] = {{"low", -95}, {"far", -2147483520}, {"deep", 2147483520}};
+    for (const auto& [name, z] : zOrders) {
+        Node* created = bare->getChildByName(name);
+        ASSERT_NE(created, nullptr) << name;
+        EXPECT_EQ(created->getLocalZOrder(), z) << name;
+    }
 }

@@ -161,6 +161,8 @@ TEST(FiniteState, IncludedStatesThatLoopStop) {
     machine.getState(kMove)->addIncludedState(kSleep);
     machine.setState(kSleep);
     machine.pushEvent(kEvDie);
+    machine.pushEvent(kEvDie);
+    machine.getState(kMove)->getTransition(machine.getEvent(kEvDie));
     cocos2d::setLogSink({});
     EXPECT_EQ(machine.current(), "sleep");
     EXPECT_EQ(lines,
@@ -203,4 +205,11 @@ TEST(FiniteState, LoadsTransitionsAndStartState) {
     ASSERT_TRUE(missingStart.load_string(R"(<machine start_state="nowhere"/>)"));
     machine.load(missingStart.child("machine"));
     EXPECT_EQ(machine.current(), "move");
+
+    // The named state, also when an earlier state carries the same id.
+    machine.addState(kMove)->name = "second move";
+    pugi::xml_document sharedId;
+    ASSERT_TRUE(sharedId.load_string(R"(<machine start_state="second move"/>)"));
+    machine.load(sharedId.child("machine"));
+    EXPECT_EQ(machine.current(), "second move");
 }

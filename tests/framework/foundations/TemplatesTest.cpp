@@ -233,12 +233,14 @@ TEST(Observer, LastChangeDuringNotificationWins) {
         {"add then remove of a present id", true, {'a', 'r'}, false},
         {"remove, add, remove", true, {'r', 'a', 'r'}, false},
         {"add of a new id", false, {'a'}, true},
+        {"add again of a present id", true, {'a'}, true},
     };
     for (const Case& c : cases) {
         Observer<> observer;
         int target = 5, oldCalls = 0, newCalls = 0;
         if (c.presentBefore) observer.add(target, [&] { ++oldCalls; });
         bool scripted = false;
+        size_t sizeDuring = 0;
         observer.add(1, [&] {
             if (scripted) return;
             scripted = true;
@@ -248,6 +250,7 @@ TEST(Observer, LastChangeDuringNotificationWins) {
                 else
                     observer.remove(target);
             }
+            sizeDuring = observer.size();
         });
         observer.notify();
         // The target comes after the scripting listener: once removed it is not called by this notification,
@@ -256,6 +259,10 @@ TEST(Observer, LastChangeDuringNotificationWins) {
         EXPECT_EQ(oldCalls, c.presentBefore && !removed ? 1 : 0) << c.name;
         EXPECT_EQ(newCalls, 0) << c.name;
         EXPECT_EQ(observer.has(target), c.presentAfter) << c.name;
+        // The count during the notification already is the count afterwards: the scripting listener and
+        // the target when it stays.
+        EXPECT_EQ(sizeDuring, c.presentAfter ? 2u : 1u) << c.name;
+        EXPECT_EQ(observer.size(), sizeDuring) << c.name;
         oldCalls = newCalls = 0;
         observer.notify();
         EXPECT_EQ(oldCalls + newCalls, c.presentAfter ? 1 : 0) << c.name;

@@ -60,6 +60,18 @@ TEST_F(LayerLoaderTest, BarRunsOneTextureAheadAndCompletionFiresAtTheLast) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(LayerLoaderTest, SheetsAddedAfterCompletionCallBackAgainAtTheNewTotal) {
+    IntrusivePtr<LayerLoader> loader(LayerLoader::create({"t1.png"}, counter()));
+    ASSERT_TRUE(loader);
+    loader->onTextureLoaded(nullptr, "t1.png");
+    EXPECT_EQ(completions, 1);
+    loader->addAtlases({{"s1.plist", "s1"}, {"s2.plist", "s2"}});
+    loader->onTextureLoaded(nullptr, "s1");
+    EXPECT_EQ(completions, 1);
+    loader->onTextureLoaded(nullptr, "s2");
+    EXPECT_EQ(completions, 2);
+}
+
 TEST_F(LayerLoaderTest, TexturesAndSheetsLoadInTheBackgroundAndCompleteOnce) {
     writePng("images/back.png", 16, 16);
     writeSheet("sheets/towers", {"archer.png", "mage.png"});

@@ -63,6 +63,20 @@ TEST(ActionText, StartIsReadFromTheLabelWhenNotGiven) {
     EXPECT_EQ(textAfter(create<ActionText>(1.0f, false, 1.0f), label, {0, 0.5f}), "0.5");
 }
 
+TEST(ActionText, StartsBeyondTheWholeNumbersAreClamped) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"1e30", "2147483520"}, {"-1e30", "-2147483520"}, {"nan", "0"}, {"inf", "0"}};  // inf counts as nan
+    auto label = make<TextNode>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->setString(c.text);
+        EXPECT_EQ(textAfter(create<ActionText>(1.0f, true, 0.0f), label, {0}), c.shown);
+    }
+}
+
 TEST(ActionText, RunsOnANodeUntilItReachesItsValue) {
     kavtest::OffscreenStage stage(320, 240);
     Scene* scene = Scene::create();

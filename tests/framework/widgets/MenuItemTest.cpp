@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,27 @@ TEST_F(MenuItemTest, ActivationPlaysTheSoundThenCallsBackAfterTheDelay) {
     sounds.clear();
     item->activate();
     EXPECT_TRUE(sounds.empty());
+}
+
+// What a callback that replaces its own item's callback sees; globals, because the callback's own
+// captures are what may be gone.
+std::weak_ptr<int> runningCallbackToken;
+bool tokenGoneWhileRunning = false;
+
+TEST_F(MenuItemTest, CallbackMayReplaceItselfWhileItRuns) {
+    auto item = mlMenuItem::create("mi/normal", nullptr);
+    static mlMenuItem* replaced;
+    replaced = item.get();
+    auto token = std::make_shared<int>(1);
+    runningCallbackToken = token;
+    item->setCallback([token](Ref*) {
+        replaced->setCallback([](Ref*) {});
+        tokenGoneWhileRunning = runningCallbackToken.expired();
+    });
+    token.reset();
+    item->activate();
+    EXPECT_FALSE(tokenGoneWhileRunning);
+    EXPECT_TRUE(runningCallbackToken.expired());  // the old callback is gone once it has returned
 }
 
 TEST_F(MenuItemTest, DisabledItemIgnoresActivationAndShowsItsImage) {

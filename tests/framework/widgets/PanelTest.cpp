@@ -89,11 +89,13 @@ TEST_P(PanelStretch, EdgesAndCentreFillTheSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelStretch,
-                         ::testing::Values(StretchCase{Size(300, 200), 26, 16},  //
-                                           StretchCase{Size(40, 40), 0, 0},      //
-                                           StretchCase{Size(45, 100), 0.5f, 6},  //
-                                           StretchCase{Size(30, 20), -1, -2},    // mirrored
-                                           StretchCase{Size(1, 1), -3.9f, -3.9f}));
+                         ::testing::Values(StretchCase{Size(300, 200), 26, 16},    //
+                                           StretchCase{Size(40, 40), 0, 0},        //
+                                           StretchCase{Size(45, 100), 0.5f, 6},    //
+                                           StretchCase{Size(30, 20), -1, -2},      // mirrored
+                                           StretchCase{Size(1, 1), -3.9f, -3.9f},  //
+                                           StretchCase{Size(0, 100), -4, 6},       // one side zero
+                                           StretchCase{Size(300, 0), 26, -4}));
 
 TEST_F(PanelTest, ResizingReplacesThePieces) {
     auto panel = create<Panel>();
