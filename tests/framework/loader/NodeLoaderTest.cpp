@@ -91,17 +91,30 @@ TEST_F(LoaderTest, TemplateChainsApplyOldestFirst) {
 }
 
 TEST_F(LoaderTest, ZOrderIsSetBeforeTheChildIsAdded) {
-    IntrusivePtr<Node> node = loadText("ini/z.xml", R"(<node type="node">
+    // A parent that notes each child's z order at the moment it joins.
+    class NotingParent : public Node {
+    public:
+        using Node::addChild;
+        void addChild(Node* child, int localZOrder, const std::string& name) override {
+            joined.push_back(name + ":" + std::to_string(child->getLocalZOrder()));
+            Node::addChild(child, localZOrder, name);
+        }
+        std::vector<std::string> joined;
+    };
+    IntrusivePtr<NotingParent> parent = make<NotingParent>();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<node>
   <children>
     <node type="node" name="top" z="5"/>
     <node type="node" name="bottom" z="-3"/>
     <node type="node" name="middle"/>
   </children>
-</node>)");
-    ASSERT_TRUE(node);
-    node->sortAllChildren();
+</node>)"));
+    xmlLoader::load(parent, doc.document_element(), false);
+    EXPECT_EQ(parent->joined, (std::vector<std::string>{"top:5", "bottom:-3", "middle:0"}));
+    parent->sortAllChildren();
     std::vector<std::string> order;
-    for (Node* child : node->getChildren())
+    for (Node* child : parent->getChildren())
         order.push_back(child->getName() + ":" + std::to_string(child->getLocalZOrder()));
     EXPECT_EQ(order, (std::vector<std::string>{"bottom:-3", "middle:0", "top:5"}));
 }

@@ -2,6 +2,9 @@
 // hooks of loadable nodes, and the table's own bookkeeping.
 #include "LoaderFixture.h"
 
+#include <memory>
+
+#include "framework/documents/mlUserData.h"
 #include "framework/resources/ImageManager.h"
 
 using namespace cocos2d;
@@ -144,12 +147,43 @@ TEST_F(LoaderTest, ProgressTimerProperties) {
     EXPECT_EQ(timer->getType(), ProgressTimer::Type::RADIAL);
 }
 
+TEST_F(LoaderTest, AliasAppliesOnlyInAWindow) {
+    writeImage("images/box.png", 8, 6);
+    FileUtils::getInstance()->setWritablePath(root.string() + "/save/");
+    mlUserData::unload();
+    auto store = std::make_unique<mlUserData>();
+    const struct {
+        const char* fullscreen;
+        const char* alias;
+        bool antiAlias;
+    } cases[] = {{"no", "yes", false}, {"no", "no", true}, {"no", "yes", false},
+                 {"yes", "no", false}, {"no", "no", true}, {"yes", "yes", true}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("use_fullscreen=") + c.fullscreen + " alias=" + c.alias);
+        store->set("use_fullscreen", c.fullscreen);
+        IntrusivePtr<Node> node =
+            loadText("ini/alias" + std::to_string(++row) + ".xml",
+                     std::string(R"(<node type="sprite" image="images/box.png" alias=")") + c.alias + "\"/>");
+        auto* sprite = dynamic_cast<Sprite*>(node.get());
+        ASSERT_TRUE(sprite && sprite->getTexture());
+        EXPECT_EQ(sprite->getTexture()->isAntiAlias(), c.antiAlias);
+    }
+    store.reset();
+    mlUserData::unload();
+}
+
 TEST_F(LoaderTest, ParticleResourceReloadsTheSystem) {
     const std::string file = std::string(KAV_CORPUS_DIR) + "/particles/Comet.plist";
     IntrusivePtr<Node> node = loadText("ini/fx.xml", "<node type=\"particle\" resource=\"" + file + "\"/>");
     auto* particles = dynamic_cast<ParticleSystem*>(node.get());
     ASSERT_TRUE(particles);
-    EXPECT_GT(particles->getTotalParticles(), 0);
+    // Comet.plist's own values, none of them a default system's.
+    EXPECT_EQ(particles->getTotalParticles(), 1000);
+    EXPECT_FLOAT_EQ(particles->getDuration(), -1);
+    EXPECT_FLOAT_EQ(particles->getAngle(), 46.85f);
+    EXPECT_FLOAT_EQ(particles->getLife(), 0.1974f);
+    EXPECT_FLOAT_EQ(particles->getStartSize(), 41.68f);
     // Another file, or none, on the same system: handled, and nothing breaks.
     EXPECT_TRUE(xmlLoader::set_property(node, "resource", "particles/none.plist"));
     scene->addChild(node);
