@@ -1,7 +1,7 @@
 // The level table reads every level's map file at start-up, before the splash shows: 31 levels, the
 // shipped campaign's count, with map files of the shipped size. Read from their current "dat/" caches (every
-// start after the first), from the XML files (the first start, which writes the caches), and, as the
-// baseline, the same "ini/levels.xml" with no map files at all.
+// start after the first), at the first start (which parses the XML files and writes the caches), from the
+// XML files of a folder without "dat/", and, as the baseline, the same "ini/levels.xml" with no map files.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -73,9 +73,10 @@ std::string mapXml(int level) {
 // A program folder with the level files; the map files only when asked.
 class LevelsFolder {
 public:
-    explicit LevelsFolder(bool withMaps) {
+    LevelsFolder(bool withMaps, bool withCacheFolder) {
         if (!_folder.ok()) std::abort();
         kavtest::silenceLog();
+        if (withCacheFolder) _folder.makeFolder("dat");
         _folder.writeFile("Resources/ini/realgold.xml", "<realgold><default value='300'/></realgold>");
         std::string levels = "<levels>\n";
         for (int n = 0; n < kLevels; ++n) {
@@ -93,7 +94,11 @@ public:
     }
     ~LevelsFolder() { kavtest::stopLog(); }
 
-    void dropCaches() const { std::filesystem::remove_all(_folder.root() / "dat"); }
+    // The cache folder stays, emptied, as a fresh install has it.
+    void dropCaches() const {
+        std::filesystem::remove_all(_folder.root() / "dat");
+        _folder.makeFolder("dat");
+    }
 
     size_t mapBytes = 0;
 
@@ -109,7 +114,7 @@ void readTable() {
 }
 
 void BM_LevelParamsLoad31LevelsFromCache(benchmark::State& state) {
-    LevelsFolder folder(true);
+    LevelsFolder folder(true, true);
     readTable();  // writes the caches, as the first start did
     for (auto _ : state)
         readTable();
@@ -117,8 +122,8 @@ void BM_LevelParamsLoad31LevelsFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelParamsLoad31LevelsFromCache)->Unit(benchmark::kMillisecond);
 
-void BM_LevelParamsLoad31LevelsFromXml(benchmark::State& state) {
-    LevelsFolder folder(true);
+void BM_LevelParamsLoad31LevelsFirstStart(benchmark::State& state) {
+    LevelsFolder folder(true, true);
     for (auto _ : state) {
         state.PauseTiming();
         folder.dropCaches();
@@ -127,11 +132,19 @@ void BM_LevelParamsLoad31LevelsFromXml(benchmark::State& state) {
     }
     state.counters["map_bytes"] = static_cast<double>(folder.mapBytes);
 }
-BENCHMARK(BM_LevelParamsLoad31LevelsFromXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelParamsLoad31LevelsFirstStart)->Unit(benchmark::kMillisecond);
+
+void BM_LevelParamsLoad31LevelsWithoutCacheFolder(benchmark::State& state) {
+    LevelsFolder folder(true, false);
+    for (auto _ : state)
+        readTable();
+    state.counters["map_bytes"] = static_cast<double>(folder.mapBytes);
+}
+BENCHMARK(BM_LevelParamsLoad31LevelsWithoutCacheFolder)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same table with no map files, so only "ini/levels.xml" and the 31 lookups.
 void BM_LevelParamsLoad31LevelsWithoutMaps(benchmark::State& state) {
-    LevelsFolder folder(false);
+    LevelsFolder folder(false, true);
     readTable();
     for (auto _ : state)
         readTable();

@@ -146,6 +146,12 @@ void mlTowersInfo::getTowerNames(std::vector<std::string>& names) const {
         names.push_back(entry->first);
 }
 
+std::vector<std::string> mlTowersInfo::getTowerNames() const {
+    std::vector<std::string> names;
+    getTowerNames(names);
+    return names;
+}
+
 void mlTowersInfo::getTowerNames(std::list<std::string>& names) const {
     std::vector<std::string> ordered;
     getTowerNames(ordered);

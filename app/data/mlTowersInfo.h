@@ -48,6 +48,7 @@ public:
     // Appends the names of the towers, in the order of the file.
     void getTowerNames(std::list<std::string>& names) const;
     void getTowerNames(std::vector<std::string>& names) const;
+    std::vector<std::string> getTowerNames() const;
 
     // The sell factor times the sum of the first `level` costs, truncated; 0 for an unknown tower.
     unsigned int getSellPrice(const std::string& name, int level) const;

@@ -45,6 +45,7 @@ TEST_F(TowersInfoTest, ReadsTheCatalogueInFileOrder) {
     std::vector<std::string> names;
     towers()->getTowerNames(names);
     EXPECT_EQ(names, (std::vector<std::string>{"bolter", "mortar", "lone", "stuck"}));
+    EXPECT_EQ(towers()->getTowerNames(), names);
     std::list<std::string> listed{"first"};
     towers()->getTowerNames(listed);
     EXPECT_EQ(listed, (std::list<std::string>{"first", "bolter", "mortar", "lone", "stuck"}));
