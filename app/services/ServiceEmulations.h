@@ -35,6 +35,12 @@ void showVideo();
 }  // namespace unityads
 
 namespace playservices {
+// The leaderboard of the games service: a setting of this build, 18 letters and digits, so that the
+// record's user-data key stays a plain word.
+inline constexpr const char* kLeaderboardId = "KAVRINTHRECORDS001";
+inline constexpr const char* kRecordKeyPrefix = "PlayServises_Leaderboard_record";
+std::string recordKey();
+
 // The login has completed; stays true for the run.
 inline bool connected = false;
 // 1 s later: connected, and every connected listener called in registration order (each call of
@@ -42,6 +48,10 @@ inline bool connected = false;
 void connect();
 void addConnectedListener(std::function<void()> listener);
 std::size_t connectedListenerCount();
+// Keeps the larger of the stored record and the score in the user data, unsaved.
+void submitScore(int score);
+// "Current record: " + the stored record in the engine's message box (a log line when headless).
+void showLeaderboard();
 }  // namespace playservices
 
 namespace tapjoy {

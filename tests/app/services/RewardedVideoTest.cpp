@@ -13,7 +13,7 @@ using ms = std::chrono::milliseconds;
 class RewardedVideoTest : public kavtest::ServicesFixture {
 protected:
     void SetUp() override {
-        ServicesFixture::SetUp();
+        kavtest::ServicesFixture::SetUp();
         front->videoStarted.add(kListener, [this] { heard.push_back("started"); });
         front->videoFinished.add(kListener, [this](bool success, int amount) {
             heard.push_back(std::string("finished ") + (success ? "true " : "false ") +

@@ -1,5 +1,6 @@
 // The services' fixture: a fake monotonic clock that only the test moves, the start-up's provider table,
-// and a recorder of what reaches the analytics provider. Frames are plain scheduler steps.
+// and a recorder of what reaches the analytics provider. Frames are plain scheduler steps. On a plain test,
+// or on the player data's fixture for services that read and write the user data.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,11 +16,14 @@
 
 namespace kavtest {
 
-class ServicesFixture : public ::testing::Test {
+template <typename Base>
+class ServicesOn : public Base {
 protected:
     using ms = std::chrono::milliseconds;
 
     void SetUp() override {
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
         resetServiceEmulations();
         cocos2d::mlStatistic::getInstance()->clear();
         ServicePlugin* front = ServicePlugin::getInstance();
@@ -44,6 +48,7 @@ protected:
         resetServiceEmulations();
         MainLoopQueue::getInstance()->setClock(nullptr);
         cocos2d::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
+        Base::TearDown();
     }
 
     // One frame of the main loop.
@@ -58,5 +63,7 @@ protected:
     ms clock{100000};
     std::vector<cocos2d::ParamCollection> sent;
 };
+
+using ServicesFixture = ServicesOn<::testing::Test>;
 
 }  // namespace kavtest
