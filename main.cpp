@@ -1,9 +1,16 @@
-// Entry point. Until the application shell lands this starts the engine demo.
-#include "platform/ProgramFolder.h"
-#include "tools/engine-demo/EngineDemo.h"
+// Entry point: the desktop size, the application delegate, the random seed, the engine's main loop.
+#include <cstdlib>
+#include <ctime>
 
-int main(int argc, char** argv) {
+#include "app/shell/AppDelegate.h"
+#include "app/shell/WindowSize.h"
+#include "platform/ProgramFolder.h"
+
+int main() {
     // The cache and save paths are opened relative to the working directory: make it the program's folder.
     platform::enterExecutableDirectory();
-    return kavdemo::runDemo(argc, argv);
+    cocos2d::recordDesktopSize(cocos2d::measureDesktopSize());
+    cocos2d::AppDelegate app;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return app.run();
 }

@@ -197,6 +197,17 @@ GLViewImpl* GLViewImpl::createOffscreen(const std::string& viewName, int width, 
     return view;
 }
 
+Size GLViewImpl::getDesktopSize() {
+    // Video may be started just for the question; it is stopped again so the window starts it anew.
+    const bool started = initSubsystem(SDL_INIT_VIDEO);
+    Size size;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+        size = Size(static_cast<float>(mode.w), static_cast<float>(mode.h));
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return size;
+}
+
 bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, bool fullscreen,
                             bool resizable) {
     _viewName = viewName;

@@ -24,6 +24,8 @@ public:
     static GLViewImpl* create(const std::string& viewName);
     // No window: the frame is drawn by the software renderer into memory (tests, capture).
     static GLViewImpl* createOffscreen(const std::string& viewName, int width, int height);
+    // The desktop resolution of the first display; 0 x 0 when there is no display to ask.
+    static Size getDesktopSize();
 
     ~GLViewImpl() override;
 

@@ -1,0 +1,107 @@
+#include "app/shell/StartupRegistry.h"
+
+#include <functional>
+
+#include "framework/documents/DataBase.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/foundations/Factory.h"
+#include "framework/resources/Language.h"
+#include "framework/widgets/MenuItemCooldown.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+struct StartupType {
+    const char* key;
+    void (*add)(Factory& factory, const std::string& key);
+};
+
+template <typename T>
+void addType(Factory& factory, const std::string& key) {
+    factory.registerType<T>(key);
+}
+
+const std::vector<StartupType>& startupTypes() {
+    static const std::vector<StartupType> types = {
+        {"menuitemcooldown", &addType<MenuItemCooldown>},
+    };
+    return types;
+}
+
+struct StartupScene {
+    const char* name;
+    std::function<IntrusivePtr<Scene>()> create;
+};
+
+const std::vector<StartupScene>& startupScenes() {
+    static const std::vector<StartupScene> scenes = {};
+    return scenes;
+}
+
+template <typename T>
+void createSingleton() {
+    T::getInstance();
+}
+
+const std::vector<void (*)()>& startupSingletons() {
+    static const std::vector<void (*)()> singletons = {
+        &createSingleton<Language>,
+        &createSingleton<DataBase>,
+    };
+    return singletons;
+}
+
+}  // namespace
+
+std::vector<std::string> startupTypeKeys() {
+    std::vector<std::string> keys;
+    for (const StartupType& type : startupTypes())
+        keys.emplace_back(type.key);
+    return keys;
+}
+
+void registerStartupTypes(Factory& factory) {
+    for (const StartupType& type : startupTypes())
+        type.add(factory, type.key);
+}
+
+std::vector<std::string> startupSceneNames() {
+    std::vector<std::string> names;
+    for (const StartupScene& scene : startupScenes())
+        names.emplace_back(scene.name);
+    return names;
+}
+
+IntrusivePtr<Scene> createSceneByName(const std::string& name) {
+    for (const StartupScene& scene : startupScenes())
+        if (name == scene.name) return scene.create();
+    return nullptr;
+}
+
+mlUserData& gameUserData() {
+    static mlUserData store;
+    return store;
+}
+
+void saveGameUserData() {
+    gameUserData().save();
+}
+
+void createStartupSingletons() {
+    gameUserData();
+    for (void (*create)() : startupSingletons())
+        create();
+}
+
+void setBonusItemMacros() {}
+
+void installServiceHooks(AppDelegate&) {}
+
+void flushStatistics() {}
+
+void wakeStatistics() {}
+
+void addOfferWallPoints(int) {}
+
+NS_CC_END

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "StartupFixture.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/SplashScene.h"
+#include "app/shell/StartupRegistry.h"
+#include "campaign/title/TitleLayer.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/resources/AudioEngine.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/LogLines.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/MenuItemCooldown.h"
+
+using namespace cocos2d;
+using shelltest::inChildProcess;
+using shelltest::StartedGame;
+
+namespace {
+
+std::string macro(const std::string& name) {
+    auto it = xmlLoader::macros.find(name);
+    return it == xmlLoader::macros.end() ? "(unset)" : it->second;
+}
+
+// The search paths as the program names them, relative to its folder (the engine adds the folder itself
+// as the last one).
+std::vector<std::string> searchPaths(const StartedGame& game) {
+    std::vector<std::string> out;
+    const std::string root = game.folder.root().string() + "/";
+    for (const std::string& path : FileUtils::getInstance()->getSearchPaths())
+        if (path != root) out.push_back(path.rfind(root, 0) == 0 ? path.substr(root.size()) : path);
+    return out;
+}
+
+TitleLayer* titleOnTop(Director* director) {
+    auto* scene = dynamic_cast<SmartScene*>(director->getRunningScene());
+    return scene ? dynamic_cast<TitleLayer*>(scene->getMainLayer().get()) : nullptr;
+}
+
+// From the end of the splash to the title after its bar; shown receives the title layer.
+void expectTitleLoadsAndStays(StartedGame& game, const std::string& referenceName,
+                              TitleLayer** shown = nullptr) {
+    Director* director = game.director();
+    game.runUntil(7.8f);
+    EXPECT_FALSE(titleOnTop(director));
+    ASSERT_TRUE(game.runFramesUntil([&] { return titleOnTop(director) != nullptr; }, 1.0f))
+        << "no title scene on top after the splash";
+    const float titleShown = game.elapsed;
+    TitleLayer* title = titleOnTop(director);
+    if (shown) *shown = title;
+    EXPECT_EQ(director->getSceneStackSize(), 2);
+
+    // The bar comes after the appearance.
+    ASSERT_TRUE(
+        game.runFramesUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) != nullptr; }, 3.0f));
+    EXPECT_NEAR(game.elapsed - titleShown, 1.6f, 3 * StartedGame::kFrame);
+    EXPECT_EQ(title->getChildByTag(TitleLayer::kLoaderTag)->getName(), "loading");
+
+    ASSERT_TRUE(game.waitFor([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
+    for (const auto& [plist, name] : title->getAtlases())
+        EXPECT_TRUE(ImageManager::getInstance()->scopes().front().sheets.count(name)) << plist;
+    // No world map yet: the title stays after its bar.
+    game.runUntil(game.elapsed + 2.0f);
+    EXPECT_EQ(titleOnTop(director), title);
+    EXPECT_EQ(director->getSceneStackSize(), 2);
+    EXPECT_TRUE(game.matchesReference(referenceName));
+}
+
+}  // namespace
+
+TEST(StartupTest, SplashPagesThenTheTitleWithItsLoadingBar) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        Director* director = game.director();
+
+        EXPECT_EQ(searchPaths(game),
+                  (std::vector<std::string>{"Resources/pc/", "Resources/en/", "Resources/"}));
+        EXPECT_EQ(macro("PLATFORM_PC"), "yes");
+        EXPECT_EQ(macro("PLATFORM_MOBILE"), "no");
+        EXPECT_EQ(macro("MOBILE_visible"), "no");
+        EXPECT_EQ(macro("fullscreen"), "on");
+        EXPECT_EQ(macro("sound_dir"), "audio/sound_wav/");
+        EXPECT_EQ(macro("music_ext"), ".wav");
+        EXPECT_EQ(xmlLoader::expand_macros("##sound_button##"), "audio/sound_wav/ui_click.wav");
+        const Size design = director->getOpenGLView()->getDesignResolutionSize();
+        EXPECT_FLOAT_EQ(design.width, 1366.0f);
+        EXPECT_FLOAT_EQ(design.height, 768.0f);
+
+        game.runUntil(2.0f);
+        auto* splash = dynamic_cast<SplashScene*>(director->getRunningScene());
+        ASSERT_TRUE(splash) << "the splash is not the first scene";
+        EXPECT_EQ(splash->getPagesLeft(), 2u);
+        EXPECT_TRUE(game.matchesReference("splash1"));
+
+        game.runUntil(6.0f);
+        EXPECT_EQ(director->getRunningScene(), splash);
+        EXPECT_EQ(splash->getPagesLeft(), 1u);
+        EXPECT_TRUE(game.matchesReference("splash2"));
+
+        expectTitleLoadsAndStays(game, "title");
+    });
+}
+
+TEST(StartupTest, RussianStartFindsTheLanguageFolderAndTheRussianTitle) {
+    inChildProcess([] {
+        StartedGame game(683, 384, [] { gameUserData().set("userlanguage", "rus"); });
+        ASSERT_TRUE(game.started);
+        EXPECT_EQ(Language::getInstance()->getLanguage(), "ru");
+        EXPECT_EQ(searchPaths(game),
+                  (std::vector<std::string>{"Resources/pc/", "Resources/ru/", "Resources/"}));
+        EXPECT_EQ(Language::getInstance()->string("shop_caption"), "Рынок искр");
+        TitleLayer* title = nullptr;
+        expectTitleLoadsAndStays(game, "title_ru", &title);
+        ASSERT_TRUE(title);
+        auto* logo = dynamic_cast<Sprite*>(title->getChildByName("logo"));
+        SpriteFrame* russian = ImageManager::getInstance()->getSpriteFrame("title::logo_ru.png");
+        ASSERT_TRUE(logo);
+        ASSERT_TRUE(russian);
+        EXPECT_EQ(logo->getTextureRect(), russian->getRect());
+
+        Language::getInstance()->setLanguage("en");
+        EXPECT_EQ(searchPaths(game),
+                  (std::vector<std::string>{"Resources/pc/", "Resources/en/", "Resources/"}));
+        EXPECT_EQ(Language::getInstance()->string("shop_caption"), "Glimmer Market");
+    });
+}
+
+TEST(StartupTest, EveryRegisteredKeyBuildsAndOnlyKnownScenesAreMade) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        Factory* factory = Factory::getInstance();
+        for (const std::string& key : startupTypeKeys())
+            EXPECT_TRUE(factory->isRegistered(key)) << key;
+        for (const std::string& key : factory->getRegisteredKeys())
+            EXPECT_TRUE(factory->build(key)) << key;
+        EXPECT_TRUE(factory->build<MenuItemCooldown>("menuitemcooldown"));
+
+        for (const std::string& name : startupSceneNames())
+            EXPECT_TRUE(createSceneByName(name)) << name;
+        EXPECT_FALSE(createSceneByName("Map"));
+        EXPECT_FALSE(createSceneByName("title"));
+        EXPECT_FALSE(createSceneByName(""));
+    });
+}
+
+TEST(StartupTest, FullScreenToggleSavesAndAsksToRestart) {
+    inChildProcess([] {
+        StartedGame game(683, 384, [] {
+            std::filesystem::path pc = std::filesystem::path("Resources/pc/ini/dialogs");
+            std::filesystem::create_directories(pc);
+            std::ofstream(pc / "restart_app.xml")
+                << "<node name=\"restart\"><children><node type=\"menu\" name=\"menu\"/></children></node>";
+        });
+        ASSERT_TRUE(game.started);
+        game.runUntil(0.5f);
+        auto* scene = dynamic_cast<SmartScene*>(game.director()->getRunningScene());
+        ASSERT_TRUE(scene);
+
+        IntrusivePtr<mlMenuItem> item = create<mlMenuItem>();
+        item->getParamCollection()["on"] = "images/square.png";
+        item->getParamCollection()["off"] = "images/fire.png";
+        game.app->toggleFullscreen(item);
+        EXPECT_EQ(macro("fullscreen"), "off");
+        mlUserData::unload();
+        EXPECT_EQ(gameUserData().get("use_fullscreen"), "no");
+        EXPECT_EQ(item->getImageNormal(), "images/fire.png");
+        ASSERT_FALSE(scene->getGroups().empty());
+        auto* dialog = dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->getName(), "use_fullscreen");
+        dialog->answer(false);
+        EXPECT_FALSE(game.director()->isEndRequested());
+        // The window keeps its mode until the next start.
+        EXPECT_EQ(game.director()->getOpenGLView(), game.view);
+
+        game.app->toggleFullscreen(nullptr);
+        EXPECT_EQ(macro("fullscreen"), "on");
+        mlUserData::unload();
+        EXPECT_EQ(gameUserData().get("use_fullscreen"), "yes");
+        dialog = dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+        ASSERT_TRUE(dialog);
+        dialog->answer(true);
+        EXPECT_TRUE(game.director()->isEndRequested());
+    });
+}
+
+TEST(StartupTest, SavedWindowedChoiceTurnsTheFullscreenMacroOff) {
+    inChildProcess([] {
+        StartedGame game(683, 384, [] {
+            gameUserData().set<bool>("use_fullscreen", false);
+            gameUserData().save();
+        });
+        ASSERT_TRUE(game.started);
+        EXPECT_EQ(macro("fullscreen"), "off");
+    });
+}
+
+TEST(StartupTest, SoundAndMusicSettingsAreSavedAtOnce) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        AudioEngine::getInstance()->setSoundEnabled(false);
+        AudioEngine::getInstance()->setMusicEnabled(false);
+        mlUserData::unload();
+        EXPECT_EQ(gameUserData().get("sound_enabled"), "no");
+        EXPECT_EQ(gameUserData().get("music_enabled"), "no");
+        EXPECT_FALSE(game.app->isSoundEnabled());
+        AudioEngine::getInstance()->setMusicEnabled(true);
+        mlUserData::unload();
+        EXPECT_EQ(gameUserData().get("music_enabled"), "yes");
+    });
+}
+
+TEST(StartupTest, BackgroundStopsTheAnimationAndForegroundResumesIt) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        game.app->notifyEnterBackground();
+        EXPECT_TRUE(game.director()->isAnimationStopped());
+        game.app->notifyEnterForeground();
+        EXPECT_FALSE(game.director()->isAnimationStopped());
+    });
+}
+
+TEST(StartupTest, NoViewEndsTheStartWithAFailure) {
+    inChildProcess([] {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        kavtest::LogCapture log;
+        StartedGame game(0, 0);
+        EXPECT_FALSE(game.started);
+        EXPECT_EQ(game.director()->getOpenGLView(), nullptr);
+        EXPECT_TRUE(log.contains("no view to show the game in [Kavrinth]"));
+    });
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <pugixml.hpp>
+
+#include "campaign/title/TitleLayer.h"
+#include "cocos2d.h"
+#include "framework/behaviour/Events.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/support/GeneratedArt.h"
+#include "framework/support/ProgramTest.h"
+#include "framework/widgets/mlMenuItem.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class TitleLayerTest : public kavtest::ProgramTest {
+protected:
+    static constexpr float kFrame = 1.0f / 30.0f;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("title", {.enter = true, .savesInside = true}));
+        captureLog();
+        freshUserData();
+        showDesignView(DirectorUse::Fresh);
+        ImageManager::getInstance()->reset();
+        ASSERT_TRUE(
+            kavtest::writeSheet(root / "Resources/images/title", {"progbar1.png", "progbar2.png"}, 200));
+        ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources/images/back.png", 16, 16, 90));
+        EventScene::sceneFactory = [this](const std::string& name) -> IntrusivePtr<Scene> {
+            asked.push_back(name);
+            return mapAnswers ? IntrusivePtr<Scene>(Scene::create()) : nullptr;
+        };
+    }
+
+    void TearDown() override {
+        EventScene::sceneFactory = nullptr;
+        director->purgeDirector();
+        ImageManager::getInstance()->reset();
+        director->getTextureCache()->removeAllTextures();
+        ProgramTest::TearDown();
+    }
+
+    void writeDescription(const std::string& relative, const std::string& inner) const {
+        folder().writeFile("Resources/" + relative, "<node name=\"title\">" + inner + "</node>");
+    }
+
+    IntrusivePtr<TitleLayer> runTitle() {
+        IntrusivePtr<TitleLayer> title = create<TitleLayer>();
+        if (!title) return title;
+        scene = create<SmartScene>(IntrusivePtr<Layer>(title));
+        director->runWithScene(scene);
+        return title;
+    }
+
+    void runFor(float seconds) {
+        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
+            director->drawScene(kFrame);
+    }
+
+    // Frames until the condition holds or the texture thread had plenty of time.
+    bool runUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000; ++i) {
+            director->drawScene(kFrame);
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    IntrusivePtr<SmartScene> scene;
+    std::vector<std::string> asked;
+    bool mapAnswers = true;
+};
+
+TEST_F(TitleLayerTest, LanguageDescriptionIsUsedWhenThereIsOne) {
+    writeDescription("ini/titlescene/layer_short.xml", "");
+    EXPECT_EQ(TitleLayer::descriptionPath("de"), "ini/titlescene/layer_short.xml");
+    writeDescription("ini/titlescene/de/layer_short.xml", "");
+    EXPECT_EQ(TitleLayer::descriptionPath("de"), "ini/titlescene/de/layer_short.xml");
+    EXPECT_EQ(TitleLayer::descriptionPath("ru"), "ini/titlescene/layer_short.xml");
+    EXPECT_EQ(TitleLayer::descriptionPath(""), "ini/titlescene/layer_short.xml");
+}
+
+TEST_F(TitleLayerTest, WithoutActionsLoadingStartsAfterASecondAndTheMapASecondAfterIt) {
+    writeDescription("ini/titlescene/layer_short.xml",
+                     "<paramcollection><loadbar_pos value=\"300x200\"/></paramcollection>"
+                     "<resources><textures><t path=\"images/back.png\"/></textures></resources>");
+    IntrusivePtr<TitleLayer> title = runTitle();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->getTextures(), std::vector<std::string>{"images/back.png"});
+
+    runFor(0.9f);
+    EXPECT_EQ(title->getChildByTag(TitleLayer::kLoaderTag), nullptr);
+    runFor(0.2f);
+    Node* loader = title->getChildByTag(TitleLayer::kLoaderTag);
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(loader->getName(), "loading");
+    EXPECT_EQ(loader->getLocalZOrder(), TitleLayer::kLoaderTag);
+    EXPECT_EQ(loader->getPosition(), Vec2(300, 200));
+
+    ASSERT_TRUE(runUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
+    EXPECT_TRUE(asked.empty());
+    runFor(0.9f);
+    EXPECT_TRUE(asked.empty());
+    runFor(0.2f);
+    EXPECT_EQ(asked, std::vector<std::string>{"map"});
+    runFor(0.1f);
+    EXPECT_EQ(director->getSceneStackSize(), 2);
+}
+
+TEST_F(TitleLayerTest, DescriptionActionsSetTheDelaysAndTheBarKeepsItsPlaceWithoutAPosition) {
+    writeDescription("ini/titlescene/layer_short.xml",
+                     "<actions><action name=\"appearance\" value=\"DelayTime[0.3]\"/>"
+                     "<action name=\"disappearance\" value=\"DelayTime[0.2]\"/></actions>"
+                     "<resources><textures><t path=\"images/back.png\"/></textures></resources>");
+    IntrusivePtr<TitleLayer> title = runTitle();
+    ASSERT_TRUE(title);
+    float waited = 0;
+    for (; waited < 1.0f && !title->getChildByTag(TitleLayer::kLoaderTag); waited += kFrame)
+        director->drawScene(kFrame);
+    EXPECT_NEAR(waited, 0.3f, 2 * kFrame);
+    Node* loader = title->getChildByTag(TitleLayer::kLoaderTag);
+    ASSERT_TRUE(loader);
+    // The loading bar's own place: the middle of the screen.
+    EXPECT_EQ(loader->getPosition(), Vec2(W / 2, H / 2));
+    ASSERT_TRUE(runUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
+    runFor(0.3f);
+    EXPECT_EQ(asked, std::vector<std::string>{"map"});
+}
+
+TEST_F(TitleLayerTest, TitleStaysAfterItsBarWhenThereIsNoMap) {
+    mapAnswers = false;
+    writeDescription("ini/titlescene/layer_short.xml",
+                     "<resources><textures><t path=\"images/back.png\"/></textures></resources>");
+    IntrusivePtr<TitleLayer> title = runTitle();
+    ASSERT_TRUE(title);
+    runFor(1.1f);
+    ASSERT_TRUE(runUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
+    runFor(2.0f);
+    EXPECT_EQ(asked, std::vector<std::string>{"map"});
+    EXPECT_EQ(director->getSceneStackSize(), 1);
+    EXPECT_EQ(director->getRunningScene(), scene.get());
+}
+
+TEST_F(TitleLayerTest, ProfileButtonMovesLaterKeysUnderItsProfileAndOpensTheMap) {
+    writeDescription("ini/titlescene/layer_short.xml",
+                     "<children><node type=\"menu\" name=\"menu\"><children>"
+                     "<node type=\"menuitem\" name=\"anna\" callback=\"userprofile:anna\"/>"
+                     "</children></node></children>");
+    mlUserData store;
+    store.set("level_passed", "3");
+    IntrusivePtr<TitleLayer> title = runTitle();
+    ASSERT_TRUE(title);
+    auto* item = dynamic_cast<mlMenuItem*>(title->getChildByName("menu")->getChildByName("anna"));
+    ASSERT_TRUE(item);
+    item->activate();
+
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(asked, std::vector<std::string>{"map"});
+    EXPECT_EQ(store.getProfileName(), "anna");
+    EXPECT_EQ(store.get("activated"), "yes");
+    EXPECT_EQ(store.get("level_passed"), "");
+    store.set("level_passed", "1");
+
+    store.setProfileName("");
+    EXPECT_EQ(store.get("current"), "anna");
+    EXPECT_EQ(store.get("activated"), "");
+    EXPECT_EQ(store.get("level_passed"), "3");
+    // The loading bar did not have to finish first.
+    runFor(0.1f);
+    EXPECT_EQ(director->getSceneStackSize(), 2);
+}
+
+}  // namespace
+
+// The game's own title descriptions load every sheet the build makes and only textures it makes.
+TEST(TitleDescriptions, LoadEverySheetOfTheGame) {
+    namespace fs = std::filesystem;
+    const fs::path staged = KAV_RESOURCES_DIR;
+    ASSERT_TRUE(fs::is_directory(staged / "images")) << "the game's art is not staged";
+    std::set<std::string> sheets;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staged / "images"))
+        if (entry.path().extension() == ".plist") sheets.insert("images/" + entry.path().filename().string());
+    ASSERT_FALSE(sheets.empty());
+
+    for (const char* language : {"", "ru/"}) {
+        SCOPED_TRACE(language);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((staged / "ini/titlescene" / language / "layer_short.xml").c_str()));
+        pugi::xml_node resources = doc.document_element().child("resources");
+        std::set<std::string> listed;
+        for (pugi::xml_node atlas : resources.child("atlases").children()) {
+            const std::string plist = atlas.attribute("path").as_string();
+            listed.insert(plist);
+            EXPECT_EQ("images/" + std::string(atlas.attribute("name").as_string()) + ".plist", plist);
+        }
+        EXPECT_EQ(listed, sheets);
+        for (pugi::xml_node texture : resources.child("textures").children())
+            EXPECT_TRUE(fs::exists(staged / texture.attribute("path").as_string()))
+                << texture.attribute("path").as_string();
+        EXPECT_TRUE(doc.document_element().child("paramcollection").child("loadbar_pos"));
+    }
+}
