@@ -1,5 +1,7 @@
 #include "renderer/TextureCache.h"
 
+#include <SDL.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -134,6 +136,10 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         state.scheduler = scheduler;
         scheduler->retain();
         state.thread = std::thread([raw, weakState, scheduler, this] {
+            // SDL keeps a per-thread error buffer that only its own threads free at exit.
+            struct SdlThreadCleanup {
+                ~SdlThreadCleanup() { SDL_TLSCleanup(); }
+            } sdlCleanup;
             for (;;) {
                 AsyncState::Request request;
                 {

@@ -130,13 +130,10 @@ void EventPlaySound::execute(NodeExt*) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const std::string playKey = key("play");
     if (scheduler->isScheduled(playKey, this)) return;
-    retain();  // let go by the scheduled start
-    scheduler->schedule(
-        [this](float) {
-            play();
-            release();
-        },
-        this, 0, 0, _predelay, false, playKey);
+    // The pending start holds the event; the scheduler lets go of it with the callable, also when it is
+    // unscheduled or destroyed before the start comes.
+    scheduler->schedule([self = IntrusivePtr<EventPlaySound>(this)](float) { self->play(); }, this, 0, 0,
+                        _predelay, false, playKey);
 }
 
 void EventPlaySound::play() {
@@ -147,13 +144,8 @@ void EventPlaySound::play() {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const std::string stopKey = key("stop");
     if (scheduler->isScheduled(stopKey, this)) return;
-    retain();  // let go by the scheduled stop
-    scheduler->schedule(
-        [this](float) {
-            stop();
-            release();
-        },
-        this, 0, 0, _duration, false, stopKey);
+    scheduler->schedule([self = IntrusivePtr<EventPlaySound>(this)](float) { self->stop(); }, this, 0, 0,
+                        _duration, false, stopKey);
 }
 
 void EventPlaySound::stop() {

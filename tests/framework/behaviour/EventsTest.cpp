@@ -172,6 +172,21 @@ TEST_F(EventsTest, PlaySoundWithDelayAndDuration) {
     xmlLoader::erase_macro("sound_open");
 }
 
+TEST_F(EventsTest, PendingSoundLetsGoOfTheEventWhenTheScheduleGoesFirst) {
+    EventPlaySound::player() = {[](const std::string&, bool) { return 3; }, [](int) {}};
+    for (const char* xml :
+         {R"(<playsound sound="a" predelay="5"/>)", R"(<playsound sound="a" looped="yes" duration="5"/>)"}) {
+        SCOPED_TRACE(xml);
+        IntrusivePtr<EventBase> sound = event(xml);
+        const unsigned int references = sound->getReferenceCount();
+        sound->execute(context);
+        frame();
+        EXPECT_GT(sound->getReferenceCount(), references);
+        director->getScheduler()->unscheduleAll();
+        EXPECT_EQ(sound->getReferenceCount(), references);
+    }
+}
+
 TEST_F(EventsTest, SoundThatCannotPlaySchedulesNoStop) {
     std::vector<int> stopped;
     EventPlaySound::player() = {[](const std::string&, bool) { return -1; },
