@@ -23,6 +23,13 @@ protected:
         counters()->reload();
     }
 
+    // The counters are left as a fresh start has them, so no other suite sees this test's values.
+    void TearDown() override {
+        ProgramTest::TearDown();
+        counters()->reload();
+        cocos2d::mlUserData::unload();
+    }
+
     static cocos2d::UserData* store() { return cocos2d::UserData::getInstance(); }
     static cocos2d::ScoreCounter* counters() { return cocos2d::ScoreCounter::getInstance(); }
 
