@@ -39,7 +39,8 @@ public:
     virtual Node* asNode() { return nullptr; }
     // "runevent:<name>" runs that event list; "openurl:<address>" opens nothing on the desktop. Empty for
     // an unknown description. The callbacks refer to this object without holding it and do nothing once
-    // it is gone (a button placed outside its context may outlive it).
+    // it is gone (a button placed outside its context may outlive it); subclasses answering their own
+    // descriptions capture _life.watch() beside this in the same way.
     virtual ccMenuCallback getCallback(const std::string& description);
     virtual ~NodeExt();
     virtual bool init() { return true; }

@@ -19,7 +19,7 @@ public:
 
     using LayerExt::init;
     // Loads the description at path with the macro "dontask_visible" set to "yes" or "no" meanwhile;
-    // false only when the layer itself cannot be made.
+    // false when the layer cannot be made or the file gives no description.
     virtual bool init(const std::string& path, const std::string& name, bool showDontAsk);
 
     static IntrusivePtr<DialogConfirm> create(const std::string& path, const std::string& name,
