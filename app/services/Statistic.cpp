@@ -21,18 +21,6 @@ std::string gameMode(int mode) {
     return mode == 0 ? "normal" : "hard";
 }
 
-// An event with the player parameters.
-ParamCollection playerEvent(const char* name) {
-    ParamCollection params;
-    params["event"] = name;
-    addPlayerParams(params);
-    return params;
-}
-
-std::string crystals() {
-    return toStr(ScoreCounter::getInstance()->get(ScoreCounter::kGold));
-}
-
 void towerEvent(const char* name, const std::string& unitName, const int* unitLevel, int level, int mode) {
     ParamCollection params = playerEvent(name);
     params["unit_name"] = unitName;
@@ -77,6 +65,17 @@ void addPlayerParams(ParamCollection& params) {
 
 void send(const ParamCollection& params) {
     ServicePlugin::getInstance()->sendAnalytics(params);
+}
+
+ParamCollection playerEvent(const std::string& name) {
+    ParamCollection params;
+    params["event"] = name;
+    addPlayerParams(params);
+    return params;
+}
+
+std::string scoresCrystals() {
+    return toStr(ScoreCounter::getInstance()->get(ScoreCounter::kGold));
 }
 
 void inventoryFirstVisit() {
@@ -141,7 +140,7 @@ void storePurchase(const inapp::PurchaseResult& result) {
     if (result.result != 0) return;
     ParamCollection params = playerEvent("store_purchase");
     params["product"] = result.productId;
-    params["scores_crystals"] = crystals();
+    params["scores_crystals"] = scoresCrystals();
     userData()->set<int>("first_inapp", playerLevel());
     send(params);
 }

@@ -29,6 +29,11 @@ void addPlayerParams(cocos2d::ParamCollection& params);
 // Hands an event, which carries its own "event", to the analytics service.
 void send(const cocos2d::ParamCollection& params);
 
+// An event of that name with the player parameters, for the builders here and elsewhere.
+cocos2d::ParamCollection playerEvent(const std::string& name);
+// The persistent currency (counter 1) as the events write it.
+std::string scoresCrystals();
+
 void inventoryFirstVisit();
 
 // The tower's node name and, after a build, its level; mode 0 is normal, any other hard.
