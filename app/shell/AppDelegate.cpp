@@ -3,6 +3,12 @@
 #include <map>
 
 #include "SimpleAudioEngine.h"
+#include "app/data/ScoreCounter.h"
+#include "app/services/ProductTable.h"
+#include "app/services/ServiceEmulations.h"
+#include "app/services/ServicePlugin.h"
+#include "app/services/Store.h"
+#include "app/services/mlStatistic.h"
 #include "app/shell/CompanionFiles.h"
 #include "app/shell/SplashScene.h"
 #include "app/shell/StartupRegistry.h"
@@ -25,6 +31,17 @@ namespace {
 
 constexpr int kListenerId = 0;
 constexpr int kRestartListenerId = 1;
+constexpr int kPersistentCurrency = 1;
+
+// Which provider serves which kind of service; the first of a kind is the one used.
+void fillServiceProviders() {
+    ServicePlugin* services = ServicePlugin::getInstance();
+    services->addProvider(ServicePlugin::kAnalytics, ServicePlugin::kAnalyticsProvider);
+    services->addProvider(ServicePlugin::kLoadingScreenAdvert, ServicePlugin::kAdvertisingA);
+    services->addProvider(ServicePlugin::kInterstitial, ServicePlugin::kAdvertisingB);
+    services->addProvider(ServicePlugin::kInterstitial, ServicePlugin::kAdvertisingA);
+    services->addProvider(ServicePlugin::kRewardedVideo, ServicePlugin::kAdcolony);
+}
 
 bool useFullscreen() {
     return gameUserData().get<bool>("use_fullscreen", true);
@@ -87,12 +104,19 @@ void AppDelegate::registerFactoryTypes() {
 void AppDelegate::initServices() {
     createStartupSingletons();
     EventScene::sceneFactory = &createSceneByName;
-    installServiceHooks(*this);
+    fillServiceProviders();
+    // The statistics collector takes the data-driven statistics events from the start on.
+    mlStatistic::getInstance();
+    tapjoy::pointsCallback = [this](int amount) { onTapPoints(amount); };
 
     AudioEngine::soundSettingListeners().add(kListenerId, [this](bool on) { storeSoundEnabled(on); });
     AudioEngine::musicSettingListeners().add(kListenerId, [this](bool on) { storeMusicEnabled(on); });
     AudioEngine::setSoundOnHook([this] { return isSoundEnabled(); });
     AudioEngine::setMusicOnHook([this] { return isMusicEnabled(); });
+
+    playservices::addConnectedListener([this] { onPlayServicesConnected(); });
+    for (const std::string& product : inapp::getStartupProducts())
+        inapp::requestDetails(product, {});
 
     Language::getInstance()->changeListeners().add(kListenerId, [this] { onLanguageChanged(); });
     _listening = true;
@@ -169,8 +193,8 @@ bool AppDelegate::onRestartDialogAnswer(int answer) {
 
 void AppDelegate::onTapPoints(int amount) {
     gameUserData().set<int>("tappoints", amount);
-    addOfferWallPoints(amount);
-    saveGameUserData();
+    // Saves the store, so that "tappoints" is kept even when nothing was paid.
+    ScoreCounter::getInstance()->add(kPersistentCurrency, amount, true);
 }
 
 void AppDelegate::onPlayServicesConnected() {
@@ -197,14 +221,14 @@ bool AppDelegate::isMusicEnabled() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    flushStatistics();
+    mlStatistic::getInstance()->flush();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseAllEffects();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-    wakeStatistics();
+    mlStatistic::getInstance();
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeAllEffects();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();

@@ -2,8 +2,12 @@
 
 #include <functional>
 
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "battle/items/ItemShop.h"
 #include "framework/documents/DataBase.h"
-#include "framework/documents/mlUserData.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/MenuItemCooldown.h"
@@ -44,10 +48,18 @@ void createSingleton() {
     T::getInstance();
 }
 
+// InventoryGear, TowerEquipment and GearsBase, in that order, come with the gear model.
+void createGearSingletons() {}
+
+// The quests' manager comes with the quests.
+void createQuestManager() {}
+
 const std::vector<void (*)()>& startupSingletons() {
     static const std::vector<void (*)()> singletons = {
-        &createSingleton<Language>,
-        &createSingleton<DataBase>,
+        &createSingleton<UserData>,     &createSingleton<ScoreCounter>,
+        &createSingleton<LevelParams>,  &createSingleton<Language>,
+        &createSingleton<mlTowersInfo>, &createGearSingletons,
+        &createSingleton<DataBase>,     &createQuestManager,
     };
     return singletons;
 }
@@ -80,28 +92,20 @@ IntrusivePtr<Scene> createSceneByName(const std::string& name) {
 }
 
 mlUserData& gameUserData() {
-    static mlUserData store;
-    return store;
+    return *UserData::getInstance();
 }
 
 void saveGameUserData() {
-    gameUserData().save();
+    UserData::getInstance()->save();
 }
 
 void createStartupSingletons() {
-    gameUserData();
     for (void (*create)() : startupSingletons())
         create();
 }
 
-void setBonusItemMacros() {}
-
-void installServiceHooks(AppDelegate&) {}
-
-void flushStatistics() {}
-
-void wakeStatistics() {}
-
-void addOfferWallPoints(int) {}
+void setBonusItemMacros() {
+    ItemShop::initBonusItems();
+}
 
 NS_CC_END

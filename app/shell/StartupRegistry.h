@@ -11,7 +11,6 @@
 
 NS_CC_BEGIN
 
-class AppDelegate;
 class Factory;
 class mlUserData;
 
@@ -34,13 +33,5 @@ void createStartupSingletons();
 
 // The bonus items' level macros, the last of the start-up's macros.
 void setBonusItemMacros();
-
-// The platform services: provider table, offer-wall and game-service callbacks, product details.
-void installServiceHooks(AppDelegate& app);
-// The statistics front's queue, sent when the program goes to the background; looked up on return.
-void flushStatistics();
-void wakeStatistics();
-// The offer wall's points into the persistent currency (counter 1), saved.
-void addOfferWallPoints(int amount);
 
 NS_CC_END

@@ -7,6 +7,12 @@
 #include <vector>
 
 #include "StartupFixture.h"
+#include "app/data/ScoreCounter.h"
+#include "app/services/MainLoopQueue.h"
+#include "app/services/ProductTable.h"
+#include "app/services/ServiceEmulations.h"
+#include "app/services/ServicePlugin.h"
+#include "app/services/Store.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/SplashScene.h"
 #include "app/shell/StartupRegistry.h"
@@ -221,6 +227,50 @@ TEST(StartupTest, SoundAndMusicSettingsAreSavedAtOnce) {
         AudioEngine::getInstance()->setMusicEnabled(true);
         mlUserData::unload();
         EXPECT_EQ(gameUserData().get("music_enabled"), "yes");
+    });
+}
+
+TEST(StartupTest, OfferWallPointsAreSavedAndPaidIntoTheCurrency) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        const int before = counters->get(1);
+        game.app->onTapPoints(0);
+        EXPECT_EQ(counters->get(1), before);
+        mlUserData::unload();
+        EXPECT_EQ(gameUserData().get("tappoints"), "0");
+
+        game.app->onTapPoints(25);
+        mlUserData::unload();
+        counters->reload();
+        EXPECT_EQ(gameUserData().get("tappoints"), "25");
+        EXPECT_EQ(counters->get(1), before + 25);
+    });
+}
+
+TEST(StartupTest, ServicesAreTiedIn) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        const auto& providers = ServicePlugin::getInstance()->providers;
+        EXPECT_EQ(providers.at(0), (std::vector<int>{1, 0}));
+        EXPECT_EQ(providers.at(1), (std::vector<int>{0}));
+        EXPECT_EQ(providers.at(2), (std::vector<int>{3}));
+        EXPECT_EQ(providers.at(3), (std::vector<int>{2}));
+        EXPECT_EQ(providers.size(), 4u);
+        EXPECT_TRUE(tapjoy::pointsCallback);
+        EXPECT_EQ(playservices::connectedListenerCount(), 1u);
+        EXPECT_EQ(inapp::knownDetails().size(), inapp::getStartupProducts().size());
+
+        MainLoopQueue::Milliseconds now(0);
+        MainLoopQueue::getInstance()->setClock([&now] { return now; });
+        playservices::connect();
+        now = MainLoopQueue::Milliseconds(2000);
+        game.runUntil(0.1f);
+        MainLoopQueue::getInstance()->setClock({});
+        mlUserData::unload();
+        EXPECT_EQ(gameUserData().get("playServesesIsWasConnected"), "yes");
     });
 }
 
