@@ -1,8 +1,12 @@
 #include "framework/documents/DatFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -156,15 +160,27 @@ std::string findDatText(const DatBytes& container, const std::string& xmlPath) {
 }
 
 std::string readDatFile(const std::string& datPath, const std::string& xmlPath) {
-    std::ifstream in(datPath, std::ios::binary);
-    if (!in) return std::string();
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || !in) return std::string();
-    DatBytes container(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(container.data()), size)) return std::string();
-    return findDatText(container, xmlPath);
+    // Regular files only: a folder named like a cache or save has no size to read, and opening a pipe
+    // blocks until someone writes to it (non-blocking here, then refused by its type).
+    int fd = ::open(datPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    struct stat st {};
+    DatBytes container;
+    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (read) {
+        container.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < container.size()) {
+            ssize_t n = ::read(fd, container.data() + done, container.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        // A file that shrank while it was read is read as far as it goes.
+        container.resize(done);
+    }
+    ::close(fd);
+    return read ? findDatText(container, xmlPath) : std::string();
 }
 
 bool writeDatFile(const std::string& datPath, const std::string& xmlPath, const DatBytes& bytes) {

@@ -38,6 +38,15 @@ std::string documentText(const pugi::xml_document& doc, const char* indent, unsi
     return text.str();
 }
 
+// The pair recorded for `xmlPath` in the container at `datPath`, parsed into `doc`; false when there is
+// none or it does not parse.
+bool parseContainer(pugi::xml_document& doc, const std::string& datPath, const std::string& xmlPath) {
+    std::string text = readDatFile(datPath, xmlPath);
+    return !text.empty() &&
+           doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8).status ==
+               pugi::status_ok;
+}
+
 }  // namespace
 
 std::string cachePathForXml(const std::string& xmlPath) {
@@ -58,15 +67,14 @@ XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xm
         if (rebuild) rebuildCache(cachePath, xmlPath);
     }
 
-    if (!cachePath.empty()) {
-        std::string text = readDatFile(cachePath, xmlPath);
-        if (!text.empty() &&
-            doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8).status ==
-                pugi::status_ok) {
-            return doc;
-        }
-    }
+    if (!cachePath.empty() && parseContainer(*doc, cachePath, xmlPath)) return doc;
     loadXmlFile(*doc, xmlPath);
+    return doc;
+}
+
+XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    if (!parseContainer(*doc, datPath, xmlPath)) doc->reset();
     return doc;
 }
 

@@ -14,6 +14,9 @@ using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
 // Always a new document; a file that cannot be read gives a document without nodes.
 XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath);
 XmlDocumentPtr loadXmlDocument(const std::string& xmlPath);
+// Only the container at `datPath` (a save): no search paths, no freshness test, no XML file to fall back
+// on; a document without nodes when it holds no readable pair for `xmlPath`.
+XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath);
 
 // With a cache path, writes the document's text as a container recording `xmlPath` as its source;
 // without, writes a plain XML file at the engine's full path for `xmlPath`. False when nothing was written.

@@ -98,16 +98,33 @@ void mlUserData::load() {
     StoreState& s = state();
     if (s.document) return;
 
-    s.document = loadXmlDocument(s.mainPath, kSourceName);
-    if (s.document->document_element() && checkDevice()) {
+    // Saves are read where they are written, never through the resource search paths: a file of the
+    // same name shipped with the data must not stand in for the player's progress.
+    FileUtils* files = FileUtils::getInstance();
+    s.document = loadXmlContainer(s.mainPath, kSourceName);
+    const bool mainRead = static_cast<bool>(s.document->document_element());
+    if (mainRead && checkDevice()) {
         saveXmlDocument(s.backupPath, kSourceName, *s.document);
         return;
     }
-    if (FileUtils::getInstance()->isFileExist(s.backupPath))
-        s.document = loadXmlDocument(s.backupPath, kSourceName);
-    else
+    const char* why = mainRead ? "belongs to another device" : "cannot be read";
+    if (!mainRead && !files->isFileExist(s.mainPath)) why = "is missing";
+    std::string fallback;
+    if (files->isFileExist(s.backupPath)) {
+        fallback = s.backupPath;
+        s.document = loadXmlContainer(s.backupPath, kSourceName);
+    } else {
         s.document = loadXmlDocument(std::string(), s.plainPath);
+        if (files->isFileExist(s.plainPath)) fallback = s.plainPath;
+    }
+    // A first start has nothing to tell; otherwise the player's progress may look older, so say why.
+    if (!fallback.empty())
+        log("mlUserData: save [%s] %s, using [%s]", s.mainPath.c_str(), why, fallback.c_str());
+    else if (files->isFileExist(s.mainPath))
+        log("mlUserData: save [%s] %s, starting empty", s.mainPath.c_str(), why);
     if (checkDevice() && s.document->document_element()) return;
+    if (!fallback.empty())
+        log("mlUserData: save [%s] cannot be used either, starting empty", fallback.c_str());
     s.document = std::make_shared<pugi::xml_document>();
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <set>
 
 #include "DocumentsFixture.h"
@@ -177,4 +180,15 @@ TEST_F(DatFileTest, WriteThenReadAtTheNamedPath) {
 TEST_F(DatFileTest, UnwritableTargetIsLoggedWithItsPath) {
     EXPECT_FALSE(writeDatFile("no/such/folder/cache.dat", "ini/a.xml", stringToBytes("<a/>")));
     EXPECT_TRUE(logged("[no/such/folder/cache.dat]"));
+}
+
+TEST_F(DatFileTest, OnlyRegularFilesAreRead) {
+    // A folder or a pipe where a cache or save is expected reads as no container: no throw, no wait.
+    std::filesystem::create_directories(path("folder.dat"));
+    ASSERT_EQ(::mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    EXPECT_EQ(readDatFile("folder.dat", "ini/a.xml"), "");
+    EXPECT_EQ(readDatFile(path("pipe.dat"), "ini/a.xml"), "");
+
+    ASSERT_TRUE(writeDatFile("cache.dat", "ini/a.xml", stringToBytes("<a/>")));
+    EXPECT_EQ(readDatFile("cache.dat", "ini/a.xml"), "<a/>");
 }

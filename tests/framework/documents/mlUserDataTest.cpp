@@ -66,16 +66,24 @@ TEST_F(UserDataTest, SaveFallbacks) {
         const char* plain;   // nullptr: no file
         const char* gold;    // what the store then holds ("" when it starts empty)
         bool backupRewritten;
+        const char* rejected;  // why the log says the main save was passed over; nullptr: no such line
+        const char* used;      // the file the log says was used instead; nullptr: none
     } cases[] = {
-        {"main save", "main", "backup", nullptr, "main", true},
-        {"foreign main, backup", "foreign:main", "backup", "plain", "backup", false},
-        {"foreign main and backup", "foreign:main", "foreign:backup", "plain", "", false},
-        {"no main, backup", nullptr, "backup", "plain", "backup", false},
-        {"corrupt main, backup", "corrupt", "backup", nullptr, "backup", false},
-        {"no main, no backup, plain", nullptr, nullptr, "plain", "plain", false},
-        {"foreign main, no backup, plain", "foreign:main", nullptr, "plain", "plain", false},
-        {"foreign plain", nullptr, nullptr, "foreign:plain", "", false},
-        {"nothing", nullptr, nullptr, nullptr, "", false},
+        {"main save", "main", "backup", nullptr, "main", true, nullptr, nullptr},
+        {"foreign main, backup", "foreign:main", "backup", "plain", "backup", false,
+         "belongs to another device", "savedata2.dat"},
+        {"foreign main and backup", "foreign:main", "foreign:backup", "plain", "", false,
+         "belongs to another device", "savedata2.dat"},
+        {"no main, backup", nullptr, "backup", "plain", "backup", false, "is missing", "savedata2.dat"},
+        {"corrupt main, backup", "corrupt", "backup", nullptr, "backup", false, "cannot be read",
+         "savedata2.dat"},
+        {"no main, no backup, plain", nullptr, nullptr, "plain", "plain", false, "is missing",
+         "savedata.xml"},
+        {"foreign main, no backup, plain", "foreign:main", nullptr, "plain", "plain", false,
+         "belongs to another device", "savedata.xml"},
+        {"foreign plain", nullptr, nullptr, "foreign:plain", "", false, "is missing", "savedata.xml"},
+        {"corrupt main alone", "corrupt", nullptr, nullptr, "", false, "cannot be read", nullptr},
+        {"nothing", nullptr, nullptr, nullptr, "", false, nullptr, nullptr},
     };
     auto xmlFor = [&](std::string layout) {
         if (layout.rfind("foreign:", 0) == 0) return saveXml("ANOTHER_DEVICE_IDENTIFIER_", layout.substr(8));
@@ -93,13 +101,53 @@ TEST_F(UserDataTest, SaveFallbacks) {
         if (c.plain) writeFile("save/savedata.xml", xmlFor(c.plain));
         std::string backupBefore = exists("save/savedata2.dat") ? readFile("save/savedata2.dat") : "";
 
+        logLines.clear();
         restart();
         EXPECT_EQ(store->get("gold", ""), c.gold);
+        const std::string mainSave = "save [" + path("save/savedata.dat") + "] ";
+        std::string line;
+        if (c.rejected) line = mainSave + c.rejected + ", starting empty";
+        if (c.rejected && c.used)
+            line = mainSave + c.rejected + ", using [" + path("save/" + std::string(c.used)) + "]";
+        EXPECT_EQ(logged("mlUserData: save ["), c.rejected != nullptr);
+        EXPECT_TRUE(line.empty() || logged(line)) << line;
+        EXPECT_EQ(logged("cannot be used either"), c.used && !*c.gold);
         EXPECT_EQ(store->get<unsigned int>("session_number", 0), 1u);
         std::string backupAfter = exists("save/savedata2.dat") ? readFile("save/savedata2.dat") : "";
         EXPECT_EQ(backupAfter != backupBefore, c.backupRewritten);
         if (c.backupRewritten) {
             EXPECT_NE(savedText("savedata2.dat").find("<gold value=\"main\""), std::string::npos);
+        }
+    }
+}
+
+TEST_F(UserDataTest, SavesAreReadOnlyFromTheWritableFolder) {
+    // A "savedata.xml" among the resources (the program folder is a search path, with a "dat" folder)
+    // is newer than the player's save: it must neither replace the save nor stand in for a broken one.
+    std::filesystem::create_directories(root / "dat");
+    struct Case {
+        const char* name;
+        const char* main;  // the save's text; "corrupt" for an unreadable container
+        const char* gold;
+    } cases[] = {
+        {"older main save", "mine", "mine"},
+        {"corrupt main save", "corrupt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root / "save");
+        std::filesystem::create_directories(root / "save");
+        if (std::string(c.main) == "corrupt")
+            writeFile("save/savedata.dat", std::string("\x10\0\0\0garbage", 11));
+        else
+            writeSave("savedata.dat", saveXml(mlUserData::kDeviceId, c.main));
+        setAge("save/savedata.dat", std::chrono::hours(24));
+        writeFile("savedata.xml", saveXml(mlUserData::kDeviceId, "shipped"));
+
+        restart();
+        EXPECT_EQ(store->get("gold", ""), c.gold);
+        if (std::string(c.main) != "corrupt") {
+            EXPECT_NE(savedText("savedata.dat").find("<gold value=\"mine\""), std::string::npos);
         }
     }
 }
