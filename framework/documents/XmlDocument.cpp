@@ -7,6 +7,7 @@
 #include "cocos2d.h"
 #include "framework/documents/AtomicFile.h"
 #include "framework/documents/DatFile.h"
+#include "framework/foundations/ResourceFiles.h"
 #include "platform/FileTimes.h"
 
 namespace cocos2d {
@@ -51,12 +52,16 @@ bool parseContainer(pugi::xml_document& doc, const std::string& datPath, const s
 
 std::string cachePathForXml(const std::string& xmlPath) {
     if (xmlPath.size() < 8 || xmlPath.compare(0, 4, "ini/") != 0) return std::string();
-    return "dat/" + xmlPath.substr(4, xmlPath.size() - 8) + ".dat";
+    // "ini/../x.xml" would put its cache beside "dat", not in it.
+    const std::string stem = xmlPath.substr(4, xmlPath.size() - 8);
+    if (!staysInFolder(stem)) return std::string();
+    return "dat/" + stem + ".dat";
 }
 
 XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath) {
     const std::string cachePath = datPath.empty() ? cachePathForXml(xmlPath) : datPath;
     auto doc = std::make_shared<pugi::xml_document>();
+    if (!checkResourceName(xmlPath) || !checkResourceName(cachePath)) return doc;
     FileUtils* files = FileUtils::getInstance();
 
     if (!cachePath.empty() && files->isFileExist(xmlPath)) {

@@ -11,7 +11,8 @@ namespace cocos2d {
 
 using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
 
-// Always a new document; a file that cannot be read gives a document without nodes.
+// Always a new document; a file that cannot be read, or a name that leaves the resource folders (logged),
+// gives a document without nodes.
 XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath);
 XmlDocumentPtr loadXmlDocument(const std::string& xmlPath);
 // Only the container at `datPath` (a save): no search paths, no freshness test, no XML file to fall back
@@ -22,7 +23,8 @@ XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& x
 // without, writes a plain XML file at the engine's full path for `xmlPath`. False when nothing was written.
 bool saveXmlDocument(const std::string& datPath, const std::string& xmlPath, const pugi::xml_document& doc);
 
-// "ini/a/b.xml" -> "dat/a/b.dat"; a path outside "ini/" has no cache (empty result).
+// "ini/a/b.xml" -> "dat/a/b.dat"; a path outside "ini/", or one whose cache would land outside "dat/"
+// ("ini/../x.xml"), has no cache (empty result).
 std::string cachePathForXml(const std::string& xmlPath);
 
 // The document's by-name load and save, with names resolved by the engine's search paths.

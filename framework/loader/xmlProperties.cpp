@@ -10,6 +10,7 @@
 #include "framework/foundations/NodeUtils.h"
 #include "framework/widgets/Panel.h"
 #include "framework/foundations/ParamCollection.h"
+#include "framework/foundations/ResourceFiles.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/widgets/Text.h"
 #include "framework/foundations/TextConvert.h"
@@ -137,7 +138,7 @@ void setImage(Sprite* sprite, ProgressTimer* timer, const std::string& value) {
     if (sprite) {
         if (SpriteFrame* frame = services::spriteFrame(value))
             sprite->setSpriteFrame(frame);
-        else
+        else if (checkResourceName(value))
             sprite->setTexture(value);
     } else if (timer) {
         if (IntrusivePtr<Sprite> image = services::spriteFromFrameOrFile(value)) timer->setSprite(image);
@@ -201,12 +202,14 @@ bool applyWidgetProperty(Node* node, int id, const std::string& value, const std
             return true;
         }
         case kPropertyFont:
+            if (!checkResourceName(value)) return true;
             if (auto* item = as<mlMenuItem>(node))
                 item->setFont(value);
             else if (auto* label = as<Label>(node))
                 label->setBMFontFilePath(value, Vec2::ZERO);
             return true;
         case kPropertyFontTTF:
+            if (!checkResourceName(value)) return true;
             if (auto* target = as<Text>(node)) target->setFontTTF(value);
             if (auto* target = as<mlMenuItem>(node)) target->setFontTTF(value);
             return true;
@@ -363,7 +366,8 @@ bool applyNodeProperty(Node* node, int id, const std::string& value) {
                 target->setType(value == "bar" ? ProgressTimer::Type::BAR : ProgressTimer::Type::RADIAL);
             return true;
         case kPropertyResource:
-            if (auto* target = as<ParticleSystem>(node)) target->initWithFile(value);
+            if (auto* target = as<ParticleSystem>(node); target && checkResourceName(value))
+                target->initWithFile(value);
             return true;
         default:
             return false;

@@ -9,6 +9,7 @@
 #include "framework/resources/ActionEnable.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/foundations/Macroses.h"
+#include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/documents/XmlDocument.h"
 
@@ -370,7 +371,9 @@ IntrusivePtr<Animation> createAnimation(float duration, const std::vector<std::s
     for (const std::string& name : frameNames) {
         SpriteFrame* frame = ImageManager::getInstance()->getSpriteFrame(name);
         if (!frame) {
-            Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
+            Texture2D* texture = checkResourceName(name)
+                                     ? Director::getInstance()->getTextureCache()->addImage(name)
+                                     : nullptr;
             if (texture)
                 frame = SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
         }

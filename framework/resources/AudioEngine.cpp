@@ -2,6 +2,7 @@
 
 #include "SimpleAudioEngine.h"
 #include "framework/foundations/Macroses.h"
+#include "framework/foundations/ResourceFiles.h"
 #include "framework/documents/mlUserData.h"
 
 NS_CC_BEGIN
@@ -98,7 +99,7 @@ void AudioEngine::playMusic(const std::string& name) {
     _currentMusic = name;
     std::string path = xmlLoader::expand_macros(name);
     FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path)) return;
+    if (!checkResourceName(path) || !files->isFileExist(path)) return;
     path = files->fullPathForFilename(path);
     engine()->stopBackgroundMusic(false);
     engine()->playBackgroundMusic(path.c_str(), true);
@@ -110,7 +111,7 @@ int AudioEngine::playEffect(const std::string& name, bool looped) {
     scheduleFrameReset();
     std::string path = xmlLoader::expand_macros(name);
     if (!_playedThisFrame.insert(path).second) return -1;
-    if (!FileUtils::getInstance()->isFileExist(path)) return -1;
+    if (!checkResourceName(path) || !FileUtils::getInstance()->isFileExist(path)) return -1;
 
     if (!looped) return static_cast<int>(engine()->playEffect(path.c_str(), false, 1.0f, 0.0f, 1.0f));
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/foundations/ResourceFiles.h"
+
 NS_CC_BEGIN
 
 // Reads one sheet into an instance of its own, so the program's frames never enter the engine's shared
@@ -36,6 +38,7 @@ void ImageManager::reset() {
 }
 
 void ImageManager::load(const std::string& plist, const std::string& alias) {
+    if (!checkResourceName(plist)) return;
     if (_scopes.empty()) pushScope();
     const std::string key = alias.empty() ? plist : alias;
     Scope& scope = _scopes.back();
@@ -64,7 +67,7 @@ Sprite* createSpriteFromFrameOrFile(const std::string& name) {
     Sprite* sprite = nullptr;
     if (SpriteFrame* frame = ImageManager::getInstance()->getSpriteFrame(name))
         sprite = Sprite::createWithSpriteFrame(frame);
-    else if (!name.empty())
+    else if (!name.empty() && checkResourceName(name))
         sprite = Sprite::create(name);
     if (!sprite) log("Sprite with resource [%s] not created.", name.c_str());
     return sprite;

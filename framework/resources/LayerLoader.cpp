@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/ResourceFiles.h"
 #include "framework/resources/ImageManager.h"
 
 NS_CC_BEGIN
@@ -86,6 +87,7 @@ void LayerLoader::addAtlases(const std::vector<std::pair<std::string, std::strin
 }
 
 void LayerLoader::requestTexture(const std::string& path, const std::string& key) {
+    if (!checkResourceName(path)) return onTextureLoaded(nullptr, key);  // arrives at once, without a texture
     std::shared_ptr<LayerLoader*> self = _self;
     Director::getInstance()->getTextureCache()->addImageAsync(path, [self, key](Texture2D* texture) {
         if (LayerLoader* layer = *self) layer->onTextureLoaded(texture, key);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/documents/XmlDocument.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/ResourceFiles.h"
 
@@ -77,6 +78,40 @@ TEST_F(ProgramFolder, MacroListFiles) {
     std::map<std::string, std::string> untouched{{"kept", "1"}};
     xmlLoader::load_map(untouched, "ini/absent.xml");
     EXPECT_EQ(untouched, (std::map<std::string, std::string>{{"kept", "1"}}));
+}
+
+TEST_F(ProgramFolder, NamesStayInsideTheResourceAndWritableFolders) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string previousWritable = files->getWritablePath();
+    files->setWritablePath(root.string() + "/save/");
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"ini/a.xml", true},
+        {"ini/../x.xml", true},  // ends where it started
+        {"a/./b//c.png", true},
+        {"", true},
+        {"ini/../../x.xml", false},
+        {"../x.png", false},
+        {"a/../../b", false},
+        {"a\\..\\..\\b", false},  // either separator
+        {"/etc/passwd", false},
+        {root.string() + "/Resources/images/a.png", true},  // a search path
+        {root.string() + "/save/savedata.xml", true},       // the writable folder
+        {root.string() + "/Resources/../../x", false},
+        {root.string() + "x/a.png", false},  // a folder's name is matched whole
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(staysInResourceFolders(c.name), c.stays) << c.name;
+    files->setWritablePath(previousWritable);
+}
+
+TEST_F(ProgramFolder, CachePathsStayInsideTheCacheFolder) {
+    EXPECT_EQ(cachePathForXml("ini/gamescene/pause.xml"), "dat/gamescene/pause.dat");
+    EXPECT_EQ(cachePathForXml("ini/../x.xml"), "");
+    EXPECT_EQ(cachePathForXml("ini/a/../../../x.xml"), "");
 }
 
 }  // namespace
