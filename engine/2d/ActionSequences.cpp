@@ -18,6 +18,18 @@ public:
     ExtraAction* reverse() const override { return create(); }
     void update(float time) override { ActionInstant::update(time); }
 };
+
+// The actions [from, to) as pairs of pairs, halved at each level (the first half the larger), so that
+// stepping, cloning and freeing a list of any length nest only as deep as the logarithm of its length.
+// Up to three actions this is the pairing from the left: ((a, b), c).
+template <class Self>
+FiniteTimeAction* balancedPairs(const Vector<FiniteTimeAction*>& actions, ssize_t from, ssize_t to) {
+    if (to - from == 1) return actions.at(from);
+    ssize_t middle = from + (to - from + 1) / 2;
+    FiniteTimeAction* one = balancedPairs<Self>(actions, from, middle);
+    FiniteTimeAction* two = balancedPairs<Self>(actions, middle, to);
+    return Self::createWithTwoActions(one, two);
+}
 }  // namespace
 
 // ---- Sequence / Spawn ----
@@ -38,10 +50,7 @@ Self* PairwiseAction<Self>::create(const Vector<FiniteTimeAction*>& actions) {
     ssize_t count = actions.size();
     if (count == 0) return nullptr;
     if (count == 1) return createWithTwoActions(actions.at(0), ExtraAction::create());
-    FiniteTimeAction* prev = actions.at(0);
-    for (ssize_t i = 1; i < count - 1; ++i)
-        prev = createWithTwoActions(prev, actions.at(i));
-    return createWithTwoActions(prev, actions.at(count - 1));
+    return static_cast<Self*>(balancedPairs<Self>(actions, 0, count));
 }
 
 template <class Self>

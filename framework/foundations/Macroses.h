@@ -18,8 +18,9 @@ void set_macro(const std::string& name, const std::string& value);
 void erase_macro(const std::string& name);
 
 // Replaces references from the left, each by its fully expanded value; an undefined name is left bare
-// (without its hash signs). A macro that refers back to itself, directly or through others, is logged and
-// that inner reference is left bare.
+// (without its hash signs). A macro that refers back to itself, directly or through others, leaves that
+// inner reference bare; a text that needs more than ten thousand references or grows beyond a megabyte
+// stops expanding where it is. Either is told in one log line per call.
 std::string expand_macros(const std::string& text);
 
 // Reads a macro list file: every child element of the root gives map[name] := value (its "name" and

@@ -92,17 +92,25 @@ private:
     std::vector<std::string> _pieces;
 };
 
-// How far one action is being read: its nesting depth, and the updates one full run of what it builds
-// costs the engine at most (repeats multiply their inner action's).
+// What one whole string has told the log so far: one line for its unknown elements and one for its
+// nesting, however many there are (a generated string can hold a hundred thousand of them).
+struct Report {
+    bool unknownLogged = false;
+    bool nestingLogged = false;
+};
+
+// How far one action is being read: its nesting depth, the updates one full run of what it builds
+// costs the engine at most (repeats multiply their inner action's), and the report of the whole string.
 struct Reading {
     int nesting = 0;
     double work = 1;
+    Report* report = nullptr;
 };
 
 IntrusivePtr<Action> readAction(const std::string& text, Reading& reading);
 
 IntrusivePtr<Action> actionAt(const Arguments& args, size_t index, Reading& outer, double& work) {
-    Reading inner{outer.nesting + 1, 1};
+    Reading inner{outer.nesting + 1, 1, outer.report};
     IntrusivePtr<Action> action = readAction(args.text(index), inner);
     work = inner.work;
     return action;
@@ -137,9 +145,15 @@ Action* repeat(const Arguments& args, Reading& reading) {
     IntrusivePtr<Action> inner = actionAt(args, 0, reading, innerWork);
     auto* timed = dynamic_cast<FiniteTimeAction*>(inner.get());
     if (!timed) return nullptr;
-    auto times = static_cast<unsigned int>(args.intAt(1));
+    const int count = args.intAt(1);
+    auto times = static_cast<unsigned int>(count);
     innerWork = std::max(innerWork, 1.0);
-    if (times * innerWork > kMaxWork) times = static_cast<unsigned int>(std::max(1.0, kMaxWork / innerWork));
+    if (count < 0 || times * innerWork > kMaxWork) {
+        // A negative count reads as a huge one, as the engine's unsigned count takes it.
+        times = static_cast<unsigned int>(
+            std::max(1.0, std::min(static_cast<double>(times), kMaxWork / innerWork)));
+        log("Repeat count [%d] capped at [%u]", count, times);
+    }
     reading.work = std::max(1.0, times * innerWork);
     return Repeat::create(timed, times);
 }
@@ -231,7 +245,9 @@ bool isKnown(const std::string& name) {
 
 IntrusivePtr<Action> readAction(const std::string& raw, Reading& reading) {
     if (reading.nesting > kMaxNesting) {
-        log("action string nested too deep [%s]", raw.substr(0, 64).c_str());
+        if (!reading.report->nestingLogged)
+            log("action string nested too deep [%s]", raw.substr(0, 64).c_str());
+        reading.report->nestingLogged = true;
         return nullptr;
     }
     std::string text = xmlLoader::expand_macros(withoutBlanks(raw));
@@ -239,7 +255,9 @@ IntrusivePtr<Action> readAction(const std::string& raw, Reading& reading) {
     size_t open = text.find('[');
     std::string name = open == std::string::npos ? std::string() : text.substr(0, open);
     if (!isKnown(name)) {
-        log("undefinited action type [%s] \naction string: \n%s", name.c_str(), text.c_str());
+        if (!reading.report->unknownLogged)
+            log("undefinited action type [%s] \naction string: \n%s", name.c_str(), text.c_str());
+        reading.report->unknownLogged = true;
         return nullptr;
     }
 
@@ -303,7 +321,11 @@ bool indexedNames(const std::vector<std::string>& pieces, std::vector<std::strin
         width = std::max({width, from.size(), to.size()});
         Range range{readInt(from), readInt(to)};
         total += static_cast<size_t>(std::abs(static_cast<long long>(range.to) - range.from)) + 1;
-        if (width > kMaxIndexWidth || total > kMaxFrames) return false;
+        if (width > kMaxIndexWidth) return false;
+        if (total > kMaxFrames) {
+            log("animation indexes name more than [%zu] frames [%s]", kMaxFrames, piece.c_str());
+            return false;
+        }
         ranges.push_back(range);
     }
 
@@ -325,7 +347,8 @@ bool indexedNames(const std::vector<std::string>& pieces, std::vector<std::strin
 namespace xmlLoader {
 
 IntrusivePtr<Action> load_action(const std::string& text) {
-    Reading reading;
+    Report report;
+    Reading reading{0, 1, &report};
     return readAction(text, reading);
 }
 
@@ -354,8 +377,12 @@ std::vector<std::string> animation_frame_names(const std::string& description) {
 
     std::vector<std::string> names;
     if (findLabel(rest, "frames:", behind)) {
-        for (const std::string& piece : splitAtCommas(withoutTrailingBracket(behind)))
-            if (names.size() < kMaxFrames) names.push_back(piece);
+        std::vector<std::string> pieces = splitAtCommas(withoutTrailingBracket(behind));
+        if (pieces.size() > kMaxFrames) {
+            log("animation frame list cut at [%zu] frames of [%zu]", kMaxFrames, pieces.size());
+            pieces.resize(kMaxFrames);
+        }
+        names = std::move(pieces);
     } else if (findLabel(rest, "indexes:", behind)) {
         if (!indexedNames(splitAtCommas(withoutTrailingBracket(behind)), names)) return {};
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "SceneFixture.h"
 
@@ -70,6 +71,28 @@ TEST_F(SceneTest, InstantsInsideASequenceFireWhenTheirBoundaryIsCrossed) {
     EXPECT_EQ(j, (Journal{"a", "b", "hidden"}));
     frames(2);
     EXPECT_EQ(j.size(), 3u);
+}
+
+TEST_F(SceneTest, LongSequencesAndSpawnsKeepTheirOrderAndStepWithoutDeepNesting) {
+    // Far more actions than fit on the stack if each pair nested in the next.
+    constexpr int kCount = 200000;
+    Node* node = addNode(scene);
+    std::vector<int> order;
+    Vector<FiniteTimeAction*> calls;
+    for (int i = 0; i < kCount; ++i) {
+        calls.pushBack(DelayTime::create(0.0f));
+        calls.pushBack(CallFunc::create([&order, i] { order.push_back(i); }));
+    }
+    node->runAction(Sequence::create(calls));
+    Vector<FiniteTimeAction*> moves;
+    for (int i = 0; i < kCount; ++i)
+        moves.pushBack(MoveBy::create(0.001f * static_cast<float>(i % 7 + 1), Vec2(1, 0)));
+    node->runAction(Spawn::create(moves));
+    frames(3);
+    ASSERT_EQ(order.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(order[i], i);
+    EXPECT_NEAR(node->getPositionX(), kCount, 1.0f);
 }
 
 TEST_F(SceneTest, EmptySequenceAndSpawnAreNull) {

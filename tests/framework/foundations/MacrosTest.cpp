@@ -82,4 +82,38 @@ TEST_F(Macros, WorkIsBoundedOnPathologicalTexts) {
     EXPECT_TRUE(log.contains("macro expansion stopped"));
 }
 
+TEST_F(Macros, LongChainsExpandWithoutRecursionAndLogOnce) {
+    // Each macro names the next: within the bound the chain expands to its end, far beyond it the
+    // expansion stops with one line instead of running out of stack.
+    auto chain = [](int length) {
+        std::map<std::string, std::string> table;
+        for (int i = 0; i < length; ++i)
+            table["m" + std::to_string(i)] = "##m" + std::to_string(i + 1) + "##";
+        table["m" + std::to_string(length)] = "end";
+        return table;
+    };
+    xmlLoader::macros = chain(5000);
+    EXPECT_EQ(xmlLoader::expand_macros("<##m0##>"), "<end>");
+
+    xmlLoader::macros = chain(200000);
+    LogCapture log;
+    std::string result = xmlLoader::expand_macros("<##m0##>");
+    EXPECT_EQ(result.front(), '<');
+    EXPECT_EQ(result.back(), '>');
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("macro expansion stopped"));
+}
+
+TEST_F(Macros, ManyCyclicReferencesInOneTextLogOneLine) {
+    xmlLoader::macros = {{"a", "<##b##>"}, {"b", "##a##"}};
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "##a##.";
+    LogCapture log;
+    std::string result = xmlLoader::expand_macros(text);
+    EXPECT_EQ(result.substr(0, 8), "<a>.<a>.");
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("[a]"));
+}
+
 }  // namespace

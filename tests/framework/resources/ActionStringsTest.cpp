@@ -236,7 +236,16 @@ TEST_F(ActionStringsTest, RangesAreDrawnAtEveryRead) {
 
 TEST_F(ActionStringsTest, FrameNamesFromFoldersListsAndIndexes) {
     using Names = std::vector<std::string>;
-    const std::vector<std::pair<const char*, Names>> cases = {
+    std::string longList = "[frames:";
+    for (int i = 0; i < 5000; ++i)
+        longList += "f" + std::to_string(i) + ".png,";
+    longList.pop_back();
+    struct Row {
+        std::string description;
+        Names names;
+        const char* logged = nullptr;  // a line the log must hold
+    };
+    const std::vector<Row> cases = {
         {"[folder:units/archer/,frames:a1.png,a2.png,a3.png]",
          {"units/archer/a1.png", "units/archer/a2.png", "units/archer/a3.png"}},
         {"folder:fx/,frames:x.png", {"fx/x.png"}},
@@ -251,12 +260,23 @@ TEST_F(ActionStringsTest, FrameNamesFromFoldersListsAndIndexes) {
         {"[folder:no_comma]", {}},             // folder without a comma
         {"[indexes:nodot,1:2]", {}},           // template without a "."
         {"[indexes:f.png,000000000001]", {}},  // index text wider than an int
-        {"[indexes:f.png,0:99999999]", {}},    // far more frames than any animation
+        {"[indexes:f.png,0:99999999]",
+         {},
+         "more than [4096] frames [0:99999999]"},  // far beyond any animation
     };
-    for (const auto& [description, names] : cases) {
-        SCOPED_TRACE(description);
-        EXPECT_EQ(xmlLoader::animation_frame_names(description), names);
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.description);
+        logLines.clear();
+        EXPECT_EQ(xmlLoader::animation_frame_names(row.description), row.names);
+        if (row.logged) {
+            EXPECT_TRUE(logged(row.logged));
+        }
     }
+    logLines.clear();
+    Names cut = xmlLoader::animation_frame_names(longList);
+    ASSERT_EQ(cut.size(), 4096u);
+    EXPECT_EQ(cut.back(), "f4095.png");
+    EXPECT_TRUE(logged("animation frame list cut at [4096] frames of [5000]"));
     Names many = xmlLoader::animation_frame_names("[indexes:boom_.png,01:12]");
     ASSERT_EQ(many.size(), 12u);
     EXPECT_EQ(many.front(), "boom_01.png");
@@ -340,18 +360,54 @@ TEST_F(ActionStringsTest, RepeatsOfInstantsAreCappedAtAMillionUpdates) {
     runToEnd(few, target);
     EXPECT_FLOAT_EQ(target->getPositionX(), 10);
 
-    // All of them would run within the first frame.
-    for (const char* text :
-         {"Repeat[MoveBy[0,1,0],-1]", "Repeat[Repeat[Repeat[MoveBy[0,1,0],1000],1000],1000]",
-          "Repeat[Sequence[MoveBy[0,1,0],Repeat[MoveBy[0,0,0],999999]],999999]"}) {
+    // All of them would run within the first frame; each cap is logged with the count as written.
+    for (const auto& [text, capped] : std::vector<std::pair<const char*, const char*>>{
+             {"Repeat[MoveBy[0,1,0],-1]", "Repeat count [-1] capped at [1000000]"},
+             {"Repeat[Repeat[Repeat[MoveBy[0,1,0],1000],1000],1000]", "Repeat count [1000] capped at [1]"},
+             {"Repeat[Sequence[MoveBy[0,1,0],Repeat[MoveBy[0,0,0],999999]],999999]",
+              "Repeat count [999999] capped at [1]"}}) {
         SCOPED_TRACE(text);
+        logLines.clear();
         target = makeTarget();
         IntrusivePtr<Action> many = xmlLoader::load_action(text);
         ASSERT_TRUE(many);
         runToEnd(many, target);
         EXPECT_TRUE(many->isDone());
         EXPECT_LE(target->getPositionX(), 5 + 1e6f);
+        EXPECT_TRUE(logged(capped)) << (logLines.empty() ? "" : logLines[0]);
     }
+}
+
+TEST_F(ActionStringsTest, LongStringsRunWithoutDeepRecursionAndLogOnce) {
+    // A generated string of a few hundred thousand moves: building, stepping and freeing it stays
+    // within the stack.
+    constexpr int kMoves = 300000;
+    std::string text = "Sequence[";
+    for (int i = 0; i < kMoves; ++i)
+        text += "MoveBy[0.001,1,0],";
+    text.back() = ']';
+    {
+        IntrusivePtr<Action> moves = xmlLoader::load_action(text);
+        ASSERT_TRUE(moves);
+        IntrusivePtr<Sprite> target = makeTarget();
+        moves->startWithTarget(target);
+        moves->step(0);
+        moves->step(100.0f);
+        EXPECT_NEAR(target->getPositionX(), 5 + kMoves / 3.0f, 2.0f);
+        moves->step(1000.0f);
+        EXPECT_TRUE(moves->isDone());
+        EXPECT_NEAR(target->getPositionX(), 5 + kMoves, 2.0f);
+    }
+
+    // A hundred thousand unknown elements are one log line, not a hundred thousand.
+    std::string unknown = "Sequence[";
+    for (int i = 0; i < 100000; ++i)
+        unknown += "Foo[1],";
+    unknown += "DelayTime[1]]";
+    logLines.clear();
+    EXPECT_TRUE(xmlLoader::load_action(unknown));
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(logged("undefinited action type [Foo]"));
 }
 
 TEST_F(ActionStringsTest, HostileTextsNeitherCrashNorHang) {
