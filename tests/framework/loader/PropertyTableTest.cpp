@@ -2,6 +2,8 @@
 // hooks of loadable nodes, and the table's own bookkeeping.
 #include "LoaderFixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "framework/documents/mlUserData.h"
@@ -174,8 +176,11 @@ TEST_F(LoaderTest, AliasAppliesOnlyInAWindow) {
 }
 
 TEST_F(LoaderTest, ParticleResourceReloadsTheSystem) {
-    const std::string file = std::string(KAV_CORPUS_DIR) + "/particles/Comet.plist";
-    IntrusivePtr<Node> node = loadText("ini/fx.xml", "<node type=\"particle\" resource=\"" + file + "\"/>");
+    // Data names its files inside the resource folders: the corpus file is copied there.
+    std::ifstream corpus(std::string(KAV_CORPUS_DIR) + "/particles/Comet.plist", std::ios::binary);
+    writeFile("particles/Comet.plist", std::string(std::istreambuf_iterator<char>(corpus), {}));
+    IntrusivePtr<Node> node =
+        loadText("ini/fx.xml", "<node type=\"particle\" resource=\"particles/Comet.plist\"/>");
     auto* particles = dynamic_cast<ParticleSystem*>(node.get());
     ASSERT_TRUE(particles);
     // Comet.plist's own values, none of them a default system's.
