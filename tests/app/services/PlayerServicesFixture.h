@@ -17,6 +17,11 @@ protected:
         ServicesOn<datatest::PlayerDataTest>::SetUp();
         cocos2d::Collection::getInstance()->load();
     }
+    // No other suite sees this test's level results.
+    void TearDown() override {
+        ServicesOn<datatest::PlayerDataTest>::TearDown();
+        cocos2d::Collection::getInstance()->load();
+    }
 
     // The events sent so far, each as its parameter text.
     std::vector<std::string> sentTexts() const {
