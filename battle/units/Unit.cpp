@@ -1,309 +1,410 @@
+// A unit's creation and description: its properties and child tags, the tower and creep tables, the gear
+// modifiers, and the plain accessors. What it does on the field is in UnitBehaviour.cpp.
 #include "battle/units/Unit.h"
 
-#include "battle/NotBuiltYet.h"
+#if __has_include("app/gear/TowerEquipment.h")
+#include "app/gear/TowerEquipment.h"
+#define KAV_UNIT_HAS_GEAR 1
+#endif
+
+#include "battle/units/IndicatorNode.h"
 #include "battle/units/UnitSkills.h"
+#include "framework/documents/DataBase.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/resources/AudioEngine.h"
 
 NS_CC_BEGIN
 
+namespace {
+
+struct GearModifiers {
+    float power = 1;
+    float radius = 1;
+    float rate = 1;
+    float crit = 0;
+    float critValue = 1;
+};
+
+// The gear of the unit's name; without the gear model every unit gets the neutral bases.
+GearModifiers gearModifiersOf([[maybe_unused]] const std::string& name) {
+    GearModifiers modifiers;
+#ifdef KAV_UNIT_HAS_GEAR
+    const TowerEquipment* equipment = TowerEquipment::getInstance();
+    modifiers.power = equipment->getPowerModifier(name);
+    modifiers.radius = equipment->getRadiusModifier(name);
+    modifiers.rate = equipment->getRateModifier(name);
+    modifiers.crit = equipment->getCritModifier(name);
+    modifiers.critValue = equipment->getCritValueModifier(name);
+#endif
+    return modifiers;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
 Unit::Unit() : _effects(this) {}
 
-Unit::~Unit() = default;
-
-bool Unit::init(const std::string&) {
-    KAV_NOT_BUILT("Unit::init");
-    return false;
+Unit::~Unit() {
+    if (_moveSoundId != -1) AudioEngine::getInstance()->stopEffect(_moveSoundId);
 }
 
-bool Unit::init(const std::string&, Unit*) {
-    KAV_NOT_BUILT("Unit::init");
-    return false;
+bool Unit::init(const std::string& file) {
+    return init("ini/units", file, nullptr);
 }
 
-bool Unit::init(const std::string&, const std::string&, Unit*) {
-    KAV_NOT_BUILT("Unit::init");
-    return false;
+bool Unit::init(const std::string& file, Unit* previous) {
+    return init("ini/units/towers", file, previous);
 }
 
-bool Unit::setProperty(const std::string&, const std::string&) {
-    KAV_NOT_BUILT("Unit::setProperty");
-    return false;
+bool Unit::init(const std::string& directory, const std::string& file, Unit* previous) {
+    if (!Node::init() || !MachineUnit::init()) return false;
+
+    _healthIndicator = ::create<IndicatorNode>();
+    if (_healthIndicator) {
+        _healthIndicator->setVisible(false);
+        addChild(_healthIndicator);
+    } else {
+        log("Unit: no health bar for [%s]", file.c_str());
+    }
+
+    // A description that cannot be read leaves the defaults; the loader has logged its path.
+    NodeExt::load(directory, file);
+
+    _mover.setOnPositionChanged([this](const Vec2& position) { placeAt(position); });
+    _mover.setOnRouteEnd([this] { stop(); });
+    _mover.setOnWaypoint([this](const std::string& message) { onWaypoint(message); });
+
+    applyTables();
+    applyGear();
+
+    if (previous) {
+        setTimer(previous->getTimer());
+        for (int i = 0; i < previous->getKills(); ++i)
+            addFrag();
+    }
+    return true;
 }
 
-void Unit::load(const pugi::xml_node&) {
-    KAV_NOT_BUILT("Unit::load");
+// Description -----------------------------------------------------------------------------------------
+
+bool Unit::setProperty(const std::string& name, const std::string& value) {
+    if (name == "radius")
+        setRadius(strToFloat(value));
+    else if (name == "health")
+        _health = _defaultHealth = _maxHealth = strToFloat(value);
+    else if (name == "velocity") {
+        const float velocity = strToFloat(value);
+        _mover.setVelocity(velocity);
+        _mover.setBaseVelocity(velocity);
+    } else if (name == "unittype")
+        _unitType = strToUnitType(value);
+    else if (name == "effect_on_shoot")
+        _effectOnShoot = value;
+    else if (name == "level")
+        _level = strToInt(value);
+    else if (name == "maxlevel")
+        _maxLevel = strToInt(value);
+    else if (name == "damagebysector")
+        _damageBySector = strToBool(value);
+    else if (name == "sectorangle")
+        _sectorAngle = strToFloat(value);
+    else if (name == "maxtargets")
+        _maxTargets = strToInt(value);
+    else if (name == "unitlayer")
+        _unitLayer = value.empty() ? UNIT_LAYER_ANY : strToUnitLayer(value);
+    else if (name == "sound_onmove")
+        _soundOnMove = xmlLoader::expand_macros(value);
+    else if (name == "lifecost")
+        _lifeCost = strToInt(value);
+    else if (name == "allowtargets") {
+        for (const std::string& word : splitToVector(value, ','))
+            _allowTargets.push_back(strToUnitLayer(word));
+    } else if (name == "bullet")
+        _bullet = value;
+    else if (name == "bullet_params")
+        loadBulletParams(value);
+    else if (name == "additionalZorder")
+        _additionalZOrder = strToInt(value);
+    else if (name == "fsm.push_event")
+        raiseEvent(value);
+    else if (name == "fsm.state_move.alwaysmove")
+        setAlwaysMove(strToBool(value));
+    else if (name == "pairunitname")
+        _pairUnitName = value;
+    else if (name == "name2")
+        setName(value);
+    else
+        return NodeExt::setProperty(name, value);
+    return true;
 }
 
-bool Unit::loadXmlEntity(const std::string&, const pugi::xml_node&) {
-    KAV_NOT_BUILT("Unit::loadXmlEntity");
-    return false;
+void Unit::loadBulletParams(const std::string& value) {
+    for (const std::string& entry : splitToVector(value, '|')) {
+        const std::vector<std::string> parts = splitToVector(entry, ',');
+        if (parts.size() < 3) {
+            log("Unit: bullet_params entry needs an angle, a rotation and an offset [%s]", entry.c_str());
+            continue;
+        }
+        BulletParams params;
+        params.angle = static_cast<float>(strToInt(parts[0]));
+        params.rotation = static_cast<float>(strToInt(parts[1]));
+        // The offset is a point, itself written with a comma ("x,y").
+        std::string offset = parts[2];
+        for (size_t i = 3; i < parts.size(); ++i)
+            offset += "," + parts[i];
+        params.offset = strToPoint(offset);
+        _bulletParams[params.angle] = params;
+    }
 }
 
-ccMenuCallback Unit::getCallback(const std::string&) {
-    KAV_NOT_BUILT("Unit::getCallback");
-    return {};
+void Unit::raiseEvent(const std::string& name) {
+    const FiniteState::Event* event = getEvent(name);
+    if (!event || event->id < 0) return;
+    queueEvent(event->id);
+    process();
 }
 
-void Unit::update(float) {
-    KAV_NOT_BUILT("Unit::update");
+void Unit::load(const pugi::xml_node& element) {
+    NodeExt::load(element);
+    // The start state ran its entry before the parameters were there: run it again with them.
+    if (FiniteState::State* state = getCurrentState()) setState(state->id);
 }
 
-void Unit::onWaypoint(const std::string&) {
-    KAV_NOT_BUILT("Unit::onWaypoint");
+bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag == "machine_unit")
+        MachineExt::load(element);
+    else if (tag == "effects")
+        _effects.load(element);
+    else if (tag == "mover")
+        _mover.load(element);
+    else if (tag == "extraproperties")
+        loadExtraProperties(element);
+    else if (tag == "skills")
+        loadSkills(element);
+    else
+        return NodeExt::loadXmlEntity(tag, element);
+    return true;
 }
 
-bool Unit::canTarget(const Unit*) const {
-    KAV_NOT_BUILT("Unit::canTarget");
-    return false;
+void Unit::loadExtraProperties(const pugi::xml_node& element) {
+    auto point = [&element](const char* name) {
+        const pugi::xml_attribute attribute = element.attribute(name);
+        return attribute ? strToPoint(attribute.value()) : Vec2::ZERO;
+    };
+    auto number = [&element](const char* name, float fallback) {
+        const pugi::xml_attribute attribute = element.attribute(name);
+        return attribute ? strToFloat(attribute.value()) : fallback;
+    };
+    _effectPlaces.electroPosition = point("electro_pos");
+    _effectPlaces.firePosition = point("fire_pos");
+    _effectPlaces.freezingPosition = point("freezing_pos");
+    _effectPlaces.electroSize = element.attribute("electro_size").value();
+    _effectPlaces.electroScale = number("electro_scale", 1.0f);
+    _effectPlaces.fireScale = number("fire_scale", 1.0f);
+    _effectPlaces.freezingScale = number("freezing_scale", 0.5f);
 }
 
-void Unit::setTargets(const std::vector<IntrusivePtr<Unit>>&) {
-    KAV_NOT_BUILT("Unit::setTargets");
+void Unit::loadSkills(const pugi::xml_node& element) {
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string kind = child.name();
+        IntrusivePtr<UnitSkill> skill;
+        if (kind == "medic")
+            skill = ::create<UnitSkillMedic>(child);
+        else if (kind == "runeventsbytime")
+            skill = ::create<UnitSkillRunTasksByTime>(child);
+        if (skill)
+            _skills.push_back(skill);
+        else
+            log("Unit: skill not made [%s]", kind.c_str());
+    }
 }
 
-void Unit::removeTarget(const Unit*) {
-    KAV_NOT_BUILT("Unit::removeTarget");
+ccMenuCallback Unit::getCallback(const std::string& description) {
+    static const std::string kPushEvent = "push_event:";
+    if (!startsWith(description, kPushEvent)) return NodeExt::getCallback(description);
+    const FiniteState::Event* event = getEvent(description.substr(kPushEvent.size()));
+    const int id = event ? event->id : -1;
+    return [alive = _life.watch(), this, id](Ref*) {
+        if (alive.expired() || id < 0) return;
+        queueEvent(id);
+        process();
+    };
 }
+
+// Tables and gear -------------------------------------------------------------------------------------
+
+void Unit::applyTables() {
+    if (_unitType == UNIT_TYPE_TOWER)
+        applyTowerTable();
+    else if (_unitType == UNIT_TYPE_CREEP)
+        applyCreepTable();
+}
+
+void Unit::applyTowerTable() {
+    const DataBase* base = DataBase::getInstance();
+    const std::string& section = getName();
+    const int row = _level - 1;
+    auto read = [&](const char* key, auto&& apply) {
+        if (base->hasValue(section, key, row)) apply(base->getFloat(section, key, row));
+    };
+    read("fightdelay", [this](float v) { setShotDelay(v); });
+    if (base->hasValue(section, "charge_volume", row))
+        setChargeVolume(base->getInt(section, "charge_volume", row));
+    read("charging", [this](float v) { setChargingDuration(v); });
+    read("radius", [this](float v) { _radius = v; });
+    read("damage", [this](float v) { _effects.damage = v; });
+    read("electroRate", [this](float v) { _effects.electroRate = v; });
+    read("electroTime", [this](float v) { _effects.electroTime = v; });
+    read("iceRate", [this](float v) { _effects.iceRate = v; });
+    read("iceTime", [this](float v) { _effects.iceTime = v; });
+    read("fireRate", [this](float v) { _effects.fireRate = v; });
+    read("fireTime", [this](float v) { _effects.fireTime = v; });
+    read("velocityRate", [this](float v) { _effects.velocityRate = v; });
+    read("velocityTime", [this](float v) { _effects.velocityTime = v; });
+}
+
+void Unit::applyCreepTable() {
+    static const std::string kCreeps = "creeps";
+    const DataBase* base = DataBase::getInstance();
+    if (!base->hasValue(kCreeps, getName(), 0)) return;
+    const int row = base->getInt(kCreeps, getName(), 0);
+    // A key the table lacks at that row keeps the description's value: a missing health must not kill.
+    auto has = [&](const char* key) { return base->hasValue(kCreeps, key, row); };
+    if (has("health")) _health = _defaultHealth = _maxHealth = base->getFloat(kCreeps, "health", row);
+    if (has("armor")) _effects.armor = base->getFloat(kCreeps, "armor", row);
+    if (has("electroResist")) _effects.electroResist = base->getFloat(kCreeps, "electroResist", row);
+    if (has("velocity")) {
+        const float velocity = base->getFloat(kCreeps, "velocity", row);
+        _mover.setVelocity(velocity);
+        _mover.setBaseVelocity(velocity);
+    }
+    if (has("lifecost") && _lifeCost > 0) _lifeCost = base->getInt(kCreeps, "lifecost", row);
+}
+
+void Unit::applyGear() {
+    const GearModifiers gear = gearModifiersOf(getName());
+    _effects.critvalue *= gear.critValue;
+    _effects.damage *= gear.power;
+    _effects.fireRate *= gear.power;
+    _effects.iceRate *= gear.power;
+    _effects.electroRate *= gear.power;
+    _radius *= gear.radius;
+    if (gear.rate > 0) {
+        setShotDelay(getShotDelay() / gear.rate);
+        setChargingDuration(getChargingDuration() / gear.rate);
+    } else {
+        log("Unit: gear rate is no divisor, shot timing kept [%f]", gear.rate);
+    }
+    _effects.crit += gear.crit;
+}
+
+// Plain accessors -------------------------------------------------------------------------------------
 
 const std::vector<IntrusivePtr<Unit>>& Unit::getTargets() const {
     return _targets;
 }
-
-void Unit::clear() {
-    KAV_NOT_BUILT("Unit::clear");
-}
-
-void Unit::addFrag() {
-    KAV_NOT_BUILT("Unit::addFrag");
-}
-
-void Unit::placeAt(const Vec2&) {
-    KAV_NOT_BUILT("Unit::placeAt");
-}
-
-void Unit::stop() {
-    KAV_NOT_BUILT("Unit::stop");
-}
-
-void Unit::onDamage(float) {
-    KAV_NOT_BUILT("Unit::onDamage");
-}
-
 bool Unit::isStopped() const {
-    KAV_NOT_BUILT("Unit::isStopped");
-    return false;
+    return _stopped;
 }
-
-void Unit::shoot(int) {
-    KAV_NOT_BUILT("Unit::shoot");
-}
-
-void Unit::hit(Unit*) {
-    KAV_NOT_BUILT("Unit::hit");
-}
-
-void Unit::damage(float, Unit*) {
-    KAV_NOT_BUILT("Unit::damage");
-}
-
-float Unit::getHealth() const {
-    KAV_NOT_BUILT("Unit::getHealth");
-    return 0;
-}
-
-void Unit::setHealth(float) {
-    KAV_NOT_BUILT("Unit::setHealth");
-}
-
-float Unit::getHealthRate() const {
-    KAV_NOT_BUILT("Unit::getHealthRate");
-    return 0;
-}
-
-void Unit::setHealthRate(float) {
-    KAV_NOT_BUILT("Unit::setHealthRate");
-}
-
 float Unit::getRadiusRate() const {
-    KAV_NOT_BUILT("Unit::getRadiusRate");
-    return 0;
+    return _radiusRate;
 }
-
-void Unit::setRadiusRate(float) {
-    KAV_NOT_BUILT("Unit::setRadiusRate");
+void Unit::setRadiusRate(float rate) {
+    _radiusRate = rate;
+    _radius *= rate;
 }
-
 int Unit::getLastFacingAngle() const {
-    KAV_NOT_BUILT("Unit::getLastFacingAngle");
-    return 0;
+    return _lastFacingAngle;
 }
-
 int Unit::getReward() const {
-    KAV_NOT_BUILT("Unit::getReward");
-    return 0;
+    return _reward;
 }
-
-void Unit::setReward(int) {
-    KAV_NOT_BUILT("Unit::setReward");
+void Unit::setReward(int reward) {
+    _reward = reward;
 }
-
 const std::string& Unit::getEffectOnShoot() const {
-    KAV_NOT_BUILT("Unit::getEffectOnShoot");
     return _effectOnShoot;
 }
-
 int Unit::getLevel() const {
-    KAV_NOT_BUILT("Unit::getLevel");
-    return 0;
+    return _level;
 }
-
-void Unit::setLevel(int) {
-    KAV_NOT_BUILT("Unit::setLevel");
+void Unit::setLevel(int level) {
+    _level = level;
 }
-
 int Unit::getMaxLevel() const {
-    KAV_NOT_BUILT("Unit::getMaxLevel");
-    return 0;
+    return _maxLevel;
 }
-
-void Unit::setMaxLevel(int) {
-    KAV_NOT_BUILT("Unit::setMaxLevel");
+void Unit::setMaxLevel(int level) {
+    _maxLevel = level;
 }
-
 float Unit::getRadius() const {
-    KAV_NOT_BUILT("Unit::getRadius");
-    return 0;
+    return _radius;
 }
-
-void Unit::setRadius(float) {
-    KAV_NOT_BUILT("Unit::setRadius");
+void Unit::setRadius(float radius) {
+    _radius = radius;
 }
-
 float Unit::getMaxHealth() const {
-    KAV_NOT_BUILT("Unit::getMaxHealth");
-    return 0;
+    return _maxHealth;
 }
-
-void Unit::setMaxHealth(float) {
-    KAV_NOT_BUILT("Unit::setMaxHealth");
+void Unit::setMaxHealth(float health) {
+    _maxHealth = health;
 }
-
 bool Unit::getDamageBySector() const {
-    KAV_NOT_BUILT("Unit::getDamageBySector");
-    return false;
+    return _damageBySector;
 }
-
-void Unit::setDamageBySector(bool) {
-    KAV_NOT_BUILT("Unit::setDamageBySector");
+void Unit::setDamageBySector(bool bySector) {
+    _damageBySector = bySector;
 }
-
 float Unit::getSectorAngle() const {
-    KAV_NOT_BUILT("Unit::getSectorAngle");
-    return 0;
+    return _sectorAngle;
 }
-
-void Unit::setSectorAngle(float) {
-    KAV_NOT_BUILT("Unit::setSectorAngle");
+void Unit::setSectorAngle(float degrees) {
+    _sectorAngle = degrees;
 }
-
 const std::vector<int>& Unit::getAllowTargets() const {
-    KAV_NOT_BUILT("Unit::getAllowTargets");
     return _allowTargets;
 }
-
-void Unit::setAllowTargets(const std::vector<int>&) {
-    KAV_NOT_BUILT("Unit::setAllowTargets");
+void Unit::setAllowTargets(const std::vector<int>& layers) {
+    _allowTargets = layers;
 }
-
 int Unit::getUnitType() const {
-    KAV_NOT_BUILT("Unit::getUnitType");
-    return 0;
+    return _unitType;
 }
-
-void Unit::setUnitType(int) {
-    KAV_NOT_BUILT("Unit::setUnitType");
+void Unit::setUnitType(int type) {
+    _unitType = type;
 }
-
 const std::string& Unit::getPairUnitName() const {
-    KAV_NOT_BUILT("Unit::getPairUnitName");
     return _pairUnitName;
 }
-
-void Unit::setPairUnitName(const std::string&) {
-    KAV_NOT_BUILT("Unit::setPairUnitName");
+void Unit::setPairUnitName(const std::string& name) {
+    _pairUnitName = name;
 }
-
 float Unit::getDefaultHealth() const {
-    KAV_NOT_BUILT("Unit::getDefaultHealth");
-    return 0;
+    return _defaultHealth;
 }
-
 int Unit::getUnitLayer() const {
-    KAV_NOT_BUILT("Unit::getUnitLayer");
-    return 0;
+    return _unitLayer;
 }
-
 int Unit::getMaxTargets() const {
-    KAV_NOT_BUILT("Unit::getMaxTargets");
-    return 0;
+    return _maxTargets;
 }
-
 const std::string& Unit::getSoundOnMove() const {
-    KAV_NOT_BUILT("Unit::getSoundOnMove");
     return _soundOnMove;
 }
-
 int Unit::getLifeCost() const {
-    KAV_NOT_BUILT("Unit::getLifeCost");
-    return 0;
+    return _lifeCost;
 }
-
 int Unit::getAdditionalZOrder() const {
-    KAV_NOT_BUILT("Unit::getAdditionalZOrder");
-    return 0;
+    return _additionalZOrder;
 }
-
-void Unit::onSleep(float) {
-    KAV_NOT_BUILT("Unit::onSleep");
-}
-
-void Unit::onCocking(float) {
-    KAV_NOT_BUILT("Unit::onCocking");
-}
-
-void Unit::onRelaxation(float) {
-    KAV_NOT_BUILT("Unit::onRelaxation");
-}
-
-void Unit::onReadyFire(float) {
-    KAV_NOT_BUILT("Unit::onReadyFire");
-}
-
-void Unit::onCharging(float) {
-    KAV_NOT_BUILT("Unit::onCharging");
-}
-
-void Unit::onWaitTarget(float) {
-    KAV_NOT_BUILT("Unit::onWaitTarget");
-}
-
-void Unit::onMove() {
-    KAV_NOT_BUILT("Unit::onMove");
-}
-
-void Unit::onStop() {
-    KAV_NOT_BUILT("Unit::onStop");
-}
-
-void Unit::onDie() {
-    KAV_NOT_BUILT("Unit::onDie");
-}
-
-void Unit::onDieFinish() {
-    KAV_NOT_BUILT("Unit::onDieFinish");
-}
-
-void Unit::updateMove(float) {
-    KAV_NOT_BUILT("Unit::updateMove");
+IndicatorNode* Unit::getHealthIndicator() const {
+    return _healthIndicator.get();
 }
 
 NS_CC_END

@@ -2,17 +2,20 @@
 // damage and health; it owns its effect block and its route follower and runs its own state machine.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "battle/units/IndicatorNode.h"
 #include "battle/units/MachineUnit.h"
 #include "battle/units/Mover.h"
 #include "battle/units/UnitEffects.h"
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/foundations/Observer.h"
+#include "framework/foundations/UnitTypes.h"
 #include "framework/loader/NodeExt.h"
 
 NS_CC_BEGIN
@@ -108,6 +111,29 @@ public:
     const std::string& getSoundOnMove() const;
     int getLifeCost() const;
     int getAdditionalZOrder() const;
+    int getKills() const { return _kills; }
+    const std::string& getBullet() const { return _bullet; }
+
+    // Where a bullet leaves the unit when it faces an angle: its first rotation and the offset.
+    struct BulletParams {
+        float angle = 0;
+        float rotation = 0;
+        Vec2 offset;
+    };
+    const std::map<float, BulletParams>& getBulletParams() const { return _bulletParams; }
+    // Where the shot effects draw on this unit ("extraproperties").
+    struct EffectPlaces {
+        Vec2 electroPosition;
+        std::string electroSize;
+        float electroScale = 1.0f;
+        Vec2 firePosition;
+        float fireScale = 1.0f;
+        Vec2 freezingPosition;
+        float freezingScale = 0.5f;
+    };
+    const EffectPlaces& getEffectPlaces() const { return _effectPlaces; }
+    // Null when the bar could not be made or was released by clear().
+    IndicatorNode* getHealthIndicator() const;
 
     // The machine's hooks.
     void onSleep(float duration) override;
@@ -134,6 +160,48 @@ protected:
     std::string _effectOnShoot;
     std::string _pairUnitName;
     std::string _soundOnMove;
+
+private:
+    // The tower and creep tables, then the gear, once at initialisation.
+    void applyTables();
+    void applyTowerTable();
+    void applyCreepTable();
+    void applyGear();
+    void faceTarget();
+    void applyStatusSpeed();
+    void updateStatusTimers(float dt);
+    void applyDamageOverTime(float dt);
+    void loadExtraProperties(const pugi::xml_node& element);
+    void loadSkills(const pugi::xml_node& element);
+    void loadBulletParams(const std::string& value);
+    void raiseEvent(const std::string& name);
+
+    EffectPlaces _effectPlaces;
+    int _lastFacingAngle = -1;
+    IntrusivePtr<Unit> _lastAttacker;
+    IntrusivePtr<IndicatorNode> _healthIndicator;
+    float _health = 1.0f;
+    int _moveSoundId = -1;
+    std::string _bullet;
+    std::map<float, BulletParams> _bulletParams;
+    int _kills = 0;
+    bool _died = false;
+    float _healthRate = 1.0f;
+    float _radiusRate = 1.0f;
+    int _level = 0;
+    int _maxLevel = 1;
+    int _reward = 0;
+    float _radius = 0;
+    float _defaultHealth = 1.0f;
+    float _maxHealth = 1.0f;
+    bool _stopped = false;
+    bool _damageBySector = false;
+    float _sectorAngle = 0;
+    int _unitLayer = UNIT_LAYER_EARTH;
+    int _maxTargets = 0;
+    int _unitType = 0;
+    int _lifeCost = 0;
+    int _additionalZOrder = 0;
 };
 
 NS_CC_END

@@ -1,0 +1,45 @@
+#include "UnitStage.h"
+
+#include <algorithm>
+
+#include "framework/documents/DataBase.h"
+#include "framework/foundations/IntrusivePtr.h"
+
+using namespace cocos2d;
+
+namespace battletest {
+
+std::string fixturesDir() {
+    return std::string(KAV_TESTS_DIR) + "/battle/fixtures/";
+}
+
+void UnitStage::SetUp() {
+    FileUtils* files = FileUtils::getInstance();
+    _previousSearchPaths = files->getSearchPaths();
+    files->setSearchPaths({fixturesDir(), std::string(KAV_RESOURCES_DIR) + "/"});
+    files->purgeCachedEntries();
+    // The tables add to what is held: read the fixtures' once, whoever touched the tables before.
+    static bool tablesRead = false;
+    if (!tablesRead) {
+        DataBase* tables = DataBase::getInstance();
+        if (!tables->hasValue("creeps", "grub", 0)) tables->onCreate();
+        tablesRead = true;
+    }
+}
+
+void UnitStage::TearDown() {
+    FileUtils* files = FileUtils::getInstance();
+    files->setSearchPaths(_previousSearchPaths);
+    files->purgeCachedEntries();
+}
+
+void UnitStage::listen(Unit* unit, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        static_cast<NodeExt*>(unit)->getEvents()[name].push_back(::make<JournalEvent>(&journal, name));
+}
+
+int UnitStage::ran(const std::string& name) const {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), name));
+}
+
+}  // namespace battletest

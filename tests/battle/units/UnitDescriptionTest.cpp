@@ -1,0 +1,274 @@
+// A unit built from its description: the unit's own properties and child tags, the tower and creep tables,
+// the gear modifiers, a tower that replaces another, and descriptions that are wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "../support/UnitStage.h"
+#include "battle/units/IndicatorNode.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitWithFadeEffects.h"
+#include "framework/foundations/Macroses.h"
+
+using namespace cocos2d;
+using battletest::UnitStage;
+
+namespace {
+
+class UnitDescription : public UnitStage {
+protected:
+    // The blank unit with the element's attributes and children loaded over it.
+    IntrusivePtr<Unit> unitWith(const std::string& xml) {
+        IntrusivePtr<Unit> unit = create<Unit>("blank.xml");
+        EXPECT_TRUE(unit);
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(xml.c_str()));
+        if (unit) unit->load(document.document_element());
+        return unit;
+    }
+};
+
+}  // namespace
+
+TEST_F(UnitDescription, UnitLayerWordsAndTheEmptyValue) {
+    const struct {
+        const char* value;
+        int layer;
+    } cases[] = {{"earth", 0}, {"sky", 1}, {"sea", 2}, {"any", 3}, {"", 3}, {"lava", 0}, {"Sky", 0}};
+    for (const auto& c : cases) {
+        IntrusivePtr<Unit> unit = unitWith(std::string("<unit unitlayer=\"") + c.value + "\"/>");
+        ASSERT_TRUE(unit);
+        EXPECT_EQ(unit->getUnitLayer(), c.layer) << "unitlayer=\"" << c.value << "\"";
+    }
+    // Without the attribute the unit walks the earth.
+    EXPECT_EQ(unitWith("<unit/>")->getUnitLayer(), UNIT_LAYER_EARTH);
+}
+
+TEST_F(UnitDescription, UnitTypesAndTheirSides) {
+    const struct {
+        const char* value;
+        int type;
+    } cases[] = {{"creep", 514}, {"tower", 260}, {"desant", 264}, {"bullet", 288},
+                 {"hero", 272},  {"base", 1},    {"dragon", 0},   {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(unitWith(std::string("<unit unittype=\"") + c.value + "\"/>")->getUnitType(), c.type)
+            << c.value;
+}
+
+TEST_F(UnitDescription, PropertiesReachTheirFields) {
+    xmlLoader::set_macro("sound_walk", "audio/walk");
+    IntrusivePtr<Unit> unit = unitWith(
+        "<unit radius='80' health='35' velocity='25' effect_on_shoot='type:laser' level='2' maxlevel='4'"
+        " damagebysector='yes' sectorangle='60' maxtargets='3' sound_onmove='##sound_walk##' lifecost='4'"
+        " allowtargets='sky,sea' bullet='ini/units/bullets/bolt.xml' additionalZorder='7'"
+        " pairunitname='twin' name2='renamed' fsm.state_move.alwaysmove='yes'/>");
+    xmlLoader::erase_macro("sound_walk");
+    ASSERT_TRUE(unit);
+    EXPECT_FLOAT_EQ(unit->getRadius(), 80);
+    EXPECT_FLOAT_EQ(unit->getHealth(), 35);
+    EXPECT_FLOAT_EQ(unit->getDefaultHealth(), 35);
+    EXPECT_FLOAT_EQ(unit->getMaxHealth(), 35);
+    EXPECT_FLOAT_EQ(unit->getMover().getVelocity(), 25);
+    EXPECT_FLOAT_EQ(unit->getMover().getBaseVelocity(), 25);
+    EXPECT_EQ(unit->getEffectOnShoot(), "type:laser");
+    EXPECT_EQ(unit->getLevel(), 2);
+    EXPECT_EQ(unit->getMaxLevel(), 4);
+    EXPECT_TRUE(unit->getDamageBySector());
+    EXPECT_FLOAT_EQ(unit->getSectorAngle(), 60);
+    EXPECT_EQ(unit->getMaxTargets(), 3);
+    EXPECT_EQ(unit->getSoundOnMove(), "audio/walk");
+    EXPECT_EQ(unit->getLifeCost(), 4);
+    EXPECT_EQ(unit->getAllowTargets(), (std::vector<int>{UNIT_LAYER_SKY, UNIT_LAYER_SEA}));
+    EXPECT_EQ(unit->getBullet(), "ini/units/bullets/bolt.xml");
+    EXPECT_EQ(unit->getAdditionalZOrder(), 7);
+    EXPECT_EQ(unit->getPairUnitName(), "twin");
+    EXPECT_EQ(unit->getName(), "renamed");
+    EXPECT_TRUE(unit->getAlwaysMove());
+
+    // A second list appends; none at all leaves the list empty, which allows every layer.
+    unit->setProperty("allowtargets", "earth");
+    EXPECT_EQ(unit->getAllowTargets(), (std::vector<int>{UNIT_LAYER_SKY, UNIT_LAYER_SEA, UNIT_LAYER_EARTH}));
+    EXPECT_TRUE(unitWith("<unit/>")->getAllowTargets().empty());
+}
+
+TEST_F(UnitDescription, BulletParamsAreKeptPerFacing) {
+    IntrusivePtr<Unit> unit = unitWith("<unit bullet_params='45,10,12x-4|135,-10.7,-12x-4|45,20,1x1'/>");
+    ASSERT_TRUE(unit);
+    const std::map<float, Unit::BulletParams>& params = unit->getBulletParams();
+    ASSERT_EQ(params.size(), 2u);
+    // The later entry for 45 replaces the first; rotations are whole numbers.
+    EXPECT_FLOAT_EQ(params.at(45).rotation, 20);
+    EXPECT_EQ(params.at(45).offset, Vec2(1, 1));
+    EXPECT_FLOAT_EQ(params.at(135).rotation, -10);
+    EXPECT_EQ(params.at(135).offset, Vec2(-12, -4));
+}
+
+TEST_F(UnitDescription, ExtraPropertiesPlaceTheShotEffects) {
+    const Unit::EffectPlaces defaults = unitWith("<unit/>")->getEffectPlaces();
+    EXPECT_FLOAT_EQ(defaults.electroScale, 1);
+    EXPECT_FLOAT_EQ(defaults.fireScale, 1);
+    EXPECT_FLOAT_EQ(defaults.freezingScale, 0.5f);
+
+    IntrusivePtr<Unit> unit = unitWith(
+        "<unit><extraproperties electro_pos='0x30' electro_size='big' fire_pos='2x3' fire_scale='1.5'"
+        " freezing_scale='0.8'/></unit>");
+    const Unit::EffectPlaces& places = unit->getEffectPlaces();
+    EXPECT_EQ(places.electroPosition, Vec2(0, 30));
+    EXPECT_EQ(places.electroSize, "big");
+    EXPECT_EQ(places.firePosition, Vec2(2, 3));
+    EXPECT_EQ(places.freezingPosition, Vec2::ZERO);
+    EXPECT_FLOAT_EQ(places.fireScale, 1.5f);
+    EXPECT_FLOAT_EQ(places.freezingScale, 0.8f);
+}
+
+TEST_F(UnitDescription, PushEventPropertyAndCallbackRaiseTheEventOnce) {
+    IntrusivePtr<Unit> unit = unitWith("<unit/>");
+    ASSERT_TRUE(unit);
+    listen(unit, {"on_move", "on_stop"});
+
+    // Nothing leads from sleep by "stop": nothing happens.
+    unit->setProperty("fsm.push_event", "stop");
+    unit->setProperty("fsm.push_event", "nosuchevent");
+    EXPECT_EQ(unit->getCurrentState()->id, MachineUnit::STATE_SLEEP);
+
+    unit->setProperty("fsm.push_event", "move");
+    EXPECT_EQ(unit->getCurrentState()->id, MachineUnit::STATE_MOVE);
+    EXPECT_EQ(ran("on_move"), 1);
+
+    const ccMenuCallback stop = unit->getCallback("push_event:stop");
+    const ccMenuCallback unknown = unit->getCallback("push_event:fly");
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(unknown);
+    unknown(nullptr);
+    EXPECT_EQ(unit->getCurrentState()->id, MachineUnit::STATE_MOVE);
+    stop(nullptr);
+    EXPECT_EQ(unit->getCurrentState()->id, MachineUnit::STATE_STOP);
+    EXPECT_EQ(ran("on_stop"), 1);
+    // The base descriptions still answer.
+    EXPECT_TRUE(unit->getCallback("runevent:on_move"));
+}
+
+TEST_F(UnitDescription, TowerTableRowIsTheLevelLessOne) {
+    const struct {
+        int level;
+        float delay, radius, damage, fireRate;
+        int volume;
+    } cases[] = {
+        {1, 0.4f, 100, 10, 0, 2},
+        {2, 0.3f, 120, 20, 0, 3},
+        // The section has no delay for level 3: the description's stays.
+        {3, 0.9f, 140, 30, 6, 4},
+    };
+    for (const auto& c : cases) {
+        IntrusivePtr<Unit> tower = create<Unit>("gunner" + std::to_string(c.level) + ".xml", nullptr);
+        ASSERT_TRUE(tower) << c.level;
+        EXPECT_EQ(tower->getLevel(), c.level);
+        EXPECT_FLOAT_EQ(tower->getShotDelay(), c.delay) << "level " << c.level;
+        EXPECT_FLOAT_EQ(tower->getRadius(), c.radius) << "level " << c.level;
+        EXPECT_FLOAT_EQ(tower->getEffects().damage, c.damage) << "level " << c.level;
+        EXPECT_FLOAT_EQ(tower->getEffects().fireRate, c.fireRate) << "level " << c.level;
+        EXPECT_EQ(tower->getChargeVolume(), c.volume) << "level " << c.level;
+        EXPECT_EQ(tower->getShotsLeft(), c.volume) << "level " << c.level;
+        // Keys the table lacks keep the description.
+        EXPECT_FLOAT_EQ(tower->getChargingDuration(), 1.5f);
+        EXPECT_FLOAT_EQ(tower->getRadiusRate(), 1.0f);
+    }
+}
+
+TEST_F(UnitDescription, UpgradedTowerTakesOverTimerAndKills) {
+    IntrusivePtr<Unit> first = create<Unit>("gunner1.xml", nullptr);
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 52; ++i)
+        first->addFrag();
+    first->setTimer(0.25f);
+
+    IntrusivePtr<Unit> second = create<Unit>("gunner2.xml", first.get());
+    ASSERT_TRUE(second);
+    listen(second, {"fraglevel_1"});
+    EXPECT_EQ(second->getKills(), 52);
+    EXPECT_FLOAT_EQ(second->getTimer(), 0.25f);
+    // The replayed kills ran the kill level before anyone listened; the next ones pass no level.
+    second->addFrag();
+    EXPECT_EQ(ran("fraglevel_1"), 0);
+    EXPECT_EQ(second->getKills(), 53);
+}
+
+TEST_F(UnitDescription, CreepTableGivesHealthArmourSpeedAndLifeCost) {
+    IntrusivePtr<Unit> grub = create<Unit>("grub.xml");
+    ASSERT_TRUE(grub);
+    EXPECT_EQ(grub->getUnitType(), UNIT_TYPE_CREEP);
+    EXPECT_FLOAT_EQ(grub->getHealth(), 50);
+    EXPECT_FLOAT_EQ(grub->getDefaultHealth(), 50);
+    EXPECT_FLOAT_EQ(grub->getMaxHealth(), 50);
+    EXPECT_FLOAT_EQ(grub->getEffects().armor, 25);
+    EXPECT_FLOAT_EQ(grub->getEffects().electroResist, 2);
+    EXPECT_FLOAT_EQ(grub->getMover().getBaseVelocity(), 40);
+    EXPECT_FLOAT_EQ(grub->getMover().getVelocity(), 40);
+    // The description gave 2 lives: the table's 3 replace it.
+    EXPECT_EQ(grub->getLifeCost(), 3);
+
+    IntrusivePtr<Unit> free = create<Unit>("grub_free.xml");
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->getLifeCost(), 0);
+    EXPECT_FLOAT_EQ(free->getHealth(), 50);
+    EXPECT_EQ(free->getUnitLayer(), UNIT_LAYER_ANY);
+}
+
+TEST_F(UnitDescription, NodeParametersOfARouteUnit) {
+    IntrusivePtr<Unit> grub = create<Unit>("grub.xml");
+    ASSERT_TRUE(grub);
+    EXPECT_EQ(grub->getParamCollection().get("routeunit"), "yes");
+    EXPECT_EQ(grub->getParamCollection().get("levelhealth"), "7");
+    EXPECT_EQ(grub->getParamCollection().get("head"), "0x20");
+}
+
+TEST_F(UnitDescription, NeutralGearBasesChangeNothing) {
+    // The same description read without the tables and gear, straight into a plain unit.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((battletest::fixturesDir() + "ini/units/towers/gunner3.xml").c_str()));
+    IntrusivePtr<Unit> plain = create<Unit>("blank.xml");
+    ASSERT_TRUE(plain);
+    plain->load(document.document_element());
+
+    IntrusivePtr<Unit> tower = create<Unit>("gunner3.xml", nullptr);
+    ASSERT_TRUE(tower);
+    const UnitEffects& a = tower->getEffects();
+    // Only the table's row differs from the description; the gear added nothing on top.
+    EXPECT_FLOAT_EQ(a.damage, 30);
+    EXPECT_FLOAT_EQ(a.crit, plain->getEffects().crit);
+    EXPECT_FLOAT_EQ(a.critvalue, plain->getEffects().critvalue);
+    EXPECT_FLOAT_EQ(tower->getShotDelay(), plain->getShotDelay());
+    EXPECT_FLOAT_EQ(tower->getChargingDuration(), plain->getChargingDuration());
+
+    IntrusivePtr<Unit> grub = create<Unit>("grub.xml");
+    ASSERT_TRUE(grub);
+    EXPECT_FLOAT_EQ(grub->getEffects().damage, 3);
+    EXPECT_FLOAT_EQ(grub->getEffects().crit, 0);
+    EXPECT_FLOAT_EQ(grub->getEffects().critvalue, 1);
+    EXPECT_FLOAT_EQ(grub->getRadius(), 0);
+}
+
+TEST_F(UnitDescription, UnloadableDescriptionLeavesTheDefaults) {
+    IntrusivePtr<Unit> unit = create<Unit>("ini/units/", "nothing_here.xml", nullptr);
+    ASSERT_TRUE(unit);
+    EXPECT_TRUE(log.contains("[ini/units/nothing_here.xml]")) << "no line names the path";
+    EXPECT_FLOAT_EQ(unit->getHealth(), 1);
+    EXPECT_FLOAT_EQ(unit->getMaxHealth(), 1);
+    EXPECT_EQ(unit->getUnitType(), 0);
+    EXPECT_EQ(unit->getUnitLayer(), UNIT_LAYER_EARTH);
+    EXPECT_EQ(unit->getMaxLevel(), 1);
+    EXPECT_EQ(unit->getLastFacingAngle(), -1);
+    EXPECT_FLOAT_EQ(unit->getRadiusRate(), 1);
+    EXPECT_EQ(unit->getCurrentState()->id, MachineUnit::STATE_SLEEP);
+    // Its bar still stands ready, hidden.
+    ASSERT_TRUE(unit->getHealthIndicator());
+    EXPECT_FALSE(unit->getHealthIndicator()->isVisible());
+    EXPECT_EQ(unit->getChildByName("health_indicator"), unit->getHealthIndicator());
+
+    IntrusivePtr<Unit> creep = create<UnitWithFadeEffects>("nothing_either.xml");
+    ASSERT_TRUE(creep);
+    EXPECT_TRUE(log.contains("[ini/units/nothing_either.xml]"));
+}
