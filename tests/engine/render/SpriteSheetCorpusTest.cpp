@@ -12,6 +12,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "2d/SpriteSheetPlist.h"
 #include "renderer/Texture2D.h"
+#include "engine/support/Corpus.h"
 #include "engine/support/MiniJson.h"
 
 USING_NS_CC;
@@ -45,6 +46,7 @@ public:
 };
 
 class CorpusSheet : public ::testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusSheet);  // no corpus, no sheets
 
 TEST_P(CorpusSheet, FramesMatchTheIndependentParser) {
     const Json& facts = corpus()["files"][GetParam()];
@@ -119,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusSheet, ::testing::ValuesIn(sheetNames()),
                          });
 
 TEST(SpriteSheetPlist, CorpusListsEverySheet) {
+    KAV_SKIP_WITHOUT_CORPUS();
     EXPECT_EQ(sheetNames().size(), 6u);
 }
 

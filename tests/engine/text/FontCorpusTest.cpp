@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/FontFNT.h"
+#include "engine/support/Corpus.h"
 #include "engine/support/MiniJson.h"
 
 using namespace cocos2d;
@@ -29,10 +30,12 @@ std::string baseName(const std::string& path) {
 }
 
 class FontCorpus : public ::testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FontCorpus);  // no corpus, no files
 
 }  // namespace
 
 TEST(FontCorpusList, HasEveryFontOfTheCorpus) {
+    KAV_SKIP_WITHOUT_CORPUS();
     EXPECT_EQ(fontFiles().size(), 4u);
 }
 
@@ -192,6 +195,7 @@ std::vector<unsigned char> toBinary(const BMFontConfiguration& c) {
 }  // namespace
 
 TEST(FontParser, BinaryFontReadsAsItsTextForm) {
+    KAV_SKIP_WITHOUT_CORPUS();
     const std::string full = std::string(KAV_CORPUS_DIR) + "/fonts/din.fnt";
     BMFontConfiguration* text = BMFontConfiguration::create(full);
     ASSERT_NE(text, nullptr);

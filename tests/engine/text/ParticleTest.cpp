@@ -9,6 +9,7 @@
 #include "2d/ParticleSystemQuad.h"
 #include "base/Director.h"
 #include "base/RandomHelper.h"
+#include "engine/support/Corpus.h"
 #include "engine/support/MiniJson.h"
 #include "engine/text/TextFixtures.h"
 #include "renderer/Texture2D.h"
@@ -30,10 +31,12 @@ std::vector<std::string> particleFiles() {
 }
 
 class ParticleCorpus : public ::testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ParticleCorpus);  // no corpus, no files
 
 }  // namespace
 
 TEST(ParticleCorpusList, HasEveryParticleFileOfTheCorpus) {
+    KAV_SKIP_WITHOUT_CORPUS();
     EXPECT_EQ(particleFiles().size(), 4u);
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "engine/support/Corpus.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/resources/ImageManager.h"
 
@@ -176,6 +177,7 @@ TEST_F(LoaderTest, AliasAppliesOnlyInAWindow) {
 }
 
 TEST_F(LoaderTest, ParticleResourceReloadsTheSystem) {
+    KAV_SKIP_WITHOUT_CORPUS();
     // Data names its files inside the resource folders: the corpus file is copied there.
     std::ifstream corpus(std::string(KAV_CORPUS_DIR) + "/particles/Comet.plist", std::ios::binary);
     writeFile("particles/Comet.plist", std::string(std::istreambuf_iterator<char>(corpus), {}));
