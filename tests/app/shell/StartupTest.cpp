@@ -76,7 +76,9 @@ void expectTitleLoadsAndStays(StartedGame& game, const std::string& referenceNam
     ASSERT_TRUE(game.waitFor([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
     for (const auto& [plist, name] : title->getAtlases())
         EXPECT_TRUE(ImageManager::getInstance()->scopes().front().sheets.count(name)) << plist;
-    // No world map yet: the title stays after its bar.
+    // No world map yet: the title stays after its bar, and the back key does not take it away.
+    InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+    InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
     game.runUntil(game.elapsed + 2.0f);
     EXPECT_EQ(titleOnTop(director), title);
     EXPECT_EQ(director->getSceneStackSize(), 2);
@@ -109,6 +111,13 @@ TEST(StartupTest, SplashPagesThenTheTitleWithItsLoadingBar) {
         ASSERT_TRUE(splash) << "the splash is not the first scene";
         EXPECT_EQ(splash->getPagesLeft(), 2u);
         EXPECT_TRUE(game.matchesReference("splash1"));
+        // The back key closes nothing here: the page stays to its end.
+        InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+        InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+        game.runUntil(2.1f);
+        EXPECT_EQ(director->getRunningScene(), splash);
+        EXPECT_EQ(splash->getPagesLeft(), 2u);
+        EXPECT_FALSE(director->isEndRequested());
 
         game.runUntil(6.0f);
         EXPECT_EQ(director->getRunningScene(), splash);
