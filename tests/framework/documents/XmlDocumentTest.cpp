@@ -34,6 +34,9 @@ TEST(CachePath, IniFilesMapIntoDat) {
         {"lang/lang.xml", ""},
         {"ini/", ""},
         {"", ""},
+        {"ini/a/../b.xml", "dat/a/../b.dat"},  // still inside "dat"
+        {"ini/../x.xml", ""},                  // the cache would sit beside "dat"
+        {"ini/a/../../../x.xml", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cachePathForXml(c.xml), c.dat) << c.xml;
@@ -126,6 +129,10 @@ TEST_F(XmlDocumentTest, UnusableCachesFallBackToTheXml) {
     DatBytes container = readBytes("dat/table.dat");
     EXPECT_EQ(container.size(), 4u + 5u + 13u + 4u + 5u) << "an empty text block is its header alone";
     EXPECT_EQ(valueOf(loadXmlDocument("ini/table.xml")), "xml") << "empty document in the cache";
+
+    std::filesystem::remove(root / "dat/table.dat");
+    std::filesystem::create_directories(root / "dat/table.dat");
+    EXPECT_EQ(valueOf(loadXmlDocument("ini/table.xml")), "xml") << "a folder where the cache belongs";
 }
 
 TEST_F(XmlDocumentTest, GivenCachePathIsUsedAsNamed) {

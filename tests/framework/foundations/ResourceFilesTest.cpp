@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/documents/XmlDocument.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/ResourceFiles.h"
 
@@ -106,12 +105,6 @@ TEST_F(ProgramFolder, NamesStayInsideTheResourceAndWritableFolders) {
     for (const Case& c : cases)
         EXPECT_EQ(staysInResourceFolders(c.name), c.stays) << c.name;
     files->setWritablePath(previousWritable);
-}
-
-TEST_F(ProgramFolder, CachePathsStayInsideTheCacheFolder) {
-    EXPECT_EQ(cachePathForXml("ini/gamescene/pause.xml"), "dat/gamescene/pause.dat");
-    EXPECT_EQ(cachePathForXml("ini/../x.xml"), "");
-    EXPECT_EQ(cachePathForXml("ini/a/../../../x.xml"), "");
 }
 
 }  // namespace
