@@ -68,7 +68,9 @@ Vec2 Mover::targetOf(RoutePoint& point) const {
         board.getRouteUnitPosition() = routeUnit->getPosition();
         point.followedPosition = &board.getRouteUnitPosition();
     } else {
+        // A point followed on an earlier board is gone with it.
         point.dynamic = false;
+        point.followedPosition = nullptr;
     }
     return point.followedPosition ? *point.followedPosition : point.position;
 }

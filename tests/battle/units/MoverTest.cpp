@@ -201,6 +201,7 @@ TEST(Mover, DynamicWaypointsFollowTheBoardsRouteUnitWhileALayerExists) {
         // Toward the cart, up the screen at half speed, not toward the waypoint's own point.
         EXPECT_NEAR(mover.getPosition().y, 5, 0.05f);
         EXPECT_NEAR(mover.getPosition().x, 0, 0.05f);
+        ASSERT_EQ(mover.getRoute().size(), 1u);
         EXPECT_EQ(mover.getRoute().front().followedPosition, &layer->getBoard().getRouteUnitPosition());
 
         cart->setPosition(1000, 5);
@@ -217,15 +218,30 @@ TEST(Mover, DynamicWaypointsFollowTheBoardsRouteUnitWhileALayerExists) {
 }
 
 TEST(Mover, DynamicWaypointsStayFixedOnABoardWithoutARouteUnit) {
-    IntrusivePtr<battletest::RecordingGameLayer> layer = battletest::RecordingGameLayer::make();
     std::vector<RoutePoint> route = {pointAt(0, 0), pointAt(0, -500)};
     route[1].dynamic = true;
     Mover mover;
     mover.setVelocity(10);
-    walkFrom(mover, route);
+    {
+        // The waypoint follows the cart of a first battle, which then ends.
+        IntrusivePtr<battletest::RecordingGameLayer> first = battletest::RecordingGameLayer::make();
+        IntrusivePtr<Unit> cart = make<Unit>();
+        cart->getParamCollection()["routeunit"] = "yes";
+        cart->setPosition(300, 0);
+        first->getBoard().addUnit(cart);
+        walkFrom(mover, route);
+        mover.update(1.0f);
+        ASSERT_EQ(mover.getRoute().size(), 1u);
+        ASSERT_NE(mover.getRoute().front().followedPosition, nullptr);
+    }
+    // The next board has no route unit: the waypoint stands at its own point and forgets the old one.
+    IntrusivePtr<battletest::RecordingGameLayer> layer = battletest::RecordingGameLayer::make();
+    const Vec2 start = mover.getPosition();
     mover.update(1.0f);
-    EXPECT_NEAR(mover.getPosition().y, -5, 0.05f);
+    ASSERT_EQ(mover.getRoute().size(), 1u);
+    EXPECT_NEAR(mover.getPosition().y - start.y, -5, 0.5f);
     EXPECT_FALSE(mover.getRoute().front().dynamic);
+    EXPECT_EQ(mover.getRoute().front().followedPosition, nullptr);
 }
 
 TEST(Mover, LoadsAllowedAnglesAndThreshold) {
