@@ -1,0 +1,46 @@
+// The units showcase, headless at a fixed frame, against its reference picture (reference/units.png).
+#include <gtest/gtest.h>
+
+#include "../support/UnitStage.h"
+#include "UnitsShowcase.h"
+#include "battle/units/IndicatorNode.h"
+#include "engine/support/ImageTest.h"
+#include "framework/resources/ImageManager.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class UnitsShowcaseTest : public battletest::UnitStage {
+protected:
+    void TearDown() override {
+        ImageManager::getInstance()->reset();
+        UnitStage::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(UnitsShowcaseTest, BurningFrozenHurtAndATower) {
+    kavtest::OffscreenStage stage(400, 240);
+    ASSERT_NE(stage.view(), nullptr);
+    battletest::UnitsShowcase show = battletest::UnitsShowcase::build();
+    ASSERT_TRUE(show.scene) << "a showcase unit is missing";
+    // 27 frames of 1/60 s: both pulses are near their strongest.
+    stage.run(show.scene, 27);
+
+    // What the picture should show, in numbers.
+    EXPECT_EQ(show.burning->getColor().r, 255);
+    EXPECT_LT(show.burning->getColor().b, 80);
+    EXPECT_LT(show.frozen->getColor().r, 120);
+    EXPECT_GT(show.frozen->getColor().b, 240);
+    EXPECT_EQ(show.hurt->getColor(), Color3B::WHITE);
+    ASSERT_TRUE(show.hurt->getHealthIndicator());
+    EXPECT_TRUE(show.hurt->getHealthIndicator()->isVisible());
+    EXPECT_NEAR(show.hurt->getHealthIndicator()->getForeground()->getScaleX(), 12, 1e-3);
+    ASSERT_TRUE(show.tower->getHealthIndicator());
+    EXPECT_FALSE(show.tower->getHealthIndicator()->isVisible());
+
+    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "units"));
+    show.clear();
+}
