@@ -1,11 +1,14 @@
 // Drawing N sprites from one sheet on the software renderer: through the engine (visit + render)
-// and as the same quads handed to SDL_RenderGeometry directly. BM_SpritesEngineOverRaw runs both
-// in turn and reports their ratio.
+// and as the same quads handed to SDL_RenderGeometry directly. The raw path samples and blends as the
+// engine does, and its frame is checked to equal the engine's before anything is timed.
+// BM_SpritesEngineOverRaw runs both in one loop and reports their ratio.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -66,10 +69,13 @@ public:
             scene->addChild(s);
         }
         sdl = view->getBackend()->getSDLRenderer();
-        // The raw path draws the same texture the engine uploads.
+        // The raw path draws the same texture the engine uploads, filtered and blended as the engine
+        // does for it: linear for an anti-aliased texture, alpha blending for non-premultiplied pixels.
         SDL_Texture* rawTexture =
             SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
         SDL_UpdateTexture(rawTexture, nullptr, px.data(), kAtlas * 4);
+        SDL_SetTextureScaleMode(rawTexture,
+                                texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(rawTexture, SDL_BLENDMODE_BLEND);
         raw = rawTexture;
     }
@@ -125,6 +131,28 @@ public:
         SDL_RenderFlush(sdl);
     }
 
+    std::vector<uint32_t> readFrame() const {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kFrameW) * kFrameH);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kFrameW * 4);
+        return pixels;
+    }
+
+    // Draws a frame each way; false (with the number of differing pixels on stderr) when they differ.
+    bool bothDrawTheSame() {
+        engineFrame();
+        const std::vector<uint32_t> engine = readFrame();
+        rawFrame();
+        const std::vector<uint32_t> rawPixels = readFrame();
+        size_t differing = 0;
+        for (size_t i = 0; i < engine.size(); ++i)
+            differing += engine[i] != rawPixels[i];
+        if (differing)
+            std::fprintf(stderr,
+                         "RenderBench: the raw frame differs from the engine's in %zu of %zu pixels\n",
+                         differing, engine.size());
+        return differing == 0;
+    }
+
     GLViewImpl* view = nullptr;
     Texture2D* texture = nullptr;
     Scene* scene = nullptr;
@@ -147,7 +175,7 @@ BENCHMARK(BM_SpritesEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 
 void BM_SpritesRaw(benchmark::State& state) {
     SpriteField field(static_cast<int>(state.range(0)));
-    field.rawFrame();
+    if (!field.bothDrawTheSame()) return state.SkipWithError("the raw frame is not the engine's");
     for (auto _ : state)
         field.rawFrame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -157,8 +185,7 @@ BENCHMARK(BM_SpritesRaw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_SpritesEngineOverRaw(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     SpriteField field(static_cast<int>(state.range(0)));
-    field.engineFrame();
-    field.rawFrame();
+    if (!field.bothDrawTheSame()) return state.SkipWithError("the raw frame is not the engine's");
     double engine = 0, raw = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
