@@ -1,29 +1,202 @@
 #include "battle/board/GameBoard.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+#include <cmath>
+#include <list>
+
+#include "app/data/Collection.h"
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/TowerPlace.h"
 #include "battle/units/Unit.h"
-#include "battle/waves/WaveInfo.h"
+#include "battle/waves/WaveGenerator.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/foundations/ResourceFiles.h"
+#include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+bool isYes(const std::string& text) {
+    return text == "yes" || text == "Yes" || text == "true" || text == "True";
+}
+
+// Sets a counter without saving, as the counters only add.
+void setCounter(int counter, int value) {
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    counters->add(counter, value - counters->get(counter));
+}
+
+}  // namespace
 
 GameBoard::GameBoard() = default;
 
 GameBoard::~GameBoard() = default;
 
-void GameBoard::loadLevel(int, int) {
-    KAV_NOT_BUILT("GameBoard::loadLevel");
+void GameBoard::loadLevel(int levelIndex, int mode) {
+    _levelIndex = levelIndex;
+    _gameMode = mode;
+    _replayCounted = false;
+
+    const std::string base = "ini/maps/map" + std::to_string(levelIndex);
+    const std::string path = isFileExist(base + "_d.xml") ? base + "_d.xml" : base + ".xml";
+    XmlDocumentPtr document = loadXmlDocument(path);
+    const pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
+    if (!root) log("cannot parce file [%s]", path.c_str());
+
+    const bool hard = mode == 1;
+    const pugi::xml_node routes = root.child("routes");
+    const pugi::xml_node places = root.child("towerplaces");
+    const pugi::xml_node waves = root.child(hard ? "waves_hard" : "waves");
+    pugi::xml_node params = root.child(hard ? "hard" : "normal");
+    if (!params) params = root;
+    pugi::xml_node units = root.child("units");
+    if (!units && hard) units = root.child("units_hard");
+    if (!routes) log("routesXml Node not found");
+    if (!places) log("placesXml Node not found");
+    if (!waves) log("wavesXml Node not found");
+
+    loadParams(params);
+    loadRoutes(routes);
+    loadTowerPlaces(places);
+    loadUnits(units);
+    WaveGenerator::getInstance()->load(waves);
+    if (GameLayer* layer = GameLayer::current) layer->loadLevel(levelIndex, root);
+
+    std::vector<Route> ordered;
+    ordered.reserve(_routesByIndex.size());
+    for (const auto& entry : _routesByIndex)
+        ordered.push_back(entry.second);
+    setRoutes(ordered);
+    _routesByIndex.clear();
+    if (GameLayer* layer = GameLayer::current)
+        for (const TowerPlaceInfo& place : _towerPlaces)
+            layer->addTowerPlace(place);
+    _towerPlaces.clear();
+    processTimedUnits(0);
+}
+
+void GameBoard::loadParams(const pugi::xml_node& element) {
+    const int startScore = element.attribute("startscore").as_int(0);
+    const int healths = element.attribute("healths").as_int(0);
+    _star1 = element.attribute("star1").as_int(0);
+    _star2 = element.attribute("star2").as_int(0);
+    _star3 = element.attribute("star3").as_int(0);
+
+    std::list<std::string> excluded;
+    split(excluded, element.attribute("exclude").as_string(), ',');
+    if (GameLayer* layer = GameLayer::current)
+        for (const std::string& name : excluded)
+            layer->excludeTower(name);
+
+    float rate = element.attribute("rate").as_float(1.0f);
+    if (_gameMode == 0) rate *= Collection::getInstance()->getRateMultiplier(_levelIndex);
+    WaveGenerator::getInstance()->setHealthFactor(rate * 0.8f);
+
+    setCounter(ScoreCounter::kBattleMoney,
+               static_cast<int>(std::trunc(static_cast<float>(startScore) * 1.2f)));
+    setCounter(ScoreCounter::kLives, healths + 10);
+    _result.livesAtStart = healths + 10;
+}
+
+void GameBoard::loadRoutes(const pugi::xml_node& element) {
+    _routesByIndex.clear();
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const int index = child.attribute("name").as_int(0);
+        if (_routesByIndex.count(index)) {
+            log("duplicate routes by index. index[%d]", index);
+            continue;
+        }
+        Route& route = _routesByIndex[index];
+        route.bodyType = strToUnitLayer(child.attribute("type").as_string());
+        route.main = loadRouteLane(child.child("main"));
+        route.left = loadRouteLane(child.child("left"));
+        route.right = loadRouteLane(child.child("right"));
+    }
+}
+
+std::vector<RoutePoint> GameBoard::loadRouteLane(const pugi::xml_node& element) {
+    std::vector<RoutePoint> lane;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        RoutePoint& point = lane.emplace_back();
+        point.position = Vec2(child.attribute("x").as_float(0), child.attribute("y").as_float(0));
+        point.trigger = child.attribute("trigger").as_int(0);
+        point.radius = child.attribute("radius").as_float(0);
+        point.message = child.attribute("message").as_string();
+        point.dynamic = child.attribute("dynamic").as_bool(false);
+    }
+    return lane;
+}
+
+void GameBoard::loadTowerPlaces(const pugi::xml_node& element) {
+    _towerPlaces.clear();
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        TowerPlaceInfo& place = _towerPlaces.emplace_back();
+        place.position = Vec2(child.attribute("x").as_float(0), child.attribute("y").as_float(0));
+        place.active = child.attribute("active").as_bool(false);
+        place.radius = child.attribute("radius").as_float(1.0f);
+        place.name = child.attribute("name").as_string();
+    }
+}
+
+void GameBoard::loadUnits(const pugi::xml_node& element) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const int routeIndex = child.attribute("routeindex").as_int(-1);
+        const std::string name = child.attribute("name").as_string();
+        const float delay = child.attribute("delay").as_float(0);
+        child.remove_attribute("routeindex");
+        child.remove_attribute("name");
+        IntrusivePtr<Unit> unit = ::create<Unit>(std::string("ini/units/"), name + ".xml", nullptr);
+        if (!unit) {
+            log("cannot create unit [%s]", name.c_str());
+            continue;
+        }
+        unit->load(child);
+        if (routeIndex != -1) {
+            auto route = _routesByIndex.find(routeIndex);
+            if (route != _routesByIndex.end()) {
+                unit->getMover().setRoute(route->second.main);
+                sendEvent(unit, MachineUnit::EVENT_MOVE);
+            } else {
+                log("unit [%s] names no route: routeindex[%d]", name.c_str(), routeIndex);
+            }
+        }
+        _timedUnits.emplace_back(delay, unit);
+    }
 }
 
 void GameBoard::startGame() {
-    KAV_NOT_BUILT("GameBoard::startGame");
+    WaveGenerator::getInstance()->start();
+    if (GameLayer* layer = GameLayer::current) {
+        layer->setInputAllowed(true);
+        layer->scheduleUpdate();
+    }
+    const int fuel = LevelParams::getInstance()->getFuelCost(_levelIndex, _gameMode == 1);
+    if (fuel != 0) ScoreCounter::getInstance()->add(ScoreCounter::kFuel, -fuel, true);
 }
 
 void GameBoard::clear() {
-    KAV_NOT_BUILT("GameBoard::clear");
-}
-
-void GameBoard::update(float) {
-    KAV_NOT_BUILT("GameBoard::update");
+    _routes.clear();
+    WaveGenerator::getInstance()->reset();
+    const int stars = _result.stars;
+    _result = LevelResult();
+    _result.stars = stars;
+    _levelIndex = -1;
+    _allWavesSpawned = false;
+    _waveSpawned = false;
+    _finished = false;
+    _star1 = _star2 = _star3 = 1;
+    // Unit::clear may let a unit's death end, which reaches for the board: work on a copy.
+    const std::vector<IntrusivePtr<Unit>> units = std::move(_units);
+    _units.clear();
+    for (const IntrusivePtr<Unit>& unit : units)
+        unit->clear();
 }
 
 int GameBoard::getLevelIndex() const {
@@ -43,38 +216,68 @@ void GameBoard::setRoutes(const std::vector<Route>& routes) {
 }
 
 bool GameBoard::isFinished() const {
-    KAV_NOT_BUILT("GameBoard::isFinished");
-    return false;
+    return _finished;
 }
 
 float GameBoard::getScore() const {
-    KAV_NOT_BUILT("GameBoard::getScore");
-    return 0;
+    return _score;
 }
 
-// So far the board only keeps the unit and remembers the route unit, whose position dynamic waypoints
-// follow.
 void GameBoard::addUnit(IntrusivePtr<Unit> unit) {
     if (!unit) return;
-    _units.push_back(unit);
-    const std::string routeUnit = unit->getParamCollection().get("routeunit");
-    if (routeUnit == "yes" || routeUnit == "Yes" || routeUnit == "true" || routeUnit == "True")
-        _routeUnit = unit;
+    if (unit->getUnitType() == UNIT_TYPE_BASE) {
+        _baseUnit = unit;
+        levelDamage(-strToInt(unit->getParamCollection().get("levelhealth")));
+    } else {
+        _units.push_back(unit);
+    }
+    if (isYes(unit->getParamCollection().get("routeunit"))) _routeUnit = unit;
+    unit->setLocalZOrder(static_cast<int>(std::trunc(unit->getAdditionalZOrder() - unit->getPositionY())));
+    addToObjects(unit);
+    unit->runEvent("oncreate");
 }
 
-bool GameBoard::removeUnit(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("GameBoard::removeUnit");
-    return false;
+void GameBoard::addToObjects(Unit* unit) {
+    GameLayer* layer = GameLayer::current;
+    Node* objects = layer ? layer->getObjects() : nullptr;
+    if (!objects || unit->getParent()) return;
+    const int z = unit->getLocalZOrder();
+    objects->addChild(unit, z != 0 ? z : static_cast<int>(std::trunc(-unit->getPositionY())));
 }
 
-IntrusivePtr<Unit> GameBoard::findUnitByName(const std::string&) const {
-    KAV_NOT_BUILT("GameBoard::findUnitByName");
+void GameBoard::sendEvent(Unit* unit, int event) {
+    unit->queueEvent(event);
+    unit->process();
+    unit->process();
+}
+
+bool GameBoard::removeUnit(IntrusivePtr<Unit> unit) {
+    auto found = std::find(_units.begin(), _units.end(), unit);
+    if (found == _units.end()) return false;
+    _units.erase(found);
+    if (unit == _routeUnit) findRouteUnit();
+    return true;
+}
+
+void GameBoard::findRouteUnit() {
+    _routeUnit.reset();
+    for (const IntrusivePtr<Unit>& unit : _units)
+        if (isYes(unit->getParamCollection().get("routeunit"))) {
+            _routeUnit = unit;
+            return;
+        }
+}
+
+IntrusivePtr<Unit> GameBoard::findUnitByName(const std::string& name) const {
+    for (const IntrusivePtr<Unit>& unit : _units)
+        if (unit->getName() == name) return unit;
     return {};
 }
 
-IntrusivePtr<Unit> GameBoard::createUnit(const std::string&) {
-    KAV_NOT_BUILT("GameBoard::createUnit");
-    return {};
+IntrusivePtr<Unit> GameBoard::createUnit(const std::string& name) {
+    IntrusivePtr<Unit> unit = ::create<Unit>(name + ".xml");
+    if (!unit) log("cannot create unit [%s]", name.c_str());
+    return unit;
 }
 
 const std::vector<IntrusivePtr<Unit>>& GameBoard::getUnits() const {
@@ -89,147 +292,21 @@ Vec2& GameBoard::getRouteUnitPosition() {
     return _routeUnitPosition;
 }
 
-IntrusivePtr<Unit> GameBoard::buildTower(const std::string&) {
-    KAV_NOT_BUILT("GameBoard::buildTower");
-    return {};
-}
-
-IntrusivePtr<Unit> GameBoard::upgradeTower(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("GameBoard::upgradeTower");
-    return {};
-}
-
-void GameBoard::sellTower(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("GameBoard::sellTower");
-}
-
-void GameBoard::spawnWaveUnit(const std::string&, int, int, int, float) {
-    KAV_NOT_BUILT("GameBoard::spawnWaveUnit");
-}
-
-void GameBoard::spawnUnitOnRoute(const std::string&, const std::vector<RoutePoint>&, const Vec2&, int,
-                                 float) {
-    KAV_NOT_BUILT("GameBoard::spawnUnitOnRoute");
-}
-
-std::vector<RoutePoint> GameBoard::getRouteLane(int, int, int) const {
-    KAV_NOT_BUILT("GameBoard::getRouteLane");
-    return {};
-}
-
-void GameBoard::announceWave(WaveInfo&, float) {
-    KAV_NOT_BUILT("GameBoard::announceWave");
-}
-
-void GameBoard::onWaveStarted(WaveInfo&) {
-    KAV_NOT_BUILT("GameBoard::onWaveStarted");
-}
-
-void GameBoard::setWaveSpawned(bool) {
-    KAV_NOT_BUILT("GameBoard::setWaveSpawned");
-}
-
-void GameBoard::setAllWavesSpawned(bool) {
-    KAV_NOT_BUILT("GameBoard::setAllWavesSpawned");
-}
-
-void GameBoard::levelDamage(int) {
-    KAV_NOT_BUILT("GameBoard::levelDamage");
-}
-
-void GameBoard::killUnit(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("GameBoard::killUnit");
-}
-
-void GameBoard::removeDeadUnit(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("GameBoard::removeDeadUnit");
-}
-
-bool GameBoard::applyBonusItem(const Vec2&, const std::string&) {
-    KAV_NOT_BUILT("GameBoard::applyBonusItem");
-    return false;
-}
-
-bool GameBoard::canTarget(const Unit*, const Unit*) const {
-    KAV_NOT_BUILT("GameBoard::canTarget");
-    return false;
-}
-
-void GameBoard::updateTargets() {
-    KAV_NOT_BUILT("GameBoard::updateTargets");
-}
-
-void GameBoard::areaDamage(Unit*) {
-    KAV_NOT_BUILT("GameBoard::areaDamage");
-}
-
-void GameBoard::getUnitsInRadius(float, std::vector<Unit*>&, const Vec2&) const {
-    KAV_NOT_BUILT("GameBoard::getUnitsInRadius");
-}
-
-void GameBoard::loadParams(const pugi::xml_node&) {
-    KAV_NOT_BUILT("GameBoard::loadParams");
-}
-
-void GameBoard::loadRoutes(const pugi::xml_node&) {
-    KAV_NOT_BUILT("GameBoard::loadRoutes");
-}
-
-std::vector<RoutePoint> GameBoard::loadRouteLane(const pugi::xml_node&) {
-    KAV_NOT_BUILT("GameBoard::loadRouteLane");
-    return {};
-}
-
-void GameBoard::loadTowerPlaces(const pugi::xml_node&) {
-    KAV_NOT_BUILT("GameBoard::loadTowerPlaces");
-}
-
-void GameBoard::loadUnits(const pugi::xml_node&) {
-    KAV_NOT_BUILT("GameBoard::loadUnits");
-}
-
-void GameBoard::findRouteUnit() {
-    KAV_NOT_BUILT("GameBoard::findRouteUnit");
-}
-
-IntrusivePtr<Unit> GameBoard::createTower(const std::string&, int, Unit*) {
-    KAV_NOT_BUILT("GameBoard::createTower");
-    return {};
-}
-
-void GameBoard::reportTowerBuilt(Unit*) {
-    KAV_NOT_BUILT("GameBoard::reportTowerBuilt");
-}
-
-void GameBoard::processTimedUnits(float) {
-    KAV_NOT_BUILT("GameBoard::processTimedUnits");
-}
-
-void GameBoard::onRouteEnd(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("GameBoard::onRouteEnd");
-}
-
-void GameBoard::endLevel() {
-    KAV_NOT_BUILT("GameBoard::endLevel");
-}
-
-void GameBoard::reportLevelResult(const LevelResult&) {
-    KAV_NOT_BUILT("GameBoard::reportLevelResult");
-}
-
-IntrusivePtr<Unit> GameBoard::createBonusUnit(const std::string&, int) {
-    KAV_NOT_BUILT("GameBoard::createBonusUnit");
-    return {};
-}
-
-bool GameBoard::isLayerAllowed(const Unit*, const Unit*) const {
-    KAV_NOT_BUILT("GameBoard::isLayerAllowed");
-    return false;
-}
-
-bool GameBoard::isInSector(const Unit*, const Unit*) const {
-    KAV_NOT_BUILT("GameBoard::isInSector");
-    return false;
+void GameBoard::processTimedUnits(float dt) {
+    // addUnit may run "oncreate" events that add timed units: walk by index over a moved-out list.
+    std::vector<std::pair<float, IntrusivePtr<Unit>>> pending = std::move(_timedUnits);
+    _timedUnits.clear();
+    std::vector<std::pair<float, IntrusivePtr<Unit>>> waiting;
+    for (auto& entry : pending) {
+        entry.first -= dt;
+        if (entry.first <= 0)
+            addUnit(entry.second);
+        else
+            waiting.push_back(std::move(entry));
+    }
+    waiting.insert(waiting.end(), std::make_move_iterator(_timedUnits.begin()),
+                   std::make_move_iterator(_timedUnits.end()));
+    _timedUnits = std::move(waiting);
 }
 
 NS_CC_END

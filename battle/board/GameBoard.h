@@ -2,7 +2,9 @@
 // it; everything else reaches it through GameLayer::current.
 #pragma once
 
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -93,17 +95,35 @@ private:
     IntrusivePtr<Unit> createBonusUnit(const std::string& name, int level);
     bool isLayerAllowed(const Unit* target, const Unit* attacker) const;
     bool isInSector(const Unit* target, const Unit* attacker) const;
+    // The route a unit of that layer takes for the index, as getRouteLane chooses it; null when no route
+    // has the layer.
+    const Route* chooseRoute(int layer, int routeIndex) const;
+    // Queues the event and processes twice, as every event the board sends.
+    static void sendEvent(Unit* unit, int event);
+    // On the layer's "objects" node, at the unit's z-order or trunc(-y) when that is 0.
+    static void addToObjects(Unit* unit);
 
     int _levelIndex = -1;
     int _gameMode = 0;
     std::vector<Route> _routes;
     std::vector<IntrusivePtr<Unit>> _units;
-    std::vector<IntrusivePtr<Unit>> _timedUnits;
+    // The map's pre-placed units with the seconds left before they join.
+    std::vector<std::pair<float, IntrusivePtr<Unit>>> _timedUnits;
     std::set<IntrusivePtr<Unit>> _dying;
     IntrusivePtr<Unit> _baseUnit;
     IntrusivePtr<Unit> _routeUnit;
     Vec2 _routeUnitPosition;
     LevelResult _result;
+    bool _started = false;
+    bool _allWavesSpawned = false;
+    bool _waveSpawned = false;
+    bool _finished = false;
+    bool _replayCounted = false;
+    int _star1 = 0, _star2 = 0, _star3 = 0;
+    float _score = 0;
+    // Only while loading: the routes by index, and the places in file order.
+    std::map<int, Route> _routesByIndex;
+    std::vector<TowerPlaceInfo> _towerPlaces;
 };
 
 NS_CC_END

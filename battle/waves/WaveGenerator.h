@@ -1,13 +1,19 @@
 // The waves of the level: announces each, waits for its start, and releases its units on their delays.
 #pragma once
 
+#include <list>
+
 #include <pugixml.hpp>
+
+#include "battle/waves/WaveInfo.h"
 
 #include "cocos2d.h"
 #include "framework/foundations/Observer.h"
 #include "framework/foundations/Singlton.h"
 
 NS_CC_BEGIN
+
+class GameBoard;
 
 class WaveGenerator : public Singlton<WaveGenerator> {
 public:
@@ -31,8 +37,18 @@ protected:
     WaveGenerator() = default;
 
 private:
-    bool _running = false;
+    GameBoard* board() const;
+
     Observer<int, int> _observers;
+    int _waveIndex = 0;
+    int _waveCount = 0;
+    float _healthFactor = 1.0f;
+    // The waves not finished yet; the current one is always the first.
+    std::list<WaveInfo> _waves;
+    bool _hasCurrent = false;
+    float _defaultDelay = 0;
+    bool _announced = true;
+    bool _running = true;
 };
 
 NS_CC_END

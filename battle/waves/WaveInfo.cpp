@@ -1,15 +1,103 @@
 #include "battle/waves/WaveInfo.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+#include <numeric>
+
+#include "battle/board/GameBoard.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/waves/WaveGenerator.h"
+#include "framework/documents/XmlDocument.h"
 
 NS_CC_BEGIN
 
-void WaveInfo::load(const pugi::xml_node&) {
-    KAV_NOT_BUILT("WaveInfo::load");
+namespace {
+
+// A unit with health rate 0 would be spawned dead and pay its reward at once.
+float checkedHealthRate(float rate, const std::string& name) {
+    if (rate != 0) return rate;
+    log("wave unit without healthrate [%s], using 1.0", name.c_str());
+    return 1.0f;
+}
+
+}  // namespace
+
+void WaveInfo::load(const pugi::xml_node& wave) {
+    const std::string name = wave.attribute("name").as_string();
+    const float healthRate = wave.attribute("healthrate").as_float(0);
+    const unsigned score = static_cast<unsigned>(std::max(0.0f, wave.attribute("score").as_float(0)));
+    const float delay = wave.attribute("delay").as_float(0);
+    const int lane = strToRouteSubType(wave.attribute("routesubtype").as_string("-1"));
+    const int routeIndex = wave.attribute("routeindex").as_int(0);
+    const int count = std::max(0, wave.attribute("count").as_int(0));
+    const std::string templatePath = wave.attribute("template").as_string();
+    routeType = strToUnitLayer(wave.attribute("routetype").as_string());
+
+    auto append = [this](const std::string& unitName, float unitDelay, unsigned unitScore, int unitLane,
+                         int unitRoute, float unitRate) {
+        names.push_back(unitName);
+        delays.push_back(unitDelay);
+        scores.push_back(unitScore);
+        routeSubTypes.push_back(unitLane);
+        routeIndexes.push_back(unitRoute);
+        healthRates.push_back(checkedHealthRate(unitRate, unitName));
+    };
+
+    if (!templatePath.empty()) {
+        XmlDocumentPtr document = loadXmlDocument(templatePath);
+        const pugi::xml_node units = document ? document->document_element() : pugi::xml_node();
+        for (int repetition = 0; repetition < std::max(count, 1); ++repetition) {
+            bool first = true;
+            for (pugi::xml_node unit = units.first_child(); unit; unit = unit.next_sibling()) {
+                if (unit.type() != pugi::node_element) continue;
+                const float ownRate = unit.attribute("healthrate").as_float(0);
+                const int ownScore = unit.attribute("score").as_int(0);
+                float unitDelay = unit.attribute("delay").as_float(0);
+                if (first && repetition > 0) unitDelay += delay;
+                first = false;
+                append(name.empty() ? unit.attribute("name").as_string() : name, unitDelay,
+                       score != 0 ? score : static_cast<unsigned>(std::max(0, ownScore)),
+                       strToRouteSubType(unit.attribute("routesubtype").as_string()), routeIndex,
+                       healthRate != 0 ? healthRate : ownRate);
+            }
+        }
+    } else if (count != 0) {
+        for (int i = 0; i < count; ++i)
+            append(name, i == 0 ? 0 : delay, score, lane, routeIndex, healthRate);
+    } else {
+        for (pugi::xml_node unit = wave.first_child(); unit; unit = unit.next_sibling()) {
+            if (unit.type() != pugi::node_element) continue;
+            const std::string unitName = unit.attribute("name").as_string();
+            const float unitRate = unit.attribute("healthrate").as_float(0);
+            const int unitScore = unit.attribute("score").as_int(0);
+            const float unitDelay = unit.attribute("delay").as_float(0);
+            const int unitLane = strToRouteSubType(unit.attribute("routesubtype").as_string("-1"));
+            const int unitRoute = unit.attribute("routeindex").as_int(0);
+            append(unitName.empty() ? name : unitName, unitDelay != 0 ? unitDelay : delay,
+                   unitScore != 0 ? static_cast<unsigned>(std::max(0, unitScore)) : score,
+                   unitLane != ROUTE_LANE_RANDOM ? unitLane : lane, unitRoute != 0 ? unitRoute : routeIndex,
+                   unitRate != 0 ? unitRate : healthRate);
+        }
+    }
+    log("wave duration [%f]", static_cast<double>(std::accumulate(delays.begin(), delays.end(), 0.0f)));
 }
 
 void WaveInfo::releaseNext() {
-    KAV_NOT_BUILT("WaveInfo::releaseNext");
+    if (names.empty()) return;
+    const std::string name = names.front();
+    const int lane = routeSubTypes.front();
+    const int routeIndex = routeIndexes.front();
+    const unsigned score = scores.front();
+    const float rate = healthRates.front();
+    // Popped first: the spawn may run events that reach this wave again.
+    names.pop_front();
+    delays.pop_front();
+    scores.pop_front();
+    routeSubTypes.pop_front();
+    routeIndexes.pop_front();
+    healthRates.pop_front();
+    if (GameLayer* layer = GameLayer::current)
+        layer->getBoard().spawnWaveUnit(name, lane, routeIndex, static_cast<int>(score),
+                                        rate * WaveGenerator::getInstance()->getHealthFactor());
 }
 
 NS_CC_END

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/BoardFixture.h"
+#include "app/data/ScoreCounter.h"
+#include "battle/board/GameBoard.h"
+#include "battle/waves/WaveGenerator.h"
+
+using namespace cocos2d;
+using battletest::BoardTest;
+
+namespace {
+
+class LevelLoading : public BoardTest {};
+
+}  // namespace
+
+TEST_F(LevelLoading, ParametersComeFromTheModeElementOrTheRoot) {
+    struct Case {
+        const char* what;
+        const char* map;
+        int mode;
+        int gold, lives;
+        float healthFactor;
+    };
+    const std::vector<Case> cases = {
+        {"normal element", R"(<map startscore="7"><normal startscore="101" healths="5"/></map>)", 0, 121, 15,
+         0.8f},
+        {"the root without a normal element", R"(<map startscore="101" healths="5"/>)", 0, 121, 15, 0.8f},
+        {"hard element in hard mode",
+         R"(<map startscore="1"><normal startscore="101" healths="5"/><hard startscore="50" healths="2" rate="2"/></map>)",
+         1, 60, 12, 1.6f},
+        {"the root in hard mode without a hard element",
+         R"(<map startscore="7" healths="3" rate="0.5"><normal startscore="101"/></map>)", 1, 8, 13, 0.4f},
+        {"no root: empty board", "", 0, 0, 10, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeResource("ini/maps/map20.xml", c.map);
+        ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 333);
+        board().loadLevel(20, c.mode);
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_EQ(lives(), c.lives);
+        EXPECT_FLOAT_EQ(generator()->getHealthFactor(), c.healthFactor);
+        generator()->reset();
+    }
+}
+
+TEST_F(LevelLoading, AMapWithoutRootLogsEachMissingPartAndLeavesTheBoardEmpty) {
+    load(3);
+    for (const char* line : {"cannot parce file [ini/maps/map3.xml]", "routesXml Node not found",
+                             "placesXml Node not found", "wavesXml Node not found"})
+        EXPECT_TRUE(logged(line)) << line;
+    EXPECT_TRUE(board().getRoutes().empty());
+    EXPECT_TRUE(board().getUnits().empty());
+    EXPECT_EQ(layer->count("addTowerPlace"), 0);
+    EXPECT_EQ(generator()->getWavesCount(), 0);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(lives(), 10);
+}
+
+TEST_F(LevelLoading, TheFixtureLevelGivesRoutesPlacesWavesAndExclusions) {
+    load(0);
+    // map0_d.xml wins over map0.xml (which would give 1198 gold).
+    EXPECT_EQ(gold(), 121);
+
+    // Indices 2, 5 and 7 in that order; the later route 5 is dropped.
+    EXPECT_TRUE(logged("duplicate routes by index. index[5]"));
+    const std::vector<Route>& routes = board().getRoutes();
+    ASSERT_EQ(routes.size(), 3u);
+    EXPECT_EQ(routes[0].bodyType, UNIT_LAYER_EARTH);
+    EXPECT_EQ(routes[1].bodyType, UNIT_LAYER_SKY);
+    EXPECT_EQ(routes[2].bodyType, UNIT_LAYER_EARTH);
+    ASSERT_EQ(routes[0].main.size(), 3u);
+    EXPECT_EQ(routes[0].left.size(), 2u);
+    EXPECT_EQ(routes[0].right.size(), 2u);
+    const RoutePoint& halfway = routes[0].main[1];
+    EXPECT_EQ(halfway.position, Vec2(500, 300));
+    EXPECT_EQ(halfway.trigger, 1);
+    EXPECT_EQ(halfway.message, "halfway");
+    EXPECT_FLOAT_EQ(halfway.radius, 8);
+    EXPECT_FALSE(halfway.dynamic);
+    EXPECT_EQ(halfway.followedPosition, nullptr);
+    EXPECT_TRUE(routes[2].main[1].dynamic);
+    EXPECT_EQ(routes[1].main.front().position, Vec2(0, 600));
+
+    std::vector<std::string> places;
+    for (const auto& call : layer->callsOf("addTowerPlace"))
+        places.push_back(call.args);
+    EXPECT_EQ(places, (std::vector<std::string>{"300,360 active", "600,360 active", "300,220 active",
+                                                "600,220 inactive"}));
+    std::vector<std::string> excluded;
+    for (const auto& call : layer->callsOf("excludeTower"))
+        excluded.push_back(call.args);
+    EXPECT_EQ(excluded, (std::vector<std::string>{"catapult", "ballista"}));
+
+    // The "dev" wave takes no place.
+    EXPECT_EQ(generator()->getWavesCount(), 3);
+    EXPECT_EQ(layer->count("loadLevel"), 1);
+    EXPECT_TRUE(layer->inputAllowed);
+    EXPECT_TRUE(generator()->isRunning());
+}
+
+TEST_F(LevelLoading, HardModeReadsItsWavesAndUnitsHardOnlyWithoutUnits) {
+    load(0, 1);
+    EXPECT_EQ(generator()->getWavesCount(), 1);
+    EXPECT_EQ(gold(), 60);
+    EXPECT_FALSE(logged("[ghost_hard]"));
+    layer.reset();
+    layer = battletest::RecordingGameLayer::make();
+    load(2, 1);
+    EXPECT_TRUE(logged("cannot create unit [hardonly]"));
+    EXPECT_EQ(gold(), 12);
+    EXPECT_EQ(lives(), 10);
+}
+
+TEST_F(LevelLoading, ClearEmptiesTheBoardAndResetsTheGeneratorButNotItsRunningFlag) {
+    load(0);
+    generator()->setRunning(false);
+    board().clear();
+    EXPECT_EQ(board().getLevelIndex(), -1);
+    EXPECT_TRUE(board().getRoutes().empty());
+    EXPECT_TRUE(board().getUnits().empty());
+    EXPECT_EQ(generator()->getWavesCount(), 0);
+    EXPECT_FLOAT_EQ(generator()->getHealthFactor(), 1.0f);
+    EXPECT_FALSE(generator()->isRunning());
+    board().startGame();
+    EXPECT_TRUE(generator()->isRunning());
+}
