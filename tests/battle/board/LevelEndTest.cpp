@@ -78,7 +78,7 @@ TEST_F(LevelEnd, NothingMovesBeforeTheFirstWaveStarts) {
     layer->startWavesOnIcon = false;
     writeResource("ini/maps/map21.xml",
                   R"(<map><routes><r name="0"><main><p x="1" y="300"/><p x="900" y="300"/></main></r></routes>
-        <waves><wave name="ghost" count="1" healthrate="1"/></waves></map>)");
+        <waves><wave name="runner" count="1" healthrate="1" routesubtype="main"/></waves></map>)");
     load(21);
     for (int i = 0; i < 120; ++i)
         board().update(kFrame);
@@ -88,5 +88,5 @@ TEST_F(LevelEnd, NothingMovesBeforeTheFirstWaveStarts) {
     generator()->setRunning(true);
     runToEnd(600);
     EXPECT_TRUE(board().isFinished());
-    EXPECT_TRUE(logged("cannot create unit [ghost]"));
+    EXPECT_EQ(layer->count("onUnitCreated"), 1);
 }

@@ -107,11 +107,11 @@ TEST_F(LevelLoading, HardModeReadsItsWavesAndUnitsHardOnlyWithoutUnits) {
     load(0, 1);
     EXPECT_EQ(generator()->getWavesCount(), 1);
     EXPECT_EQ(gold(), 60);
-    EXPECT_FALSE(logged("[ghost_hard]"));
+    EXPECT_FALSE(logged("[ini/units/ghost_hard.xml]"));
     layer.reset();
     layer = battletest::RecordingGameLayer::make();
     load(2, 1);
-    EXPECT_TRUE(logged("cannot create unit [hardonly]"));
+    EXPECT_TRUE(logged("[ini/units/hardonly.xml]"));
     EXPECT_EQ(gold(), 12);
     EXPECT_EQ(lives(), 10);
 }

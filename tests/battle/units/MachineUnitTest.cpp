@@ -88,8 +88,8 @@ void loadMachine(JournalMachine& machine, const std::string& xml) {
 
 TEST(MachineUnit, StatesAndEventsHaveTheirIdsAndNamesAndSleepIsCurrent) {
     JournalMachine machine;
-    const std::vector<std::string> states = {"sleep", "cocking", "relaxation", "readyfire", "charging",
-                                             "waittarget", "move", "stop", "death"};
+    const std::vector<std::string> states = {"sleep",      "cocking", "relaxation", "readyfire", "charging",
+                                             "waittarget", "move",    "stop",       "death"};
     const std::vector<std::string> events = {"seetarget", "ready", "charge", "notarget", "relax",
                                              "sleep",     "move",  "stop",   "die"};
     for (int id = 1; id <= 9; ++id) {
@@ -161,10 +161,10 @@ TEST(MachineUnit, ReadyFireWithoutATargetAsksForOneUnlessItNeedsNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params);
         JournalMachine machine;
-        ASSERT_NO_FATAL_FAILURE(loadMachine(
-            machine, std::string("<m><transitions><readyfire notarget='relaxation'/><readyfire "
-                                 "charge='charging'/></transitions><params>") +
-                         c.params + "</params></m>"));
+        ASSERT_NO_FATAL_FAILURE(
+            loadMachine(machine, std::string("<m><transitions><readyfire notarget='relaxation'/><readyfire "
+                                             "charge='charging'/></transitions><params>") +
+                                     c.params + "</params></m>"));
         machine.setTarget(nullptr);
         machine.setState(MachineUnit::STATE_READYFIRE);
         for (int i = 0; i < 10; ++i)
@@ -200,8 +200,8 @@ TEST(MachineUnit, TimersRaiseTheirEventsInTheirFrame) {
         JournalMachine machine;
         ASSERT_NO_FATAL_FAILURE(loadMachine(machine, std::string("<m><transitions><") + c.state + " " +
                                                          c.event + "='stop'/></transitions><params><state_" +
-                                                         c.state + " duration='" + std::to_string(c.duration) +
-                                                         "'/></params></m>"));
+                                                         c.state + " duration='" +
+                                                         std::to_string(c.duration) + "'/></params></m>"));
         machine.setState(c.stateId);
         for (int i = 0; i < 100 && machine.current() != "stop"; ++i)
             machine.frame(dt);
@@ -217,7 +217,8 @@ TEST(MachineUnit, ATimerWithoutATransitionRaisesItsEventEveryFrame) {
         machine.frame(0.05f);
     EXPECT_EQ(machine.current(), "cocking");
     // The spent timer is not reset: once a transition exists, the next frame takes it.
-    machine.getState(MachineUnit::STATE_COCKING)->addTransition(MachineUnit::EVENT_READY, MachineUnit::STATE_STOP);
+    machine.getState(MachineUnit::STATE_COCKING)
+        ->addTransition(MachineUnit::EVENT_READY, MachineUnit::STATE_STOP);
     machine.frame(0.05f);
     EXPECT_EQ(machine.current(), "stop");
 }
@@ -237,8 +238,9 @@ TEST(MachineUnit, SetTargetRaisesSeetargetOnEveryCallAndNotargetForNone) {
 }
 
 TEST(MachineUnit, MoveAndStopProcessTwiceSoEventsOfTheFirstPassRun) {
-    const char* transitions = "<m><transitions><sleep move='move'/><move stop='stop'/><stop move='move'/>"
-                              "</transitions></m>";
+    const char* transitions =
+        "<m><transitions><sleep move='move'/><move stop='stop'/><stop move='move'/>"
+        "</transitions></m>";
     {
         JournalMachine machine;
         ASSERT_NO_FATAL_FAILURE(loadMachine(machine, transitions));
@@ -267,9 +269,9 @@ TEST(MachineUnit, MoveAndStopProcessTwiceSoEventsOfTheFirstPassRun) {
 
 TEST(MachineUnit, AlwaysMoveWalksInEveryStateAndReadsFalseWhileWalking) {
     JournalMachine machine;
-    ASSERT_NO_FATAL_FAILURE(loadMachine(
-        machine, "<m><transitions><sleep move='move'/></transitions><params>"
-                 "<state_move alwaysmove='yes'/></params></m>"));
+    ASSERT_NO_FATAL_FAILURE(loadMachine(machine,
+                                        "<m><transitions><sleep move='move'/></transitions><params>"
+                                        "<state_move alwaysmove='yes'/></params></m>"));
     EXPECT_TRUE(machine.getAlwaysMove());
     machine.pushEventMove();
     machine.frame(0.1f);  // the move state leaves the walking to the owner

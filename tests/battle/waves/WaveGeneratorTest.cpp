@@ -51,18 +51,16 @@ protected:
         generator()->load(document.document_element());
         board().startGame();
     }
-    // Frames of dt from the start; the seconds since the wave's start at which each unit was released
-    // (a unit without a file logs its name when the board cannot build it).
-    std::vector<float> releaseTimes(float dt, int frames, const std::string& name) {
+    // Frames of dt from the start; the seconds since the wave's start at which each unit was released.
+    std::vector<float> releaseTimes(float dt, int frames) {
         std::vector<float> times;
         int started = -1;
         for (int frame = 0; frame < frames; ++frame) {
-            const size_t before = logLines.size();
+            const int before = layer->count("onUnitCreated");
             generator()->update(dt);
             if (started < 0 && layer->count("onWaveStarted") > 0) started = frame;
-            for (size_t i = before; i < logLines.size(); ++i)
-                if (logLines[i].find("cannot create unit [" + name + "]") != std::string::npos)
-                    times.push_back(static_cast<float>(frame - started) * dt);
+            for (int i = before; i < layer->count("onUnitCreated"); ++i)
+                times.push_back(static_cast<float>(frame - started) * dt);
         }
         return times;
     }
@@ -85,8 +83,9 @@ TEST_F(Waves, AGroupReleasesOnItsDelaysAndCarriesTheOvershoot) {
         SCOPED_TRACE(c.what);
         generator()->reset();
         layer->calls.clear();
-        startWaves(R"(<waves><wave name="ghost" count="3" delay="2" healthrate="1"/></waves>)");
-        EXPECT_EQ(releaseTimes(c.dt, 40, "ghost"), c.expected);
+        board().setRoutes({routeAt(UNIT_LAYER_EARTH, 300)});
+        startWaves(R"(<waves><wave name="runner" count="3" delay="2" healthrate="1"/></waves>)");
+        EXPECT_EQ(releaseTimes(c.dt, 40), c.expected);
     }
 }
 
@@ -95,9 +94,9 @@ TEST_F(Waves, TheCycleAnnouncesStartsReleasesAndFinishes) {
     generator()->getObservers().add(1, [&told](int index, int count) { told.emplace_back(index, count); });
     board().setRoutes({routeAt(UNIT_LAYER_EARTH, 300)});
     startWaves(R"(<waves defaultdelayonewave="7">
-        <wave name="ghost" count="1" healthrate="1"/>
-        <wave name="ghost" count="1" dev="true"/>
-        <wave name="ghost" count="1" healthrate="1"/></waves>)");
+        <wave name="runner" count="1" healthrate="1"/>
+        <wave name="runner" count="1" dev="true"/>
+        <wave name="runner" count="1" healthrate="1"/></waves>)");
     EXPECT_EQ(generator()->getWavesCount(), 2);
     for (int i = 0; i < 12; ++i)
         generator()->update(0.1f);
@@ -111,10 +110,7 @@ TEST_F(Waves, TheCycleAnnouncesStartsReleasesAndFinishes) {
     EXPECT_EQ(generator()->getWaveIndex(), 2);
     EXPECT_EQ(layer->count("rollChestKills"), 1);
     EXPECT_EQ(layer->count("onWaveStarted"), 2);
-    int releases = 0;
-    for (const std::string& line : logLines)
-        releases += line.find("cannot create unit [ghost]") != std::string::npos;
-    EXPECT_EQ(releases, 2);
+    EXPECT_EQ(layer->count("onUnitCreated"), 2);
 }
 
 TEST_F(Waves, ResetKeepsTheRunningFlagAndStartSetsIt) {
@@ -138,19 +134,19 @@ TEST_F(Waves, AWaveNeverStallsTheLevel) {
     const std::vector<Case> cases = {
         {"the exact route",
          {routeAt(UNIT_LAYER_EARTH, 300), routeAt(UNIT_LAYER_EARTH, 400)},
-         R"(<wave name="ghost" count="1" routeindex="1" healthrate="1"/>)",
+         R"(<wave name="runner" count="1" routeindex="1" healthrate="1"/>)",
          "10,400 wave 0 delay 0.000000"},
         {"a route of another layer at the index: the lane choice's route",
          {routeAt(UNIT_LAYER_SKY, 200), routeAt(UNIT_LAYER_EARTH, 300), routeAt(UNIT_LAYER_EARTH, 400)},
-         R"(<wave name="ghost" count="1" routeindex="0" healthrate="1"/>)",
+         R"(<wave name="runner" count="1" routeindex="0" healthrate="1"/>)",
          "10,300 wave 0 delay 0.000000"},
         {"an index beyond the routes: by index modulo the candidates",
          {routeAt(UNIT_LAYER_EARTH, 300), routeAt(UNIT_LAYER_SKY, 200), routeAt(UNIT_LAYER_EARTH, 400)},
-         R"(<wave name="ghost" count="1" routeindex="5" healthrate="1"/>)",
+         R"(<wave name="runner" count="1" routeindex="5" healthrate="1"/>)",
          "10,400 wave 0 delay 0.000000"},
         {"no route of the layer",
          {routeAt(UNIT_LAYER_SKY, 200)},
-         R"(<wave name="ghost" count="1" healthrate="1"/>)",
+         R"(<wave name="runner" count="1" healthrate="1"/>)",
          ""},
         {"a wave without units",
          {routeAt(UNIT_LAYER_EARTH, 300)},
