@@ -86,7 +86,12 @@ TEST_F(LevelEnd, NothingMovesBeforeTheFirstWaveStarts) {
     EXPECT_EQ(layer->count("onWaveStarted"), 0);
     EXPECT_FALSE(board().isFinished());
     generator()->setRunning(true);
-    runToEnd(600);
+    runToEnd(60 * 30);
     EXPECT_TRUE(board().isFinished());
+    // The creep walked through: its life cost, no reward.
+    EXPECT_EQ(layer->results.at(0).livesAtEnd, 8);
+    EXPECT_EQ(layer->results.at(0).goldFromKills, 0);
+    EXPECT_EQ(progressOf("skipper"), 1);
+    EXPECT_EQ(layer->count("onUnitKilled"), 0);
     EXPECT_EQ(layer->count("onUnitCreated"), 1);
 }
