@@ -53,6 +53,21 @@ protected:
         cocos2d::Collection::getInstance()->load();
     }
 
+    // A new layer on a first start's player data, as a second play from nothing.
+    void freshStart() {
+        layer.reset();
+        generator()->reset();
+        cocos2d::mlUserData::unload();
+        std::filesystem::remove_all(root / "save");
+        cocos2d::mlUserData::unload();
+        cocos2d::ScoreCounter::getInstance()->reload();
+        cocos2d::Collection::getInstance()->load();
+        cocos2d::Achievements::getInstance()->clear();
+        cocos2d::Achievements::getInstance()->load();
+        layer = RecordingGameLayer::make();
+        if (layer->getScroller()) layer->getScroller()->setContentSize(cocos2d::Size(1024, 768));
+    }
+
     cocos2d::GameBoard& board() { return layer->getBoard(); }
     static cocos2d::WaveGenerator* generator() { return cocos2d::WaveGenerator::getInstance(); }
     static int counter(int index) { return cocos2d::ScoreCounter::getInstance()->get(index); }
