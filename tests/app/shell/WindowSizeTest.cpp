@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/shell/WindowSize.h"
 
 using namespace cocos2d;
@@ -49,4 +52,22 @@ INSTANTIATE_TEST_SUITE_P(Frames, DesignForFrame,
                                            FrameCase{Size(2560, 1080), 1366.0f},
                                            FrameCase{Size(800, 600), 1024.0f}));
 
+// The platform layer knows no desktop here; the display is asked through the engine, and without a
+// display the size is 0 x 0, which opens the smallest window.
+TEST(DesktopSize, ComesFromTheDisplay) {
+    const PixelSize desktop = measureDesktopSize();
+    EXPECT_GT(desktop.width, 0);
+    EXPECT_GT(desktop.height, 0);
+
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const PixelSize none = measureDesktopSize();
+    if (driver)
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+}
 }  // namespace
