@@ -16,7 +16,7 @@ using namespace cocos2d;
 
 namespace {
 
-// The seeds' macros, one of them referring to another, on a program folder of its own.
+// The seeds' macros, one referring to another and two to each other, on a program folder of its own.
 struct Program {
     kavtest::ProgramFolder folder{"actions-fuzz", {.enter = true, .inMemory = true}};
     Program() {
@@ -24,6 +24,9 @@ struct Program {
         kavtest::silenceLog();
         xmlLoader::set_macro("dur", "0.5");
         xmlLoader::set_macro("move", "MoveBy[##dur##, 10, -20..20]");
+        // A macro that names itself through another: expansion must leave the inner reference bare.
+        xmlLoader::set_macro("loop", "Sequence[##move##,##again##]");
+        xmlLoader::set_macro("again", "##loop##");
     }
 };
 
