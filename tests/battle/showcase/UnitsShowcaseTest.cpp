@@ -1,6 +1,8 @@
 // The units showcase, headless at a fixed frame, against its reference picture (reference/units.png).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../support/UnitStage.h"
 #include "UnitsShowcase.h"
 #include "battle/units/IndicatorNode.h"
@@ -43,4 +45,33 @@ TEST_F(UnitsShowcaseTest, BurningFrozenHurtAndATower) {
 
     EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "units"));
     show.clear();
+}
+
+// The same scene in a real window, for a person to look at: run by hand with a display, e.g.
+//   SDL_VIDEODRIVER=x11 KAV_SHOWCASE_WINDOW=units.png xvfb-run -a battle_tests --gtest_filter='*RealWindow*'
+// The frame the window shows is saved to that file.
+TEST_F(UnitsShowcaseTest, OpensInARealWindow) {
+    const char* capture = std::getenv("KAV_SHOWCASE_WINDOW");
+    if (!capture || !*capture) GTEST_SKIP() << "KAV_SHOWCASE_WINDOW names no file to save the window to";
+    Director* director = Director::getInstance();
+    GLViewImpl* view = GLViewImpl::createWithRect(
+        "Kavrinth units showcase",
+        Rect(0, 0, battletest::UnitsShowcase::kWidth, battletest::UnitsShowcase::kHeight));
+    ASSERT_TRUE(view) << "no window could be opened";
+    view->retain();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(battletest::UnitsShowcase::kWidth, battletest::UnitsShowcase::kHeight,
+                                  ResolutionPolicy::SHOW_ALL);
+    battletest::UnitsShowcase show = battletest::UnitsShowcase::build();
+    ASSERT_TRUE(show.scene);
+    director->runWithScene(show.scene);
+    for (int i = 0; i < 27; ++i)
+        director->drawScene(1.0f / 60);
+    EXPECT_TRUE(view->saveFramePNG(capture)) << capture;
+    show.clear();
+    director->purgeDirector();
+    director->setOpenGLView(nullptr);
+    view->end();
+    view->release();
+    Director::destroyInstance();
 }
