@@ -160,7 +160,7 @@ protected:
     FiniteTimeAction* _two = nullptr;
 };
 
-// Both are built in ActionInterval.cpp.
+// Both are built in ActionSequences.cpp.
 extern template class PairwiseAction<Sequence>;
 extern template class PairwiseAction<Spawn>;
 
