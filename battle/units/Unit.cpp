@@ -2,11 +2,7 @@
 // modifiers, and the plain accessors. What it does on the field is in UnitBehaviour.cpp.
 #include "battle/units/Unit.h"
 
-#if __has_include("app/gear/TowerEquipment.h")
 #include "app/gear/TowerEquipment.h"
-#define KAV_UNIT_HAS_GEAR 1
-#endif
-
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/UnitSkills.h"
 #include "framework/documents/DataBase.h"
@@ -18,28 +14,6 @@
 NS_CC_BEGIN
 
 namespace {
-
-struct GearModifiers {
-    float power = 1;
-    float radius = 1;
-    float rate = 1;
-    float crit = 0;
-    float critValue = 1;
-};
-
-// The gear of the unit's name; without the gear model every unit gets the neutral bases.
-GearModifiers gearModifiersOf([[maybe_unused]] const std::string& name) {
-    GearModifiers modifiers;
-#ifdef KAV_UNIT_HAS_GEAR
-    const TowerEquipment* equipment = TowerEquipment::getInstance();
-    modifiers.power = equipment->getPowerModifier(name);
-    modifiers.radius = equipment->getRadiusModifier(name);
-    modifiers.rate = equipment->getRateModifier(name);
-    modifiers.crit = equipment->getCritModifier(name);
-    modifiers.critValue = equipment->getCritValueModifier(name);
-#endif
-    return modifiers;
-}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -288,20 +262,24 @@ void Unit::applyCreepTable() {
 }
 
 void Unit::applyGear() {
-    const GearModifiers gear = gearModifiersOf(getName());
-    _effects.critvalue *= gear.critValue;
-    _effects.damage *= gear.power;
-    _effects.fireRate *= gear.power;
-    _effects.iceRate *= gear.power;
-    _effects.electroRate *= gear.power;
-    _radius *= gear.radius;
-    if (gear.rate > 0) {
-        setShotDelay(getShotDelay() / gear.rate);
-        setChargingDuration(getChargingDuration() / gear.rate);
+    // By node name for every unit type: a name without gear gets the neutral bases of the gear tables.
+    const TowerEquipment* equipment = TowerEquipment::getInstance();
+    const std::string& name = getName();
+    const float power = equipment->getPowerModifier(name);
+    const float rate = equipment->getRateModifier(name);
+    _effects.critvalue *= equipment->getCritValueModifier(name);
+    _effects.damage *= power;
+    _effects.fireRate *= power;
+    _effects.iceRate *= power;
+    _effects.electroRate *= power;
+    _radius *= equipment->getRadiusModifier(name);
+    if (rate > 0) {
+        setShotDelay(getShotDelay() / rate);
+        setChargingDuration(getChargingDuration() / rate);
     } else {
-        log("Unit: gear rate is no divisor, shot timing kept [%f]", gear.rate);
+        log("Unit: gear rate is no divisor, shot timing kept [%f]", rate);
     }
-    _effects.crit += gear.crit;
+    _effects.crit += equipment->getCritModifier(name);
 }
 
 // Plain accessors -------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/gear/GearsBase.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/IntrusivePtr.h"
 
@@ -25,6 +26,8 @@ void UnitStage::SetUp() {
         if (!tables->hasValue("creeps", "grub", 0)) tables->onCreate();
         tablesRead = true;
     }
+    // The gear tables may have been read from another folder first: the fixtures' neutral bases.
+    GearsBase::getInstance()->reload();
 }
 
 void UnitStage::TearDown() {

@@ -1,6 +1,6 @@
-// The stage of the unit tests: the fixtures' "ini/" (units, towers, the balance tables and neutral gear)
-// first on the search path, the staged game art after it, the log caught, and event journals that a test
-// hangs on a unit's event names to see which of them ran and in which order.
+// The stage of the unit tests: the fixtures' "ini/" (units, towers, the balance tables and the gear tables
+// with neutral bases, read anew) first on the search path, the staged game art after it, the log caught, and
+// event journals that a test hangs on a unit's event names to see which of them ran and in which order.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -8,6 +8,8 @@
 #include <pugixml.hpp>
 
 #include "../support/UnitStage.h"
+#include "app/gear/GearItem.h"
+#include "app/gear/TowerEquipment.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitWithFadeEffects.h"
@@ -271,4 +273,46 @@ TEST_F(UnitDescription, UnloadableDescriptionLeavesTheDefaults) {
     IntrusivePtr<Unit> creep = create<UnitWithFadeEffects>("nothing_either.xml");
     ASSERT_TRUE(creep);
     EXPECT_TRUE(log.contains("[ini/units/nothing_either.xml]"));
+}
+
+TEST_F(UnitDescription, GearAppliesToEveryUnitByNodeName) {
+    TowerEquipment* equipment = TowerEquipment::getInstance();
+    auto attach = [equipment](const std::string& unit, const std::string& kind, unsigned level) {
+        GearItemPtr gear = make<GearItem>(900 + static_cast<int>(equipment->attached[unit].size()));
+        gear->name = kind;
+        gear->level = level;
+        gear->towerName = unit;
+        gear->updateKind();
+        equipment->attached[unit].push_back(gear);
+    };
+    // A creep carries gear as well as a tower does: the lookup is by node name, whatever the type.
+    for (const char* unit : {"grub", "gunner"}) {
+        attach(unit, "power", 2);
+        attach(unit, "radius", 1);
+        attach(unit, "rate", 2);
+        attach(unit, "crit", 1);
+        attach(unit, "critvalue", 2);
+    }
+    const float power = equipment->getPowerModifier("grub");
+    const float radius = equipment->getRadiusModifier("gunner");
+    const float rate = equipment->getRateModifier("gunner");
+    const float crit = equipment->getCritModifier("grub");
+    const float critValue = equipment->getCritValueModifier("grub");
+    ASSERT_GT(power, 1.0f) << "the gear tables give no bonus";
+    ASSERT_GT(rate, 1.0f);
+    ASSERT_GT(crit, 0.0f);
+
+    IntrusivePtr<Unit> grub = create<Unit>("grub.xml");
+    IntrusivePtr<Unit> tower = create<Unit>("gunner1.xml", nullptr);
+    equipment->attached.erase("grub");
+    equipment->attached.erase("gunner");
+    ASSERT_TRUE(grub);
+    ASSERT_TRUE(tower);
+    EXPECT_FLOAT_EQ(grub->getEffects().damage, 3 * power);
+    EXPECT_FLOAT_EQ(tower->getEffects().damage, 10 * power);
+    EXPECT_FLOAT_EQ(tower->getRadius(), 100 * radius);
+    EXPECT_FLOAT_EQ(tower->getShotDelay(), 0.4f / rate);
+    EXPECT_FLOAT_EQ(tower->getChargingDuration(), 1.5f / rate);
+    EXPECT_FLOAT_EQ(grub->getEffects().crit, crit);
+    EXPECT_FLOAT_EQ(grub->getEffects().critvalue, critValue);
 }
