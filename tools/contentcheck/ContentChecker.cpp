@@ -160,6 +160,18 @@ ContentChecker::ContentChecker(ContentPaths paths, ContentRules rules)
         }
         documents_.push_back({relative, doc});
     }
+    // Data made at build time (the level files) is only in the staged resources.
+    for (const auto& relative :
+         paths_.staged.empty() ? std::vector<std::string>() : filesUnder(paths_.staged / "ini", ".xml")) {
+        const std::string path = "ini/" + relative;
+        if (find(path)) continue;
+        auto doc = std::make_shared<pugi::xml_document>();
+        if (!doc->load_file((paths_.staged / path).c_str())) {
+            unreadable_.push_back({path, "cannot be read as XML"});
+            continue;
+        }
+        documents_.push_back({path, doc});
+    }
 }
 
 ContentChecker::~ContentChecker() = default;
@@ -183,7 +195,7 @@ std::vector<Finding> ContentChecker::checkAll() const {
     std::vector<Finding> all = unreadable_;
     for (auto part :
          {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues, &ContentChecker::checkFrames,
-          &ContentChecker::checkTexts, &ContentChecker::checkSounds}) {
+          &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkBattleData}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }

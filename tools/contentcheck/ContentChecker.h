@@ -4,7 +4,8 @@
 //  - no value of an ini/ file holds a double quote, an ampersand or a less-than sign;
 //  - every sprite frame that a description names exists in a sheet that the title loads;
 //  - every text id has a text in every language column;
-//  - every ##macro## of the sounds is defined, and every sound file it names was built.
+//  - every ##macro## of the sounds is defined, and every sound file it names was built;
+//  - the battle's data: towers, units, the balance tables, the chest, the level files and table.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,6 +48,7 @@ public:
     std::vector<Finding> checkFrames() const;
     std::vector<Finding> checkTexts() const;
     std::vector<Finding> checkSounds() const;
+    std::vector<Finding> checkBattleData() const;
 
     // Alias -> plist path of every sheet the title loads: its description's atlases (and its own
     // "title" sheet) when the description exists, else every sheet that was generated.

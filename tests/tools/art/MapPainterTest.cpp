@@ -94,8 +94,8 @@ TEST_F(MapPainter, SameDescriptionSamePicture) {
         std::memcmp(cairo_image_surface_get_data(a.get()), cairo_image_surface_get_data(c.get()), bytes), 0);
 }
 
-TEST(MapDescription, ReadsTheSampleLevel) {
-    kavart::MapDescription d = kavart::readMapDescription(arttest::artDir() + "/maps/map1.xml");
+TEST(MapDescription, ReadsTheSampleMap) {
+    kavart::MapDescription d = kavart::readMapDescription(std::string(KAV_TESTS_DIR) + "/tools/art/fixtures/sample_map.xml");
     EXPECT_EQ(d.width, 1366);
     EXPECT_EQ(d.act, "spring");
     ASSERT_EQ(d.routes.size(), 3u);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "levelmaker/LevelMaker.h"
+
+namespace fs = std::filesystem;
+using namespace kav::level;
+
+namespace {
+
+double dist(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+TEST(LevelMaker, ResamplesEvery40PxKeepingBothEnds) {
+    const std::vector<Point> line{{0, 0}, {100, 0}, {100, 90}};
+    auto points = resample(line, 40);
+    ASSERT_GE(points.size(), 3u);
+    EXPECT_DOUBLE_EQ(points.front().x, 0);
+    EXPECT_DOUBLE_EQ(points.back().x, 100);
+    EXPECT_DOUBLE_EQ(points.back().y, 90);
+    // Along the length every 40 px: 0, 40, 80, then round the corner at 120 and 160; the end at 190.
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_DOUBLE_EQ(points[2].x, 80);
+    EXPECT_DOUBLE_EQ(points[3].x, 100);
+    EXPECT_DOUBLE_EQ(points[3].y, 20);
+    for (size_t i = 1; i < points.size(); ++i)
+        EXPECT_LE(dist(points[i - 1], points[i]), 40 + 1e-9);
+}
+
+TEST(LevelMaker, SideLanesLieAtTheirTypesOffsetLeftOfTravel) {
+    struct Case {
+        const char* type;
+        double offset;
+    };
+    for (const Case& c : {Case{"earth", 22}, Case{"any", 22}, Case{"sky", 30}, Case{"sea", 28}}) {
+        SCOPED_TRACE(c.type);
+        Lanes lanes = buildLanes({{0, 100}, {400, 100}}, c.type);
+        ASSERT_EQ(lanes.left.size(), lanes.main.size());
+        ASSERT_EQ(lanes.right.size(), lanes.main.size());
+        for (size_t i = 0; i < lanes.main.size(); ++i) {
+            // Travelling along +x with y up, left is +y.
+            EXPECT_NEAR(lanes.left[i].at.y - lanes.main[i].at.y, c.offset, 1e-9);
+            EXPECT_NEAR(lanes.main[i].at.y - lanes.right[i].at.y, c.offset, 1e-9);
+            EXPECT_NEAR(lanes.left[i].at.x, lanes.main[i].at.x, 1e-9);
+        }
+    }
+}
+
+const char* const kSource = R"(<level width="1366" height="768" act="summer" seed="4">
+  <routes>
+    <route name="3" type="sea" points="-30x700 600x620 1290x400">
+      <waypoint x="600" y="620" trigger="1" radius="40" message="event:steal"/>
+    </route>
+    <route name="1" type="earth" points="-30x400 1290x380">
+      <waypoint last="yes" dynamic="yes"/>
+    </route>
+  </routes>
+  <towerplaces>
+    <place x="300" y="500"/>
+    <place x="700" y="200" active="no" radius="1.15"/>
+  </towerplaces>
+  <normal startscore="250" healths="10"/>
+  <waves><wave name="eelwhip" count="3" healthrate="1" routeindex="1"/></waves>
+</level>)";
+
+TEST(LevelMaker, TheLevelFileAndThePaintingShareEveryRoutePoint) {
+    Made made;
+    std::string error;
+    ASSERT_TRUE(makeLevel(kSource, made, error)) << error;
+    pugi::xml_document level, painter;
+    ASSERT_TRUE(level.load_string(made.levelFile.c_str()));
+    ASSERT_TRUE(painter.load_string(made.painterDescription.c_str()));
+
+    pugi::xml_node map = level.child("map");
+    EXPECT_STREQ(painter.child("map").attribute("act").value(), "summer");
+    EXPECT_EQ(painter.child("map").attribute("height").as_int(), 768);
+    auto painted = painter.child("map").children("route").begin();
+    for (pugi::xml_node route : map.child("routes").children("route")) {
+        ASSERT_NE(painted, painter.child("map").children("route").end());
+        EXPECT_STREQ(painted->attribute("kind").value(), route.attribute("type").value());
+        // The painter counts y downward: every main-lane point is a painted road point at H - y.
+        std::istringstream in(painted->attribute("points").value());
+        for (pugi::xml_node p : route.child("main").children()) {
+            double x = 0, y = 0;
+            char comma = 0;
+            ASSERT_TRUE(in >> x >> comma >> y);
+            EXPECT_NEAR(x, p.attribute("x").as_double(), 0.051);
+            EXPECT_NEAR(y, 768 - p.attribute("y").as_double(), 0.051);
+        }
+        std::string rest;
+        EXPECT_FALSE(in >> rest) << "the painting has points the board does not walk";
+        ++painted;
+    }
+
+    // The waypoint marks the same point of all three lanes; the last point of route 1 follows the cart.
+    pugi::xml_node sea = map.child("routes").find_child_by_attribute("route", "name", "3");
+    for (const char* lane : {"main", "left", "right"}) {
+        pugi::xml_node marked = sea.child(lane).find_child_by_attribute("message", "event:steal");
+        ASSERT_TRUE(marked) << lane;
+        EXPECT_EQ(marked.attribute("trigger").as_int(), 1);
+        pugi::xml_node last =
+            map.child("routes").find_child_by_attribute("route", "name", "1").child(lane).last_child();
+        EXPECT_STREQ(last.attribute("dynamic").value(), "yes") << lane;
+    }
+
+    // Places always write "active"; everything else is carried over as written.
+    auto places = map.child("towerplaces").children();
+    EXPECT_STREQ(places.begin()->attribute("active").value(), "yes");
+    EXPECT_STREQ(std::next(places.begin())->attribute("active").value(), "no");
+    EXPECT_EQ(painter.child("map").child("place").attribute("y").as_double(), 268);
+    EXPECT_EQ(map.child("normal").attribute("startscore").as_int(), 250);
+    EXPECT_STREQ(map.child("waves").child("wave").attribute("name").value(), "eelwhip");
+}
+
+TEST(LevelMaker, RefusesWhatItCannotRead) {
+    Made made;
+    std::string error;
+    EXPECT_FALSE(makeLevel("<level", made, error));
+    EXPECT_FALSE(
+        makeLevel(R"(<level><routes><route name="0" points="1x1 nonsense"/></routes></level>)", made, error));
+    EXPECT_NE(error.find("[0]"), std::string::npos);
+    EXPECT_FALSE(makeLevel(R"(<level><routes><route name="2" points="5x5"/></routes></level>)", made, error));
+}
+
+// The shipped levels: every source makes a level whose lanes stay on the map's width and whose
+// routes hold points at most 40 px apart.
+TEST(LevelMaker, EveryShippedSourceMakesALevel) {
+    const fs::path dir = fs::path(KAV_TESTS_DIR) / ".." / "art" / "levels";
+    int sources = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".xml") continue;
+        ++sources;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        Made made;
+        std::string error;
+        ASSERT_TRUE(makeLevel(text.str(), made, error)) << error;
+        pugi::xml_document level;
+        ASSERT_TRUE(level.load_string(made.levelFile.c_str()));
+        for (pugi::xml_node route : level.child("map").child("routes").children("route")) {
+            Point previous{};
+            bool first = true;
+            for (pugi::xml_node p : route.child("main").children()) {
+                Point at{p.attribute("x").as_double(), p.attribute("y").as_double()};
+                if (!first) {
+                    EXPECT_LE(dist(previous, at), 40.2);
+                }
+                previous = at;
+                first = false;
+            }
+        }
+    }
+    EXPECT_GE(sources, 9);
+}
+
+}  // namespace

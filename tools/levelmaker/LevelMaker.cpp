@@ -1,0 +1,184 @@
+#include "levelmaker/LevelMaker.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace kav::level {
+
+namespace {
+
+constexpr double kStep = 40;
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", std::round(v * 10) / 10);
+    std::string s = buf;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    if (s == "-0") s = "0";
+    return s;
+}
+
+bool parsePoints(const std::string& text, std::vector<Point>& out) {
+    std::istringstream in(text);
+    std::string item;
+    while (in >> item) {
+        Point p;
+        char sep = 0;
+        std::istringstream one(item);
+        if (!(one >> p.x >> sep >> p.y) || (sep != 'x' && sep != ',')) return false;
+        out.push_back(p);
+    }
+    return out.size() >= 2;
+}
+
+double distance(Point a, Point b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+void writeLane(pugi::xml_node parent, const char* name, const std::vector<LanePoint>& lane) {
+    pugi::xml_node node = parent.append_child(name);
+    for (const LanePoint& p : lane) {
+        pugi::xml_node point = node.append_child("point");
+        point.append_attribute("x") = num(p.at.x).c_str();
+        point.append_attribute("y") = num(p.at.y).c_str();
+        if (p.trigger) point.append_attribute("trigger") = p.trigger;
+        if (p.radius > 0) point.append_attribute("radius") = num(p.radius).c_str();
+        if (!p.message.empty()) point.append_attribute("message") = p.message.c_str();
+        if (p.dynamic) point.append_attribute("dynamic") = "yes";
+    }
+}
+
+std::string toText(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+}  // namespace
+
+double laneOffset(const std::string& type) {
+    if (type == "sky") return 30;
+    if (type == "sea") return 28;
+    return 22;
+}
+
+std::vector<Point> resample(const std::vector<Point>& polyline, double step) {
+    std::vector<Point> out;
+    if (polyline.empty()) return out;
+    out.push_back(polyline.front());
+    double carried = 0;  // length walked since the last emitted point
+    for (size_t i = 1; i < polyline.size(); ++i) {
+        Point a = polyline[i - 1], b = polyline[i];
+        double length = distance(a, b);
+        double at = step - carried;
+        while (at < length - 1e-9) {
+            out.push_back({a.x + (b.x - a.x) * at / length, a.y + (b.y - a.y) * at / length});
+            at += step;
+        }
+        carried = length - (at - step);
+    }
+    // The last point stays where the route ends, however close the one before it.
+    if (distance(out.back(), polyline.back()) > 1e-9) out.push_back(polyline.back());
+    return out;
+}
+
+Lanes buildLanes(const std::vector<Point>& polyline, const std::string& type) {
+    Lanes lanes;
+    const std::vector<Point> points = resample(polyline, kStep);
+    const double offset = laneOffset(type);
+    for (size_t i = 0; i < points.size(); ++i) {
+        Point before = points[i > 0 ? i - 1 : i], after = points[i + 1 < points.size() ? i + 1 : i];
+        double dx = after.x - before.x, dy = after.y - before.y, length = std::hypot(dx, dy);
+        // Left of the way of travel, with y up: the direction turned a quarter anticlockwise.
+        double nx = length > 0 ? -dy / length : 0, ny = length > 0 ? dx / length : 0;
+        LanePoint main, left, right;
+        main.at = points[i];
+        left.at = {points[i].x + nx * offset, points[i].y + ny * offset};
+        right.at = {points[i].x - nx * offset, points[i].y - ny * offset};
+        lanes.main.push_back(main);
+        lanes.left.push_back(left);
+        lanes.right.push_back(right);
+    }
+    return lanes;
+}
+
+bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
+    pugi::xml_document source;
+    if (!source.load_string(sourceText.c_str())) {
+        error = "the source is not XML";
+        return false;
+    }
+    pugi::xml_node level = source.document_element();
+    const double height = level.attribute("height").as_double(768);
+
+    pugi::xml_document file, painter;
+    pugi::xml_node map = file.append_child("map");
+    pugi::xml_node picture = painter.append_child("map");
+    picture.append_attribute("width") = level.attribute("width").as_int(1366);
+    picture.append_attribute("height") = static_cast<int>(height);
+    picture.append_attribute("act") = level.attribute("act").as_string("spring");
+    picture.append_attribute("seed") = level.attribute("seed").as_uint(1);
+    picture.append_attribute("quality") = 88;
+
+    pugi::xml_node routes = map.append_child("routes");
+    for (pugi::xml_node route : level.child("routes").children("route")) {
+        std::vector<Point> polyline;
+        const std::string type = route.attribute("type").as_string("earth");
+        if (!parsePoints(route.attribute("points").as_string(), polyline)) {
+            error = std::string("route [") + route.attribute("name").as_string() + "] has unreadable points";
+            return false;
+        }
+        Lanes lanes = buildLanes(polyline, type);
+        // Waypoints mark the nearest point of every lane with the same index.
+        for (pugi::xml_node waypoint : route.children("waypoint")) {
+            Point at{waypoint.attribute("x").as_double(), waypoint.attribute("y").as_double()};
+            size_t nearest = 0;
+            for (size_t i = 1; i < lanes.main.size(); ++i)
+                if (distance(lanes.main[i].at, at) < distance(lanes.main[nearest].at, at)) nearest = i;
+            if (waypoint.attribute("last").as_bool()) nearest = lanes.main.size() - 1;
+            for (auto* lane : {&lanes.main, &lanes.left, &lanes.right}) {
+                LanePoint& p = (*lane)[nearest];
+                p.trigger = waypoint.attribute("trigger").as_int(p.trigger);
+                p.radius = waypoint.attribute("radius").as_double(p.radius);
+                p.message = waypoint.attribute("message").as_string(p.message.c_str());
+                p.dynamic = p.dynamic || waypoint.attribute("dynamic").as_bool();
+            }
+        }
+        pugi::xml_node out = routes.append_child("route");
+        out.append_attribute("name") = route.attribute("name").as_int();
+        out.append_attribute("type") = type.c_str();
+        writeLane(out, "main", lanes.main);
+        writeLane(out, "left", lanes.left);
+        writeLane(out, "right", lanes.right);
+
+        std::string points;
+        for (const LanePoint& p : lanes.main)
+            points += (points.empty() ? "" : " ") + num(p.at.x) + "," + num(height - p.at.y);
+        pugi::xml_node painted = picture.append_child("route");
+        painted.append_attribute("kind") = type.c_str();
+        painted.append_attribute("points") = points.c_str();
+    }
+
+    pugi::xml_node places = map.append_child("towerplaces");
+    for (pugi::xml_node place : level.child("towerplaces").children()) {
+        pugi::xml_node out = places.append_copy(place);
+        if (!out.attribute("active")) out.append_attribute("active") = "yes";
+        pugi::xml_node painted = picture.append_child("place");
+        painted.append_attribute("x") = num(place.attribute("x").as_double()).c_str();
+        painted.append_attribute("y") = num(height - place.attribute("y").as_double()).c_str();
+    }
+
+    for (pugi::xml_node child : level.children())
+        if (child.type() == pugi::node_element && std::string(child.name()) != "routes" &&
+            std::string(child.name()) != "towerplaces")
+            map.append_copy(child);
+
+    made.levelFile = toText(file);
+    made.painterDescription = toText(painter);
+    return true;
+}
+
+}  // namespace kav::level
