@@ -6,6 +6,9 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
+#include "app/gear/GearsBase.h"
+#include "app/gear/InventoryGear.h"
+#include "app/gear/TowerEquipment.h"
 #include "battle/items/ItemShop.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
@@ -48,18 +51,16 @@ void createSingleton() {
     T::getInstance();
 }
 
-// InventoryGear, TowerEquipment and GearsBase, in that order, come with the gear model.
-void createGearSingletons() {}
-
 // The quests' manager comes with the quests.
 void createQuestManager() {}
 
 const std::vector<void (*)()>& startupSingletons() {
     static const std::vector<void (*)()> singletons = {
-        &createSingleton<UserData>,     &createSingleton<ScoreCounter>,
-        &createSingleton<LevelParams>,  &createSingleton<Language>,
-        &createSingleton<mlTowersInfo>, &createGearSingletons,
-        &createSingleton<DataBase>,     &createQuestManager,
+        &createSingleton<UserData>,       &createSingleton<ScoreCounter>,
+        &createSingleton<LevelParams>,    &createSingleton<Language>,
+        &createSingleton<mlTowersInfo>,   &createSingleton<InventoryGear>,
+        &createSingleton<TowerEquipment>, &createSingleton<GearsBase>,
+        &createSingleton<DataBase>,       &createQuestManager,
     };
     return singletons;
 }
