@@ -78,11 +78,6 @@ std::string scoresCrystals() {
     return toStr(ScoreCounter::getInstance()->get(ScoreCounter::kGold));
 }
 
-void inventoryFirstVisit() {
-    if (alreadySent("inventory_first_visit")) return;
-    send(playerEvent("inventory_first_visit"));
-}
-
 void levelTowerBuild(const std::string& unitName, int level, int mode) {
     towerEvent("level_tower_build", unitName, nullptr, level, mode);
 }

@@ -9,6 +9,10 @@
 #include "cocos2d.h"
 #include "framework/foundations/ParamCollection.h"
 
+NS_CC_BEGIN
+class GearItem;
+NS_CC_END
+
 namespace inapp {
 struct PurchaseResult;
 }
@@ -34,7 +38,11 @@ cocos2d::ParamCollection playerEvent(const std::string& name);
 // The persistent currency (counter 1) as the events write it.
 std::string scoresCrystals();
 
+// The inventory's first visit, upgrade, sale and expansion.
 void inventoryFirstVisit();
+void inventoryFirstUpgrade(const cocos2d::GearItem& gear);
+void inventoryFirstSell(const cocos2d::GearItem& gear);
+void inventoryFirstExpand();
 
 // The tower's node name and, after a build, its level; mode 0 is normal, any other hard.
 void levelTowerBuild(const std::string& unitName, int level, int mode);
