@@ -6,6 +6,7 @@
 #include "../support/BoardFixture.h"
 #include "app/data/UserData.h"
 #include "battle/board/GameBoard.h"
+#include "battle/units/Unit.h"
 
 using namespace cocos2d;
 using battletest::BoardTest;
@@ -94,4 +95,31 @@ TEST_F(LevelEnd, NothingMovesBeforeTheFirstWaveStarts) {
     EXPECT_EQ(progressOf("skipper"), 1);
     EXPECT_EQ(layer->count("onUnitKilled"), 0);
     EXPECT_EQ(layer->count("onUnitCreated"), 1);
+}
+
+TEST_F(LevelEnd, ACreepThroughCostsItsLivesAndRunsTheBasesEvents) {
+    writeResource("ini/maps/map22.xml",
+                  R"(<map><routes><r name="0"><main><p x="1" y="300"/><p x="300" y="300"/></main></r></routes>
+        <units><u name="fixture_base"/></units>
+        <waves><wave name="runner" count="1" healthrate="1" score="9" routesubtype="main"/></waves></map>)");
+    load(22);
+    Unit* base = nullptr;
+    for (Node* child : layer->getObjects()->getChildren())
+        if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->getUnitType() == UNIT_TYPE_BASE)
+            base = unit;
+    ASSERT_NE(base, nullptr);
+    // Its own lives ran the events too, with 15 lives left.
+    EXPECT_EQ(base->getName(), "damaged");
+    EXPECT_EQ(lives(), 15);
+    layer->startWavesOnIcon = true;
+    int frames = 0;
+    while (lives() == 15 && frames++ < 60 * 20)
+        board().update(kFrame);
+    EXPECT_EQ(lives(), 13);
+    EXPECT_EQ(base->getName(), "damaged_13");
+    EXPECT_EQ(progressOf("skipper"), 1);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(layer->count("onUnitKilled"), 0);
+    EXPECT_EQ(layer->count("revealWaveIcons"), 1);
+    EXPECT_EQ(layer->count("finishLevel"), 1);
 }
