@@ -1,6 +1,7 @@
 #include "battle/screen/GameLayer.h"
 
 #include "battle/NotBuiltYet.h"
+#include "battle/effects/UnitShotEffects.h"
 #include "battle/screen/TowerPlace.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
@@ -30,6 +31,8 @@ GameLayer::~GameLayer() {
     // First, so a unit that finishes its death during the clear finds no board.
     if (current == this) current = nullptr;
     _board.clear();
+    // The flames and ice patches hold engine nodes of this battle.
+    clearShotEffectTables();
 }
 
 bool GameLayer::init() {
