@@ -29,8 +29,21 @@ public:
     void clear() override;
 
 private:
+    void updateAim();
+    void placeFlying(const Vec2& position);
+
+    std::string _bodyPart;
+    int _trajectory = 0;  // 0 line, 1 parabola
     IntrusivePtr<Unit> _shooter;
     IntrusivePtr<Unit> _target;
+    Vec2 _start;
+    Vec2 _aimOffset;
+    Vec2 _aim;
+    bool _steering = false;
+    bool _stuck = false;
+    float _parabolicHeight = 0;
+    float _elapsed = 0;
+    float _parabolicDuration = 1;
 };
 
 NS_CC_END

@@ -75,10 +75,10 @@ TEST(BattleGroundwork, StandInsSayOnceWhatIsNotBuilt) {
     GameBoard board;
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(board.applyBonusItem(Vec2::ZERO, "bonusitem_dynamit"));
-        EXPECT_FALSE(create<Bullet>("ini/units/bullets/bolt.xml", nullptr, nullptr, Vec2::ZERO, 0.0f));
+        EXPECT_FALSE(create<Fire>());
     }
     EXPECT_EQ(log.count("GameBoard::applyBonusItem not built yet"), 1);
-    EXPECT_EQ(log.count("Bullet::init not built yet"), 1);
+    EXPECT_EQ(log.count("Fire::init not built yet"), 1);
 }
 
 TEST(BattleGroundwork, RecordingLayerTakesTheBoardHooks) {

@@ -1,0 +1,70 @@
+// Bullets: the flight's end, hits and misses both leaving the board, a bullet without a target, and the
+// failures of its description.
+#include <gtest/gtest.h>
+
+#include "../support/UnitStage.h"
+#include "battle/bullets/Bullet.h"
+
+using namespace cocos2d;
+using battletest::UnitStage;
+
+namespace {
+
+class Bullets : public UnitStage {
+protected:
+    IntrusivePtr<Unit> unit(const Vec2& position) {
+        IntrusivePtr<Unit> made = create<Unit>("blank.xml");
+        EXPECT_TRUE(made);
+        made->setPosition(position);
+        made->setProperty("health", "100");
+        return made;
+    }
+};
+
+}  // namespace
+
+TEST_F(Bullets, LineBulletWithinItsRadiusHitsInItsFirstFrameAndAMissStillDies) {
+    const struct {
+        const char* what;
+        Vec2 targetAt;
+        float radius;
+        float healthAfter;
+    } cases[] = {
+        {"starts within its radius", Vec2(5, 0), 10, 60},
+        // Aimed at (5, 0), the target moves away before the landing: a miss, no damage.
+        {"target moved away", Vec2(5, 0), 10, 100},
+    };
+    for (const auto& c : cases) {
+        IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+        shooter->getEffects().damage = 40;
+        IntrusivePtr<Unit> target = unit(c.targetAt);
+        IntrusivePtr<Bullet> bullet =
+            create<Bullet>("units/bullet.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+        ASSERT_TRUE(bullet) << c.what;
+        bullet->setRadius(c.radius);
+        if (c.healthAfter == 100) target->setPosition(Vec2(500, 0));
+        bullet->update(1.0f / 60);
+        EXPECT_FLOAT_EQ(target->getHealth(), c.healthAfter) << c.what;
+        EXPECT_LE(bullet->getHealth(), 0) << c.what;
+    }
+}
+
+TEST_F(Bullets, FailuresGiveNoBulletOrNoAttack) {
+    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+    IntrusivePtr<Unit> target = unit(Vec2(1, 0));
+    EXPECT_FALSE(create<Bullet>("no-such-bullet.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f));
+
+    IntrusivePtr<Bullet> bullet =
+        create<Bullet>("units/bullet.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(bullet);
+    EXPECT_TRUE(bullet->setProperty("trajectory", "zigzag"));
+    EXPECT_TRUE(log.contains("[zigzag]"));
+
+    // Without a target the bullet ends in its first frame and hits nothing.
+    shooter->getEffects().damage = 40;
+    IntrusivePtr<Bullet> lost = create<Bullet>("units/bullet.xml", shooter.get(), nullptr, Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(lost);
+    lost->update(1.0f / 60);
+    EXPECT_LE(lost->getHealth(), 0);
+    EXPECT_FLOAT_EQ(target->getHealth(), 100);
+}
