@@ -2,6 +2,9 @@
 // failures of its description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "../support/UnitStage.h"
 #include "battle/bullets/Bullet.h"
 
@@ -67,4 +70,49 @@ TEST_F(Bullets, FailuresGiveNoBulletOrNoAttack) {
     lost->update(1.0f / 60);
     EXPECT_LE(lost->getHealth(), 0);
     EXPECT_FLOAT_EQ(target->getHealth(), 100);
+}
+
+TEST_F(Bullets, StoneFliesADefaultArcWithinItsSeededDuration) {
+    std::srand(5);
+    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+    IntrusivePtr<Unit> target = unit(Vec2(300, 0));
+    IntrusivePtr<Bullet> stone =
+        create<Bullet>("units/stone.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(stone);
+    float highest = 0;
+    int frames = 0;
+    while (stone->getHealth() > 0 && frames < 200) {
+        stone->update(1.0f / 100);
+        highest = std::max(highest, stone->getPositionY());
+        ++frames;
+    }
+    EXPECT_NEAR(highest, 200, 1.0f);
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 141);
+    EXPECT_FLOAT_EQ(target->getHealth(), 100 - shooter->getEffects().damage);
+}
+
+TEST_F(Bullets, SteeringBoltFollowsAndSticksUnderTheBulletNode) {
+    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+    shooter->getEffects().damage = 10;
+    IntrusivePtr<Unit> target = unit(Vec2(100, 0));
+    target->getParamCollection()["chest"] = "0x10";
+    IntrusivePtr<Node> field(Node::create());
+    Node* bulletNode = Node::create();
+    bulletNode->setName("bullet_node");
+    target->addChild(bulletNode);
+    field->addChild(target.get());
+    IntrusivePtr<Bullet> bolt =
+        create<Bullet>("units/stuckbolt.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(bolt);
+    field->addChild(bolt.get());
+    for (int i = 0; i < 120 && bolt->getHealth() > 0; ++i) {
+        target->setPosition(target->getPosition() + Vec2(1, 0));
+        bolt->update(1.0f / 60);
+    }
+    EXPECT_FLOAT_EQ(target->getHealth(), 90);
+    EXPECT_EQ(bolt->getParent(), bulletNode);
+    EXPECT_EQ(bolt->getLocalZOrder(), -10);
+    bolt->removeFromParent();
+    target->removeFromParent();
 }
