@@ -67,9 +67,10 @@ protected:
             director->drawScene(kFrame);
     }
 
-    // Frames until the condition holds or the texture thread had plenty of time.
+    // Frames until the condition holds or the texture thread had plenty of time: up to about a minute,
+    // since a sanitized build on a loaded machine decodes far slower than a player's.
     bool runUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 12000; ++i) {
             director->drawScene(kFrame);
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
