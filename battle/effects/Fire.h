@@ -23,6 +23,8 @@ public:
 class FireCircle : public ParticleFire {
 public:
     FireCircle() = default;
+    // Spread over the ellipse of the position variance, in place of the engine's rectangle.
+    void initParticle(tParticle* particle) override;
     // 80 x 40.
     bool init(Vec2 move, float delay, float moveTime, float duration);
     bool init(Vec2 move, Vec2 size, float delay, float moveTime, float duration);
