@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "battle/NotBuiltYet.h"
-
 NS_CC_BEGIN
 
 namespace {
@@ -144,32 +142,77 @@ void FireCircle::initParticle(tParticle* particle) {
 }
 
 bool WildFire::init() {
-    KAV_NOT_BUILT("WildFire::init");
-    return false;
+    if (!Node::init()) return false;
+    runAction(Sequence::create(DelayTime::create(10.0f), CallFunc::create([this] {
+                                   IntrusivePtr<WildFire> self(this);
+                                   if (_jet) _jet->removeFromParent();
+                                   if (_patch) _patch->removeFromParent();
+                                   _jet = _patch = nullptr;
+                                   removeFromParent();
+                               }),
+                               nullptr));
+    return true;
 }
 
-void WildFire::addFire(Node*) {
-    KAV_NOT_BUILT("WildFire::addFire");
+void WildFire::addFire(Node* node) {
+    if (!node) return;
+    if (IntrusivePtr<Fire> fire = ::create<Fire>()) {
+        fire->setPosition(Vec2(70, 102));
+        node->addChild(fire.get(), 101);
+    }
 }
 
-WildFire* createWildFire45(Node*, Node*) {
-    KAV_NOT_BUILT("WildFire::createWildFire45");
-    return nullptr;
+namespace {
+
+struct WildFireDirection {
+    Vec2 jetOffset;
+    int jetAngle;
+    float lifeFactor;
+    bool jetInFront;
+    Vec2 patchOffset, patchMove;
+    float patchDelay;
+};
+
+// A fire that cannot be made is left out; the rest is still built.
+WildFire* createWildFire(Node* target, Node* parent, const WildFireDirection& d) {
+    if (!target || !parent) return nullptr;
+    IntrusivePtr<WildFire> wild = ::create<WildFire>();
+    if (!wild) return nullptr;
+    const int z = target->getLocalZOrder();
+    const Vec2 p = target->getPosition();
+    if (IntrusivePtr<FireGroove> jet = ::create<FireGroove>(d.jetAngle, d.lifeFactor, 4.0f)) {
+        jet->setPosition(p + d.jetOffset);
+        parent->addChild(jet.get(), d.jetInFront ? z + 1 : z - 1000);
+        wild->_jet = jet.get();
+    }
+    if (IntrusivePtr<FireCircle> patch = ::create<FireCircle>(d.patchMove, d.patchDelay, 2.0f, 7.0f)) {
+        patch->setPosition(p + d.patchOffset);
+        parent->addChild(patch.get(), z - 1000);
+        patch->setGlobalZOrder(-1);
+        wild->_patch = patch.get();
+    }
+    parent->addChild(wild.get());
+    return wild.get();
 }
 
-WildFire* createWildFire135(Node*, Node*) {
-    KAV_NOT_BUILT("WildFire::createWildFire135");
-    return nullptr;
+}  // namespace
+
+WildFire* createWildFire45(Node* target, Node* parent) {
+    return createWildFire(target, parent,
+                          {Vec2(-3, 32), -60, 1.0f, true, Vec2(40, -50), Vec2(80, -40), 2.0f});
 }
 
-WildFire* createWildFire225(Node*, Node*) {
-    KAV_NOT_BUILT("WildFire::createWildFire225");
-    return nullptr;
+WildFire* createWildFire135(Node* target, Node* parent) {
+    return createWildFire(target, parent,
+                          {Vec2(3, 32), -120, 1.0f, true, Vec2(-40, -50), Vec2(-80, -40), 2.0f});
 }
 
-WildFire* createWildFire315(Node*, Node*) {
-    KAV_NOT_BUILT("WildFire::createWildFire315");
-    return nullptr;
+WildFire* createWildFire225(Node* target, Node* parent) {
+    return createWildFire(target, parent, {Vec2(3, 32), 210, 0.5f, false, Vec2(-40, 0), Vec2(-80, 40), 1.0f});
+}
+
+WildFire* createWildFire315(Node* target, Node* parent) {
+    return createWildFire(target, parent, {Vec2(-3, 32), -30, 0.5f, false, Vec2(40, 0), Vec2(80, 40), 1.0f});
 }
 
 NS_CC_END

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cocos2d.h"
+#include "framework/foundations/IntrusivePtr.h"
 
 NS_CC_BEGIN
 
@@ -35,7 +36,12 @@ class WildFire : public Node {
 public:
     WildFire() = default;
     bool init() override;
-    void addFire(Node* fire);
+    // A standing Fire on the node, at (70, 102) and z-order 101.
+    void addFire(Node* node);
+
+    // Not retained: their parent holds them.
+    Node* _jet = nullptr;
+    Node* _patch = nullptr;
 };
 
 WildFire* createWildFire45(Node* target, Node* parent);

@@ -75,10 +75,8 @@ TEST(BattleGroundwork, StandInsSayOnceWhatIsNotBuilt) {
     GameBoard board;
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(board.applyBonusItem(Vec2::ZERO, "bonusitem_dynamit"));
-        EXPECT_FALSE(create<WildFire>());
     }
     EXPECT_EQ(log.count("GameBoard::applyBonusItem not built yet"), 1);
-    EXPECT_EQ(log.count("WildFire::init not built yet"), 1);
 }
 
 TEST(BattleGroundwork, RecordingLayerTakesTheBoardHooks) {

@@ -36,3 +36,29 @@ TEST(FireParticles, PatchCountsAndJetLifeFollowTheirArguments) {
     ASSERT_TRUE(fire);
     EXPECT_EQ(fire->getTotalParticles(), 50);
 }
+
+TEST(FireParticles, WildFireIsGoneAfterTenSecondsWithItsJetAndPatch) {
+    using Builder = WildFire* (*)(Node*, Node*);
+    const struct {
+        Builder build;
+        int jetZ;
+    } cases[] = {
+        {createWildFire45, 6}, {createWildFire135, 6}, {createWildFire225, -995}, {createWildFire315, -995}};
+    for (const auto& c : cases) {
+        IntrusivePtr<Node> parent(Node::create());
+        IntrusivePtr<Node> shooter(Node::create());
+        shooter->setLocalZOrder(5);
+        parent->onEnter();
+        WildFire* wild = c.build(shooter.get(), parent.get());
+        ASSERT_NE(wild, nullptr);
+        ASSERT_NE(wild->_jet, nullptr);
+        ASSERT_NE(wild->_patch, nullptr);
+        EXPECT_EQ(wild->_jet->getLocalZOrder(), c.jetZ);
+        EXPECT_EQ(wild->_patch->getLocalZOrder(), -995);
+        EXPECT_EQ(parent->getChildrenCount(), 3);
+        for (int i = 0; i < 610; ++i)
+            Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        EXPECT_EQ(parent->getChildrenCount(), 0);
+        parent->onExit();
+    }
+}
