@@ -116,3 +116,18 @@ TEST_F(Bullets, SteeringBoltFollowsAndSticksUnderTheBulletNode) {
     bolt->removeFromParent();
     target->removeFromParent();
 }
+
+TEST_F(Bullets, AKillIsCreditedOnceToTheShooter) {
+    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+    shooter->getEffects().damage = 500;
+    IntrusivePtr<Unit> target = unit(Vec2(3, 0));
+    IntrusivePtr<Bullet> bullet =
+        create<Bullet>("units/bullet.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(bullet);
+    bullet->setRadius(10);
+    for (int i = 0; i < 3; ++i)
+        bullet->update(1.0f / 60);
+    EXPECT_LE(target->getHealth(), 0);
+    EXPECT_EQ(shooter->getKills(), 1);
+    EXPECT_EQ(bullet->getKills(), 0);
+}
