@@ -10,6 +10,8 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "battle/items/ItemShop.h"
+#include "app/reset/ProgressReset.h"
+#include "campaign/quests/QuestManager.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
@@ -32,6 +34,13 @@ void addType(Factory& factory, const std::string& key) {
 const std::vector<StartupType>& startupTypes() {
     static const std::vector<StartupType> types = {
         {"menuitemcooldown", &addType<MenuItemCooldown>},
+        {"equipment", &addType<QuestTaskEquipment>},
+        {"towerupgrade", &addType<QuestTaskTowerUpgrade>},
+        {"lumberjack", &addType<QuestTaskLumberjack>},
+        {"gear", &addType<QuestTaskGear>},
+        {"complitelevels", &addType<QuestTaskComliteLevels>},
+        {"award", &addType<QuestAward>},
+        {"awardgear", &addType<QuestAwardGear>},
     };
     return types;
 }
@@ -51,8 +60,11 @@ void createSingleton() {
     T::getInstance();
 }
 
-// The quests' manager comes with the quests.
-void createQuestManager() {}
+// The quests' manager, which also puts its reload in the progress reset's quest step.
+void createQuestManager() {
+    QuestManager::getInstance();
+    ProgressReset::setStep(ProgressReset::Step::Quests, [] { QuestManager::getInstance()->reset(); });
+}
 
 const std::vector<void (*)()>& startupSingletons() {
     static const std::vector<void (*)()> singletons = {

@@ -1,50 +1,109 @@
 #include "campaign/quests/QuestAward.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+#include <cstring>
+
+#include "app/data/ScoreCounter.h"
+#include "app/gear/InventoryGear.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
 
-void QuestAward::load(const pugi::xml_node&) {
-    KAV_NOT_BUILT("QuestAward::load");
+namespace {
+
+// A whole, non-negative decimal number; anything else is bad data that would otherwise take currency
+// away or pay a number nobody wrote.
+int readAmount(const char* name, const std::string& text) {
+    if (text.empty()) return 0;
+    if (text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        log("QuestAward: the %s amount is not a number [%s]", name, text.c_str());
+        return 0;
+    }
+    return std::stoi(text);
+}
+
+int readInt(const pugi::xml_node& element, const char* name, int defaultValue) {
+    pugi::xml_attribute attribute = element.attribute(name);
+    return attribute ? attribute.as_int(defaultValue) : defaultValue;
+}
+
+// In single precision, truncated; clamped so that a huge amount cannot overflow.
+int32_t doubled(int32_t amount) {
+    return clampToInt(static_cast<float>(amount) * 2.0f);
+}
+
+}  // namespace
+
+void QuestAward::load(const pugi::xml_node& element) {
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const char* name = attribute.name();
+        int32_t* field = nullptr;
+        if (std::strcmp(name, "crystal") == 0)
+            field = &_crystal;
+        else if (std::strcmp(name, "gold") == 0)
+            field = &_gold;
+        else if (std::strcmp(name, "silver") == 0)
+            field = &_silver;
+        if (!field) continue;
+        *field = readAmount(name, xmlLoader::expand_macros(attribute.as_string()));
+    }
+    if (_gold != 0) _crystal += _gold;
+    if (_doubled) {
+        _crystal = doubled(_crystal);
+        _gold = doubled(_gold);
+        _silver = doubled(_silver);
+    }
 }
 
 bool QuestAward::give() {
-    KAV_NOT_BUILT("QuestAward::give");
-    return false;
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    if (_crystal != 0) counters->add(ScoreCounter::kGold, _crystal, true);
+    if (_silver != 0) counters->add(ScoreCounter::kBattleMoney, _silver, true);
+    return true;
 }
 
 unsigned QuestAward::getAmount() const {
-    KAV_NOT_BUILT("QuestAward::getAmount");
-    return 0;
+    if (_crystal != 0) return static_cast<unsigned>(_crystal);
+    if (_gold != 0) return static_cast<unsigned>(_gold);
+    return static_cast<unsigned>(_silver);
 }
 
 bool QuestAward::hasCrystalOrGold() const {
-    KAV_NOT_BUILT("QuestAward::hasCrystalOrGold");
-    return false;
+    return _crystal != 0 || _gold != 0;
 }
 
-void QuestAwardGear::load(const pugi::xml_node&) {
-    KAV_NOT_BUILT("QuestAwardGear::load");
+void QuestAwardGear::load(const pugi::xml_node& element) {
+    if (pugi::xml_attribute name = element.attribute("name")) _name = name.as_string();
+    _level = readInt(element, "level", _level);
+    _count = readInt(element, "count", _count);
+}
+
+bool QuestAwardGear::needsNewSlot() const {
+    return _count > 0 && !InventoryGear::getInstance()->hasGear(_name, static_cast<unsigned>(_level));
+}
+
+int QuestAwardGear::freeSlots() {
+    InventoryGear* inventory = InventoryGear::getInstance();
+    return inventory->capacity - inventory->getUsedSlots();
 }
 
 bool QuestAwardGear::give() {
-    KAV_NOT_BUILT("QuestAwardGear::give");
-    return false;
+    if (needsNewSlot() && freeSlots() <= 0) {
+        InventoryLayer::showExpandDialog(true);
+        return false;
+    }
+    InventoryGear* inventory = InventoryGear::getInstance();
+    for (int i = 0; i < _count; ++i)
+        inventory->addGear(_name, static_cast<unsigned>(_level));
+    return true;
 }
 
 unsigned QuestAwardGear::getAmount() const {
-    KAV_NOT_BUILT("QuestAwardGear::getAmount");
-    return 0;
-}
-
-const std::string& QuestAwardGear::getName() const {
-    KAV_NOT_BUILT("QuestAwardGear::getName");
-    return _name;
-}
-
-int QuestAwardGear::getLevel() const {
-    KAV_NOT_BUILT("QuestAwardGear::getLevel");
-    return 0;
+    return static_cast<unsigned>(_count);
 }
 
 NS_CC_END

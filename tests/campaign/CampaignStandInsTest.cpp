@@ -4,7 +4,6 @@
 #include "base/Console.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/map/MapScene.h"
-#include "campaign/quests/QuestAward.h"
 #include "campaign/shop/ScoreLayer.h"
 #include "campaign/shop/ShopLayer.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -19,14 +18,10 @@ TEST(CampaignStandIns, EmptyAnswersAndOneLineEach) {
         EXPECT_FALSE(create<ScoreLayer>("ini/shop/scorelayer.xml"));
         EXPECT_FALSE(create<MapScene>());
         EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
-        IntrusivePtr<QuestAward> award = create<QuestAwardGear>();
-        ASSERT_TRUE(award);
-        EXPECT_FALSE(award->give());
-        EXPECT_EQ(award->getAmount(), 0u);
     }
     setLogSink({});
     for (const char* member : {"ShopLayer::init", "ScoreLayer::init", "MapScene::init",
-                               "InventoryLayer::showExpandDialog", "QuestAwardGear::give"}) {
+                               "InventoryLayer::showExpandDialog"}) {
         int count = 0;
         for (const std::string& line : lines)
             if (line.find(std::string(member) + " not built yet") != std::string::npos) ++count;

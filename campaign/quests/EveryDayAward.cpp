@@ -1,0 +1,154 @@
+#include "campaign/quests/EveryDayAward.h"
+
+#include <cstdlib>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/gear/InventoryGear.h"
+#include "app/gear/WallClock.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/resources/Language.h"
+#include "framework/widgets/DialogConfirm.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+struct GearOfDay {
+    const char* name;
+    int level;
+};
+
+// Awards 1 to 5; award 6 is currency.
+constexpr GearOfDay kGears[] = {{"power", 4}, {"radius", 5}, {"rate", 6}, {"crit", 7}, {"critvalue", 8}};
+
+}  // namespace
+
+EveryDayAward::~EveryDayAward() {
+    detachOffer();
+}
+
+int64_t EveryDayAward::today() {
+    return wallClockNow() / 86400;
+}
+
+int64_t EveryDayAward::daysSinceLastAward() {
+    const std::string stored = UserData::getInstance()->get(kDayKey, "0");
+    const int64_t last = std::strtoll(stored.c_str(), nullptr, 10);
+    if (last == 0) return 1;
+    return today() - last;
+}
+
+void EveryDayAward::markAwardDay() {
+    UserData::getInstance()->set(kDayKey, toStr(today()));
+}
+
+bool EveryDayAward::init() {
+    if (!LayerExt::init()) return false;
+    NodeExt::load(kLayout);
+    const int64_t days = daysSinceLastAward();
+    if (days == 0) return false;
+    if (days == 1)
+        _number = UserData::getInstance()->get<unsigned int>(kNumberKey, 0) % 6 + 1;
+    else
+        _number = 1;
+    if (_number <= 5) {
+        _gearName = kGears[_number - 1].name;
+        _gearLevel = kGears[_number - 1].level;
+    }
+    // The layout's list of nodes to hide is read and has no use yet.
+    splitToVector(getParamCollection().get("award_hide"), ',');
+    show();
+    return true;
+}
+
+void EveryDayAward::show() {
+    const std::string number = toStr(_number);
+    Node* item = getNodeByPath(this, "menuitems/" + number);
+    if (auto* label = dynamic_cast<Label*>(getNodeByPath(this, "award_caption")))
+        label->setString(
+            Language::getInstance()->string(getParamCollection().get("award_caption_" + number)));
+    if (!item) return;
+    const Vec2 target = strToPoint(getParamCollection().get("award_pos"));
+    auto* move = EaseInOut::create(EaseBackInOut::create(MoveTo::create(2.0f, target)), 2.0f);
+    auto* scale =
+        EaseInOut::create(Sequence::create(ScaleTo::create(1.0f, 1.5f), ScaleTo::create(1.0f, 1.0f)), 2.0f);
+    item->runAction(move);
+    item->runAction(scale);
+    item->setLocalZOrder(999);
+}
+
+ccMenuCallback EveryDayAward::getCallback(const std::string& name) {
+    if (name == "get")
+        return [alive = _life.watch(), this](Ref* sender) {
+            if (!alive.expired()) onGet(sender);
+        };
+    return LayerExt::getCallback(name);
+}
+
+bool EveryDayAward::inventoryFull() const {
+    InventoryGear* inventory = InventoryGear::getInstance();
+    return !inventory->hasGear(_gearName, static_cast<unsigned>(_gearLevel)) &&
+           inventory->getUsedSlots() >= inventory->capacity;
+}
+
+void EveryDayAward::onGet(Ref*) {
+    if (_done || _number == 0) return;
+    IntrusivePtr<EveryDayAward> keepAlive(this);
+    if (_number <= 5 && inventoryFull()) {
+        // A second "get" while an offer is open asks again with a new one.
+        detachOffer();
+        _offer = InventoryLayer::showExpandDialog(true);
+        // Without an offer to show the award simply stays open.
+        if (_offer)
+            _offer->getAnswerListeners().add(static_cast<int>(getObjectId()),
+                                             [alive = _life.watch(), this](int answer) {
+                                                 return !alive.expired() && onExpandAnswer(answer);
+                                             });
+        return;
+    }
+    hand(true);
+}
+
+bool EveryDayAward::onExpandAnswer(int answer) {
+    // One answer per offer: the 2 the dialog sends again while closing must not read as a cancel.
+    detachOffer();
+    if (_done) return false;
+    IntrusivePtr<EveryDayAward> keepAlive(this);
+    if (answer & DialogConfirm::kCancelled) {
+        // The award is given up for today; the cycle goes on from it tomorrow.
+        hand(false);
+        return true;
+    }
+    if (inventoryFull()) return false;
+    hand(true);
+    return false;
+}
+
+void EveryDayAward::hand(bool give) {
+    if (give && _number <= 5)
+        InventoryGear::getInstance()->addGear(_gearName, static_cast<unsigned>(_gearLevel));
+    else if (give)
+        ScoreCounter::getInstance()->add(ScoreCounter::kGold, kCurrencyAward, true);
+    finish();
+}
+
+void EveryDayAward::finish() {
+    _done = true;
+    UserData* store = UserData::getInstance();
+    markAwardDay();
+    store->set<unsigned int>(kNumberKey, _number);
+    store->save();
+    disappear(true);
+}
+
+void EveryDayAward::detachOffer() {
+    if (!_offer) return;
+    _offer->getAnswerListeners().remove(static_cast<int>(getObjectId()));
+    _offer.reset();
+}
+
+NS_CC_END
