@@ -12,6 +12,7 @@
 #include "battle/items/ItemShop.h"
 #include "app/reset/ProgressReset.h"
 #include "campaign/quests/QuestManager.h"
+#include "battle/screen/LevelLoadingScene.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
@@ -51,7 +52,10 @@ struct StartupScene {
 };
 
 const std::vector<StartupScene>& startupScenes() {
-    static const std::vector<StartupScene> scenes = {};
+    static const std::vector<StartupScene> scenes = {
+        // The first level in normal mode, through its loading scene.
+        {"game0", [] { return IntrusivePtr<Scene>(create<LevelLoadingScene>(0, 0)); }},
+    };
     return scenes;
 }
 

@@ -16,7 +16,11 @@
 NS_CC_BEGIN
 
 class BoxMenu;
+class Decoration;
+class MenuCreateTower;
+class MenuTower;
 class Scroller;
+class mlMenuItem;
 class TowerPlace;
 class Unit;
 class UnitInfo;
@@ -36,6 +40,12 @@ public:
     Node* asNode() override { return this; }
     // Only GameBoard::update.
     void update(float dt) override;
+    // The speed factor becomes the engine's time scale, effects play and the units' fire shows; leaving
+    // the screen (a modal layer over it, the scene gone) puts all three back to normal.
+    void onEnter() override;
+    void onExit() override;
+    // Every key is ignored; the pause layer answers the back key while it is open.
+    void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) override;
 
     // Owned pieces.
     GameBoard& getBoard() { return _board; }
@@ -44,9 +54,20 @@ public:
     Node* getObjects() const;
     // The background's size, or the scroller's content size without one.
     Size getMapSize() const;
+    // The screen-space HUD "interface", its button menu "menu", the menus and the bonus-item boxes.
+    Node* getInterface() const;
+    Menu* getMenu() const;
+    MenuCreateTower* getBuildMenu() const;
+    MenuTower* getUpgradeMenu() const;
+    const std::vector<IntrusivePtr<BoxMenu>>& getBoxMenus() const;
+    // From the level file (default 20) and "ini/gameparams.xml" (default 0).
+    float getWaveCooldown() const;
+    int getStartWaveBonus() const;
+    const std::vector<std::string>& getExcludedTowers() const;
 
     // Level; loadLevel ends with GameBoard::startGame.
     virtual void loadLevel(int levelIndex, const pugi::xml_node& root);
+    // Empties the layer for a restart and ends its board; the layer is no longer the current one.
     void clearLevel();
 
     // Speed.
@@ -95,6 +116,15 @@ public:
     void openUnitInfo(Ref* sender);
 
 private:
+    // Set-up.
+    void createInterface();
+    IntrusivePtr<Decoration> createDecoration(const pugi::xml_node& element);
+    void openWiki();
+    void openItemShop();
+    void openPause();
+    void openShop();
+    // Shows or hides the "fire" child of every unit on the objects node.
+    void showUnitsFire(bool visible);
     // Touches.
     IntrusivePtr<TowerPlace> findTowerPlace(const Vec2& mapPoint) const;
     IntrusivePtr<TowerPlace> getTowerPlaceAt(const Vec2& mapPoint) const;
@@ -110,8 +140,26 @@ private:
 
     GameBoard _board;
     IntrusivePtr<Scroller> _scroller;
+    IntrusivePtr<Sprite> _background;
     IntrusivePtr<Node> _objects;
+    IntrusivePtr<Node> _interface;
+    std::vector<IntrusivePtr<TowerPlace>> _towerPlaces;
+    float _speedFactor = 1.0f;
+    float _waveCooldown = 0;
+    int _startWaveBonus = 0;
+    IntrusivePtr<MenuCreateTower> _buildMenu;
+    IntrusivePtr<MenuTower> _upgradeMenu;
+    bool _inputAllowed = true;
+    IntrusivePtr<mlMenuItem> _pauseItem;
+    IntrusivePtr<mlMenuItem> _shopItem;
+    IntrusivePtr<Menu> _menu;
+    std::vector<IntrusivePtr<BoxMenu>> _boxMenus;
+    // Made by init, registered once the first wave's entrance pan has ended.
+    IntrusivePtr<EventListenerTouchAllAtOnce> _touchListener;
+    int _creepTotal = 0;
     std::vector<std::string> _excludedTowers;
+    // clearLevel has ended the board already.
+    bool _boardCleared = false;
 };
 
 NS_CC_END

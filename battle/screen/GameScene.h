@@ -7,21 +7,44 @@
 
 NS_CC_BEGIN
 
+class GameLayer;
+class ScoresNode;
+
 class GameScene : public SmartScene {
 public:
     static GameScene* current;
+    // The counters' z-order; a result layer goes one above.
+    static constexpr int kHudZOrder = 9;
 
     GameScene();
+    // Drops the level's sprite-frame scope: the battle is over.
     ~GameScene() override;
 
     using SmartScene::init;
-    // False only when the game layer or the scene cannot be initialised.
+    // False only when the game layer or the scene cannot be initialised; nothing of the level is loaded
+    // then.
     bool init(int level, int mode);
-    // A new game layer in the same scene.
+    // A new game layer in the same scene: the old one is cleared and gone before the new one loads the
+    // level. A new layer that cannot be initialised sends the player to the map.
     static void restart();
     // A new world-map scene replaces the battle.
     static void goToMap();
+    // Pushed over everything, the counters included.
     void showEndLayer(IntrusivePtr<Layer> layer);
+
+    GameLayer* getGameLayer() const;
+    ScoresNode* getHud() const;
+    int getLevel() const { return _level; }
+    int getMode() const { return _mode; }
+
+private:
+    void addHud();
+    static void playBattleMusic();
+
+    IntrusivePtr<GameLayer> _gameLayer;
+    IntrusivePtr<ScoresNode> _hud;
+    int _level = -1;
+    int _mode = 0;
 };
 
 NS_CC_END

@@ -1,43 +1,191 @@
 #include "battle/screen/LevelLoadingScene.h"
 
-#include "battle/NotBuiltYet.h"
+#include <cstdlib>
+
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "campaign/map/MapScene.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/foundations/ResourceFiles.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/resources/LayerLoader.h"
 
 NS_CC_BEGIN
 
-bool LevelLoadingScene::init(int, int) {
-    KAV_NOT_BUILT("LevelLoadingScene::init");
-    return false;
+namespace {
+
+constexpr const char* kDescription = "ini/levelloadingscene.xml";
+constexpr const char* kHalvoryTemplate = "ini/maps/halvory_part.xml";
+constexpr int kHalvoryUnits = 9;
+constexpr int kLoaderTag = 999;
+// Frame times add up with rounding: a frame within this of the end counts as reaching it.
+constexpr double kTimeTolerance = 1e-4;
+
+}  // namespace
+
+bool LevelLoadingScene::init(int level, int mode) {
+    setShadowOpacity(0);
+    if (!SmartScene::init(IntrusivePtr<Layer>(Layer::create()))) return false;
+    _level = level;
+    _mode = mode;
+    createProgressBar();
+    load(kDescription);
+    showHint();
+    scheduleUpdate();
+    countUnits();
+    // A launch that never reached its battle left its scope behind: at most one level scope at a time.
+    ImageManager* images = ImageManager::getInstance();
+    images->dropLevelScopes();
+    images->pushScope();
+    startLoading();
+    runEvent("appearance");
+    countLaunch();
+    return true;
 }
 
-void LevelLoadingScene::update(float) {
-    KAV_NOT_BUILT("LevelLoadingScene::update");
+void LevelLoadingScene::createProgressBar() {
+    Node* progress = Node::create();
+    progress->setName("progress");
+    addChild(progress);
+    Sprite* sprite = createSpriteFromFrameOrFile("title::progbar2.png");
+    if (!sprite) return;
+    _bar = ProgressTimer::create(sprite);
+    if (!_bar) return;
+    _bar->setName("bar");
+    _bar->setBarChangeRate(Vec2(1, 0));
+    _bar->setMidpoint(Vec2(0, 0.5f));
+    _bar->setType(ProgressTimer::Type::BAR);
+    _bar->setPercentage(0);
+    progress->addChild(_bar);
 }
 
-void LevelLoadingScene::startBattle() {
-    KAV_NOT_BUILT("LevelLoadingScene::startBattle");
-}
-
-int LevelLoadingScene::countUnits() {
-    KAV_NOT_BUILT("LevelLoadingScene::countUnits");
-    return 0;
-}
-
-int LevelLoadingScene::countWave(const pugi::xml_node&) {
-    KAV_NOT_BUILT("LevelLoadingScene::countWave");
-    return 0;
-}
-
-int LevelLoadingScene::countGeneratedUnits(const pugi::xml_node&) {
-    KAV_NOT_BUILT("LevelLoadingScene::countGeneratedUnits");
-    return 0;
-}
-
-void LevelLoadingScene::countLaunch() {
-    KAV_NOT_BUILT("LevelLoadingScene::countLaunch");
+bool LevelLoadingScene::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag != "resources") return NodeExt::loadXmlEntity(tag, element);
+    for (pugi::xml_node sheet : element.child("optional").children())
+        _optionalSheets[sheet.attribute("bundle").as_string()].emplace_back(
+            sheet.attribute("path").as_string(), sheet.attribute("name").as_string());
+    for (pugi::xml_node sheet : element.child("atlases").children())
+        _sheets.emplace_back(sheet.attribute("path").as_string(), sheet.attribute("name").as_string());
+    return true;
 }
 
 void LevelLoadingScene::showHint() {
-    KAV_NOT_BUILT("LevelLoadingScene::showHint");
+    mlUserData* userData = mlUserData::current();
+    if (!userData) return;
+    const int launch = userData->get<int>("level_loading_hint_index", 0);
+    // Kept for the next save.
+    userData->set<int>("level_loading_hint_index", launch + 1);
+
+    const ParamCollection& params = getParamCollection();
+    int hint = launch;
+    if (!params.count("advice" + std::to_string(launch))) {
+        const int count = std::atoi(params.get("hintmax", "0").c_str());
+        hint = count >= 1 ? launch % count : 0;
+    }
+    const std::string textId = params.get("advice" + std::to_string(hint), "");
+    const std::string character = params.get("character" + std::to_string(hint), "");
+    const std::string text = Language::getInstance()->string(textId, 10);
+
+    if (Node* cloud = getChildByName("cloud"))
+        if (auto* label = dynamic_cast<LabelProtocol*>(cloud->getChildByName("advice")))
+            label->setString(text);
+    if (!character.empty())
+        if (Node* picture = getChildByName(character)) picture->setVisible(true);
+}
+
+void LevelLoadingScene::countUnits() {
+    const std::string base = "ini/maps/map" + std::to_string(_level);
+    const std::string path = isFileExist(base + "_d.xml") ? base + "_d.xml" : base + ".xml";
+    XmlDocumentPtr document = loadXmlDocument(path);
+    if (!document) return;
+    const pugi::xml_node root = document->document_element();
+    pugi::xml_node waves;
+    if (_mode == 0) waves = root.child("waves");
+    if (_mode == 1) waves = root.child("waves_hard");
+    for (pugi::xml_node wave : waves.children())
+        if (wave.type() == pugi::node_element) countWave(wave);
+}
+
+void LevelLoadingScene::countWave(const pugi::xml_node& wave) {
+    const std::string name = wave.attribute("name").as_string();
+    if (!name.empty()) {
+        int count = std::atoi(wave.attribute("count").as_string());
+        if (std::string(wave.attribute("template").as_string()) == kHalvoryTemplate) count *= kHalvoryUnits;
+        _unitCounts[name] += count;
+    }
+    countGeneratedUnits(name);
+    for (pugi::xml_node unit : wave.children()) {
+        const std::string unitName = unit.attribute("name").as_string();
+        if (unitName.empty()) continue;
+        _unitCounts[unitName] += 1;
+        countGeneratedUnits(unitName);
+    }
+}
+
+void LevelLoadingScene::countGeneratedUnits(const std::string& name) {
+    if (name.empty()) return;
+    XmlDocumentPtr document = loadXmlDocument("ini/units/" + name + ".xml");
+    if (!document) return;
+    const pugi::xml_node wave =
+        document->document_element().child("events").child("eventlist").child("wavegenerator").child("wave");
+    for (pugi::xml_node unit : wave.children()) {
+        const std::string unitName = unit.attribute("name").as_string();
+        if (!unitName.empty()) _unitCounts[unitName] += 1;
+    }
+}
+
+void LevelLoadingScene::startLoading() {
+    LayerLoader* loader = LayerLoader::create({}, [this] { _started = true; });
+    if (loader) {
+        _requested = _sheets;
+        loader->addAtlases(_sheets);
+        for (const auto& [name, count] : _unitCounts) {
+            (void)count;
+            auto bundle = _optionalSheets.find(name);
+            if (bundle == _optionalSheets.end()) continue;
+            loader->addAtlases(bundle->second);
+            _requested.insert(_requested.end(), bundle->second.begin(), bundle->second.end());
+        }
+        addChild(loader, kLoaderTag, kLoaderTag);
+        loader->setVisible(false);
+    }
+    // The battle does not wait for the sheets.
+    _started = true;
+}
+
+void LevelLoadingScene::countLaunch() {
+    if (mlUserData* userData = mlUserData::current()) userData->addLevelReplay(_level, _mode);
+}
+
+int LevelLoadingScene::getUnitTotal() const {
+    int total = 0;
+    for (const auto& [name, count] : _unitCounts) {
+        (void)name;
+        total += count;
+    }
+    return total;
+}
+
+void LevelLoadingScene::update(float dt) {
+    _elapsed += dt;
+    const double percent = _elapsed / kDuration * 100.0;
+    if (_bar) _bar->setPercentage(static_cast<float>(std::min(percent, 100.0)));
+    if (_started && !_battleStarted && _elapsed + kTimeTolerance >= kDuration) startBattle();
+}
+
+void LevelLoadingScene::startBattle() {
+    if (_battleStarted) return;
+    _battleStarted = true;
+    IntrusivePtr<GameScene> battle = ::create<GameScene>(_level, _mode);
+    if (!battle) {
+        log("cannot create battle scene for level [%d]", _level);
+        if (IntrusivePtr<MapScene> map = ::create<MapScene>()) Director::getInstance()->replaceScene(map);
+        return;
+    }
+    if (GameLayer* layer = GameLayer::current) layer->setCreepTotal(getUnitTotal());
+    Director::getInstance()->replaceScene(battle);
 }
 
 NS_CC_END

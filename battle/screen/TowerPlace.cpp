@@ -1,38 +1,39 @@
 #include "battle/screen/TowerPlace.h"
 
-#include "battle/NotBuiltYet.h"
-
 NS_CC_BEGIN
 
-bool TowerPlace::init(const TowerPlaceInfo&) {
-    KAV_NOT_BUILT("TowerPlace::init");
-    return false;
+bool TowerPlace::init(const TowerPlaceInfo& info) {
+    if (!Sprite::init()) return false;
+    load("ini/gamescene/towerplace.xml");
+    setActive(info.active);
+    setRadius(info.radius);
+    setName(info.name);
+    setPosition(info.position);
+    return true;
 }
 
 float TowerPlace::getRadius() const {
-    KAV_NOT_BUILT("TowerPlace::getRadius");
-    return 0;
+    return _radius;
 }
 
-void TowerPlace::setRadius(float) {
-    KAV_NOT_BUILT("TowerPlace::setRadius");
+void TowerPlace::setRadius(float radius) {
+    _radius = radius;
 }
 
 bool TowerPlace::isActive() const {
-    KAV_NOT_BUILT("TowerPlace::isActive");
-    return false;
+    return _active;
 }
 
-void TowerPlace::setActive(bool) {
-    KAV_NOT_BUILT("TowerPlace::setActive");
+void TowerPlace::setActive(bool active) {
+    _active = active;
 }
 
 void TowerPlace::select() {
-    KAV_NOT_BUILT("TowerPlace::select");
+    runEvent("selected");
 }
 
 void TowerPlace::deselect() {
-    KAV_NOT_BUILT("TowerPlace::deselect");
+    runEvent("unselected");
 }
 
 NS_CC_END

@@ -32,6 +32,11 @@ void ImageManager::pushScope() {
     _scopes.emplace_back();
 }
 
+void ImageManager::dropLevelScopes() {
+    while (_scopes.size() > 1)
+        _scopes.pop_back();
+}
+
 void ImageManager::reset() {
     _scopes.clear();
     pushScope();

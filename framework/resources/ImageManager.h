@@ -24,6 +24,9 @@ public:
     void onCreate() override;
 
     void pushScope();
+    // Drops every scope but the first: a level's sheets when its battle is over, or a launch that never
+    // reached its battle.
+    void dropLevelScopes();
     // Into the newest scope, once per alias (the plist path stands in for an empty alias).
     void load(const std::string& plist, const std::string& alias);
     // Looks in the first scope only: the frames of later scopes stay held but are not found here.
