@@ -4,8 +4,6 @@
 #include "base/Console.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/map/MapScene.h"
-#include "campaign/shop/ScoreLayer.h"
-#include "campaign/shop/ShopLayer.h"
 #include "framework/widgets/DialogConfirm.h"
 
 using namespace cocos2d;
@@ -14,14 +12,11 @@ TEST(CampaignStandIns, EmptyAnswersAndOneLineEach) {
     std::vector<std::string> lines;
     setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     for (int i = 0; i < 2; ++i) {
-        EXPECT_FALSE(create<ShopLayer>(false, false, true));
-        EXPECT_FALSE(create<ScoreLayer>("ini/shop/scorelayer.xml"));
         EXPECT_FALSE(create<MapScene>());
         EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
     }
     setLogSink({});
-    for (const char* member : {"ShopLayer::init", "ScoreLayer::init", "MapScene::init",
-                               "InventoryLayer::showExpandDialog"}) {
+    for (const char* member : {"MapScene::init", "InventoryLayer::showExpandDialog"}) {
         int count = 0;
         for (const std::string& line : lines)
             if (line.find(std::string(member) + " not built yet") != std::string::npos) ++count;

@@ -313,10 +313,20 @@ std::vector<Finding> ContentChecker::checkFrames() const {
                     out.push_back({doc.path, where(element, attribute) + " names [" + name +
                                                  "] from sheet [" + alias +
                                                  "], which the title does not load"});
-                } else if (!sheet->second.empty() && !sheet->second.count(frame)) {
-                    out.push_back({doc.path, where(element, attribute) + " names [" + name +
-                                                 "], which is not in " + sheets.at(alias)});
+                    continue;
                 }
+                if (sheet->second.empty()) continue;
+                // A panel's folder is the common stem of its nine pieces, 1 to 9.
+                std::vector<std::string> needed;
+                if (attribute == "folder")
+                    for (int piece = 1; piece <= 9; ++piece)
+                        needed.push_back(frame + std::to_string(piece) + ".png");
+                else
+                    needed.push_back(frame);
+                for (const std::string& piece : needed)
+                    if (!sheet->second.count(piece))
+                        out.push_back({doc.path, where(element, attribute) + " names [" + alias + "::" +
+                                                     piece + "], which is not in " + sheets.at(alias)});
             }
         });
     }
