@@ -9,10 +9,11 @@
 #include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
-#include "battle/items/ItemShop.h"
 #include "app/reset/ProgressReset.h"
+#include "battle/items/ItemShop.h"
 #include "campaign/quests/QuestManager.h"
 #include "battle/screen/LevelLoadingScene.h"
+#include "battle/tutorials/TutorialManager.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
@@ -93,6 +94,8 @@ std::vector<std::string> startupTypeKeys() {
 void registerStartupTypes(Factory& factory) {
     for (const StartupType& type : startupTypes())
         type.add(factory, type.key);
+    // A reset of all progress forgets the tutorials shown, so they run again from the first.
+    ProgressReset::setStep(ProgressReset::Step::Tutorials, [] { TutorialManager::getInstance()->reset(); });
 }
 
 std::vector<std::string> startupSceneNames() {

@@ -1,34 +1,253 @@
 #include "battle/items/ItemShop.h"
 
-#include "battle/NotBuiltYet.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/services/Statistic.h"
+#include "campaign/shop/ScoreLayer.h"
+#include "campaign/shop/ShopLayer.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/documents/DataBase.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/mlMenuItem.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+constexpr const char* kAwardKey = "ItemShop_award";
+constexpr const char* kFailDialog = "dialog_bunusitem_fail";
+constexpr const char* kUpgradeDialog = "dialog_bunusitem_upgrade";
+constexpr int kCurrency = 1;
+
+std::string levelKey(const std::string& item) {
+    return "BonusItemLevel" + item;
+}
+
+int itemLevel(const std::string& item) {
+    return UserData::getInstance()->get<int>(levelKey(item), 0);
+}
+
+int upgradeCost(const std::string& item, int level) {
+    return DataBase::getInstance()->getInt(item, "cost", level);
+}
+
+void setLabel(Node* from, const std::string& path, const std::string& text) {
+    if (auto* label = getNodeByPath<Text>(from, path)) label->setString(text);
+}
+
+// The text after the prefix when the description begins with it.
+bool afterPrefix(const std::string& description, const std::string& prefix, std::string& rest) {
+    if (description.compare(0, prefix.size(), prefix) != 0) return false;
+    rest = description.substr(prefix.size());
+    return true;
+}
+
+}  // namespace
+
+const char* const ItemShop::kItems[6] = {"bonusitem_lighting", "bonusitem_dynamit",  "bonusitem_landmine",
+                                         "bonusitem_firerain", "bonusitem_firebomb", "bonusitem_icebomb"};
 
 bool ItemShop::init() {
     return init("ini/layers/itemshop.xml");
 }
 
-bool ItemShop::init(const std::string&) {
-    KAV_NOT_BUILT("ItemShop::init");
-    return false;
+bool ItemShop::init(const std::string& path) {
+    if (!LayerExt::init()) return false;
+    if (!load(path)) {
+        log("ItemShop: cannot load the shop [%s]", path.c_str());
+        return false;
+    }
+    refreshCounts();
+    refreshUpgrades();
+    const std::string scores = getParamCollection().get("scorelayer");
+    if (!scores.empty())
+        if (IntrusivePtr<ScoreLayer> layer = ::create<ScoreLayer>(scores)) addChild(layer.get());
+    initBonusItems();
+    return true;
 }
 
 void ItemShop::initBonusItems() {
-    KAV_NOT_BUILT("ItemShop::initBonusItems");
+    UserData* data = UserData::getInstance();
+    const bool awarded = data->get<bool>(kAwardKey, false);
+    data->set<bool>(kAwardKey, true);
+    for (const char* item : kItems) {
+        const int level = data->get<int>(levelKey(item), 0);
+        xmlLoader::set_macro(std::string(item) + "_level", toStr(1 + std::max(level - 1, 0) / 3));
+        if (!awarded) data->addBonusItem(item, 10);
+    }
 }
 
-bool ItemShop::setProperty(const std::string&, const std::string&) {
-    KAV_NOT_BUILT("ItemShop::setProperty");
-    return false;
+bool ItemShop::setProperty(const std::string& name, const std::string& value) {
+    if (name == "activeitem") {
+        _activeItem = value;
+        return true;
+    }
+    return LayerExt::setProperty(name, value);
 }
 
-void ItemShop::disappear(bool) {
-    KAV_NOT_BUILT("ItemShop::disappear");
+void ItemShop::disappear(bool force) {
+    if (!_activeItem.empty() && !force) {
+        runEvent("show_select");
+        return;
+    }
+    LayerExt::disappear(force);
 }
 
-int ItemShop::getPrice(const std::string&, int) const {
-    KAV_NOT_BUILT("ItemShop::getPrice");
-    return 0;
+int ItemShop::getPrice(const std::string& item, int count) const {
+    const std::string key = count < 2 ? std::string("cost") : "cost" + toStr(count);
+    return DataBase::getInstance()->getInt(item, key, 0);
+}
+
+void ItemShop::refreshCounts() {
+    UserData* data = UserData::getInstance();
+    for (const auto& [item, consumable] : _items) {
+        if (consumable) setLabel(this, "menu/" + item + "_count", toStr(data->getBonusItemCount(item)));
+        setLabel(this, "menu/" + item + "_buy/normal/cost", toStr(getPrice(item, 1)));
+        setLabel(this, "menu/" + item + "_buy5/normal/cost", toStr(getPrice(item, 5)));
+        setLabel(this, "menu/" + item + "_buy10/normal/cost", toStr(getPrice(item, 10)));
+    }
+}
+
+void ItemShop::refreshUpgrades() {
+    for (const auto& [item, consumable] : _items) {
+        Node* menu = getNodeByPath(this, item + "/menu");
+        if (!menu) continue;
+        const int maxLevel = DataBase::getInstance()->getInt(item, "maxlevel", 0);
+        const int level = itemLevel(item);
+        for (int i = 1; i < maxLevel; ++i) {
+            auto* button = getNodeByPath<mlMenuItem>(menu, toStr(i));
+            if (!button) continue;
+            setLabel(button, "normal/cost", "@" + toStr(upgradeCost(item, i)));
+            const bool open = i > level;
+            button->setEnabled(open);
+            if (open) {
+                button->setColor(Color3B::WHITE);
+                button->setOpacity(255);
+            } else {
+                const ParamCollection& params = button->getParamCollection();
+                button->setColor(strToColor3B(params.get("disablecolor")));
+                button->setOpacity(static_cast<uint8_t>(strToInt(params.get("disableopacity"))));
+            }
+        }
+    }
+}
+
+void ItemShop::pushOnScene(Node* from, const IntrusivePtr<Layer>& layer) {
+    if (!layer) return;
+    Scene* scene = from ? from->getScene() : nullptr;
+    if (!scene) scene = Director::getInstance()->getRunningScene();
+    if (auto* smart = dynamic_cast<SmartScene*>(scene)) smart->pushLayer(layer, true);
+}
+
+void ItemShop::openCurrencyShop(Node* from) {
+    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(false, false, true);
+    if (!shop) {
+        log("ItemShop: no currency shop to open");
+        return;
+    }
+    pushOnScene(from, shop);
+}
+
+void ItemShop::buy(Ref* sender, const std::string& item, int count) {
+    const int price = getPrice(item, count);
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    if (price > counters->get(kCurrency)) {
+        openCurrencyShop(dynamic_cast<Node*>(sender));
+        return;
+    }
+    UserData* data = UserData::getInstance();
+    data->addBonusItem(item, count);
+    counters->add(kCurrency, -price, true);
+    data->save();
+    refreshCounts();
+    ParamCollection event;
+    event["event"] = "shop_item_buy";
+    event["item"] = item;
+    statistic::send(event);
+}
+
+void ItemShop::upgrade(int level) {
+    if (_activeItem.empty()) return;
+    const int current = itemLevel(_activeItem);
+    if (level != current + 1) {
+        pushOnScene(this, DialogConfirm::create("ini/dialogs/dialog_bunusitem_fail.xml", kFailDialog, false));
+        return;
+    }
+    if (DialogConfirm::isDontAsk(kUpgradeDialog)) {
+        onUpgradeAnswer(DialogConfirm::kConfirmed);
+        return;
+    }
+    xmlLoader::set_macro("cost", toStr(upgradeCost(_activeItem, current + 1)));
+    IntrusivePtr<DialogConfirm> dialog =
+        DialogConfirm::create("ini/dialogs/dialog_bunusitem_upgrade.xml", kUpgradeDialog, true);
+    // The dialog has read the price; later screens must not find it.
+    xmlLoader::erase_macro("cost");
+    if (!dialog) return;
+    LifeToken::Watch alive = _life.watch();
+    dialog->getAnswerListeners().add(static_cast<int>(getObjectId()), [alive, this](int answer) {
+        if (!alive.expired()) onUpgradeAnswer(answer);
+        return true;
+    });
+    pushOnScene(this, dialog);
+}
+
+bool ItemShop::onUpgradeAnswer(int answer) {
+    if (answer & DialogConfirm::kCancelled) return true;
+    applyUpgrade();
+    initBonusItems();
+    return true;
+}
+
+void ItemShop::applyUpgrade() {
+    if (_activeItem.empty()) return;
+    const int current = itemLevel(_activeItem);
+    const int cost = upgradeCost(_activeItem, current + 1);
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    if (cost > counters->get(kCurrency)) {
+        openCurrencyShop(this);
+        return;
+    }
+    UserData* data = UserData::getInstance();
+    data->set(levelKey(_activeItem), toStr(current + 1));
+    counters->add(kCurrency, -cost, true);
+    data->save();
+    refreshUpgrades();
+    ParamCollection event;
+    event["event"] = "shop_item_upgrade";
+    event["item"] = _activeItem;
+    event["level"] = toStr(current + 1);
+    statistic::send(event);
+}
+
+ccMenuCallback ItemShop::getCallback(const std::string& description) {
+    LifeToken::Watch alive = _life.watch();
+    std::string rest;
+    for (const auto& [prefix, count] : {std::pair<const char*, int>{"buy10:", 10}, {"buy5:", 5}, {"buy:", 1}})
+        if (afterPrefix(description, prefix, rest))
+            return [alive, this, item = rest, count = count](Ref* sender) {
+                if (!alive.expired()) buy(sender, item, count);
+            };
+    if (afterPrefix(description, "upgrade:", rest))
+        return [alive, this, level = strToInt(rest)](Ref*) {
+            if (!alive.expired()) upgrade(level);
+        };
+    if (afterPrefix(description, "info:", rest)) return [](Ref*) {};
+    return LayerExt::getCallback(description);
+}
+
+bool ItemShop::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag != "boxitems") return LayerExt::loadXmlEntity(tag, element);
+    for (const pugi::xml_node& item : element.children()) {
+        if (item.type() != pugi::node_element) continue;
+        const std::string name = item.attribute("name").as_string();
+        if (!name.empty()) _items.emplace(name, item.attribute("consumable").as_bool());
+    }
+    return true;
 }
 
 NS_CC_END

@@ -19,6 +19,12 @@ public:
     void hide();
     void updateAvailability(int ignored);
     void addExcludedTower(const std::string& name);
+    // Every entry of the name goes; the tutorials lift a tower's exclusion this way.
+    void removeExcludedTower(const std::string& name) {
+        std::erase(_excludedTowers, name);
+        updateAvailability(0);
+    }
+    const std::vector<std::string>& getExcludedTowers() const { return _excludedTowers; }
     void update(float dt) override;
     void onItemClicked(Ref* sender, bool available);
     void confirm(Ref* sender, bool available);

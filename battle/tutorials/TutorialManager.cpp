@@ -1,44 +1,309 @@
 #include "battle/tutorials/TutorialManager.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+#include <utility>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/gear/InventoryGear.h"
+#include "app/services/Statistic.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/waves/WaveGenerator.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/documents/XmlDocument.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/foundations/ParamCollection.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+constexpr const char* kCounterPrefix = "tutorial";
+
+const std::pair<const char*, int> kPropertyNames[] = {
+    {"autopos", TutorialManager::kAutoPos},
+    {"parent", TutorialManager::kParent},
+    {"asblockinglayer", TutorialManager::kAsBlockingLayer},
+    {"closebytap", TutorialManager::kCloseByTap},
+    {"nexttutorial", TutorialManager::kNextTutorial},
+    {"shopgift", TutorialManager::kShopGift},
+    {"blockgamelayer", TutorialManager::kBlockGameLayer},
+    {"excludetower", TutorialManager::kExcludeTower},
+    {"unexcludetower", TutorialManager::kUnexcludeTower},
+    {"addgold", TutorialManager::kAddGold},
+    {"minsilver", TutorialManager::kMinSilver},
+    {"wavespause", TutorialManager::kWavesPause},
+    {"addgears", TutorialManager::kAddGears},
+};
+
+Node* findFromRunningScene(const std::string& path) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    return scene ? getNodeByPath(scene, path) : nullptr;
+}
+
+// The build menu lives in the game layer's interface.
+MenuCreateTower* findBuildMenu(GameLayer* layer) {
+    Node* interface = layer->getChildByName("interface");
+    if (!interface) return nullptr;
+    for (Node* child : interface->getChildren())
+        if (auto* menu = dynamic_cast<MenuCreateTower*>(child)) return menu;
+    return nullptr;
+}
+
+// "dispatched" takes the entry only when its expansion reads as yes.
+bool isDispatched(const std::string& condition) {
+    if (condition.empty()) return true;
+    const std::string value = xmlLoader::expand_macros(condition);
+    return value == "yes" || value == "Yes" || value == "true" || value == "True";
+}
+
+void addGears(const std::string& text) {
+    InventoryGear* inventory = InventoryGear::getInstance();
+    const ParamCollection pairs(text);
+    for (const auto& [name, value] : pairs) {
+        const int count = strToInt(value);
+        if (inventory->getUsedSlots() >= inventory->capacity && !inventory->hasGear(name, 1)) {
+            inventory->capacity += count;
+            inventory->changedListeners.notify();
+        }
+        for (int i = 0; i < count; ++i)
+            inventory->addGear(name, 1);
+    }
+}
+
+}  // namespace
+
+// Tutorial -----------------------------------------------------------------------------------------------
 
 IntrusivePtr<Tutorial> Tutorial::create(const std::string& path) {
     return ::create<Tutorial>(path);
 }
 
-bool Tutorial::init(const std::string&) {
-    KAV_NOT_BUILT("Tutorial::init");
-    return false;
+bool Tutorial::init(const std::string& path) {
+    if (!Layer::init()) return false;
+    if (!load(path)) log("Tutorial: cannot load tutorial [%s]", path.c_str());
+    return true;
 }
 
-ccMenuCallback Tutorial::getCallback(const std::string&) {
-    KAV_NOT_BUILT("Tutorial::getCallback");
+ccMenuCallback Tutorial::getCallback(const std::string& description) {
+    LifeToken::Watch alive = _life.watch();
+    if (description == "select_end1" || description == "select_end2") {
+        const int answer = description == "select_end1" ? 1 : 2;
+        return [alive, this, answer](Ref*) {
+            if (!alive.expired()) selectEnd(answer);
+        };
+    }
     return {};
 }
 
-bool Tutorial::setProperty(int, const std::string&) {
-    KAV_NOT_BUILT("Tutorial::setProperty");
-    return false;
+void Tutorial::selectEnd(int answer) {
+    IntrusivePtr<Tutorial> keepAlive(this);
+    UserData* data = UserData::getInstance();
+    data->set<int>("selecthystoryend", answer);
+    data->save();
+    TutorialManager::getInstance()->close(this);
+    statistic::historyChooseEnd(answer);
 }
 
-bool TutorialManager::dispatch(const std::string&) {
-    KAV_NOT_BUILT("TutorialManager::dispatch");
-    return false;
+void Tutorial::setCloseByTap(bool enabled) {
+    _eventDispatcher->removeEventListenersForTarget(this);
+    if (!enabled) return;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    LifeToken::Watch alive = _life.watch();
+    listener->onTouchEnded = [alive, this](Touch*, Event*) {
+        if (!alive.expired()) TutorialManager::getInstance()->close(this);
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
-bool TutorialManager::close(Tutorial*) {
-    KAV_NOT_BUILT("TutorialManager::close");
-    return false;
+bool Tutorial::setProperty(int id, const std::string& value) {
+    GameLayer* layer = GameLayer::current;
+    switch (id) {
+        case xmlLoader::kPropertyPos:
+            setPosition(getPosition() + strToPoint(value));
+            return true;
+        case TutorialManager::kAutoPos:
+            if (Node* node = findFromRunningScene(value)) setPosition(getPosition() + node->getPosition());
+            return true;
+        case TutorialManager::kParent:
+            if (Node* node = findFromRunningScene(value)) {
+                if (getParent()) removeFromParent();
+                node->addChild(this);
+            }
+            return true;
+        case TutorialManager::kAsBlockingLayer:
+            if (strToBool(value))
+                if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
+                    scene->pushLayer(IntrusivePtr<Layer>(this), true);
+            return true;
+        case TutorialManager::kCloseByTap:
+            setCloseByTap(strToBool(value));
+            return true;
+        case TutorialManager::kNextTutorial:
+            _nextTutorial = value;
+            return true;
+        case TutorialManager::kShopGift:
+            UserData::getInstance()->set("shopgift", value);
+            return true;
+        case TutorialManager::kBlockGameLayer:
+            if (layer) layer->setInputAllowed(!strToBool(value));
+            return true;
+        case TutorialManager::kExcludeTower:
+            if (layer) layer->excludeTower(value);
+            return true;
+        case TutorialManager::kUnexcludeTower:
+            // The layer's own list keeps the name; only the menu on screen lets the tower be built again.
+            if (layer)
+                if (MenuCreateTower* menu = findBuildMenu(layer)) menu->removeExcludedTower(value);
+            return true;
+        case TutorialManager::kAddGold:
+            return true;
+        case TutorialManager::kMinSilver: {
+            // Battle money is a level's own: raised without saving, so the save never holds it.
+            ScoreCounter* counters = ScoreCounter::getInstance();
+            const int current = counters->get(ScoreCounter::kBattleMoney);
+            const int wanted = strToInt(value);
+            if (wanted > current) counters->add(ScoreCounter::kBattleMoney, wanted - current, false);
+            return true;
+        }
+        case TutorialManager::kWavesPause:
+            WaveGenerator::getInstance()->setRunning(!strToBool(value));
+            return true;
+        case TutorialManager::kAddGears:
+            addGears(value);
+            return true;
+        default:
+            return false;
+    }
 }
 
-void TutorialManager::reset() {
-    KAV_NOT_BUILT("TutorialManager::reset");
+// TutorialManager ----------------------------------------------------------------------------------------
+
+TutorialManager::TutorialManager() {
+    for (const auto& [name, id] : kPropertyNames) {
+        // A name met in some file before the manager existed sits in the table with the id nobody
+        // handles; the tutorials' id replaces that one, and only that one.
+        auto found = xmlLoader::properties.find(name);
+        if (found != xmlLoader::properties.end() && found->second == xmlLoader::kPropertyUnknown)
+            found->second = id;
+        else
+            xmlLoader::add_property(name, id);
+    }
+}
+
+void TutorialManager::onCreate() {
+    load();
+}
+
+int TutorialManager::getCounter(const std::string& name) {
+    return UserData::getInstance()->get<int>(kCounterPrefix + name, 0);
 }
 
 void TutorialManager::load() {
-    KAV_NOT_BUILT("TutorialManager::load");
+    XmlDocumentPtr document = loadXmlDocument(kFile);
+    const pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
+    if (!root) {
+        log("TutorialManager: cannot load tutorials [%s]", kFile);
+        return;
+    }
+    for (const pugi::xml_node& element : root.child("list").children()) {
+        if (element.type() != pugi::node_element) continue;
+        if (!isDispatched(element.attribute("dispatched").as_string())) continue;
+        Entry entry;
+        entry.file = element.attribute("filename").as_string();
+        entry.after = element.attribute("after").as_string();
+        const pugi::xml_attribute count = element.attribute("count");
+        entry.limit = 2 * (count ? count.as_int(0) : 1);
+        entry.forced = element.attribute("forced").as_bool();
+        _tutorials[element.name()] = std::move(entry);
+    }
+    const pugi::xml_node events = root.child("events");
+    for (const pugi::xml_node& element : events.child("run").children())
+        if (element.type() == pugi::node_element)
+            _runs.emplace(element.name(), element.attribute("value").as_string());
+    for (const pugi::xml_node& element : events.child("close").children())
+        if (element.type() == pugi::node_element)
+            _closes.emplace(element.name(), element.attribute("value").as_string());
+}
+
+void TutorialManager::reset() {
+    _tutorials.clear();
+    _runs.clear();
+    _closes.clear();
+    if (_current) close(_current.get());
+    load();
+}
+
+bool TutorialManager::dispatch(const std::string& event) {
+    bool handled = false;
+    if (_current && !_current->isRunning()) {
+        close(_current.get());
+        handled = true;
+    }
+    if (_current) {
+        auto [first, last] = _closes.equal_range(event);
+        for (auto it = first; it != last; ++it) {
+            if (it->second != _current->getName()) continue;
+            if (!close(_current.get())) dispatch(event);
+            return true;
+        }
+        return handled;
+    }
+    auto [first, last] = _runs.equal_range(event);
+    // Copied: a started tutorial may dispatch while it loads, and a reset would empty the map.
+    std::vector<std::string> names;
+    for (auto it = first; it != last; ++it)
+        names.push_back(it->second);
+    for (const std::string& name : names)
+        if (run(name)) return true;
+    return handled;
+}
+
+bool TutorialManager::canRun(const std::string& name) const {
+    auto found = _tutorials.find(name);
+    if (found == _tutorials.end()) return false;
+    const Entry& entry = found->second;
+    if (getCounter(name) >= entry.limit) return false;
+    if (!entry.after.empty() && getCounter(entry.after) <= 0) return false;
+    return entry.forced || UserData::getInstance()->get<bool>("usetutorial", true);
+}
+
+bool TutorialManager::run(const std::string& name) {
+    auto found = _tutorials.find(name);
+    if (found == _tutorials.end() || !canRun(name)) return false;
+    const std::string file = found->second.file;
+    UserData::getInstance()->set<int>(kCounterPrefix + name, getCounter(name) + 1);
+    IntrusivePtr<Tutorial> tutorial = Tutorial::create(file);
+    _current = tutorial;
+    if (!tutorial) return true;
+    tutorial->setName(name);
+    tutorial->runEvent("onenter");
+    return true;
+}
+
+bool TutorialManager::close(Tutorial* tutorial) {
+    if (!tutorial) return false;
+    IntrusivePtr<Tutorial> keepAlive(tutorial);
+    if (tutorial != _current.get()) {
+        tutorial->runEvent("onexit");
+        tutorial->removeFromParent();
+        return true;
+    }
+    const std::string name = tutorial->getName();
+    UserData::getInstance()->set<int>(kCounterPrefix + name, getCounter(name) + 1);
+    tutorial->runEvent("onexit");
+    tutorial->removeFromParent();
+    const std::string next = tutorial->getNextTutorial();
+    _current.reset();
+    if (!next.empty()) run(next);
+    return !next.empty();
 }
 
 NS_CC_END

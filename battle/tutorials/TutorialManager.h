@@ -1,6 +1,12 @@
 // The tutorials: which event starts or closes which, and the one that is showing.
+//
+// "ini/tutorial/tutorials.xml" lists the tutorials ("list": one element per tutorial, named after it, with
+// "filename", "after", "count", "forced", "dispatched") and binds event names to them ("events/run",
+// "events/close"). Game code only dispatches named events; the manager decides from the file whether the
+// event closes the tutorial on screen, starts one, or does nothing. At most one tutorial is current.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "cocos2d.h"
@@ -13,14 +19,27 @@ NS_CC_BEGIN
 class Tutorial : public Layer, public NodeExt {
 public:
     Tutorial() = default;
+    // Always a tutorial once the layer exists: one whose file cannot be loaded stays off screen, and the
+    // next dispatch closes it.
     static IntrusivePtr<Tutorial> create(const std::string& path);
+    bool init() override { return Layer::init(); }
     bool init(const std::string& path);
     Node* asNode() override { return this; }
-    // "select_end1", "select_end2", then the base descriptions.
+    // "select_end1", "select_end2"; nothing else, so the loader asks further down its stack and the
+    // layer's own descriptions are not offered.
     ccMenuCallback getCallback(const std::string& description) override;
-    // The ids 85 to 97 of the manager's properties.
+    // "pos" as an offset, and the ids 85 to 97 of the manager's properties.
     using NodeExt::setProperty;
     bool setProperty(int id, const std::string& value) override;
+
+    // Stores the story ending chosen (saved), closes the tutorial and reports the choice.
+    void selectEnd(int answer);
+    const std::string& getNextTutorial() const { return _nextTutorial; }
+
+private:
+    void setCloseByTap(bool enabled);
+
+    std::string _nextTutorial;
 };
 
 class TutorialManager : public Singlton<TutorialManager> {
@@ -42,14 +61,41 @@ public:
         kAddGears
     };
 
+    static constexpr const char* kFile = "ini/tutorial/tutorials.xml";
+
+    // The file is read here, on first access.
+    void onCreate() override;
+
+    // True when the event closed or started a tutorial.
     bool dispatch(const std::string& event);
+    // True when the closed tutorial was the current one and named a next tutorial, or was not current.
     bool close(Tutorial* tutorial);
+    // Forgets the file, closes the current tutorial (its next one cannot start) and reads the file again.
     void reset();
     void load();
 
-protected:
+    Tutorial* getCurrent() const { return _current.get(); }
+    // The user-data counter: +1 at the start and +1 at the close of the current tutorial.
+    static int getCounter(const std::string& name);
+
+private:
     friend class Singlton<TutorialManager>;
-    TutorialManager() = default;
+    TutorialManager();
+
+    struct Entry {
+        std::string file;
+        std::string after;
+        int limit = 2;  // twice "count"
+        bool forced = false;
+    };
+
+    bool run(const std::string& name);
+    bool canRun(const std::string& name) const;
+
+    IntrusivePtr<Tutorial> _current;
+    std::map<std::string, Entry> _tutorials;
+    std::multimap<std::string, std::string> _runs;
+    std::multimap<std::string, std::string> _closes;
 };
 
 NS_CC_END

@@ -1,0 +1,203 @@
+// The bonus-item shop on the fixture shop: the start-up grant and tier macros, buying by 1, 5 and 10,
+// upgrades through the fail and upgrade dialogs with the don't-ask box, and closing an item page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/ItemsFixture.h"
+#include "battle/items/ItemShop.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/mlMenuItem.h"
+
+using namespace cocos2d;
+using battletest::ItemsTest;
+
+namespace {
+
+constexpr const char* kKeg = "bonusitem_keg";
+const std::string kKegLevel = std::string("BonusItemLevel") + kKeg;
+
+class ItemShopTest : public ItemsTest {
+protected:
+    void TearDown() override {
+        shop.reset();
+        ItemsTest::TearDown();
+    }
+
+    void openShop() {
+        shop = ::create<ItemShop>();
+        ASSERT_TRUE(shop);
+        scene->pushLayer(shop, true);
+        frame(0);
+    }
+
+    std::string label(const std::string& path) const {
+        auto* text = getNodeByPath<Text>(shop.get(), path);
+        return text ? text->getString() : "<none>";
+    }
+
+    // The dialog on top of the scene, or null.
+    DialogConfirm* topDialog() const {
+        if (scene->getGroups().empty() || scene->getGroups().back().empty()) return nullptr;
+        return dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+    }
+
+    void press(const std::string& description) { shop->getCallback(description)(shop.get()); }
+
+    IntrusivePtr<ItemShop> shop;
+};
+
+}  // namespace
+
+TEST_F(ItemShopTest, ANewPlayerGetsTenOfEachItemOnce) {
+    ItemShop::initBonusItems();
+    ItemShop::initBonusItems();
+    for (const char* item : ItemShop::kItems)
+        EXPECT_EQ(data()->getBonusItemCount(item), 10) << item;
+    EXPECT_TRUE(data()->get<bool>("ItemShop_award", false));
+}
+
+TEST_F(ItemShopTest, TierMacrosByLevel) {
+    const std::pair<int, const char*> cases[] = {{0, "1"}, {1, "1"}, {3, "1"}, {4, "2"}, {6, "2"}, {7, "3"}};
+    for (const auto& [level, tier] : cases) {
+        data()->set<int>("BonusItemLevelbonusitem_firebomb", level);
+        ItemShop::initBonusItems();
+        EXPECT_EQ(xmlLoader::macros["bonusitem_firebomb_level"], tier) << "level " << level;
+    }
+}
+
+TEST_F(ItemShopTest, LabelsShowCountsPricesAndUpgradeCosts) {
+    data()->addBonusItem(kKeg, 4);
+    data()->set<int>(kKegLevel, 1);
+    openShop();
+    EXPECT_EQ(label("menu/bonusitem_keg_count"), "4");
+    EXPECT_EQ(label("menu/bonusitem_storm_count"), "none");  // not counted
+    EXPECT_EQ(label("menu/bonusitem_keg_buy/normal/cost"), "40");
+    EXPECT_EQ(label("menu/bonusitem_keg_buy5/normal/cost"), "180");
+    EXPECT_EQ(label("menu/bonusitem_keg_buy10/normal/cost"), "320");
+    EXPECT_EQ(label("bonusitem_keg/menu/2/normal/cost"), "@500");
+    auto* bought = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/1");
+    auto* next = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/2");
+    ASSERT_TRUE(bought && next);
+    EXPECT_FALSE(bought->isEnabled());
+    EXPECT_EQ(bought->getColor(), Color3B(0x80, 0x80, 0x80));
+    EXPECT_EQ(bought->getOpacity(), 128);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_EQ(next->getOpacity(), 255);
+}
+
+TEST_F(ItemShopTest, PurchaseTable) {
+    struct Case {
+        const char* callback;
+        int currency;
+        int boughtCount;
+        int currencyAfter;
+    };
+    const Case cases[] = {
+        {"buy:bonusitem_keg", 100, 1, 60},    {"buy5:bonusitem_keg", 200, 5, 20},
+        {"buy10:bonusitem_keg", 320, 10, 0},   // exactly the price leaves 0
+        {"buy10:bonusitem_keg", 319, 0, 319},  // too little: the currency shop, nothing bought
+        {"buy5:bonusitem_keg", 179, 0, 179},
+    };
+    openShop();
+    for (const Case& c : cases) {
+        setCounter(1, c.currency);
+        const int before = data()->getBonusItemCount(kKeg);
+        press(c.callback);
+        EXPECT_EQ(data()->getBonusItemCount(kKeg), before + c.boughtCount) << c.callback << " " << c.currency;
+        EXPECT_EQ(currency(), c.currencyAfter) << c.callback << " " << c.currency;
+        EXPECT_EQ(label("menu/bonusitem_keg_count"), std::to_string(before + c.boughtCount));
+    }
+    // Each purchase is saved with the currency.
+    EXPECT_TRUE(logged("ItemShop: no currency shop to open"));
+    mlUserData::unload();
+    EXPECT_EQ(UserData::getInstance()->getBonusItemCount(kKeg), 16);
+}
+
+TEST_F(ItemShopTest, AnUpgradeToAnyLevelButTheNextShowsTheFailDialog) {
+    data()->set<int>(kKegLevel, 2);
+    setCounter(1, 5000);
+    openShop();
+    shop->setProperty("activeitem", kKeg);
+    for (const char* level : {"upgrade:4", "upgrade:2", "upgrade:1"}) {
+        press(level);
+        DialogConfirm* dialog = topDialog();
+        ASSERT_NE(dialog, nullptr) << level;
+        EXPECT_EQ(dialog->getName(), "dialog_bunusitem_fail") << level;
+        dialog->disappear(true);
+        frame(0.1f);
+    }
+    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
+    EXPECT_EQ(currency(), 5000);
+}
+
+TEST_F(ItemShopTest, UpgradeAsksWithThePriceAndDontAskIsKeptOnlyWithAConfirm) {
+    setCounter(1, 5000);
+    openShop();
+    shop->setProperty("activeitem", kKeg);
+
+    press("upgrade:1");
+    DialogConfirm* dialog = topDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "dialog_bunusitem_upgrade");
+    auto* price = getNodeByPath<Text>(dialog, "price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->getString(), "200");
+    EXPECT_EQ(xmlLoader::macros.count("cost"), 0u);  // no price left for later screens
+    // Cancelled with the box ticked: nothing changes, and the next upgrade asks again.
+    dialog->toggleDontAsk(nullptr);
+    dialog->answer(false);
+    frame(0.1f);
+    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 0);
+    EXPECT_EQ(currency(), 5000);
+    EXPECT_FALSE(DialogConfirm::isDontAsk("dialog_bunusitem_upgrade"));
+
+    press("upgrade:1");
+    dialog = topDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->toggleDontAsk(nullptr);
+    dialog->answer(true);
+    frame(0.1f);
+    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 1);
+    EXPECT_EQ(currency(), 4800);
+    EXPECT_FALSE(getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/1")->isEnabled());
+
+    // Confirmed with the box ticked: later upgrades happen at once.
+    const size_t groups = scene->getGroups().size();
+    press("upgrade:2");
+    EXPECT_EQ(scene->getGroups().size(), groups);
+    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
+    EXPECT_EQ(currency(), 4300);
+    // Too little for the next: the currency shop, nothing upgraded.
+    setCounter(1, 1099);
+    press("upgrade:3");
+    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
+    EXPECT_EQ(currency(), 1099);
+}
+
+TEST_F(ItemShopTest, AnUpgradeNeedsAnItemPage) {
+    setCounter(1, 5000);
+    openShop();
+    press("upgrade:1");
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 0);
+}
+
+TEST_F(ItemShopTest, ClosingAnItemPageGoesBackToTheList) {
+    openShop();
+    shop->setProperty("activeitem", kKeg);
+    shop->disappear(false);
+    EXPECT_EQ(shop->getActiveItem(), "");
+    EXPECT_NE(shop->getParent(), nullptr);
+    shop->disappear(false);
+    frames(0.2f);
+    EXPECT_EQ(shop->getParent(), nullptr);
+}
+
+TEST_F(ItemShopTest, AnUnloadableShopIsNoShop) {
+    EXPECT_FALSE(::create<ItemShop>("ini/layers/missing.xml"));
+    EXPECT_TRUE(logged("ItemShop: cannot load the shop [ini/layers/missing.xml]"));
+}

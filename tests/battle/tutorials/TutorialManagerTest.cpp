@@ -1,0 +1,224 @@
+// The tutorial manager on the fixture "tutorials.xml": which event closes and which starts a tutorial,
+// the limits, "after", "forced", "dispatched", next tutorials, what the tutorials' properties do to the
+// battle, and files that are missing or broken.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/ItemsFixture.h"
+#include "app/gear/InventoryGear.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/loader/xmlLoader.h"
+
+using namespace cocos2d;
+using battletest::ItemsTest;
+
+namespace {
+
+class TutorialManagerTest : public ItemsTest {
+protected:
+    static TutorialManager* manager() { return TutorialManager::getInstance(); }
+    static bool dispatch(const std::string& event) { return manager()->dispatch(event); }
+    static std::string current() { return manager()->getCurrent() ? manager()->getCurrent()->getName() : ""; }
+    static int counter(const std::string& name) { return TutorialManager::getCounter(name); }
+
+    // A tap on the screen, through the event dispatcher as the window sends it.
+    void tap(const Vec2& point) {
+        auto touch = ::make<Touch>();
+        touch->setTouchInfo(0, point.x, point.y);
+        EventTouch event;
+        event.setTouches({touch.get()});
+        event.setEventCode(EventTouch::EventCode::BEGAN);
+        director->getEventDispatcher()->dispatchEvent(&event);
+        event.setEventCode(EventTouch::EventCode::ENDED);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    }
+};
+
+}  // namespace
+
+TEST_F(TutorialManagerTest, TheLoaderKnowsTheTutorialProperties) {
+    EXPECT_EQ(xmlLoader::properties["autopos"], 85);
+    EXPECT_EQ(xmlLoader::properties["addgears"], 97);
+    EXPECT_EQ(xmlLoader::properties["wavespause"], 96);
+}
+
+TEST_F(TutorialManagerTest, TheFirstStepsOfALevel) {
+    setCounter(0, 100);
+    // t_unknown is not listed: the next entry of the event starts.
+    EXPECT_TRUE(dispatch("ev_start"));
+    ASSERT_EQ(current(), "t_first");
+    IntrusivePtr<Tutorial> first(manager()->getCurrent());
+    EXPECT_EQ(first->getParent(), interface);
+    // autopos onto the "first" node, then the offset.
+    EXPECT_EQ(first->getPosition(), Vec2(200, 390));
+    EXPECT_EQ(ScoreCounter::getInstance()->get(0), 300);
+    EXPECT_EQ(layer->count("excludeTower"), 1);
+    EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());
+    EXPECT_EQ(counter("t_first"), 1);
+
+    // While a tutorial is current, the run map starts nothing.
+    EXPECT_FALSE(dispatch("ev_tap"));
+    EXPECT_EQ(current(), "t_first");
+
+    // One event closes t_first and, by a second dispatch, starts t_second (which waits for t_first).
+    IntrusivePtr<MenuCreateTower> menu = ::make<MenuCreateTower>();
+    menu->addExcludedTower("mortar");
+    interface->addChild(menu.get());
+    layer->inputAllowed = true;
+    EXPECT_TRUE(dispatch("ev_done"));
+    EXPECT_EQ(counter("t_first"), 2);
+    EXPECT_EQ(first->getParent(), nullptr);
+    ASSERT_EQ(current(), "t_second");
+    EXPECT_FALSE(layer->inputAllowed);
+    EXPECT_EQ(std::count(menu->getExcludedTowers().begin(), menu->getExcludedTowers().end(), "mortar"), 0);
+
+    // Closed by a tap anywhere.
+    tap(Vec2(500, 500));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_second"), 2);
+    // Its count of 2 lets it run once more; then never.
+    EXPECT_TRUE(dispatch("ev_done"));
+    EXPECT_EQ(current(), "t_second");
+    tap(Vec2(500, 500));
+    EXPECT_FALSE(dispatch("ev_done"));
+    EXPECT_EQ(current(), "");
+}
+
+TEST_F(TutorialManagerTest, MinSilverOnlyRaisesTheMoneyAndDoesNotSave) {
+    setCounter(0, 500);
+    dispatch("ev_start");
+    EXPECT_EQ(ScoreCounter::getInstance()->get(0), 500);
+    manager()->reset();
+    setCounter(0, 120);
+    data()->set<int>("tutorialt_first", 0);
+    dispatch("ev_start");
+    EXPECT_EQ(ScoreCounter::getInstance()->get(0), 300);
+    // The battle money of the save is not the tutorial's.
+    mlUserData::unload();
+    ScoreCounter::getInstance()->reload();
+    EXPECT_NE(ScoreCounter::getInstance()->get(0), 300);
+}
+
+TEST_F(TutorialManagerTest, AfterLimitForcedAndUseTutorial) {
+    // t_second needs t_first started at least once.
+    EXPECT_FALSE(dispatch("ev_done"));
+    EXPECT_EQ(current(), "");
+
+    data()->set<bool>("usetutorial", false);
+    EXPECT_FALSE(dispatch("ev_start"));
+    // Forced: shown with tutorials off, as a blocking layer of its own.
+    EXPECT_TRUE(dispatch("ev_tap"));
+    ASSERT_EQ(current(), "t_third");
+    ASSERT_FALSE(scene->getGroups().empty());
+    EXPECT_EQ(scene->getGroups().back().back().get(), manager()->getCurrent());
+    EXPECT_EQ(data()->get("shopgift"), "gift_gold");
+}
+
+TEST_F(TutorialManagerTest, ANextTutorialStartsWhenTheFirstCloses) {
+    InventoryGear* inventory = InventoryGear::getInstance();
+    inventory->reload();
+    const size_t gears = inventory->getGears().size();
+    EXPECT_TRUE(dispatch("ev_tap"));
+    EXPECT_EQ(inventory->getGears().size(), gears + 3);
+    frame(0.3f);
+    tap(Vec2(10, 10));
+    // The later t_fourth of the list holds (the first could never run).
+    ASSERT_EQ(current(), "t_fourth");
+    EXPECT_EQ(manager()->getCurrent()->getParent(), interface);
+    EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
+    EXPECT_EQ(counter("t_third"), 2);
+    EXPECT_EQ(counter("t_fourth"), 1);
+    EXPECT_TRUE(dispatch("ev_next"));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_fourth"), 2);
+}
+
+TEST_F(TutorialManagerTest, DispatchedTakesAnEntryOnlyWhenItsMacroSaysYes) {
+    for (const auto& [flag, runs] :
+         {std::pair<const char*, bool>{"yes", true}, {"True", true}, {"no", false}, {"", false}}) {
+        xmlLoader::set_macro("fixture_flag", flag);
+        data()->set<int>("tutorialt_flagged", 0);
+        manager()->reset();
+        EXPECT_EQ(dispatch("ev_flag"), runs) << "[" << flag << "]";
+        EXPECT_EQ(current(), runs ? "t_flagged" : "") << "[" << flag << "]";
+    }
+    xmlLoader::erase_macro("fixture_flag");
+}
+
+TEST_F(TutorialManagerTest, CountAttributeLimitsHowOftenATutorialShows) {
+    struct Case {
+        const char* count;
+        int shown;
+    };
+    for (const Case& c : {Case{nullptr, 1}, Case{"3", 3}, Case{"0", 0}, Case{"", 0}}) {
+        const std::string attribute = c.count ? std::string(" count=\"") + c.count + "\"" : "";
+        writeResource("ini/tutorial/tutorials.xml",
+                      "<t><list><t_a filename=\"ini/tutorial/t_fourth.xml\"" + attribute +
+                          "/></list><events><run><go value=\"t_a\"/></run><close><stop value=\"t_a\"/>"
+                          "</close></events></t>");
+        data()->set<int>("tutorialt_a", 0);
+        manager()->reset();
+        int shown = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (dispatch("go")) ++shown;
+            dispatch("stop");
+        }
+        EXPECT_EQ(shown, c.shown) << (c.count ? c.count : "no count");
+    }
+}
+
+TEST_F(TutorialManagerTest, ATutorialThatLeftTheSceneIsClosedByTheNextEvent) {
+    dispatch("ev_start");
+    Tutorial* first = manager()->getCurrent();
+    ASSERT_NE(first, nullptr);
+    first->removeFromParent();
+    // Any event: the closing alone makes it handled.
+    EXPECT_TRUE(dispatch("nothing_bound"));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_first"), 2);
+}
+
+TEST_F(TutorialManagerTest, ABrokenTutorialFileIsClosedAtTheNextDispatch) {
+    EXPECT_TRUE(dispatch("ev_broken"));
+    EXPECT_EQ(current(), "t_broken");
+    EXPECT_TRUE(logged("Tutorial: cannot load tutorial [ini/tutorial/nothing_here.xml]"));
+    // Closed as not running, counted as a close; the same event then finds no tutorial current.
+    EXPECT_TRUE(dispatch("ev_start"));
+    EXPECT_EQ(counter("t_broken"), 2);
+    EXPECT_EQ(current(), "t_first");
+}
+
+TEST_F(TutorialManagerTest, WithoutTheFileEveryDispatchIsFalse) {
+    removeResource("ini/tutorial/tutorials.xml");
+    manager()->reset();
+    for (const char* event : {"ev_start", "ev_done", "ev_tap", "level0_enter"})
+        EXPECT_FALSE(dispatch(event)) << event;
+}
+
+TEST_F(TutorialManagerTest, AResetClosesTheCurrentTutorialWithoutItsNext) {
+    dispatch("ev_tap");
+    ASSERT_EQ(current(), "t_third");
+    IntrusivePtr<Tutorial> third(manager()->getCurrent());
+    manager()->reset();
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_fourth"), 0);
+    EXPECT_EQ(third->getParent(), nullptr);
+    // The counters stay: t_third shows again only while its limit allows.
+    EXPECT_EQ(counter("t_third"), 2);
+}
+
+TEST_F(TutorialManagerTest, StoryChoiceIsSavedAndClosesTheTutorial) {
+    dispatch("ev_start");
+    Tutorial* first = manager()->getCurrent();
+    ASSERT_NE(first, nullptr);
+    ccMenuCallback choose = first->getCallback("select_end2");
+    ASSERT_TRUE(choose);
+    EXPECT_FALSE(first->getCallback("close"));
+    choose(nullptr);
+    EXPECT_EQ(current(), "");
+    mlUserData::unload();
+    EXPECT_EQ(UserData::getInstance()->get<int>("selecthystoryend", 0), 2);
+}
