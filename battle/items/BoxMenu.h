@@ -14,10 +14,9 @@
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/foundations/Observer.h"
 #include "framework/loader/NodeExt.h"
+#include "framework/widgets/MenuItemCooldown.h"
 
 NS_CC_BEGIN
-
-class MenuItemCooldown;
 
 class BoxMenu : public Menu, public NodeExt, public FiniteState::Machine {
 public:

@@ -6,6 +6,7 @@
 
 #include "../support/ItemsFixture.h"
 #include "battle/items/ItemShop.h"
+#include "campaign/shop/ShopLayer.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -110,9 +111,14 @@ TEST_F(ItemShopTest, PurchaseTable) {
         EXPECT_EQ(data()->getBonusItemCount(kKeg), before + c.boughtCount) << c.callback << " " << c.currency;
         EXPECT_EQ(currency(), c.currencyAfter) << c.callback << " " << c.currency;
         EXPECT_EQ(label("menu/bonusitem_keg_count"), std::to_string(before + c.boughtCount));
+        // Too little currency opens the currency shop over the item shop.
+        Layer* top = scene->getGroups().back().back().get();
+        EXPECT_EQ(dynamic_cast<ShopLayer*>(top) != nullptr, c.boughtCount == 0)
+            << c.callback << " " << c.currency;
+        if (dynamic_cast<ShopLayer*>(top)) top->removeFromParent();
+        frame(0.1f);
     }
     // Each purchase is saved with the currency.
-    EXPECT_TRUE(logged("ItemShop: no currency shop to open"));
     mlUserData::unload();
     EXPECT_EQ(UserData::getInstance()->getBonusItemCount(kKeg), 16);
 }
