@@ -518,10 +518,6 @@ void GameLayer::finishLevel(const LevelResult&) {
     KAV_NOT_BUILT("GameLayer::finishLevel");
 }
 
-void GameLayer::addShootsEffects(Unit*, Unit*, const std::string&) {
-    KAV_NOT_BUILT("GameLayer::addShootsEffects");
-}
-
 void GameLayer::showScoresAward(int, Vec2) {
     KAV_NOT_BUILT("GameLayer::showScoresAward");
 }

@@ -163,7 +163,8 @@ void Unit::shoot(int index) {
             log("cannot create bullet [%s]", _bullet.c_str());
             continue;
         }
-        bullet->setUnitType(UNIT_TYPE_TOWER);
+        // A bullet keeps its own type in flight: typed as a tower, a tap on it would open the upgrade menu.
+        bullet->setUnitType(UNIT_TYPE_BULLET);
         bullet->setLevel(_level);
         if (GameBoard* board = currentBoard()) board->addUnit(bullet);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "../support/RecordingGameLayer.h"
 #include "../support/UnitStage.h"
 #include "battle/bullets/Bullet.h"
 
@@ -130,4 +131,20 @@ TEST_F(Bullets, AKillIsCreditedOnceToTheShooter) {
     EXPECT_LE(target->getHealth(), 0);
     EXPECT_EQ(shooter->getKills(), 1);
     EXPECT_EQ(bullet->getKills(), 0);
+}
+
+TEST_F(Bullets, AShotBulletJoinsTheBoardAsABulletAtItsShootersLevel) {
+    IntrusivePtr<battletest::RecordingGameLayer> layer = battletest::RecordingGameLayer::make();
+    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+    shooter->setProperty("bullet", "units/bullet.xml");
+    shooter->setLevel(2);
+    IntrusivePtr<Unit> target = unit(Vec2(200, 0));
+    shooter->setTargets({target});
+    shooter->shoot(0);
+    const auto& units = layer->getBoard().getUnits();
+    ASSERT_EQ(units.size(), 1u);
+    // Typed as a tower, a tap on it in flight would select it for the upgrade menu.
+    EXPECT_EQ(units[0]->getUnitType(), UNIT_TYPE_BULLET);
+    EXPECT_EQ(units[0]->getLevel(), 2);
+    layer->getBoard().clear();
 }

@@ -12,6 +12,7 @@
 #include "battle/effects/ShootsEffects.h"
 #include "battle/effects/UnitShotEffects.h"
 #include "battle/units/Unit.h"
+#include "framework/resources/ImageManager.h"
 
 using namespace cocos2d;
 using battletest::RecordingGameLayer;
@@ -220,4 +221,58 @@ TEST_F(ShotEffects, IceRingsLieFortyApartSquashedAndNearSeaOrEarthRoutes) {
     layer.reset();
     EXPECT_TRUE(computeIcePositions(centre, 1e9f, 35).empty());
     EXPECT_TRUE(log.contains("ice rings capped"));
+}
+
+TEST_F(ShotEffects, IcePatchesLieTwiceTheSlowTimeFadeOutAndAreRenewedNotDoubled) {
+    ImageManager::getInstance()->load("images/gameother.plist", "gameother");
+    IntrusivePtr<RecordingGameLayer> layer = RecordingGameLayer::make();
+    Route road;
+    road.bodyType = UNIT_LAYER_EARTH;
+    for (float x = 0; x <= 1000; x += 100) {
+        RoutePoint point;
+        point.position = Vec2(x, 400);
+        road.main.push_back(point);
+    }
+    layer->getBoard().getRoutes().push_back(road);
+    IntrusivePtr<Unit> tower = unit(Vec2(500, 400), 120);
+    tower->getEffects().velocityTime = 3;  // patches live 6 s
+    IntrusivePtr<Unit> target = unit(Vec2(540, 400));
+    IntrusivePtr<Node> field(Node::create());
+
+    std::srand(3);
+    std::vector<IntrusivePtr<Node>> laid = createShootsEffects(tower, target, "type:ice");
+    ASSERT_FALSE(laid.empty());
+    for (const IntrusivePtr<Node>& node : laid)
+        field->addChild(node.get());
+    ASSERT_EQ(iceEffectsByUnit.count(tower), 1u);
+    EXPECT_EQ(iceEffectsByUnit[tower].size(), laid.size());
+    auto* patch = dynamic_cast<ShootsEffectsIce*>(laid.front().get());
+    ASSERT_TRUE(patch);
+    EXPECT_FLOAT_EQ(patch->getDuration(), 6);
+    EXPECT_EQ(patch->getLocalZOrder(), -9999);
+    EXPECT_EQ(patch->getOpacity(), 0);
+
+    auto step = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 10)); ++frame)
+            for (const IntrusivePtr<Node>& node : laid)
+                if (node->getParent()) node->update(0.1f);
+    };
+    // Until 1.5 s only the fade-in action sets the opacity; then full until the last second.
+    step(3);
+    EXPECT_EQ(patch->getOpacity(), 200);
+    step(2.5f);
+    EXPECT_NEAR(patch->getOpacity(), 100, 2);
+
+    // A second hit renews every patch and lays none.
+    EXPECT_TRUE(createShootsEffects(tower, target, "type:ice").empty());
+    EXPECT_EQ(iceEffectsByUnit[tower].size(), laid.size());
+    EXPECT_FLOAT_EQ(patch->getElapsed(), 0);
+    step(5.5f);
+    EXPECT_EQ(field->getChildrenCount(), laid.size());
+    step(0.7f);
+    // Past its life every patch has left the field, and the tower its entry.
+    EXPECT_EQ(field->getChildrenCount(), 0u);
+    EXPECT_EQ(iceEffectsByUnit.count(tower), 0u);
+    // The next hit lays anew.
+    EXPECT_FALSE(createShootsEffects(tower, target, "type:ice").empty());
 }

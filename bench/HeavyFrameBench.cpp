@@ -1,0 +1,205 @@
+// A busy battle's frame, as the player's screen shows it: 300 Pebblings walking the map, 20 mortars and
+// 20 bolters from the game's own descriptions firing at them quickly, and about 500 stones, bolts and hit
+// splashes in flight, updated and drawn with the game's sheets on the software renderer at 1366 x 768.
+// BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions and particles, then
+// drawing); the baseline BM_HeavyBattleDrawOnly draws exactly the same scene without updating it, so
+// the difference is the battle's own work. 60 frames per second leave 16.7 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "battle/board/GameBoard.h"
+#include "battle/bullets/Bullet.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveInfo.h"
+#include "cocos2d.h"
+#include "framework/documents/DataBase.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/scrolling/Scroller.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
+
+USING_NS_CC;
+
+#ifndef KAV_RESOURCES_DIR
+#define KAV_RESOURCES_DIR "Resources"
+#endif
+
+namespace {
+
+constexpr int kCreeps = 300;
+constexpr int kTowersOfEach = 20;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The shipped tower, made quick and harmless: a long range, a few targets, a short reload and no real
+// damage, so the creeps live and the shots keep coming.
+std::string quickTower(const std::string& file, const char* targets) {
+    pugi::xml_document document;
+    if (!document.load_file((std::string(KAV_RESOURCES_DIR) + "/ini/units/towers/" + file).c_str()))
+        return {};
+    pugi::xml_node unit = document.document_element();
+    unit.attribute("radius").set_value("420");
+    unit.attribute("maxtargets").set_value(targets);
+    pugi::xml_node params = unit.child("machine_unit").child("params");
+    params.child("state_cocking").attribute("duration").set_value("0.05");
+    params.child("state_charging").attribute("duration").set_value("0.15");
+    params.child("state_relaxation").attribute("duration").set_value("0.05");
+    unit.child("effects").child("positive").attribute("damage").set_value("0.0001");
+    struct Writer : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    document.save(writer);
+    return writer.text;
+}
+
+// A zig-zag across the map, long enough that no creep reaches its end while the benchmark runs.
+std::vector<RoutePoint> longRoute(float offset) {
+    std::vector<RoutePoint> route;
+    for (int i = 0; i < 400; ++i) {
+        RoutePoint point;
+        point.position = Vec2(i % 2 == 0 ? 40.0f : 990.0f, 120 + offset + static_cast<float>(i % 6) * 100);
+        route.push_back(point);
+    }
+    return route;
+}
+
+class HeavyBattle {
+public:
+    HeavyBattle() {
+        if (!folder.ok()) return;
+        kavtest::silenceLog();
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({"Resources/", std::string(KAV_RESOURCES_DIR) + "/"});
+        // A stone splashes every creep near its landing, each hit with its own splash: one target is plenty.
+        const std::string mortar = quickTower("mortar1.xml", "1");
+        const std::string bolter = quickTower("bolter1.xml", "3");
+        if (mortar.empty() || bolter.empty()) return;
+        folder.writeFile("Resources/ini/units/towers/heavymortar1.xml", mortar);
+        folder.writeFile("Resources/ini/units/towers/heavybolter1.xml", bolter);
+        files->purgeCachedEntries();
+        DataBase::getInstance()->onCreate();
+
+        view = GLViewImpl::createOffscreen("heavy battle", 1366, 768);
+        if (!view) return;
+        view->retain();
+        Director* director = Director::getInstance();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
+        for (const char* sheet : {"units", "towers", "fx", "game", "gameother", "splash", "tesla_lighting"})
+            ImageManager::getInstance()->load(std::string("images/") + sheet + ".plist", sheet);
+
+        srand(1);
+        scene = Scene::create();
+        layer = make<GameLayer>();
+        layer->getScroller()->setContentSize(Size(1024, 768));
+        scene->addChild(layer);
+        director->runWithScene(scene);
+        GameBoard& board = layer->getBoard();
+        WaveInfo wave;
+        wave.waveNumber = 0;
+        board.onWaveStarted(wave);
+        for (int i = 0; i < 2 * kTowersOfEach; ++i) {
+            const char* file = i % 2 == 0 ? "heavymortar1.xml" : "heavybolter1.xml";
+            IntrusivePtr<Unit> tower = ::create<Unit>(file, nullptr);
+            if (!tower) return;
+            tower->placeAt(
+                Vec2(80 + static_cast<float>(i % 10) * 96, 170 + static_cast<float>(i / 10) * 150));
+            board.addUnit(tower);
+        }
+        for (int i = 0; i < kCreeps; ++i) {
+            const std::vector<RoutePoint> route = longRoute(static_cast<float>(i % 5) * 12);
+            // Spread along the first legs, so the field is full from the start.
+            const Vec2 start = route[static_cast<size_t>(i % 4)].position.lerp(
+                route[static_cast<size_t>(i % 4 + 1)].position, static_cast<float>(i % 37) / 37.0f);
+            board.spawnUnitOnRoute("pebbling", route, start, 0, 1000);
+        }
+        layer->scheduleUpdate();
+        // Three seconds of battle: the shots and splashes reach their steady number.
+        for (int i = 0; i < 180; ++i)
+            director->drawScene(kFrame);
+        ready = board.getUnits().size() > static_cast<size_t>(kCreeps);
+    }
+
+    ~HeavyBattle() {
+        if (layer) {
+            layer->unscheduleUpdate();
+            layer->getBoard().clear();
+        }
+        layer.reset();
+        Director* director = Director::getInstance();
+        director->purgeDirector();
+        director->setOpenGLView(nullptr);
+        if (view) {
+            view->end();
+            view->release();
+        }
+        Director::destroyInstance();
+        WaveGenerator::getInstance()->reset();
+        ImageManager::getInstance()->reset();
+        kavtest::stopLog();
+    }
+
+    void count(benchmark::State& state) const {
+        int creeps = 0, towers = 0, bullets = 0, effects = 0;
+        for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits()) {
+            if (unit->getUnitType() == UNIT_TYPE_CREEP)
+                ++creeps;
+            else if (dynamic_cast<Bullet*>(unit.get()))
+                ++bullets;
+            else
+                ++towers;
+        }
+        // Hit splashes and the stuck bolts on the creeps' bodies are drawn too.
+        for (Node* child : layer->getObjects()->getChildren())
+            if (!dynamic_cast<Unit*>(child)) ++effects;
+        state.counters["creeps"] = creeps;
+        state.counters["towers"] = towers;
+        state.counters["bullets"] = bullets;
+        state.counters["effects"] = effects;
+    }
+
+    kavtest::ProgramFolder folder{"heavy-bench", {.enter = true, .savesInside = true}};
+    GLViewImpl* view = nullptr;
+    Scene* scene = nullptr;
+    IntrusivePtr<GameLayer> layer;
+    bool ready = false;
+};
+
+void BM_HeavyBattleFrame(benchmark::State& state) {
+    HeavyBattle battle;
+    if (!battle.ready) {
+        state.SkipWithError("the heavy battle could not be set up");
+        return;
+    }
+    Director* director = Director::getInstance();
+    for (auto _ : state)
+        director->drawScene(kFrame);
+    battle.count(state);
+}
+BENCHMARK(BM_HeavyBattleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_HeavyBattleDrawOnly(benchmark::State& state) {
+    HeavyBattle battle;
+    if (!battle.ready) {
+        state.SkipWithError("the heavy battle could not be set up");
+        return;
+    }
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    for (auto _ : state) {
+        battle.scene->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+    }
+    battle.count(state);
+}
+BENCHMARK(BM_HeavyBattleDrawOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
