@@ -42,6 +42,15 @@ void hideRangeCircle() {
     if (Sprite* sprite = rangeSprite()) sprite->removeFromParent();
 }
 
+Sprite* getRangeCircle() {
+    return rangeSprite();
+}
+
+bool isRangeCircleShown() {
+    Sprite* sprite = rangeSprite();
+    return sprite && sprite->getParent();
+}
+
 bool isPointNearRoute(const Vec2& point, const Route& route, float limit, float* distance) {
     float best = 2e36f;
     for (size_t i = 1; i < route.main.size(); ++i)

@@ -1,40 +1,280 @@
 #include "battle/menus/MenuCreateTower.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+#include <cmath>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "battle/board/RouteGeometry.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "battle/units/Unit.h"
+#include "framework/resources/Language.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/mlMenuItem.h"
 
 NS_CC_BEGIN
 
+namespace {
+
+constexpr const char* kConfirm = "confirm";
+constexpr const char* kConfirmUnavailable = "confirm_un";
+
+Label* childLabel(Node* parent, const std::string& name) {
+    return parent ? dynamic_cast<Label*>(parent->getChildByName(name)) : nullptr;
+}
+
+// An item's "cost" label: its own child, or one on its normal image.
+Label* costLabel(MenuItem* item) {
+    if (!item) return nullptr;
+    if (Label* label = childLabel(item, "cost")) return label;
+    auto* sprite = dynamic_cast<MenuItemSprite*>(item);
+    return sprite ? childLabel(sprite->getNormalImage(), "cost") : nullptr;
+}
+
+int ratingAt(const std::vector<float>& ratings, size_t index) {
+    return index < ratings.size() ? static_cast<int>(std::trunc(ratings[index])) : 0;
+}
+
+}  // namespace
+
+void setLabelText(Label* label, const std::string& text) {
+    if (!label) return;
+    if (auto* translated = dynamic_cast<Text*>(label)) translated->setSourceText(text);
+    label->setString(text);
+}
+
+MenuCreateTower::~MenuCreateTower() {
+    stopListening();
+}
+
+int MenuCreateTower::towerCost(const std::string& tower) {
+    const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(tower);
+    if (!info) return 0;
+    return info->cost.empty() ? mlTowersInfo::kUnaffordableCost : info->cost.front();
+}
+
 bool MenuCreateTower::init() {
-    KAV_NOT_BUILT("MenuCreateTower::init");
-    return false;
+    if (!Node::init()) return false;
+    NodeExt::load("ini/gamescene", "menucreatetower.xml");
+
+    Node* content = getChildByName("content");
+    _menu = content ? content->getChildByName("menu") : nullptr;
+    if (!_menu) log("menucreatetower: no [content/menu]: no tower to build");
+
+    UserData* user = UserData::getInstance();
+    const std::string lockImage = getParamCollection().get("image_lock");
+    const Vector<Node*> children = _menu ? _menu->getChildren() : Vector<Node*>();
+    for (Node* child : children) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (!item) continue;
+        const std::string name = item->getName();
+        if (name == kConfirm || name == kConfirmUnavailable) {
+            const bool available = name == kConfirm;
+            (available ? _confirm : _confirmUnavailable) = item;
+            item->setVisible(false);
+            item->setCallback([this, available](Ref* sender) { confirm(sender, available); });
+            continue;
+        }
+        const bool twin = name.find("_un") != std::string::npos;
+        const std::string tower = twin && name.size() >= 3 ? name.substr(0, name.size() - 3) : name;
+        (twin ? _unavailableItems : _items)[tower] = item;
+        item->setCallback([this, available = !twin](Ref* sender) { onItemClicked(sender, available); });
+        if (user->getTowerUpgradeLevel(tower) == 0) {
+            item->setCallback([this](Ref*) { hide(); });
+            if (auto* image = dynamic_cast<mlMenuItem*>(item)) {
+                image->setImageNormal(lockImage);
+                image->setImageSelected(lockImage);
+            }
+        }
+    }
+    for (const auto& [tower, item] : _items) {
+        if (!_unavailableItems.count(tower))
+            log("menucreatetower: tower item [%s] has no unavailable twin [%s_un]", tower.c_str(),
+                tower.c_str());
+        const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(tower);
+        if (info && info->cost.empty()) log("menucreatetower: tower [%s] has no cost: never buildable", tower.c_str());
+    }
+
+    _description = getChildByName("desc");
+    _descName = childLabel(_description, "name");
+    _descText = childLabel(_description, "text");
+    _descDamage = childLabel(_description, "dmg");
+    _descRange = childLabel(_description, "rng");
+    _descSpeed = childLabel(_description, "spd");
+
+    if (auto* timed = dynamic_cast<FiniteTimeAction*>(getAction("appearance").get()))
+        _appearanceTime = timed->getDuration();
+    return true;
+}
+
+MenuItem* MenuCreateTower::getItem(const std::string& tower) const {
+    auto found = _items.find(tower);
+    return found == _items.end() ? nullptr : found->second.get();
+}
+
+MenuItem* MenuCreateTower::getUnavailableItem(const std::string& tower) const {
+    auto found = _unavailableItems.find(tower);
+    return found == _unavailableItems.end() ? nullptr : found->second.get();
+}
+
+void MenuCreateTower::lockBusy() {
+    _busy = true;
+    runAction(Sequence::create(DelayTime::create(_appearanceTime), CallFunc::create([this] { _busy = false; }),
+                               nullptr));
 }
 
 void MenuCreateTower::show() {
-    KAV_NOT_BUILT("MenuCreateTower::show");
+    if (_busy || !_hidden) return;
+    lockBusy();
+    _hidden = false;
+    withdrawConfirmation();
+    runEvent("appearance");
+    startListening();
+    fillCosts();
+    updateAvailability(0);
+    scheduleUpdate();
 }
 
 void MenuCreateTower::hide() {
-    KAV_NOT_BUILT("MenuCreateTower::hide");
+    if (_busy || _hidden) return;
+    lockBusy();
+    _hidden = true;
+    withdrawConfirmation();
+    runEvent("disappearance");
+    hideRangeCircle();
+    stopListening();
+    unscheduleUpdate();
+}
+
+void MenuCreateTower::startListening() {
+    ScoreCounter::getInstance()
+        ->observer(ScoreCounter::kBattleMoney)
+        .add(static_cast<int>(getObjectId()), [this](int gold) { updateAvailability(gold); });
+    _listening = true;
+}
+
+void MenuCreateTower::stopListening() {
+    if (!_listening) return;
+    ScoreCounter::getInstance()->observer(ScoreCounter::kBattleMoney).remove(static_cast<int>(getObjectId()));
+    _listening = false;
+}
+
+void MenuCreateTower::fillCosts() {
+    for (const auto& [tower, item] : _items) {
+        const std::string cost = std::to_string(towerCost(tower));
+        setLabelText(costLabel(item), cost);
+        setLabelText(costLabel(getUnavailableItem(tower)), cost);
+    }
 }
 
 void MenuCreateTower::updateAvailability(int) {
-    KAV_NOT_BUILT("MenuCreateTower::updateAvailability");
+    const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
+    for (const auto& [tower, item] : _items) {
+        const bool excluded =
+            std::find(_excludedTowers.begin(), _excludedTowers.end(), tower) != _excludedTowers.end();
+        const bool available = gold >= towerCost(tower) && !excluded;
+        item->setVisible(available);
+        if (MenuItem* twin = getUnavailableItem(tower)) twin->setVisible(!available);
+    }
+    // A confirmation waiting for gold turns into a real one once the gold is there.
+    if (_confirm && _confirmUnavailable && _confirmUnavailable->isVisible() &&
+        gold >= towerCost(_confirmUnavailable->getName())) {
+        _confirmUnavailable->setVisible(false);
+        _confirm->setVisible(true);
+        _confirm->setPosition(_confirmUnavailable->getPosition());
+    }
 }
 
-void MenuCreateTower::addExcludedTower(const std::string&) {
-    KAV_NOT_BUILT("MenuCreateTower::addExcludedTower");
+void MenuCreateTower::addExcludedTower(const std::string& name) {
+    _excludedTowers.push_back(name);
+    updateAvailability(0);
+}
+
+void MenuCreateTower::withdrawConfirmation() {
+    if (!_confirm) return;
+    _confirm->setVisible(false);
+    if (_confirmUnavailable) _confirmUnavailable->setVisible(false);
+    if (_selectedItem) _selectedItem->setVisible(true);
+    _selectedItem.reset();
+}
+
+void MenuCreateTower::onItemClicked(Ref* sender, bool available) {
+    if (_hidden) return;
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    if (!item) return;
+    withdrawConfirmation();
+    _selectedItem = item;
+    std::string tower = item->getName();
+    if (_confirm) {
+        MenuItem* moved = _confirm;
+        if (!available) {
+            if (tower.size() >= 3) tower.resize(tower.size() - 3);
+            if (_confirmUnavailable) {
+                _confirmUnavailable->setName(tower);
+                moved = _confirmUnavailable;
+            } else {
+                moved = nullptr;
+            }
+        }
+        if (moved) {
+            moved->setPosition(item->getPosition());
+            moved->setVisible(true);
+        }
+    }
+    _selectedName = tower;
+    runEvent("onclick");
+    runEvent("onclickby_" + tower);
+
+    // Without a confirmation the name still carries "_un": the description is the tower's own.
+    std::string shown = item->getName();
+    if (!available && shown.size() >= 3) shown.resize(shown.size() - 3);
+    fillDescription(shown);
+    if (!_confirm) confirm(sender, available);
+}
+
+void MenuCreateTower::fillDescription(const std::string& tower) {
+    mlTowersInfo* towers = mlTowersInfo::getInstance();
+    const mlTowersInfo::TowerInfo* info = towers->getTower(tower);
+    setLabelText(_descName, Language::getInstance()->string(tower + "_name"));
+    setLabelText(_descDamage, std::to_string(info ? ratingAt(info->damageRating, 0) : 0));
+    setLabelText(_descRange, std::to_string(info ? ratingAt(info->rangeRating, 0) : 0));
+    setLabelText(_descSpeed, std::to_string(info ? ratingAt(info->speedRating, 0) : 0));
+    setLabelText(_descText, towers->getDescription(tower));
+
+    float radius = 0;
+    if (info && !info->rangeRating.empty())
+        radius = (info->rangeRating.front() - 1.0f) * towers->getMaxRadius() / 9.0f;
+    showRangeCircle(_placePosition, radius);
+}
+
+void MenuCreateTower::confirm(Ref*, bool available) {
+    if (_hidden) return;
+    if (!available) {
+        if (TutorialManager::getInstance()->dispatch("level_haventgear_build")) hide();
+        return;
+    }
+    std::string tower = _selectedItem ? _selectedItem->getName() : _selectedName;
+    const size_t twin = tower.find("_un");
+    if (twin != std::string::npos) tower.resize(twin);
+    withdrawConfirmation();
+    runEvent("onconfirm");
+    if (GameLayer* layer = GameLayer::current) layer->getBoard().buildTower(tower);
+    hide();
 }
 
 void MenuCreateTower::update(float) {
-    KAV_NOT_BUILT("MenuCreateTower::update");
-}
-
-void MenuCreateTower::onItemClicked(Ref*, bool) {
-    KAV_NOT_BUILT("MenuCreateTower::onItemClicked");
-}
-
-void MenuCreateTower::confirm(Ref*, bool) {
-    KAV_NOT_BUILT("MenuCreateTower::confirm");
+    if (!_description) return;
+    const float x = std::fabs(_description->getPositionX());
+    const Size visible = Director::getInstance()->getVisibleSize();
+    if (getPositionX() > visible.width * 0.5f) {
+        _description->setAnchorPoint(Vec2(1, 0.5f));
+        _description->setPositionX(-x);
+    } else {
+        _description->setAnchorPoint(Vec2(0, 0.5f));
+        _description->setPositionX(x);
+    }
 }
 
 NS_CC_END

@@ -1,10 +1,15 @@
-// The build menu over a selected tower place.
+// The build menu over a selected tower place: the towers the player may build, which of them the battle
+// gold covers, the description and range of the one picked, and the build on confirmation. Its look comes
+// from "ini/gamescene/menucreatetower.xml": a "content/menu" holding one item per tower, each with an
+// unavailable twin named tower + "_un", and optionally "confirm" and "confirm_un".
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cocos2d.h"
+#include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/NodeExt.h"
 
 NS_CC_BEGIN
@@ -12,11 +17,16 @@ NS_CC_BEGIN
 class MenuCreateTower : public Node, public NodeExt {
 public:
     MenuCreateTower() = default;
+    // Stops listening to the gold.
+    ~MenuCreateTower() override;
     bool init() override;
     Node* asNode() override { return this; }
 
+    // Both are ignored while an appearance or disappearance runs.
     void show();
     void hide();
+    bool isHidden() const { return _hidden; }
+    // Items the gold covers and the level allows show, the others their twins.
     void updateAvailability(int ignored);
     void addExcludedTower(const std::string& name);
     // Every entry of the name goes; the tutorials lift a tower's exclusion this way.
@@ -25,12 +35,50 @@ public:
         updateAvailability(0);
     }
     const std::vector<std::string>& getExcludedTowers() const { return _excludedTowers; }
+    // For the board, which changes it and then refreshes the availability.
+    std::vector<std::string>& getExcludedTowers() { return _excludedTowers; }
+    void setPlacePosition(const Vec2& position) { _placePosition = position; }
+    const Vec2& getPlacePosition() const { return _placePosition; }
+    // Places the description beside the menu.
     void update(float dt) override;
     void onItemClicked(Ref* sender, bool available);
     void confirm(Ref* sender, bool available);
 
+    MenuItem* getItem(const std::string& tower) const;
+    MenuItem* getUnavailableItem(const std::string& tower) const;
+    MenuItem* getConfirmItem() const { return _confirm; }
+    MenuItem* getUnavailableConfirmItem() const { return _confirmUnavailable; }
+    const std::string& getSelectedName() const { return _selectedName; }
+
+    // The build cost: 0 for a tower the catalogue does not hold, more than anyone has without costs.
+    static int towerCost(const std::string& tower);
+
 private:
+    void lockBusy();
+    void withdrawConfirmation();
+    void fillCosts();
+    void fillDescription(const std::string& tower);
+    void startListening();
+    void stopListening();
+
+    bool _hidden = false;
+    bool _busy = false;
+    bool _listening = false;
+    float _appearanceTime = 0.5f;
+    std::string _selectedName;
+    Vec2 _placePosition;
+    IntrusivePtr<Node> _menu;
+    IntrusivePtr<MenuItem> _confirm;
+    IntrusivePtr<MenuItem> _confirmUnavailable;
+    IntrusivePtr<MenuItem> _selectedItem;
+    IntrusivePtr<Node> _description;
+    IntrusivePtr<Label> _descName, _descText, _descDamage, _descRange, _descSpeed;
+    std::map<std::string, IntrusivePtr<MenuItem>> _items;
+    std::map<std::string, IntrusivePtr<MenuItem>> _unavailableItems;
     std::vector<std::string> _excludedTowers;
 };
+
+// Sets a label's text so that a language change keeps it (a Text re-translates its source).
+void setLabelText(Label* label, const std::string& text);
 
 NS_CC_END

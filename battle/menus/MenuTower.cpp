@@ -1,50 +1,240 @@
 #include "battle/menus/MenuTower.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+#include <cmath>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/mlTowersInfo.h"
+#include "battle/board/RouteGeometry.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/resources/Language.h"
 
 NS_CC_BEGIN
 
+namespace {
+
+Label* childLabel(Node* parent, const std::string& name) {
+    return parent ? dynamic_cast<Label*>(parent->getChildByName(name)) : nullptr;
+}
+
+Label* costLabel(mlMenuItem* item) {
+    if (!item) return nullptr;
+    if (Label* label = childLabel(item, "cost")) return label;
+    return childLabel(item->getNormalImage(), "cost");
+}
+
+void setShown(mlMenuItem* item, bool visible) {
+    if (item) item->setVisible(visible);
+}
+
+int ratingAt(const std::vector<float>& ratings, int index) {
+    return index >= 0 && static_cast<size_t>(index) < ratings.size()
+               ? static_cast<int>(std::trunc(ratings[static_cast<size_t>(index)]))
+               : 0;
+}
+
+}  // namespace
+
+MenuTower::~MenuTower() {
+    stopListening();
+}
+
+int MenuTower::upgradeCost(const std::string& tower, int level) {
+    const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(tower);
+    if (!info) return 0;
+    if (level < 0 || static_cast<size_t>(level) >= info->cost.size()) return mlTowersInfo::kUnaffordableCost;
+    return info->cost[static_cast<size_t>(level)];
+}
+
 bool MenuTower::init() {
-    KAV_NOT_BUILT("MenuTower::init");
-    return false;
-}
+    if (!ScrollMenu::init()) return false;
+    setContentSize(Size::ZERO);
+    NodeExt::load("ini/gamescene", "menutower.xml");
 
-void MenuTower::setUnit(IntrusivePtr<Unit>) {
-    KAV_NOT_BUILT("MenuTower::setUnit");
-}
+    struct Slot {
+        const char* name;
+        IntrusivePtr<mlMenuItem>* item;
+        bool costed;
+    };
+    const Slot slots[] = {{"upgrade", &_upgrade, true},  {"upgrade_un", &_upgradeUnavailable, true},
+                          {"sell", &_sell, true},        {"confirm", &_confirm, false},
+                          {"confirm_un", &_confirmUnavailable, false}, {"lock", &_lock, false}};
+    for (const Slot& slot : slots) {
+        *slot.item = getItemByName(slot.name);
+        if (!*slot.item)
+            log("menutower: no item [%s]", slot.name);
+        else if (slot.costed && !costLabel(*slot.item))
+            log("menutower: item [%s] has no [cost] label", slot.name);
+    }
+    if (_upgrade) _upgrade->setCallback([this](Ref* sender) { onUpgrade(sender); });
+    if (_upgradeUnavailable)
+        _upgradeUnavailable->setCallback([this](Ref* sender) { onUpgradeUnavailable(sender); });
+    if (_sell) _sell->setCallback([this](Ref* sender) { onSell(sender); });
+    if (_lock) _lock->setCallback([this](Ref*) { hide(); });
 
-void MenuTower::show() {
-    KAV_NOT_BUILT("MenuTower::show");
-}
-
-void MenuTower::hide() {
-    KAV_NOT_BUILT("MenuTower::hide");
-}
-
-void MenuTower::updateAvailability(int) {
-    KAV_NOT_BUILT("MenuTower::updateAvailability");
+    _description = getChildByName("desc");
+    _descName = childLabel(_description, "name");
+    _descText = childLabel(_description, "text");
+    _descDamage = childLabel(_description, "dmg");
+    _descRange = childLabel(_description, "rng");
+    _descSpeed = childLabel(_description, "spd");
+    setVisible(false);
+    return true;
 }
 
 mlMenuItem* MenuTower::getSellItem() const {
-    KAV_NOT_BUILT("MenuTower::getSellItem");
-    return nullptr;
+    return _sell;
 }
 
-void MenuTower::update(float) {
-    KAV_NOT_BUILT("MenuTower::update");
+mlMenuItem* MenuTower::getItem(const std::string& name) const {
+    return getItemByName(name);
+}
+
+void MenuTower::setUnit(IntrusivePtr<Unit> tower) {
+    _unit = tower;
+    if (!_unit) return;
+    const std::string name = _unit->getName();
+    const int level = _unit->getLevel();
+    const std::string cost = std::to_string(upgradeCost(name, level));
+    setLabelText(costLabel(_upgrade), cost);
+    setLabelText(costLabel(_upgradeUnavailable), cost);
+    setLabelText(costLabel(_sell), std::to_string(mlTowersInfo::getInstance()->getSellPrice(name, level)));
+    placeUpgradeItems();
+
+    const Size map = GameLayer::current ? GameLayer::current->getMapSize() : Size(1024, 768);
+    const Vec2 at = _unit->getPosition();
+    setPosition(std::clamp(at.x, 150.0f, std::max(150.0f, map.width - 150)),
+                std::clamp(at.y, 125.0f, std::max(125.0f, map.height - 150)));
+
+    const int shown = std::min(level, _unit->getMaxLevel());
+    const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(name);
+    setLabelText(_descName, Language::getInstance()->string(name + "_name"));
+    setLabelText(_descDamage, std::to_string(info ? ratingAt(info->damageRating, shown - 1) : 0));
+    setLabelText(_descRange, std::to_string(info ? ratingAt(info->rangeRating, shown - 1) : 0));
+    setLabelText(_descSpeed, std::to_string(info ? ratingAt(info->speedRating, shown - 1) : 0));
+    setLabelText(_descText, mlTowersInfo::getInstance()->getDescription(name));
+}
+
+void MenuTower::placeUpgradeItems() {
+    if (!_unit) return;
+    const ParamCollection& params = getParamCollection();
+    std::string place = params.get("posupgrade_" + _unit->getName());
+    if (place.empty()) place = params.get("posupgrade_default");
+    const Vec2 position = strToPoint(place);
+    if (_upgrade) _upgrade->setPosition(position);
+    if (_upgradeUnavailable) _upgradeUnavailable->setPosition(position);
+}
+
+void MenuTower::show() {
+    if (!_unit) return;
+    showRangeCircle(_unit->getPosition(), _unit->getRadius());
+    if (!_hidden) return;
+    _hidden = false;
+    const ParamCollection& params = _unit->getParamCollection();
+    _upgradeShown = strToBool(params.get("showmenu_upgrade", "yes"));
+    const int levelIndex = GameLayer::current ? GameLayer::current->getBoard().getLevelIndex() : -1;
+    const bool sellShown = strToBool(params.get("showmenu_sell", boolToStr(levelIndex != 0)));
+    setShown(_sell, sellShown);
+    setEnabled(true);
+    setVisible(true);
+    runEvent("appearance");
+    runEvent(_upgradeShown ? "show_upgradebutton" : "hide_upgradebutton");
+    placeUpgradeItems();
+    ScoreCounter::getInstance()
+        ->observer(ScoreCounter::kBattleMoney)
+        .add(static_cast<int>(getObjectId()), [this](int gold) { updateAvailability(gold); });
+    _listening = true;
+    updateAvailability(0);
+    hideConfirmation();
+    scheduleUpdate();
+}
+
+void MenuTower::updateAvailability(int) {
+    if (!_unit) return;
+    const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
+    const int cost = upgradeCost(_unit->getName(), _unit->getLevel());
+    // A tower whose file hides the upgrade shows neither item, whatever the gold.
+    const bool upgradable = _upgradeShown && _unit->getLevel() != _unit->getMaxLevel();
+    setShown(_upgrade, upgradable && gold >= cost);
+    setShown(_upgradeUnavailable, upgradable && gold < cost);
+    setShown(_lock, false);
 }
 
 void MenuTower::onUpgrade(Ref*) {
-    KAV_NOT_BUILT("MenuTower::onUpgrade");
+    if (_hidden || !_unit) return;
+    if (GameLayer* layer = GameLayer::current) layer->getBoard().upgradeTower(_unit);
+    hideConfirmation();
+    hide();
+}
+
+void MenuTower::onUpgradeUnavailable(Ref*) {
+    if (_hidden) return;
+    if (TutorialManager::getInstance()->dispatch("level_haventgear_upgrade")) hide();
 }
 
 void MenuTower::onSell(Ref*) {
-    KAV_NOT_BUILT("MenuTower::onSell");
+    if (_hidden || !_confirm || !_sell) return;
+    _confirm->setCallback([this](Ref* sender) { onSellConfirmed(sender); });
+    setShown(_confirmUnavailable, false);
+    _confirm->setPosition(_sell->getPosition());
+    _confirm->setVisible(true);
+    hideRangeCircle();
 }
 
 void MenuTower::onSellConfirmed(Ref*) {
-    KAV_NOT_BUILT("MenuTower::onSellConfirmed");
+    if (_hidden || !_unit) return;
+    if (GameLayer* layer = GameLayer::current) layer->getBoard().sellTower(_unit);
+    setShown(_confirm, false);
+    hide();
+}
+
+void MenuTower::hideConfirmation() {
+    setShown(_confirm, false);
+    setShown(_confirmUnavailable, false);
+}
+
+void MenuTower::stopListening() {
+    if (!_listening) return;
+    ScoreCounter::getInstance()->observer(ScoreCounter::kBattleMoney).remove(static_cast<int>(getObjectId()));
+    _listening = false;
+}
+
+void MenuTower::hide() {
+    if (_hidden) return;
+    _hidden = true;
+    setEnabled(false);
+    runEvent("disappearance");
+    _unit.reset();
+    stopListening();
+    hideConfirmation();
+    hideRangeCircle();
+    unscheduleUpdate();
+}
+
+void MenuTower::update(float) {
+    if (!_unit) return;
+    Node* objects = GameLayer::current ? GameLayer::current->getObjects() : nullptr;
+    if (!isRangeCircleShown() && objects) showRangeCircle(_unit->getPosition(), _unit->getRadius());
+
+    float scale = 1;
+    for (Node* ancestor = getParent(); ancestor; ancestor = ancestor->getParent())
+        scale *= ancestor->getScale();
+    if (scale != 0) setScale(1.0f / scale);
+
+    if (!_description) return;
+    const float x = std::fabs(_description->getPositionX());
+    if (getPositionX() > Director::getInstance()->getVisibleSize().width * 0.5f) {
+        _description->setAnchorPoint(Vec2(1, 0.5f));
+        _description->setPositionX(-x);
+    } else {
+        _description->setAnchorPoint(Vec2(0, 0.5f));
+        _description->setPositionX(x);
+    }
 }
 
 NS_CC_END

@@ -1,10 +1,14 @@
-// The upgrade and sell menu of a built tower.
+// The upgrade and sell menu of a built tower: the upgrade at one click when the gold covers it, the sale
+// at two ("sell", then "confirm"), their costs, the tower's description at its level and its range. Its
+// items "upgrade", "upgrade_un", "sell", "confirm", "confirm_un" and "lock" come from
+// "ini/gamescene/menutower.xml"; a missing one is logged and the menu works without it.
 #pragma once
 
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/NodeExt.h"
 #include "framework/scrolling/ScrollMenu.h"
+#include "battle/units/Unit.h"
 
 NS_CC_BEGIN
 
@@ -13,18 +17,42 @@ class Unit;
 class MenuTower : public ScrollMenu, public NodeExt {
 public:
     MenuTower() = default;
+    // Stops listening to the gold.
+    ~MenuTower() override;
     bool init() override;
     Node* asNode() override { return this; }
 
+    // Costs, description and place for the tower; null only clears it.
     void setUnit(IntrusivePtr<Unit> tower);
+    Unit* getUnit() const { return _unit; }
     void show();
     void hide();
+    bool isHidden() const { return _hidden; }
     void updateAvailability(int ignored);
     mlMenuItem* getSellItem() const;
+    mlMenuItem* getItem(const std::string& name) const;
     void update(float dt) override;
     void onUpgrade(Ref* sender);
+    // "upgrade_un": tells the tutorials; the menu closes when one of them takes it.
+    void onUpgradeUnavailable(Ref* sender);
     void onSell(Ref* sender);
     void onSellConfirmed(Ref* sender);
+
+    // Entry `level` of the tower's cost list (0 for an unknown tower, the unaffordable mark past its end).
+    static int upgradeCost(const std::string& tower, int level);
+
+private:
+    void placeUpgradeItems();
+    void hideConfirmation();
+    void stopListening();
+
+    bool _hidden = true;
+    bool _listening = false;
+    bool _upgradeShown = true;
+    IntrusivePtr<Unit> _unit;
+    IntrusivePtr<mlMenuItem> _upgrade, _upgradeUnavailable, _sell, _confirm, _confirmUnavailable, _lock;
+    IntrusivePtr<Node> _description;
+    IntrusivePtr<Label> _descName, _descText, _descDamage, _descRange, _descSpeed;
 };
 
 NS_CC_END

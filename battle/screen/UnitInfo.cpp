@@ -1,21 +1,39 @@
 #include "battle/screen/UnitInfo.h"
 
-#include "battle/NotBuiltYet.h"
+#include "battle/screen/GameLayer.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
-bool UnitInfo::init(const std::string&) {
-    KAV_NOT_BUILT("UnitInfo::init");
-    return false;
+bool UnitInfo::init(const std::string& unitName) {
+    if (!Menu::init()) return false;
+    _pagePath = "ini/unitinfo/" + unitName + ".xml";
+    // The game layer counts its icons by this name; the description may rename it.
+    setName("unitinfo");
+    NodeExt::load("ini/unitinfo/unitinfoicon.xml");
+    return true;
 }
 
-ccMenuCallback UnitInfo::getCallback(const std::string&) {
-    KAV_NOT_BUILT("UnitInfo::getCallback");
-    return {};
+ccMenuCallback UnitInfo::getCallback(const std::string& description) {
+    if (description != "showinfo") return {};
+    LifeToken::Watch alive = _life.watch();
+    return [this, alive](Ref* sender) {
+        if (!alive.expired()) onShowInfo(sender);
+    };
 }
 
 void UnitInfo::onShowInfo(Ref*) {
-    KAV_NOT_BUILT("UnitInfo::onShowInfo");
+    // One page per icon: a second tap while it leaves opens nothing.
+    if (_shown) return;
+    _shown = true;
+    setEnabled(false);
+    auto* scene = dynamic_cast<SmartScene*>(getScene());
+    IntrusivePtr<Layer> page = xmlLoader::load_node<Layer>(_pagePath);
+    if (!page) log("unit info: cannot open the page [%s]", _pagePath.c_str());
+    if (scene && page) scene->pushLayer(page, true);
+    runEvent("disappearance");
+    if (GameLayer* layer = GameLayer::current) layer->arrangeUnitInfoIcons(this);
 }
 
 NS_CC_END

@@ -1,4 +1,6 @@
-// The "new unit" icon shown when a kind of unit first appears.
+// The "new unit" icon shown when a kind of unit with a description page first appears: tapped, it opens
+// "ini/unitinfo/" + the unit's name + ".xml" as a modal layer and leaves. Its look and events come from
+// "ini/unitinfo/unitinfoicon.xml", the same for every unit.
 #pragma once
 
 #include <string>
@@ -13,9 +15,14 @@ public:
     UnitInfo() = default;
     bool init(const std::string& unitName);
     Node* asNode() override { return this; }
-    // "showinfo", then the base descriptions.
+    // "showinfo" only; every other description does nothing here.
     ccMenuCallback getCallback(const std::string& description) override;
     void onShowInfo(Ref* sender);
+    const std::string& getPagePath() const { return _pagePath; }
+
+private:
+    std::string _pagePath;
+    bool _shown = false;
 };
 
 NS_CC_END

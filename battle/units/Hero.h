@@ -11,18 +11,26 @@ NS_CC_BEGIN
 
 class Hero : public Unit {
 public:
-    Hero() = default;
+    // The type is the hero's whatever its file says.
+    Hero();
+    using Unit::init;
+    bool init(const std::string& file);
 
     // Stores the point a path was found to.
     void setMoveTarget(const Vec2& point);
-    // True when a path along the routes was found and handed to the mover.
+    const Vec2& getMoveTarget() const { return _moveTarget; }
+    // True when a path along the routes of the current board was found and handed to the mover: first
+    // along one route, else with one switch between routes, the shortest walk winning.
     bool moveTo(const Vec2& point);
+
+private:
+    Vec2 _moveTarget;
 };
 
-// The walk along one route's main lane from the point nearest to `from` toward the one nearest to `to`;
-// appends to path.
+// The walk along one route's main lane from the point nearest to `from` toward the one nearest to `to`,
+// that last one left out; appends to path. Nothing when either point is 50 or more from the route.
 void findRoutePath(const Route& route, const Vec2& from, const Vec2& to, std::vector<RoutePoint>& path);
-// The sum of the squared distances between consecutive points.
+// The length of the walk through the points: the sum of the distances between consecutive points.
 float pathLength(const std::vector<RoutePoint>& path);
 
 NS_CC_END

@@ -65,13 +65,14 @@ IntrusivePtr<TowerPlace> RecordingGameLayer::addTowerPlace(const TowerPlaceInfo&
     return {};
 }
 
-void RecordingGameLayer::removeTowerPlace(IntrusivePtr<TowerPlace>) {
+void RecordingGameLayer::removeTowerPlace(IntrusivePtr<TowerPlace> place) {
     record("removeTowerPlace");
+    if (place == selectedPlace) selectedPlace.reset();
 }
 
 IntrusivePtr<TowerPlace> RecordingGameLayer::getSelectedTowerPlace() const {
     record("getSelectedTowerPlace");
-    return {};
+    return selectedPlace;
 }
 
 void RecordingGameLayer::onUnitCreated(Unit* unit) {

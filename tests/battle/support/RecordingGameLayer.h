@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/screen/GameLayer.h"
+#include "battle/screen/TowerPlace.h"
 #include "framework/foundations/IntrusivePtr.h"
 
 namespace battletest {
@@ -52,6 +53,8 @@ public:
     // The results handed to finishLevel, in order.
     std::vector<cocos2d::LevelResult> results;
     bool startWavesOnIcon = true;
+    // What getSelectedTowerPlace answers (none unless a test sets one).
+    IntrusivePtr<cocos2d::TowerPlace> selectedPlace;
     bool inputAllowed = false;
 
 private:

@@ -1,0 +1,173 @@
+// The upgrade and sell menu: its costs and place, the upgrade at one click and the sale at two, the
+// sale hidden on the first level, the range and a description lacking items.
+#include <gtest/gtest.h>
+
+#include "../support/TowerFixture.h"
+#include "battle/board/RouteGeometry.h"
+#include "battle/menus/MenuTower.h"
+#include "battle/units/Unit.h"
+
+using namespace cocos2d;
+using battletest::TowerTest;
+
+namespace {
+
+class TowerMenu : public TowerTest {
+protected:
+    void TearDown() override {
+        if (menu) menu->removeFromParent();
+        menu.reset();
+        tower.reset();
+        TowerTest::TearDown();
+    }
+
+    // A tower standing on the board of the level, and the menu in the map as the game layer puts it.
+    void start(int level, const std::string& file = "archer1.xml", const Vec2& at = Vec2(300, 200)) {
+        load(level);
+        tower = ::create<Unit>(file, nullptr);
+        ASSERT_TRUE(tower);
+        tower->setPosition(at);
+        board().addUnit(tower);
+        menu = ::create<MenuTower>();
+        ASSERT_TRUE(menu);
+        menu->hide();
+        layer->getScroller()->addChild(menu, 999999);
+        scene->addChild(layer);
+    }
+
+    void open() {
+        menu->setUnit(tower);
+        menu->show();
+    }
+
+    mlMenuItem* item(const char* name) { return menu->getItem(name); }
+
+    static std::string costOf(mlMenuItem* item) {
+        auto* label = item ? dynamic_cast<Label*>(item->getChildByName("cost")) : nullptr;
+        return label ? label->getString() : "<no label>";
+    }
+
+    IntrusivePtr<Unit> tower;
+    IntrusivePtr<MenuTower> menu;
+};
+
+}  // namespace
+
+TEST_F(TowerMenu, CostsAndTheClampedPlace) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    struct Case {
+        Vec2 tower, menu;
+    };
+    const Case cases[] = {
+        {{300, 200}, {300, 200}}, {{10, 10}, {150, 125}}, {{1000, 760}, {874, 618}}};
+    for (const Case& c : cases) {
+        tower->setPosition(c.tower);
+        menu->setUnit(tower);
+        EXPECT_EQ(menu->getPosition(), c.menu) << c.tower.x << "," << c.tower.y;
+    }
+    EXPECT_EQ(costOf(item("upgrade")), "80");
+    EXPECT_EQ(costOf(item("upgrade_un")), "80");
+    EXPECT_EQ(costOf(item("sell")), "25");
+    EXPECT_EQ(item("upgrade")->getPosition(), Vec2(0, 60));
+}
+
+TEST_F(TowerMenu, GoldDecidesTheUpgradeItemAndTheLastLevelHasNone) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    setGold(79);
+    open();
+    EXPECT_FALSE(item("upgrade")->isVisible());
+    EXPECT_TRUE(item("upgrade_un")->isVisible());
+    EXPECT_FALSE(item("lock")->isVisible());
+    ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 1);
+    EXPECT_TRUE(item("upgrade")->isVisible());
+    EXPECT_FALSE(item("upgrade_un")->isVisible());
+    // The range: the tower's own radius.
+    ASSERT_TRUE(isRangeCircleShown());
+    EXPECT_EQ(getRangeCircle()->getPosition(), Vec2(300, 200));
+    EXPECT_NEAR(getRangeCircle()->getScaleX(), 90.0f / (getRangeCircle()->getContentSize().width * 0.5f), 1e-4);
+
+    item("upgrade")->activate();
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_FALSE(isRangeCircleShown());
+    IntrusivePtr<Unit> second = board().findUnitByName("archer");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->getLevel(), 2);
+    EXPECT_EQ(gold(), 0);
+
+    setGold(100000);
+    tower = second;
+    open();
+    EXPECT_FALSE(item("upgrade")->isVisible());
+    EXPECT_FALSE(item("upgrade_un")->isVisible());
+}
+
+TEST_F(TowerMenu, SellingTakesTwoClicks) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    setGold(0);
+    open();
+    ASSERT_TRUE(item("sell")->isVisible());
+    item("sell")->activate();
+    EXPECT_TRUE(item("confirm")->isVisible());
+    EXPECT_EQ(item("confirm")->getPosition(), item("sell")->getPosition());
+    EXPECT_EQ(gold(), 0);
+    EXPECT_FALSE(menu->isHidden());
+    // The sale's first click takes the range away; the next frame brings it back.
+    EXPECT_FALSE(isRangeCircleShown());
+    frames(1);
+    EXPECT_TRUE(isRangeCircleShown());
+
+    item("confirm")->activate();
+    EXPECT_EQ(gold(), 25);
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_FALSE(item("confirm")->isVisible());
+    EXPECT_FALSE(board().findUnitByName("archer"));
+    EXPECT_EQ(layer->callsOf("addTowerPlace").back().args, "300,200 active");
+}
+
+TEST_F(TowerMenu, TheFirstLevelHidesTheSaleUnlessTheTowerAsks) {
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    open();
+    EXPECT_FALSE(item("sell")->isVisible());
+    menu->hide();
+    tower->getParamCollection()["showmenu_sell"] = "yes";
+    open();
+    EXPECT_TRUE(item("sell")->isVisible());
+}
+
+TEST_F(TowerMenu, AnUnaffordableUpgradeKeepsTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    setGold(0);
+    open();
+    item("upgrade_un")->activate();
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_EQ(board().findUnitByName("archer")->getLevel(), 1);
+}
+
+TEST_F(TowerMenu, TheMenuKeepsItsSizeOnAZoomedMap) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    open();
+    layer->getScroller()->setScale(2);
+    frames(1);
+    EXPECT_FLOAT_EQ(menu->getScale(), 0.5f);
+}
+
+TEST_F(TowerMenu, MissingItemsAndLabelsAreLoggedAndTheRestWorks) {
+    // No lock, and a sale without its price.
+    writeResource("ini/gamescene/menutower.xml", R"(<node name="menutower">
+  <items>
+    <item name="upgrade" imageN="item.png"><children><node type="text" name="cost"/></children></item>
+    <item name="upgrade_un" imageN="item.png"><children><node type="text" name="cost"/></children></item>
+    <item name="sell" imageN="item.png" pos="0x-60"/>
+    <item name="confirm" imageN="item.png"/>
+    <item name="confirm_un" imageN="item.png"/>
+  </items>
+</node>)");
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    EXPECT_TRUE(logged("menutower: no item [lock]"));
+    EXPECT_TRUE(logged("menutower: item [sell] has no [cost] label"));
+    setGold(0);
+    open();
+    item("sell")->activate();
+    item("confirm")->activate();
+    EXPECT_EQ(gold(), 25);
+}
