@@ -306,12 +306,18 @@ IntrusivePtr<Decoration> GameLayer::createDecoration(const pugi::xml_node& eleme
 
     XmlDocumentPtr description = loadXmlDocument("ini/maps/animations/" + kind + ".xml");
     const pugi::xml_node root = description ? description->document_element() : pugi::xml_node();
-    if (!root) log("cannot load decoration [%s]", kind.c_str());
+    // A kind without its description would be an invisible, empty prop.
+    if (!root) {
+        log("cannot load decoration [%s]", kind.c_str());
+        return nullptr;
+    }
     const std::string name = element.attribute("name").as_string(kind.c_str());
 
     IntrusivePtr<Decoration> decoration = ::create<Decoration>();
     if (!decoration) return decoration;
-    if (root) xmlLoader::load(decoration, root, false);
+    xmlLoader::load(decoration, root, false);
+    if (decoration->isTouchable() && decoration->getTouches() <= 0)
+        log("decoration [%s] is touchable but has no touches: it never activates", kind.c_str());
     decoration->setName(name);
     decoration->setPosition(x, y);
     decoration->setMapPosition(Vec2(x, y));

@@ -55,9 +55,9 @@ void ScoresNode::onLivesChanged(int) {
 }
 
 void ScoresNode::onGoldChanged(int) {
-    int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
+    // Clamped first, so a repeated notice of a negative value counts nothing again.
+    const int gold = std::max(ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney), 0);
     if (gold == _shown[0]) return;
-    gold = std::max(gold, 0);
     _shown[0] = gold;
     if (!_gold || !dynamic_cast<LabelProtocol*>(_gold.get())) return;
     IntrusivePtr<ActionText> count = ::make<ActionText>();
