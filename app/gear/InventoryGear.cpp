@@ -140,6 +140,11 @@ int InventoryGear::getUsedSlots() {
 }
 
 void InventoryGear::save() {
+    write();
+    UserData::getInstance()->save();
+}
+
+void InventoryGear::write() {
     std::string data;
     for (const GearItemPtr& gear : gears) {
         data += gear->toString();
@@ -149,7 +154,6 @@ void InventoryGear::save() {
     store->set(kDataKey, data);
     store->set<unsigned int>(kLastIdKey, static_cast<unsigned int>(lastId));
     store->set<unsigned int>(kCapacityKey, static_cast<unsigned int>(capacity));
-    store->save();
 }
 
 void InventoryGear::update(float) {

@@ -36,6 +36,9 @@ public:
     void getStacks(Stacks& stacks);
     // The stacks plus the gears being taken off a tower.
     int getUsedSlots();
+    // Writes the gears, the last id and the capacity into the user data without saving it, for a change
+    // that must reach the save file in one piece with another (a paid expansion).
+    void write();
     void save();
 
     // The one-second timer: one step of every gear. The gears whose operation ended in the step are

@@ -14,6 +14,11 @@
 #include "campaign/quests/QuestManager.h"
 #include "battle/screen/LevelLoadingScene.h"
 #include "battle/tutorials/TutorialManager.h"
+#include "campaign/inventory/InventoryGearList.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/InventoryScene.h"
+#include "campaign/inventory/UnitDetails.h"
+#include "campaign/inventory/UnitMenu.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
@@ -43,6 +48,10 @@ const std::vector<StartupType>& startupTypes() {
         {"complitelevels", &addType<QuestTaskComliteLevels>},
         {"award", &addType<QuestAward>},
         {"awardgear", &addType<QuestAwardGear>},
+        {"inventorylayer", &addType<InventoryLayer>},
+        {"gearlist", &addType<InventoryGearList>},
+        {"unitlist", &addType<UnitMenu>},
+        {"unitdetails", &addType<UnitDetails>},
     };
     return types;
 }
@@ -56,6 +65,13 @@ const std::vector<StartupScene>& startupScenes() {
     static const std::vector<StartupScene> scenes = {
         // The first level in normal mode, through its loading scene.
         {"game0", [] { return IntrusivePtr<Scene>(create<LevelLoadingScene>(0, 0)); }},
+        {"inventory",
+         []() -> IntrusivePtr<Scene> {
+             IntrusivePtr<InventoryScene> scene = create<InventoryScene>();
+             // Opened over whatever is showing: no shade between.
+             if (scene) scene->setShadowOpacity(0);
+             return scene;
+         }},
     };
     return scenes;
 }

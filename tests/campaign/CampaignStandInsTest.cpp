@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "base/Console.h"
-#include "campaign/inventory/InventoryLayer.h"
 #include "campaign/map/MapScene.h"
 #include "framework/widgets/DialogConfirm.h"
 
@@ -13,10 +12,9 @@ TEST(CampaignStandIns, EmptyAnswersAndOneLineEach) {
     setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(create<MapScene>());
-        EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
     }
     setLogSink({});
-    for (const char* member : {"MapScene::init", "InventoryLayer::showExpandDialog"}) {
+    for (const char* member : {"MapScene::init"}) {
         int count = 0;
         for (const std::string& line : lines)
             if (line.find(std::string(member) + " not built yet") != std::string::npos) ++count;

@@ -1,0 +1,120 @@
+// Dragging gears out of the grid by injected touches, and the wheel: a drag where the grid can scroll
+// scrolls it, one where it cannot lifts a copy of an idle gear that a drop on its slot attaches.
+#include "InventoryFixture.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class InventoryDrag : public inventorytest::InventoryTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
+        addGears("power", 1, 2);
+        addGears("rate", 1, 1);
+        inventory()->gears.back()->startUpgrade();
+        ASSERT_TRUE(openScreen());
+        layer->setShowDialogs(false);
+        picked.clear();
+        grid()->getGearPickedListeners().add(991, [this](GearItemPtr gear) { picked.push_back(gear); });
+    }
+
+    // A press on the point, moves through the steps, and no release yet.
+    void press(const Vec2& from, const std::vector<Vec2>& steps) {
+        InputInjection::touchBegan(1, from);
+        Vec2 at = from;
+        for (const Vec2& step : steps) {
+            at += step;
+            InputInjection::touchMoved(1, at);
+        }
+        last = at;
+    }
+    void release(const Vec2& at) { InputInjection::touchEnded(1, at); }
+
+    int stackIndex(const std::string& name) const {
+        const auto& items = grid()->getItems();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->getName() == name) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::vector<GearItemPtr> picked;
+    Vec2 last;
+};
+
+TEST_F(InventoryDrag, DownwardsAtTheTopLiftsTheGearAndADropOnItsSlotAttaches) {
+    const Vec2 start = cellCentre(stackIndex("power"));
+    press(start, {{0, -30}, {0, -10}});
+    ASSERT_TRUE(grid()->isDragging());
+    ASSERT_TRUE(grid()->getDragNode());
+    EXPECT_EQ(grid()->getDragNode()->getParent(), layer.get());
+    EXPECT_EQ(grid()->getDragNode()->getLocalZOrder(), InventoryGearList::kDragZOrder);
+    EXPECT_EQ(grid()->getScrollOffset(), Vec2::ZERO);
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked.front()->name, "power");
+    const Vec2 lifted = grid()->getDragNode()->getPosition();
+
+    // The copy follows the touch to the panel.
+    const Vec2 slot = slotInWorld("power");
+    InputInjection::touchMoved(1, slot);
+    EXPECT_EQ(grid()->getDragNode()->getPosition(), lifted + (slot - last));
+    release(slot);
+    EXPECT_FALSE(grid()->isDragging());
+    EXPECT_EQ(grid()->getDragNode(), nullptr);
+    EXPECT_TRUE(equipment()->hasGearKind("bolter", "power"));
+    EXPECT_EQ(text("unitdetails/stats/power"), "105%");
+    // The grid rebuilt after the drop: one power gear left in its stack.
+    ASSERT_GE(stackIndex("power"), 0);
+    EXPECT_EQ(grid()->getStack(dynamic_cast<GearIcon*>(grid()->getItems()[stackIndex("power")].get())).size(),
+              1u);
+}
+
+TEST_F(InventoryDrag, UpwardsTheGridScrollsInstead) {
+    const Vec2 start = cellCentre(stackIndex("power"));
+    press(start, {{0, 30}, {0, 20}});
+    EXPECT_FALSE(grid()->isDragging());
+    EXPECT_GT(grid()->getScrollOffset().y, 0);
+    release(last);
+    EXPECT_FALSE(equipment()->hasGearKind("bolter", "power"));
+}
+
+TEST_F(InventoryDrag, EmptyCellsAndBusyGearsDoNotMove) {
+    const int empty = static_cast<int>(grid()->getItems().size()) - 1;
+    press(cellCentre(empty), {{30, 0}, {10, 0}});
+    EXPECT_FALSE(grid()->isDragging());
+    EXPECT_TRUE(picked.empty());
+    release(last);
+
+    press(cellCentre(stackIndex("rate")), {{30, 0}, {10, 0}, {10, 0}});
+    EXPECT_FALSE(grid()->isDragging());
+    // Told on every move, though it does not move.
+    EXPECT_EQ(picked.size(), 2u);
+    release(slotInWorld("rate"));
+    EXPECT_FALSE(equipment()->hasGearKind("bolter", "rate"));
+}
+
+TEST_F(InventoryDrag, AChangeDuringTheDragRebuildsAfterTheDrop) {
+    const size_t cells = grid()->getItems().size();
+    press(cellCentre(stackIndex("power")), {{30, 0}, {10, 0}});
+    ASSERT_TRUE(grid()->isDragging());
+    inventory()->addGear("crit", 2);
+    EXPECT_TRUE(grid()->isRebuildPending());
+    EXPECT_EQ(grid()->getItems().size(), cells);
+    EXPECT_EQ(grid()->getItemByName("crit"), nullptr);
+    release(last + Vec2(400, 400));
+    EXPECT_FALSE(grid()->isRebuildPending());
+    EXPECT_NE(grid()->getItemByName("crit"), nullptr);
+    EXPECT_FALSE(equipment()->hasGearKind("bolter", "power"));
+}
+
+TEST_F(InventoryDrag, OneWheelNotchMovesOneCellOnlyOverTheGrid) {
+    const Vec2 over = cellCentre(0);
+    InputInjection::mouseScroll(over, 0, 1);
+    EXPECT_EQ(grid()->getScrollOffset(), Vec2(0, 80));
+    InputInjection::mouseScroll(over, 0, -1);
+    EXPECT_EQ(grid()->getScrollOffset(), Vec2::ZERO);
+    InputInjection::mouseScroll(slotInWorld("power"), 0, 1);
+    EXPECT_EQ(grid()->getScrollOffset(), Vec2::ZERO);
+}
+
+}  // namespace

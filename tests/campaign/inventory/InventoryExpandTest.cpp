@@ -1,0 +1,105 @@
+// The one offer of more inventory slots: its price over the capacity, its macros, its answers, and the
+// single save that holds the new slots with their payment.
+#include "InventoryFixture.h"
+
+#include "framework/foundations/Macroses.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class InventoryExpand : public inventorytest::InventoryTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
+        scene = create<SmartScene>(IntrusivePtr<Layer>(create<LayerExt>()));
+        director->runWithScene(scene);
+        frames(1);
+    }
+};
+
+TEST_F(InventoryExpand, CostGrowsWithTheRootOfTheSlotsBought) {
+    const std::pair<int, int> table[] = {{0, 310}, {1, 310}, {2, 438}, {4, 620}, {9, 930}};
+    for (const auto& [extra, cost] : table) {
+        SCOPED_TRACE(extra);
+        inventory()->capacity = params()->getBaseCapacity() + extra;
+        IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(true);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->getName(), "dialog_expandinventory");
+        auto* question = getNodeByPath<Label>(dialog, "question");
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->getString(), "dialog_expandinventory " + std::to_string(cost));
+        for (const char* macro : {"capacity", "add", "cost"})
+            EXPECT_EQ(xmlLoader::macros.count(macro), 0u) << macro;
+        dialog->answer(false);
+        frames(30);
+    }
+    IntrusivePtr<DialogConfirm> plain = InventoryLayer::showExpandDialog(false);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->getName(), "dialog_expandinventoryrequest");
+}
+
+TEST_F(InventoryExpand, TooFewCrystalsKeepTheDialogAndCancelClosesIt) {
+    inventory()->capacity = params()->getBaseCapacity();
+    setCrystals(309);
+    IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(true);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(topDialog(), dialog.get());
+    dialog->answer(true);
+    frames(30);
+    EXPECT_EQ(topDialog(), dialog.get());
+    EXPECT_EQ(inventory()->capacity, 100);
+    EXPECT_EQ(crystals(), 309);
+    dialog->answer(false);
+    frames(30);
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(inventory()->capacity, 100);
+}
+
+TEST_F(InventoryExpand, PaidExpansionIsOnDiskInOneSave) {
+    inventory()->capacity = 104;
+    setCrystals(1000);
+    int changes = 0;
+    inventory()->changedListeners.add(77, [&changes] { ++changes; });
+    IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(true);
+    ASSERT_TRUE(dialog);
+    countSaves();
+    dialog->answer(true);
+    EXPECT_EQ(saves, 1);
+    EXPECT_GE(changes, 1);
+    inventory()->changedListeners.remove(77);
+    frames(30);
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(inventory()->capacity, 114);
+    EXPECT_EQ(crystals(), 1000 - 620);
+
+    // A new run of the program before any other change.
+    restartGear();
+    EXPECT_EQ(inventory()->capacity, 114);
+    EXPECT_EQ(crystals(), 380);
+}
+
+TEST_F(InventoryExpand, DontAskBuysAtOnceAndLeavesNoMacros) {
+    DialogConfirm::setDontAsk("dialog_expandinventory");
+    inventory()->capacity = 100;
+    setCrystals(400);
+    EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(inventory()->capacity, 110);
+    EXPECT_EQ(crystals(), 90);
+    for (const char* macro : {"capacity", "add", "cost"})
+        EXPECT_EQ(xmlLoader::macros.count(macro), 0u) << macro;
+    // Too few crystals now: asked again not, bought not.
+    EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
+    EXPECT_EQ(inventory()->capacity, 110);
+    EXPECT_EQ(crystals(), 90);
+}
+
+TEST_F(InventoryExpand, MissingDialogFileShowsNothing) {
+    folder().remove("Resources/ini/inventory/dialog_expandinventoryrequest.xml");
+    EXPECT_FALSE(InventoryLayer::showExpandDialog(false));
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_TRUE(logged("dialog_expandinventoryrequest.xml"));
+}
+
+}  // namespace
