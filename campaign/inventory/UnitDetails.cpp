@@ -6,6 +6,7 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "battle/tutorials/TutorialManager.h"
+#include "campaign/quests/QuestManager.h"
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "framework/behaviour/SmartScene.h"
@@ -264,7 +265,7 @@ bool UnitDetails::onAttachAnswer(int answer, const GearItemPtr& gear) {
 }
 
 void UnitDetails::updateQuests() {
-    // The quests' manager comes with the quests.
+    QuestManager::getInstance()->update();
 }
 
 void UnitDetails::showGearCaption(const GearItemPtr& gear, int) {

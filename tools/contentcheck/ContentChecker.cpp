@@ -305,16 +305,7 @@ std::vector<Finding> ContentChecker::checkFrames() const {
     for (const auto& doc : documents_) {
         forEachValue(*doc.xml, [&](const pugi::xml_node& element, const std::string& attribute,
                                    const std::string& value) {
-            std::vector<std::string> names = frameNamesIn(value);
-            // A panel's folder is the stem of its nine pieces, folder + 1 … 9 + ".png".
-            if (attribute == "folder") {
-                std::vector<std::string> pieces;
-                for (const auto& folder : names)
-                    for (int i = 1; i <= 9; ++i)
-                        pieces.push_back(folder + std::to_string(i) + ".png");
-                names = pieces;
-            }
-            for (const auto& name : names) {
+            for (const auto& name : frameNamesIn(value)) {
                 const std::string alias = name.substr(0, name.find("::"));
                 const std::string frame = name.substr(alias.size() + 2);
                 auto sheet = frames.find(alias);
