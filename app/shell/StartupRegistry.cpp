@@ -63,8 +63,6 @@ struct StartupScene {
 
 const std::vector<StartupScene>& startupScenes() {
     static const std::vector<StartupScene> scenes = {
-        // The first level in normal mode, through its loading scene.
-        {"game0", [] { return IntrusivePtr<Scene>(create<LevelLoadingScene>(0, 0)); }},
         {"inventory",
          []() -> IntrusivePtr<Scene> {
              IntrusivePtr<InventoryScene> scene = create<InventoryScene>();
@@ -72,6 +70,8 @@ const std::vector<StartupScene>& startupScenes() {
              if (scene) scene->setShadowOpacity(0);
              return scene;
          }},
+        // The first level in normal mode, through its loading scene.
+        {"game0", [] { return IntrusivePtr<Scene>(create<LevelLoadingScene>(0, 0)); }},
     };
     return scenes;
 }

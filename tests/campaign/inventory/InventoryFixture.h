@@ -78,8 +78,8 @@ protected:
         director->purgeDirector();
         cocos2d::ImageManager::getInstance()->reset();
         director->getTextureCache()->removeAllTextures();
+        // The game's texts stay loaded: later suites that never load a table then see their ids.
         geartest::GearTest::TearDown();
-        cocos2d::Language::getInstance()->onCreate();  // back to no table
     }
 
     // Gears into the inventory as the player would get them.
