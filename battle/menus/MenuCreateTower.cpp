@@ -94,7 +94,8 @@ bool MenuCreateTower::init() {
             log("menucreatetower: tower item [%s] has no unavailable twin [%s_un]", tower.c_str(),
                 tower.c_str());
         const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(tower);
-        if (info && info->cost.empty()) log("menucreatetower: tower [%s] has no cost: never buildable", tower.c_str());
+        if (info && info->cost.empty())
+            log("menucreatetower: tower [%s] has no cost: never buildable", tower.c_str());
     }
 
     _description = getChildByName("desc");
@@ -121,8 +122,8 @@ MenuItem* MenuCreateTower::getUnavailableItem(const std::string& tower) const {
 
 void MenuCreateTower::lockBusy() {
     _busy = true;
-    runAction(Sequence::create(DelayTime::create(_appearanceTime), CallFunc::create([this] { _busy = false; }),
-                               nullptr));
+    runAction(Sequence::create(DelayTime::create(_appearanceTime),
+                               CallFunc::create([this] { _busy = false; }), nullptr));
 }
 
 void MenuCreateTower::show() {

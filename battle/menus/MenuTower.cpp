@@ -61,9 +61,9 @@ bool MenuTower::init() {
         IntrusivePtr<mlMenuItem>* item;
         bool costed;
     };
-    const Slot slots[] = {{"upgrade", &_upgrade, true},  {"upgrade_un", &_upgradeUnavailable, true},
-                          {"sell", &_sell, true},        {"confirm", &_confirm, false},
-                          {"confirm_un", &_confirmUnavailable, false}, {"lock", &_lock, false}};
+    const Slot slots[] = {
+        {"upgrade", &_upgrade, true},  {"upgrade_un", &_upgradeUnavailable, true},  {"sell", &_sell, true},
+        {"confirm", &_confirm, false}, {"confirm_un", &_confirmUnavailable, false}, {"lock", &_lock, false}};
     for (const Slot& slot : slots) {
         *slot.item = getItemByName(slot.name);
         if (!*slot.item)

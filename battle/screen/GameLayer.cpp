@@ -339,6 +339,9 @@ void GameLayer::clearLevel() {
         _objects.reset();
     }
     _towerPlaces.clear();
+    _touches.clear();
+    _selectedPlace.reset();
+    _selectedUnit.reset();
     if (_upgradeMenu) {
         _upgradeMenu->setUnit(nullptr);
         _upgradeMenu->hide();
@@ -380,9 +383,6 @@ void GameLayer::setInputAllowed(bool allowed) {
     _inputAllowed = allowed;
 }
 
-void GameLayer::setNormalTouchMode() {
-    KAV_NOT_BUILT("GameLayer::setNormalTouchMode");
-}
 
 int GameLayer::getCreepTotal() const {
     return _creepTotal;
@@ -471,28 +471,10 @@ void GameLayer::openShop() {
     TutorialManager::getInstance()->dispatch("level_openshop");
 }
 
-IntrusivePtr<TowerPlace> GameLayer::addTowerPlace(const TowerPlaceInfo&) {
-    KAV_NOT_BUILT("GameLayer::addTowerPlace");
-    return {};
-}
 
-void GameLayer::removeTowerPlace(IntrusivePtr<TowerPlace>) {
-    KAV_NOT_BUILT("GameLayer::removeTowerPlace");
-}
 
-IntrusivePtr<TowerPlace> GameLayer::getSelectedTowerPlace() const {
-    KAV_NOT_BUILT("GameLayer::getSelectedTowerPlace");
-    return {};
-}
 
-void GameLayer::onBonusItemSelected(BoxMenu*, const std::string&, const Vec2&) {
-    KAV_NOT_BUILT("GameLayer::onBonusItemSelected");
-}
 
-bool GameLayer::dropBonusItem() {
-    KAV_NOT_BUILT("GameLayer::dropBonusItem");
-    return false;
-}
 
 void GameLayer::onUnitCreated(Unit*) {
     KAV_NOT_BUILT("GameLayer::onUnitCreated");
@@ -536,29 +518,10 @@ void GameLayer::startWaveFromIcon(WaveIcon*, float, float) {
     KAV_NOT_BUILT("GameLayer::startWaveFromIcon");
 }
 
-IntrusivePtr<TowerPlace> GameLayer::findTowerPlace(const Vec2&) const {
-    KAV_NOT_BUILT("GameLayer::findTowerPlace");
-    return {};
-}
 
-IntrusivePtr<TowerPlace> GameLayer::getTowerPlaceAt(const Vec2&) const {
-    KAV_NOT_BUILT("GameLayer::getTowerPlaceAt");
-    return {};
-}
 
-IntrusivePtr<Unit> GameLayer::findUnitAt(const Vec2&) const {
-    KAV_NOT_BUILT("GameLayer::findUnitAt");
-    return {};
-}
 
-void GameLayer::selectUnit(Unit*) {
-    KAV_NOT_BUILT("GameLayer::selectUnit");
-}
 
-bool GameLayer::selectTowerPlaceAt(const Vec2&) {
-    KAV_NOT_BUILT("GameLayer::selectTowerPlaceAt");
-    return false;
-}
 
 void GameLayer::panToWaveEntrance(const Vec2&) {
     KAV_NOT_BUILT("GameLayer::panToWaveEntrance");

@@ -2,6 +2,7 @@
 // While it exists it is GameLayer::current. The hooks the board calls are virtual.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ public:
     void onExit() override;
     // Every key is ignored; the pause layer answers the back key while it is open.
     void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) override;
+
+    // Touches: a drag pans and zooms the map, a tap (less than 50 points between touch down and up)
+    // selects a tower or a tower place.
+    void onTouchesBegan(const std::vector<Touch*>& touches, Event* event) override;
+    void onTouchesMoved(const std::vector<Touch*>& touches, Event* event) override;
+    void onTouchesEnded(const std::vector<Touch*>& touches, Event* event) override;
+    void onTouchesCancelled(const std::vector<Touch*>& touches, Event* event) override;
+    Unit* getSelectedUnit() const;
+    const std::vector<IntrusivePtr<TowerPlace>>& getTowerPlaces() const;
 
     // Owned pieces.
     GameBoard& getBoard() { return _board; }
@@ -131,6 +141,8 @@ private:
     IntrusivePtr<Unit> findUnitAt(const Vec2& mapPoint) const;
     void selectUnit(Unit* unit);
     bool selectTowerPlaceAt(const Vec2& mapPoint);
+    void notifyPlaceSelected(TowerPlace* place);
+    void showTouchEffect(const Vec2& screenPoint);
     // Flow.
     void panToWaveEntrance(const Vec2& entrance);
     void removeWaveIcons();
@@ -160,6 +172,22 @@ private:
     std::vector<std::string> _excludedTowers;
     // clearLevel has ended the board already.
     bool _boardCleared = false;
+    // Touches: the unit under each touch that began on one, by touch id.
+    struct TouchInfo {
+        IntrusivePtr<Node> node;
+        Touch* touch = nullptr;
+    };
+    std::map<int, TouchInfo> _touches;
+    int _activeTouches = 0;
+    IntrusivePtr<TowerPlace> _selectedPlace;
+    IntrusivePtr<Unit> _selectedUnit;
+    // The bonus item picked in a box, dropped by the next tap; held while the box is set.
+    struct HeldBonusItem {
+        std::string name;
+        Vec2 position;
+        IntrusivePtr<BoxMenu> box;
+    };
+    HeldBonusItem _heldBonusItem;
 };
 
 NS_CC_END

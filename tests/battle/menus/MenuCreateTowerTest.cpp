@@ -202,7 +202,8 @@ TEST_F(BuildMenu, PartsMissingFromTheDescriptionAreLoggedNotFatal) {
     const std::string twin = "<node type=\"menuitem\" name=\"cannon_un\" imageN=\"item.png\" pos=\"60x0\">";
     const size_t at = description.find(twin);
     ASSERT_NE(at, std::string::npos);
-    description.replace(at, twin.size(), "<node type=\"menuitem\" name=\"nocost\" imageN=\"item.png\" pos=\"60x0\">");
+    description.replace(at, twin.size(),
+                        "<node type=\"menuitem\" name=\"nocost\" imageN=\"item.png\" pos=\"60x0\">");
     writeResource("ini/gamescene/menucreatetower.xml", description);
     setGold(1500);
     ASSERT_NO_FATAL_FAILURE(open());

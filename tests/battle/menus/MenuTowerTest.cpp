@@ -58,8 +58,7 @@ TEST_F(TowerMenu, CostsAndTheClampedPlace) {
     struct Case {
         Vec2 tower, menu;
     };
-    const Case cases[] = {
-        {{300, 200}, {300, 200}}, {{10, 10}, {150, 125}}, {{1000, 760}, {874, 618}}};
+    const Case cases[] = {{{300, 200}, {300, 200}}, {{10, 10}, {150, 125}}, {{1000, 760}, {874, 618}}};
     for (const Case& c : cases) {
         tower->setPosition(c.tower);
         menu->setUnit(tower);
@@ -84,7 +83,8 @@ TEST_F(TowerMenu, GoldDecidesTheUpgradeItemAndTheLastLevelHasNone) {
     // The range: the tower's own radius.
     ASSERT_TRUE(isRangeCircleShown());
     EXPECT_EQ(getRangeCircle()->getPosition(), Vec2(300, 200));
-    EXPECT_NEAR(getRangeCircle()->getScaleX(), 90.0f / (getRangeCircle()->getContentSize().width * 0.5f), 1e-4);
+    EXPECT_NEAR(getRangeCircle()->getScaleX(), 90.0f / (getRangeCircle()->getContentSize().width * 0.5f),
+                1e-4);
 
     item("upgrade")->activate();
     EXPECT_TRUE(menu->isHidden());

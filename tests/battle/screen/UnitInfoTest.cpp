@@ -31,7 +31,8 @@ protected:
     IntrusivePtr<UnitInfo> iconFor(const std::string& unit) {
         IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit);
         if (!icon) return icon;
-        icon->getEvents()["disappearance"].push_back(::make<battletest::JournalEvent>(&journal, "disappearance"));
+        icon->getEvents()["disappearance"].push_back(
+            ::make<battletest::JournalEvent>(&journal, "disappearance"));
         icon->getEvents()["appearance"].push_back(::make<battletest::JournalEvent>(&journal, "appearance"));
         smart->addChild(icon);
         return icon;

@@ -33,7 +33,8 @@ protected:
         reloadTowers();
         // The range ellipse is the game sheet's "circle.png".
         for (const char* sheet : {"images/game.plist", "images/game.png"})
-            std::filesystem::copy_file(std::filesystem::path(KAV_RESOURCES_DIR) / sheet, root / "Resources" / sheet,
+            std::filesystem::copy_file(std::filesystem::path(KAV_RESOURCES_DIR) / sheet,
+                                       root / "Resources" / sheet,
                                        std::filesystem::copy_options::overwrite_existing);
         cocos2d::ImageManager::getInstance()->load("images/game.plist", "game");
         showDesignView(DirectorUse::Fresh);
@@ -73,7 +74,8 @@ protected:
 
     static void setGold(int value) {
         cocos2d::ScoreCounter* counters = cocos2d::ScoreCounter::getInstance();
-        counters->add(cocos2d::ScoreCounter::kBattleMoney, value - counters->get(cocos2d::ScoreCounter::kBattleMoney));
+        counters->add(cocos2d::ScoreCounter::kBattleMoney,
+                      value - counters->get(cocos2d::ScoreCounter::kBattleMoney));
     }
 
     cocos2d::Scene* scene = nullptr;

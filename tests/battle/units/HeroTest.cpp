@@ -114,7 +114,8 @@ class HeroButton : public BoardTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(BoardTest::SetUp());
-        for (const char* image : {"hero_1.png", "hero_0.png", "hero_progressbar1.png", "hero_progressbar2.png"})
+        for (const char* image :
+             {"hero_1.png", "hero_0.png", "hero_progressbar1.png", "hero_progressbar2.png"})
             ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources" / image, 84, 10, 180));
         FileUtils::getInstance()->purgeCachedEntries();
         hero = ::create<Hero>("runner.xml");

@@ -1,0 +1,204 @@
+// Touches on the battle screen, injected as the engine would hand them over: what is a tap, which place a
+// tap hits, the menus that follow the selection, and a tower built, upgraded and sold by taps and clicks.
+#include <gtest/gtest.h>
+
+#include "../support/TowerFixture.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/menus/MenuTower.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/units/Unit.h"
+#include "framework/scrolling/Scroller.h"
+
+using namespace cocos2d;
+using battletest::TowerTest;
+
+namespace {
+
+class Touches : public TowerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TowerTest::SetUp());
+        // The real screen, not the recording one.
+        layer.reset();
+        game = ::make<GameLayer>();
+        ASSERT_TRUE(game->init());
+        game->getScroller()->setContentSize(Size(1024, 768));
+        scene->addChild(game);
+        game->getBoard().loadLevel(2, 0);
+        game->getBoard().startGame();
+        game->setInputAllowed(true);
+        frames(40);  // the menus' first hide is over
+    }
+
+    void TearDown() override {
+        if (game) game->removeFromParent();
+        game.reset();
+        TowerTest::TearDown();
+    }
+
+    IntrusivePtr<TowerPlace> place(const Vec2& at, bool active = true) {
+        TowerPlaceInfo info;
+        info.position = at;
+        info.active = active;
+        return game->addTowerPlace(info);
+    }
+
+    // A finger down on the map point and up `move` further, in the engine's screen coordinates.
+    void tap(const Vec2& at, const Vec2& move = Vec2::ZERO, bool settle = true) {
+        // The map unzoomed at the origin, so map and screen distances are the same.
+        Scroller* map = game->getScroller();
+        map->setScale(1);
+        map->setPosition(Vec2::ZERO);
+        IntrusivePtr<Touch> touch = ::make<Touch>();
+        const Vec2 down = map->convertToWorldSpace(at);
+        const Vec2 up = map->convertToWorldSpace(at + move);
+        touch->setTouchInfo(7, down.x, down.y);
+        game->onTouchesBegan({touch.get()}, nullptr);
+        touch->setTouchInfo(7, up.x, up.y);
+        game->onTouchesEnded({touch.get()}, nullptr);
+        if (settle) frames(40);  // past the menus' appearance
+    }
+
+    int touchEffects() const {
+        int count = 0;
+        for (Node* child : game->getChildren())
+            if (child->getLocalZOrder() == 9 && dynamic_cast<Sprite*>(child)) ++count;
+        return count;
+    }
+
+    IntrusivePtr<GameLayer> game;
+};
+
+}  // namespace
+
+TEST_F(Touches, ATapMovesLessThanFifty) {
+    IntrusivePtr<TowerPlace> spot = place(Vec2(500, 400));
+    ASSERT_TRUE(spot);
+    tap(Vec2(500, 400), Vec2(50, 0));
+    EXPECT_FALSE(game->getSelectedTowerPlace());
+    tap(Vec2(500, 400), Vec2(49.9f, 0));
+    EXPECT_EQ(game->getSelectedTowerPlace(), spot);
+}
+
+TEST_F(Touches, APlaceIsHitWithinItsEllipseAndTiesGoToTheEarlier) {
+    IntrusivePtr<TowerPlace> left = place(Vec2(400, 400));
+    IntrusivePtr<TowerPlace> right = place(Vec2(600, 400));
+    ASSERT_TRUE(left && right);
+    struct Case {
+        Vec2 tap;
+        TowerPlace* hit;
+    };
+    const Case cases[] = {
+        {{500, 400}, left.get()},   // 100 beside both: the earlier
+        {{400, 470}, nullptr},      // 70 above: 1.5 x 70 = 105
+        {{660, 450}, right.get()},  // 3600 + 5625 <= 10000
+        {{300, 400}, left.get()},
+    };
+    for (const Case& c : cases) {
+        tap(Vec2(-500, -500));  // nothing selected to begin with
+        tap(c.tap);
+        EXPECT_EQ(game->getSelectedTowerPlace().get(), c.hit) << c.tap.x << "," << c.tap.y;
+    }
+    // A place already standing at a point keeps another from being added there.
+    EXPECT_FALSE(place(Vec2(420, 400)));
+}
+
+TEST_F(Touches, PlacesOpenAndCloseTheBuildMenu) {
+    IntrusivePtr<TowerPlace> open = place(Vec2(400, 400));
+    IntrusivePtr<TowerPlace> closed = place(Vec2(700, 400), false);
+    MenuCreateTower* menu = game->getBuildMenu();
+    ASSERT_TRUE(menu && open && closed);
+    tap(Vec2(400, 400));
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_EQ(menu->getPlacePosition(), Vec2(400, 400));
+    tap(Vec2(400, 400));
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_FALSE(game->getSelectedTowerPlace());
+    tap(Vec2(700, 400));
+    EXPECT_EQ(game->getSelectedTowerPlace(), closed);
+    EXPECT_TRUE(menu->isHidden());
+}
+
+TEST_F(Touches, ATapOnNothingShowsTheTouchEffect) {
+    const int before = touchEffects();
+    IntrusivePtr<Touch> touch = ::make<Touch>();
+    touch->setTouchInfo(3, 800, 100);
+    game->onTouchesBegan({touch.get()}, nullptr);
+    game->onTouchesEnded({touch.get()}, nullptr);
+    EXPECT_EQ(touchEffects(), before + 1);
+}
+
+TEST_F(Touches, WithInputOffNothingChanges) {
+    IntrusivePtr<TowerPlace> spot = place(Vec2(500, 400));
+    game->setInputAllowed(false);
+    const int before = touchEffects();
+    tap(Vec2(500, 400));
+    EXPECT_FALSE(game->getSelectedTowerPlace());
+    EXPECT_EQ(touchEffects(), before);
+    // An end without its beginning does nothing either.
+    game->setInputAllowed(true);
+    IntrusivePtr<Touch> touch = ::make<Touch>();
+    touch->setTouchInfo(4, 500, 400);
+    game->onTouchesEnded({touch.get()}, nullptr);
+    EXPECT_FALSE(game->getSelectedTowerPlace());
+}
+
+TEST_F(Touches, ATowerIsBuiltUpgradedAndSoldByTaps) {
+    place(Vec2(400, 400));
+    setGold(200);
+    MenuCreateTower* build = game->getBuildMenu();
+    MenuTower* upgrade = game->getUpgradeMenu();
+    ASSERT_TRUE(build && upgrade);
+
+    tap(Vec2(400, 400));
+    ASSERT_FALSE(build->isHidden());
+    build->getItem("archer")->activate();
+    build->getConfirmItem()->activate();
+    IntrusivePtr<Unit> tower = game->getBoard().findUnitByName("archer");
+    ASSERT_TRUE(tower);
+    EXPECT_EQ(tower->getPosition(), Vec2(400, 400));
+    EXPECT_EQ(gold(), 150);
+    EXPECT_TRUE(game->getTowerPlaces().empty());
+    frames(40);
+
+    tap(Vec2(410, 400));
+    EXPECT_EQ(game->getSelectedUnit(), tower.get());
+    ASSERT_FALSE(upgrade->isHidden());
+    upgrade->getItem("upgrade")->activate();
+    IntrusivePtr<Unit> raised = game->getBoard().findUnitByName("archer");
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->getLevel(), 2);
+    EXPECT_EQ(gold(), 70);
+
+    tap(Vec2(-500, -500));
+    tap(Vec2(400, 400));
+    ASSERT_FALSE(upgrade->isHidden());
+    upgrade->getSellItem()->activate();
+    upgrade->getItem("confirm")->activate();
+    EXPECT_FALSE(game->getBoard().findUnitByName("archer"));
+    EXPECT_EQ(gold(), 135);
+    ASSERT_EQ(game->getTowerPlaces().size(), 1u);
+    EXPECT_EQ(game->getTowerPlaces()[0]->getPosition(), Vec2(400, 400));
+}
+
+TEST_F(Touches, ATowerWithoutAMenuIsNeverHitAndASecondTapDeselects) {
+    place(Vec2(200, 200));
+    setGold(200);
+    tap(Vec2(200, 200));
+    game->getBuildMenu()->getItem("archer")->activate();
+    game->getBuildMenu()->getConfirmItem()->activate();
+    IntrusivePtr<Unit> tower = game->getBoard().findUnitByName("archer");
+    ASSERT_TRUE(tower);
+    frames(40);
+    tap(Vec2(200, 200));
+    EXPECT_FALSE(game->getUpgradeMenu()->isHidden());
+    tap(Vec2(200, 200));
+    EXPECT_TRUE(game->getUpgradeMenu()->isHidden());
+    EXPECT_FALSE(game->getSelectedUnit());
+
+    tower->getParamCollection()["showmenu"] = "no";
+    const int before = touchEffects();
+    tap(Vec2(200, 200), Vec2::ZERO, false);
+    EXPECT_TRUE(game->getUpgradeMenu()->isHidden());
+    EXPECT_EQ(touchEffects(), before + 1);
+}
