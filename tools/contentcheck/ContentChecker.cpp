@@ -330,6 +330,30 @@ std::vector<Finding> ContentChecker::checkFrames() const {
             }
         });
     }
+    // Frames the code composes from names (a tower's portrait, a gear kind's icon).
+    for (const auto& rule : rules_.composedFrames) {
+        std::vector<std::pair<std::string, std::string>> names;  // name, the file it comes from
+        for (const auto& name : rule.names)
+            names.emplace_back(name, "content_rules.txt");
+        for (const auto& doc : documents_) {
+            if (rule.file.empty() || logicalPath(doc.path) != rule.file) continue;
+            for (const auto& element : select(*doc.xml, rule.elementPath))
+                if (const char* name = element.attribute(rule.attribute.c_str()).value(); *name)
+                    names.emplace_back(name, doc.path);
+        }
+        for (const auto& [name, origin] : names) {
+            const std::string full = rule.prefix + name + rule.suffix;
+            const size_t colons = full.find("::");
+            const std::string alias = colons == std::string::npos ? std::string() : full.substr(0, colons);
+            auto sheet = frames.find(alias);
+            if (sheet == frames.end()) {
+                out.push_back({origin, "the code shows [" + full + "] from sheet [" + alias +
+                                           "], which the title does not load"});
+            } else if (!sheet->second.empty() && !sheet->second.count(full.substr(colons + 2))) {
+                out.push_back({origin, "the code shows [" + full + "], which is not in " + sheets.at(alias)});
+            }
+        }
+    }
     return out;
 }
 

@@ -6,6 +6,8 @@
 //   macro <name>[=<value>] ...
 //   sound <macro> ...
 //   languages <code> ...
+//   frame <prefix> <suffix> from <file> <element path> <@attribute>
+//   frame <prefix> <suffix> names <name>,<name>,...
 #include <map>
 #include <optional>
 #include <string>
@@ -20,11 +22,23 @@ struct UserKeyRule {
     bool wholeKey = false;    // true: the name is a key by itself and must begin like one
 };
 
+// A sprite frame the code composes from a name: prefix + name + suffix ("uniticons::" + tower + ".png"),
+// the names read from a data file or listed in the rule.
+struct ComposedFrameRule {
+    std::string prefix;
+    std::string suffix;
+    std::string file;  // relative to Resources/; empty when the names are listed
+    std::string elementPath;
+    std::string attribute;
+    std::vector<std::string> names;
+};
+
 struct ContentRules {
     std::vector<UserKeyRule> userKeys;
     std::map<std::string, std::string> programMacros;  // name -> value ("" when unknown)
     std::vector<std::string> codeSounds;
     std::vector<std::string> languages;
+    std::vector<ComposedFrameRule> composedFrames;
 };
 
 std::optional<ContentRules> parseContentRules(const std::string& text, std::string& error);

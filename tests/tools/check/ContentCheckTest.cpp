@@ -43,6 +43,9 @@ protected:
         }
         write(source() / "ini/sounds.xml", sounds + "</sounds>\n");
         write(staged() / "images/game.plist", plist({"circle.png", "walk1.png", "walk2.png"}));
+        write(source() / "images/uniticons.plist", plist({"bolter.png"}));
+        write(source() / "images/inv.plist", plist({"gear/power.png", "gear/rate.png", "gear/radius.png",
+                                                    "gear/crit.png", "gear/critvalue.png"}));
         write(source() / "ini/towers.xml",
               "<towers digcost=\"5\"><laboratory_upgrade value=\"1\"/><tower name=\"bolter\"/></towers>");
         write(source() / "lang/languages.xml",
@@ -119,6 +122,12 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
          "<s><sound name=\"sound_button\" value=\"##sound_dir##sound_button##sound_ext##\"/></s>",
          "sound [wave_start] that the code plays is not defined"},
         {"a file that is not XML", "ini/layers/broken.xml", "<node", "cannot be read as XML"},
+        {"a tower type without its portrait", "ini/towers.xml",
+         "<towers><tower name=\"bolter\"/><tower name=\"rime\"/></towers>",
+         "shows [uniticons::rime.png], which is not in images/uniticons.plist"},
+        {"a gear kind without its icon", "images/inv.plist",
+         plist({"gear/power.png", "gear/rate.png", "gear/radius.png", "gear/crit.png"}),
+         "shows [inv::gear/critvalue.png], which is not in images/inv.plist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,11 +145,12 @@ TEST_F(ContentFixture, TheTitleDescriptionDecidesWhichSheetsAreLoaded) {
     write(staged() / "images/title.plist", plist({"progbar1.png"}));
     write(staged() / "images/fx.plist", plist({"strike1.png"}));
     ContentChecker before({source(), staged()}, projectRules());
-    EXPECT_EQ(before.loadedSheets().size(), 3u);  // no title yet: every generated sheet
+    EXPECT_EQ(before.loadedSheets().size(), 5u);  // no title yet: every generated sheet
 
     write(source() / "ini/titlescene/layer_short.xml",
-          "<layer><resources><atlases><a path=\"images/game.plist\" "
-          "name=\"game\"/></atlases></resources></layer>");
+          "<layer><resources><atlases><a path=\"images/game.plist\" name=\"game\"/>"
+          "<a path=\"images/inv.plist\" name=\"inv\"/><a path=\"images/uniticons.plist\" "
+          "name=\"uniticons\"/></atlases></resources></layer>");
     // The Russian description, found through the language folder, adds its own sheet.
     write(source() / "ru/ini/titlescene/ru/layer_short.xml",
           "<layer><resources><atlases><a path=\"images/shop.plist\" "
@@ -150,8 +160,10 @@ TEST_F(ContentFixture, TheTitleDescriptionDecidesWhichSheetsAreLoaded) {
     ContentChecker after({source(), staged()}, projectRules());
     auto sheets = after.loadedSheets();
     EXPECT_EQ(sheets, (std::map<std::string, std::string>{{"game", "images/game.plist"},
+                                                          {"inv", "images/inv.plist"},
                                                           {"shop", "images/shop.plist"},
-                                                          {"title", "images/title.plist"}}));
+                                                          {"title", "images/title.plist"},
+                                                          {"uniticons", "images/uniticons.plist"}}));
     auto findings = after.checkFrames();
     ASSERT_EQ(findings.size(), 1u) << joined(findings);
     EXPECT_NE(findings[0].message.find("[fx::strike1.png]"), std::string::npos);
