@@ -97,7 +97,7 @@ const std::string& ShopLayer::getPrice(const std::string& name) const {
 }
 
 std::string ShopLayer::giftProduct() const {
-    mlUserData* store = mlUserData::current();
+    mlUserData* store = UserData::getInstance();
     const std::string gift = store ? store->get(kGiftKey) : std::string();
     if (gift.empty()) return gift;
     // The key comes from the save: it may only name a product file the shop ships.
@@ -373,7 +373,7 @@ void ShopLayer::request_answer(const inapp::PurchaseResult& result) {
         log("product not defined [%s]", name.c_str());
         return;
     }
-    mlUserData* store = mlUserData::current();
+    mlUserData* store = UserData::getInstance();
     if (gift) {
         // Granted once: the key goes, and the counter's save below keeps it gone.
         if (store) store->set(kGiftKey, "");

@@ -13,6 +13,7 @@
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
 #include "framework/support/GeneratedArt.h"
 
 namespace shoptest {
@@ -28,6 +29,10 @@ protected:
         cocos2d::FileUtils::getInstance()->setSearchPaths(
             {(root / "Resources").string() + "/", std::string(KAV_TESTS_DIR) + "/campaign/shop/fixtures/",
              std::string(KAV_RESOURCES_DIR) + "/"});
+        purgeFonts();
+        // The staged texts, in English, whatever an earlier test left.
+        cocos2d::Language::getInstance()->onCreate();
+        cocos2d::Language::getInstance()->setLanguage("en");
         cocos2d::ImageManager::getInstance()->reset();
         ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources/images/card.png", 100, 150, 200));
         ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources/images/button.png", 80, 30, 120));
@@ -46,6 +51,7 @@ protected:
         inapp::resetStore();
         cocos2d::ImageManager::getInstance()->reset();
         if (director) director->getTextureCache()->removeAllTextures();
+        purgeFonts();
         kavtest::PlayerServicesTest::TearDown();
     }
 
@@ -55,6 +61,12 @@ protected:
             clock += ms(static_cast<int>(kFrame * 1000));
             director->drawScene(kFrame);
         }
+    }
+
+    // Fonts are cached by name: another test's language folder must not serve this one's.
+    static void purgeFonts() {
+        cocos2d::FontAtlasCache::purgeCachedData();
+        cocos2d::FontFNT::purgeCachedData();
     }
 
     static std::string gold(int n) { return std::string(kPrefix) + ".gold" + std::to_string(n); }

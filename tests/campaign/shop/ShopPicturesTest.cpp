@@ -1,0 +1,163 @@
+// The shops as the player sees them, drawn headless from the staged game data at half size and compared
+// with the pictures in reference/: the glimmer shop in its map and battle forms (and the map form in
+// Russian), the block layer over it, the map's counters bar in the middle of a count, and the gear shop
+// with its buy dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/services/PlayerServicesFixture.h"
+#include "app/services/Store.h"
+#include "campaign/shop/ScoreLayer.h"
+#include "campaign/shop/ShopGear.h"
+#include "campaign/shop/ShopLayer.h"
+#include "engine/support/ImageTest.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/scrolling/ScrollMenu.h"
+#include "framework/widgets/Panel.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kArea = "../campaign/shop";
+
+class ShopPictures : public kavtest::PlayerServicesTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        kavtest::PlayerServicesTest::SetUp();
+        if (HasFatalFailure()) return;
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_NE(stage->view(), nullptr);
+        useLanguage("en");
+        inapp::resetStore();
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"images", "shop"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        ASSERT_TRUE(images->getSpriteFrame("shop::card.png")) << "the game's art is not staged";
+    }
+
+    void TearDown() override {
+        screen.reset();
+        scene.reset();
+        stage.reset();
+        ImageManager::getInstance()->reset();
+        inapp::resetStore();
+        FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        xmlLoader::erase_macro("LOCALE");
+        xmlLoader::erase_macro("LOCALE_DIR");
+        kavtest::PlayerServicesTest::TearDown();
+    }
+
+    void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths;
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
+    // A plain wooden screen under the layers that a test pushes.
+    void showScreen() {
+        screen = Layer::create();
+        auto wood = ::create<Panel>();
+        wood->setFolder("images::panel/wood_");
+        wood->setContentSize(Size(1366, 768));
+        screen->addChild(wood);
+        scene = ::create<SmartScene>(screen);
+        stage->run(scene.get(), 1);
+    }
+
+    void run(float seconds) {
+        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame) {
+            clock += ms(static_cast<int>(kFrame * 1000));
+            stage->run(nullptr, 1, kFrame);
+        }
+    }
+
+    IntrusivePtr<ShopLayer> openShop(bool freeGold, bool levels, bool closeAfterPurchase) {
+        IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(freeGold, levels, closeAfterPurchase);
+        if (shop) scene->pushLayer(IntrusivePtr<Layer>(shop), true);
+        return shop;
+    }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<Layer> screen;
+    IntrusivePtr<SmartScene> scene;
+};
+
+TEST_F(ShopPictures, TheMapFormInEnglishAndRussian) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        counters()->add(ScoreCounter::kGold, 300 - counters()->get(ScoreCounter::kGold));
+        showScreen();
+        IntrusivePtr<ShopLayer> shop = openShop(false, false, false);
+        ASSERT_TRUE(shop);
+        run(1.0f);
+        EXPECT_EQ(shop->getPosition(), shop->getHomePosition());
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("shop_map_") + language));
+        scene.reset();
+        screen.reset();
+    }
+}
+
+TEST_F(ShopPictures, TheBattleFormWithTheGiftAndTheBlockLayerOverIt) {
+    store()->set("shopgift", "gift_gold");
+    showScreen();
+    IntrusivePtr<ShopLayer> shop = openShop(false, true, true);
+    ASSERT_TRUE(shop);
+    run(1.0f);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shop_battle"));
+
+    shop->getItemByName(ShopLayer::levelProduct(3))->activate();
+    run(0.5f);
+    ASSERT_TRUE(shop->getBlockLayer());
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shop_block"));
+}
+
+TEST_F(ShopPictures, TheMapBarHalfWayThroughACount) {
+    counters()->add(ScoreCounter::kGold, 300 - counters()->get(ScoreCounter::kGold));
+    showScreen();
+    IntrusivePtr<ScoreLayer> bar = ::create<ScoreLayer>("ini/scores_map.xml");
+    ASSERT_TRUE(bar);
+    screen->addChild(bar.get());
+    run(0.6f);
+    counters()->add(ScoreCounter::kGold, 2600);
+    run(0.25f);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "bar_mid_count"));
+}
+
+TEST_F(ShopPictures, TheGearShopAndItsBuyDialog) {
+    counters()->add(ScoreCounter::kGold, 1000 - counters()->get(ScoreCounter::kGold));
+    showScreen();
+    IntrusivePtr<ShopGear> shop = ::create<ShopGear>();
+    ASSERT_TRUE(shop);
+    scene->pushLayer(IntrusivePtr<Layer>(shop), true);
+    run(0.6f);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear"));
+
+    auto* gears = dynamic_cast<ScrollMenu*>(shop->getChildByName("gears"));
+    ASSERT_TRUE(gears);
+    ASSERT_EQ(gears->getItems().size(), 15u);
+    gears->getItemByName("rate2")->activate();
+    run(0.5f);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear_dialog"));
+}
+
+}  // namespace
