@@ -10,6 +10,7 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "app/reset/ProgressReset.h"
+#include "battle/events/BattleEvents.h"
 #include "battle/items/ItemShop.h"
 #include "campaign/quests/QuestManager.h"
 #include "battle/screen/LevelLoadingScene.h"
@@ -52,6 +53,12 @@ const std::vector<StartupType>& startupTypes() {
         {"gearlist", &addType<InventoryGearList>},
         {"unitlist", &addType<UnitMenu>},
         {"unitdetails", &addType<UnitDetails>},
+        {"createunit", &addType<EventCreateUnit>},
+        {"createwildfire", &addType<EventWildFire>},
+        {"areadamage", &addType<EventAreaDamage>},
+        {"wavegenerator", &addType<EventWaveGenerator>},
+        {"playerdamage", &addType<EventPlayerDamage>},
+        {"killtarget", &addType<EventKillTarget>},
     };
     return types;
 }

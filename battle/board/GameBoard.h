@@ -92,7 +92,9 @@ private:
     void onRouteEnd(IntrusivePtr<Unit> unit);
     void endLevel();
     void reportLevelResult(const LevelResult& result);
-    IntrusivePtr<Unit> createBonusUnit(const std::string& name, int level);
+    // One bonus unit of the item at the position, armed with the item's row; empty when it cannot be built.
+    IntrusivePtr<Unit> createBonusUnit(const std::string& name, int row, float damage, float radius,
+                                       const Vec2& position);
     bool isLayerAllowed(const Unit* target, const Unit* attacker) const;
     bool isInSector(const Unit* target, const Unit* attacker) const;
     // The route a unit of that layer takes for the index, as getRouteLane chooses it; null when no route

@@ -1,18 +1,106 @@
-// Bonus items dropped on the map.
-#include "battle/NotBuiltYet.h"
+// Bonus items dropped on the map: the item's units around the drop point, armed from its balance row.
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/data/mlUnitInfo.h"
+#include "app/data/UserData.h"
 #include "battle/board/GameBoard.h"
+#include "battle/board/RouteGeometry.h"
+#include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
+#include "framework/documents/DataBase.h"
+#include "framework/foundations/Geometry.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
 
-bool GameBoard::applyBonusItem(const Vec2&, const std::string&) {
-    KAV_NOT_BUILT("GameBoard::applyBonusItem");
-    return false;
+namespace {
+
+constexpr float kDropDistance = 70.0f;
+
+}  // namespace
+
+bool GameBoard::applyBonusItem(const Vec2& mapPoint, const std::string& name) {
+    const int layer = mlUnitInfo::getInstance()->get(name).unitlayer;
+    if (!isPointNearRoutes(mapPoint, layer, kDropDistance)) return false;
+
+    DataBase* tables = DataBase::getInstance();
+    // Without one of these the drop cannot be armed: it is refused, and the item stays in the box.
+    for (const char* key : {"maxlevel", "count", "radiusforcreate", "damage", "radius", "interval"}) {
+        if (!tables->hasValue(name, key, 0)) {
+            log("bonus item without its row [%s:%s]", name.c_str(), key);
+            return false;
+        }
+    }
+    const int stored = UserData::getInstance()->get<int>("BonusItemLevel" + name, 0);
+    int row = std::min(stored, tables->getInt(name, "maxlevel", 0) - 1);
+    row = std::max(row, 0);
+    for (const char* key : {"count", "radiusforcreate", "damage", "radius", "interval"}) {
+        if (!tables->hasValue(name, key, row)) {
+            log("bonus item without its row [%s:%s:%d]", name.c_str(), key, row);
+            return false;
+        }
+    }
+    const int count = tables->getInt(name, "count", row);
+    const float createRadius = tables->getFloat(name, "radiusforcreate", row);
+    const float damage = tables->getFloat(name, "damage", row);
+    const float radius = tables->getFloat(name, "radius", row);
+    const float interval = tables->getFloat(name, "interval", row);
+
+    xmlLoader::set_macro(name + "_radiusforcreate", toStr(createRadius));
+    std::vector<Vec2> offsets;
+    if (count <= 1)
+        offsets.push_back(Vec2::ZERO);
+    else
+        getPointsOnCircle(offsets, static_cast<unsigned>(count), createRadius,
+                          static_cast<float>(std::rand() % 360));
+    for (int i = 0; i < count; ++i) {
+        const Vec2& offset = offsets[std::min(static_cast<size_t>(i), offsets.size() - 1)];
+        // Flattened like the ranges: the circle lies on the map.
+        const Vec2 position = mapPoint + Vec2(offset.x, offset.y / 1.5f);
+        const float delay = static_cast<float>(i) * interval;
+        if (delay == 0) {
+            createBonusUnit(name, row, damage, radius, position);
+            continue;
+        }
+        // On the layer, so the waiting units pause with the battle and go with it.
+        if (GameLayer* gameLayer = GameLayer::current) {
+            gameLayer->runAction(Sequence::create(
+                DelayTime::create(delay), CallFunc::create([this, name, row, damage, radius, position] {
+                    createBonusUnit(name, row, damage, radius, position);
+                }),
+                nullptr));
+        }
+    }
+    return true;
 }
 
-IntrusivePtr<Unit> GameBoard::createBonusUnit(const std::string&, int) {
-    KAV_NOT_BUILT("GameBoard::createBonusUnit");
-    return {};
+IntrusivePtr<Unit> GameBoard::createBonusUnit(const std::string& name, int row, float damage, float radius,
+                                              const Vec2& position) {
+    // A unit without its description would stand as an empty shell: it is left out.
+    IntrusivePtr<Unit> unit;
+    if (FileUtils::getInstance()->isFileExist("ini/units/" + name + ".xml"))
+        unit = ::create<Unit>(std::string("ini/units"), name + ".xml", nullptr);
+    if (!unit) {
+        log("cannot create bonus unit [%s]", name.c_str());
+        return unit;
+    }
+    unit->setPosition(position);
+    addUnit(unit);
+    DataBase* tables = DataBase::getInstance();
+    UnitEffects& effects = unit->getEffects();
+    effects.damage = damage;
+    if (tables->hasValue(name, "velocityrate", row))
+        effects.velocityRate = tables->getFloat(name, "velocityrate", row);
+    if (tables->hasValue(name, "velocitytime", row))
+        effects.velocityTime = tables->getFloat(name, "velocitytime", row);
+    if (tables->hasValue(name, "firerate", row)) effects.fireRate = tables->getFloat(name, "firerate", row);
+    if (tables->hasValue(name, "firetime", row)) effects.fireTime = tables->getFloat(name, "firetime", row);
+    effects.iceTime = 0.5f;
+    effects.iceRate = 2 * damage;
+    unit->setRadius(radius);
+    return unit;
 }
 
 NS_CC_END

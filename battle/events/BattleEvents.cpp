@@ -1,37 +1,264 @@
 #include "battle/events/BattleEvents.h"
 
-#include "battle/NotBuiltYet.h"
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "battle/board/GameBoard.h"
+#include "battle/effects/Fire.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/units/Unit.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
 
-#define KAV_EVENT_STUBS(Class)                                     \
-    void Class::execute(NodeExt*) {                                \
-        KAV_NOT_BUILT(#Class "::execute");                         \
-    }                                                              \
-    void Class::setParam(const std::string&, const std::string&) { \
-        KAV_NOT_BUILT(#Class "::setParam");                        \
-    }                                                              \
-    std::string Class::getParam(const std::string&) {              \
-        KAV_NOT_BUILT(#Class "::getParam");                        \
-        return {};                                                 \
-    }
+namespace {
 
-KAV_EVENT_STUBS(EventCreateUnit)
-KAV_EVENT_STUBS(EventWildFire)
-KAV_EVENT_STUBS(EventAreaDamage)
-KAV_EVENT_STUBS(EventWaveGenerator)
-KAV_EVENT_STUBS(EventPlayerDamage)
-KAV_EVENT_STUBS(EventKillTarget)
-
-#undef KAV_EVENT_STUBS
-
-bool EventWaveGenerator::loadXmlEntity(const std::string&, const pugi::xml_node&) {
-    KAV_NOT_BUILT("EventWaveGenerator::loadXmlEntity");
-    return false;
+Unit* unitOf(NodeExt* context) {
+    return context ? dynamic_cast<Unit*>(context) : nullptr;
 }
 
-void EventWaveGenerator::onFrame(float) {
-    KAV_NOT_BUILT("EventWaveGenerator::onFrame");
+GameBoard* currentBoard() {
+    return GameLayer::current ? &GameLayer::current->getBoard() : nullptr;
+}
+
+}  // namespace
+
+// createunit ------------------------------------------------------------------------------------------
+
+void EventCreateUnit::setParam(const std::string& name, const std::string& value) {
+    if (name == "units") {
+        for (const std::string& unit : splitToVector(value, ','))
+            if (!unit.empty()) _units.push_back(unit);
+    } else if (name == "radius") {
+        _radius = strToFloat(value);
+    } else {
+        EventBase::setParam(name, value);
+    }
+}
+
+std::string EventCreateUnit::getParam(const std::string&) {
+    return {};
+}
+
+void EventCreateUnit::execute(NodeExt* context) {
+    Unit* unit = unitOf(context);
+    GameBoard* board = currentBoard();
+    if (!unit || !board || _units.empty()) return;
+    IntrusivePtr<Unit> hold(unit);
+    const int n = static_cast<int>(_units.size());
+    const float draw = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    const float start = static_cast<float>(360 / n) * (draw * 2 - 1);
+    const float step = 360.0f / static_cast<float>(n);
+    // A copy: spawning may change the unit's route.
+    const std::vector<RoutePoint> route = unit->getMover().getRoute();
+    const Vec2 centre = unit->getPosition();
+    for (int i = 0; i < n; ++i) {
+        const std::string& name = _units[static_cast<size_t>(i)];
+        // A unit without its description would walk as an empty shell: it is left out.
+        if (!FileUtils::getInstance()->isFileExist("ini/units/" + name + ".xml")) {
+            log("cannot create unit [%s]", name.c_str());
+            continue;
+        }
+        const float angle = CC_DEGREES_TO_RADIANS(start + static_cast<float>(i) * step);
+        const Vec2 offset(_radius * std::cos(angle), _radius * std::sin(angle));
+        board->spawnUnitOnRoute(name, route, centre + offset, unit->getReward(), unit->getHealthRate());
+    }
+}
+
+// createwildfire --------------------------------------------------------------------------------------
+
+void EventWildFire::setParam(const std::string& name, const std::string& value) {
+    if (name == "direction")
+        _direction = std::atoi(value.c_str());
+    else if (name == "action")
+        _action = value;
+    else if (name == "parent")
+        _parentPath = value;
+    else
+        EventBase::setParam(name, value);
+}
+
+std::string EventWildFire::getParam(const std::string&) {
+    return {};
+}
+
+void EventWildFire::execute(NodeExt* context) {
+    Node* target = getTarget(context);
+    if (!target) return;
+    Node* parent = getNodeByPath(target, _parentPath);
+    if (_action != "shoot") {
+        ::make<WildFire>()->addFire(target);
+        return;
+    }
+    switch (_direction) {
+        case 45:
+            createWildFire45(target, parent);
+            break;
+        case 135:
+            createWildFire135(target, parent);
+            break;
+        case 225:
+            createWildFire225(target, parent);
+            break;
+        case 315:
+            createWildFire315(target, parent);
+            break;
+        default:
+            break;
+    }
+}
+
+// areadamage ------------------------------------------------------------------------------------------
+
+void EventAreaDamage::setParam(const std::string& name, const std::string& value) {
+    if (name == "radius")
+        _radius = strToFloat(value);
+    else if (name == "sector")
+        _sector = strToFloat(value);
+    else if (name == "asunittype")
+        _unitType = strToUnitType(value);
+    else
+        EventBase::setParam(name, value);
+}
+
+std::string EventAreaDamage::getParam(const std::string&) {
+    return {};
+}
+
+void EventAreaDamage::execute(NodeExt* context) {
+    Unit* unit = unitOf(context);
+    GameBoard* board = currentBoard();
+    if (!unit || !board) return;
+    IntrusivePtr<Unit> hold(unit);
+    const float radius = unit->getRadius();
+    const float sector = unit->getSectorAngle();
+    const int unitType = unit->getUnitType();
+    unit->setRadius(_radius);
+    unit->setSectorAngle(_sector);
+    unit->setUnitType(_unitType);
+    board->areaDamage(unit);
+    unit->setRadius(radius);
+    unit->setSectorAngle(sector);
+    unit->setUnitType(unitType);
+}
+
+// wavegenerator ---------------------------------------------------------------------------------------
+
+EventWaveGenerator::EventWaveGenerator() = default;
+EventWaveGenerator::~EventWaveGenerator() = default;
+
+void EventWaveGenerator::setParam(const std::string& name, const std::string& value) {
+    if (name == "command")
+        _command = value;
+    else if (name == "value")
+        _value = value;
+    else
+        EventBase::setParam(name, value);
+}
+
+std::string EventWaveGenerator::getParam(const std::string&) {
+    return {};
+}
+
+bool EventWaveGenerator::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag != "wave") return EventBase::loadXmlEntity(tag, element);
+    _wave.load(element);
+    return true;
+}
+
+void EventWaveGenerator::execute(NodeExt* context) {
+    _unit = unitOf(context);
+    if (_command != "generate") return;
+    // A used-up record does nothing: stopping and moving the unit again would repeat every frame when
+    // the generation is started from "on_move".
+    GameLayer* layer = GameLayer::current;
+    if (_wave.names.empty() || !layer || !_unit || _scheduledOn) return;
+    _wave.timer = _wave.delays.front();
+    _timerStart = _wave.timer;
+    // The schedule holds the event while the step runs; the layer's schedule pauses with the battle.
+    IntrusivePtr<EventWaveGenerator> self(this);
+    const std::string key = "wavegenerator" + std::to_string(reinterpret_cast<uintptr_t>(this));
+    layer->getScheduler()->schedule([self](float dt) { self->onFrame(dt); }, layer, 0, !layer->isRunning(),
+                                    key);
+    _scheduledOn = layer;
+    if (_value == "stop") _unit->pushEventStop();
+}
+
+void EventWaveGenerator::onFrame(float dt) {
+    IntrusivePtr<EventWaveGenerator> hold(this);
+    if (!GameLayer::current || GameLayer::current != _scheduledOn || !_unit || _unit->getHealth() <= 0 ||
+        !_unit->getParent()) {
+        stopGenerating();
+        return;
+    }
+    _wave.timer -= dt;
+    if (_wave.timer <= 0) {
+        const float rest = _wave.timer;
+        _wave.releaseNext();
+        if (!_wave.delays.empty()) {
+            _wave.timer = _wave.delays.front() + rest;
+            _timerStart = _wave.timer;
+        } else {
+            _wave.timer = _timerStart;
+        }
+    }
+    if (!_wave.names.empty()) return;
+    if (_value == "stop" && _unit) _unit->pushEventMove();
+    stopGenerating();
+}
+
+void EventWaveGenerator::stopGenerating() {
+    if (_scheduledOn) {
+        const std::string key = "wavegenerator" + std::to_string(reinterpret_cast<uintptr_t>(this));
+        _scheduledOn->getScheduler()->unschedule(key, _scheduledOn);
+    }
+    _scheduledOn = nullptr;
+    _unit.reset();
+}
+
+// playerdamage ----------------------------------------------------------------------------------------
+
+void EventPlayerDamage::setParam(const std::string& name, const std::string& value) {
+    if (name == "damage")
+        _damage = strTo<int>(value);
+    else
+        EventBase::setParam(name, value);
+}
+
+std::string EventPlayerDamage::getParam(const std::string&) {
+    return {};
+}
+
+void EventPlayerDamage::execute(NodeExt*) {
+    if (GameBoard* board = currentBoard()) board->levelDamage(_damage);
+}
+
+// killtarget ------------------------------------------------------------------------------------------
+
+void EventKillTarget::setParam(const std::string& name, const std::string& value) {
+    // "target" names a unit of the board here, not a node path.
+    if (name == "target")
+        _target = value;
+    else
+        EventBase::setParam(name, value);
+}
+
+std::string EventKillTarget::getParam(const std::string&) {
+    return {};
+}
+
+void EventKillTarget::execute(NodeExt* context) {
+    Unit* unit = unitOf(context);
+    GameBoard* board = currentBoard();
+    if (!unit || !board) return;
+    if (!_target.empty()) {
+        if (IntrusivePtr<Unit> named = board->findUnitByName(_target)) named->setHealth(0);
+        return;
+    }
+    const std::vector<IntrusivePtr<Unit>> targets = unit->getTargets();
+    if (!targets.empty()) targets.front()->setHealth(0);
 }
 
 NS_CC_END

@@ -1,50 +1,242 @@
 #include "battle/menus/VictoryMenu.h"
 
-#include "battle/NotBuiltYet.h"
+#include <algorithm>
+
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/gear/GearsBase.h"
+#include "app/gear/InventoryGear.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "campaign/shop/ShopLayer.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/scrolling/ActionText.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/mlMenuItem.h"
 
 NS_CC_BEGIN
 
-bool VictoryMenu::init(bool, int, int) {
-    KAV_NOT_BUILT("VictoryMenu::init");
-    return false;
+namespace {
+
+const char* const kScreensKey = "VictoryMenu_generateAward";
+
+int fuelCost() {
+    GameLayer* layer = GameLayer::current;
+    if (!layer) return 0;
+    const GameBoard& board = layer->getBoard();
+    return LevelParams::getInstance()->getFuelCost(board.getLevelIndex(), board.getGameMode() == 1);
 }
 
-void VictoryMenu::generateAward(int) {
-    KAV_NOT_BUILT("VictoryMenu::generateAward");
+// Gears handed out here count for the gear quests, by name and level and by name alone.
+void countFoundGear(const VictoryMenu::Award& award) {
+    UserData* user = UserData::getInstance();
+    for (const std::string& key :
+         {"QuestTaskGearFind" + award.name + std::to_string(award.level), "QuestTaskGearFind" + award.name})
+        user->set<int>(key, user->get<int>(key, 0) + 1);
+}
+
+}  // namespace
+
+VictoryMenu::~VictoryMenu() = default;
+
+bool VictoryMenu::init(bool victory, int score, int stars) {
+    if (!Layer::init()) return false;
+    setKeyboardEnabled(true);
+    const std::string file = victory ? "victory.xml" : "defeat.xml";
+    generateAward(stars);
+    giveAwards();
+    NodeExt::load("ini/gamescene", file);
+    for (int i = 1; i <= stars; ++i) {
+        xmlLoader::erase_macro("gear" + std::to_string(i));
+        xmlLoader::erase_macro("level" + std::to_string(i));
+        xmlLoader::erase_macro("gearvisible" + std::to_string(i));
+    }
+
+    Node* menu = getChildByName("menu");
+    auto* close = menu ? dynamic_cast<mlMenuItem*>(menu->getChildByName("close")) : nullptr;
+    auto* restart = menu ? dynamic_cast<mlMenuItem*>(menu->getChildByName("restart")) : nullptr;
+    auto* cost = restart ? dynamic_cast<Label*>(restart->getChildByName("cost")) : nullptr;
+    if (close) close->setCallback([this](Ref* sender) { onClose(sender); });
+    if (restart) restart->setCallback([this](Ref* sender) { onRestart(sender); });
+    if (cost && GameLayer::current) cost->setString(std::to_string(fuelCost()));
+    if (Node* star = getChildByName("star" + std::to_string(stars))) star->setVisible(true);
+    if (auto* label = getNodeByPath<Label>(this, "score/value")) {
+        label->setString("0");
+        if (IntrusivePtr<ActionText> count =
+                ::create<ActionText>(1.0f, 0, score, std::string("@ "), std::string()))
+            label->runAction(count.get());
+    }
+
+    // Shrunk to fit the screen, never enlarged.
+    const Size design = Director::getInstance()->getOpenGLView()
+                            ? Director::getInstance()->getOpenGLView()->getDesignResolutionSize()
+                            : Director::getInstance()->getVisibleSize();
+    const Size content = getContentSize();
+    float scale = 1;
+    if (content.width > 0) scale = std::min(scale, design.width / content.width);
+    if (content.height > 0) scale = std::min(scale, design.height / content.height);
+    setScale(scale);
+
+    runEvent("run");
+    runEvent("stars" + std::to_string(stars));
+    return true;
+}
+
+ccMenuCallback VictoryMenu::getCallback(const std::string& description) {
+    for (int i = 0; i < 3; ++i)
+        if (description == "info" + std::to_string(i + 1))
+            return [this, i](Ref* sender) { showAwardInfo(sender, i); };
+    return NodeExt::getCallback(description);
+}
+
+void VictoryMenu::generateAward(int stars) {
+    UserData* user = UserData::getInstance();
+    const int screens = user->get<int>(kScreensKey, 0);
+    user->set<int>(kScreensKey, screens + 1);
+    if (screens == 0) {
+        _pendingAwards.push_back({"rate", 3});
+        _pendingAwards.push_back({"radius", 1});
+        _pendingAwards.push_back({"radius", 1});
+    } else if (screens == 1) {
+        if (stars >= 1) _pendingAwards.push_back({"power", 3});
+        if (stars >= 2) _pendingAwards.push_back({"rate", 3});
+        if (stars >= 3) _pendingAwards.push_back({"crit", 2});
+    } else {
+        for (int i = 0; i < stars; ++i) {
+            std::string name;
+            unsigned level = 0;
+            GearsBase::getInstance()->getRandomGear(name, level);
+            if (!name.empty() && level > 0) _pendingAwards.push_back({name, static_cast<int>(level)});
+        }
+    }
+    for (int i = 1; i <= stars && i <= static_cast<int>(_pendingAwards.size()); ++i) {
+        const Award& award = _pendingAwards[static_cast<size_t>(i - 1)];
+        xmlLoader::set_macro("gear" + std::to_string(i), award.name);
+        xmlLoader::set_macro("level" + std::to_string(i), std::to_string(award.level));
+        xmlLoader::set_macro("gearvisible" + std::to_string(i), "yes");
+    }
+    _shownAwards = _pendingAwards;
 }
 
 void VictoryMenu::giveAwards() {
-    KAV_NOT_BUILT("VictoryMenu::giveAwards");
+    InventoryGear* inventory = InventoryGear::getInstance();
+    bool handedOut = false;
+    for (Award& award : _pendingAwards) {
+        if (award.level <= 0) continue;
+        const unsigned level = static_cast<unsigned>(award.level);
+        if (inventory->getUsedSlots() >= inventory->capacity && !inventory->hasGear(award.name, level))
+            continue;
+        inventory->addGear(award.name, level);
+        countFoundGear(award);
+        handedOut = true;
+        award = Award();
+    }
+    _pendingAwards.erase(std::remove_if(_pendingAwards.begin(), _pendingAwards.end(),
+                                        [](const Award& award) { return award.level == 0; }),
+                         _pendingAwards.end());
+    if (handedOut) UserData::getInstance()->save();
 }
 
 bool VictoryMenu::canKeepAwards() const {
-    KAV_NOT_BUILT("VictoryMenu::canKeepAwards");
+    InventoryGear* inventory = InventoryGear::getInstance();
+    int needed = 0;
+    for (const Award& award : _pendingAwards)
+        if (!inventory->hasGear(award.name, static_cast<unsigned>(std::max(award.level, 0)))) ++needed;
+    const int used = inventory->getUsedSlots();
+    const int free = used >= inventory->capacity ? 0 : inventory->capacity - used;
+    return free >= needed;
+}
+
+bool VictoryMenu::tryLeave() {
+    if (canKeepAwards() || _offerMade) {
+        giveAwards();
+        return true;
+    }
+    _offerMade = true;
+    IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(false);
+    if (dialog) {
+        // Under the menu's own id: the inventory listens under 0 to buy the slots.
+        dialog->getAnswerListeners().add(static_cast<int>(getObjectId()),
+                                         [this](int answer) { return onExpandAnswer(answer); });
+        _offer = dialog.get();
+    } else {
+        onExpandAnswer(0);
+    }
     return false;
 }
 
-void VictoryMenu::tryLeave() {
-    KAV_NOT_BUILT("VictoryMenu::tryLeave");
+bool VictoryMenu::onExpandAnswer(int answer) {
+    if (answer == DialogConfirm::kConfirmed) return false;
+    // Declined: what fits now is handed out; the rest stays pending for the next way out and is lost
+    // with the screen.
+    giveAwards();
+    if (_action == kRestart) {
+        onRestart(nullptr);
+    } else if (_action == kClose) {
+        tryLeave();
+        leaveToMap();
+    }
+    return true;
 }
 
-bool VictoryMenu::onExpandAnswer(int) {
-    KAV_NOT_BUILT("VictoryMenu::onExpandAnswer");
-    return false;
+void VictoryMenu::leaveToMap() {
+    if (GameLayer::current)
+        GameScene::goToMap();
+    else
+        removeFromParent();
 }
 
 void VictoryMenu::onClose(Ref*) {
-    KAV_NOT_BUILT("VictoryMenu::onClose");
+    _action = kClose;
+    if (tryLeave()) leaveToMap();
 }
 
 void VictoryMenu::onRestart(Ref*) {
-    KAV_NOT_BUILT("VictoryMenu::onRestart");
+    _action = kRestart;
+    if (!tryLeave()) return;
+    if (!GameLayer::current) {
+        removeFromParent();
+        return;
+    }
+    if (fuelCost() <= ScoreCounter::getInstance()->get(ScoreCounter::kFuel)) {
+        runRestart();
+        return;
+    }
+    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(true, false, false);
+    if (!shop) return;
+    if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
+        scene->pushLayer(IntrusivePtr<Layer>(shop.get()), true);
 }
 
 void VictoryMenu::runRestart() {
-    KAV_NOT_BUILT("VictoryMenu::runRestart");
+    if (_restarting) return;
+    _restarting = true;
+    IntrusivePtr<VictoryMenu> self(this);
+    runAction(CallFunc::create([self] {
+        if (self->_offer) self->_offer->removeFromParent();
+        self->_offer.reset();
+        self->removeFromParent();
+        GameScene::restart();
+    }));
 }
 
-void VictoryMenu::showAwardInfo(Ref*, int) {
-    KAV_NOT_BUILT("VictoryMenu::showAwardInfo");
+void VictoryMenu::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
+    if (key != EventKeyboard::KeyCode::KEY_ESCAPE) return;
+    if (tryLeave()) leaveToMap();
+}
+
+void VictoryMenu::showAwardInfo(Ref*, int index) {
+    const std::string name = index >= 0 && index < static_cast<int>(_shownAwards.size())
+                                 ? _shownAwards[static_cast<size_t>(index)].name
+                                 : std::string("empty");
+    IntrusivePtr<Layer> layer = xmlLoader::load_node<Layer>("ini/unitinfo/levelaward_" + name + ".xml");
+    auto* scene = dynamic_cast<SmartScene*>(getScene());
+    if (scene && layer) scene->pushLayer(layer, true);
 }
 
 NS_CC_END

@@ -1,26 +1,60 @@
-// The result of a level: stars, score and awards, or the defeat.
+// The result of a level over the battle: the victory or defeat screen with its stars and score counted
+// up, the gear awards handed into the inventory, and the ways on: the map, a restart for the level's
+// fuel, or an award's description.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cocos2d.h"
+#include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/NodeExt.h"
 
 NS_CC_BEGIN
 
 class VictoryMenu : public Layer, public NodeExt {
 public:
+    struct Award {
+        std::string name;
+        int level = 0;  // 0: handed out
+    };
+    enum Action { kNone = 0, kRestart = 1, kClose = 2 };
+
     VictoryMenu() = default;
+    ~VictoryMenu() override;
     bool init(bool victory, int score, int stars);
     Node* asNode() override { return this; }
+    // "info1" to "info3", then the base descriptions.
+    ccMenuCallback getCallback(const std::string& description) override;
+    void onKeyReleased(EventKeyboard::KeyCode key, Event* event) override;
 
+    // The first two screens ever give fixed gears, later ones a random gear per star.
     void generateAward(int stars);
+    // Hands out what the inventory can take; each gear handed out counts for the gear quests.
     void giveAwards();
     bool canKeepAwards() const;
-    void tryLeave();
+    // The gate before every way out: false while the inventory expansion is being offered.
+    bool tryLeave();
     bool onExpandAnswer(int answer);
     void onClose(Ref* sender);
     void onRestart(Ref* sender);
+    // On the next action step, outside the button's callback.
     void runRestart();
     void showAwardInfo(Ref* sender, int index);
+
+    const std::vector<Award>& getShownAwards() const { return _shownAwards; }
+    const std::vector<Award>& getPendingAwards() const { return _pendingAwards; }
+    int getAction() const { return _action; }
+
+private:
+    void leaveToMap();
+
+    std::vector<Award> _shownAwards;
+    std::vector<Award> _pendingAwards;
+    int _action = kNone;
+    IntrusivePtr<Node> _offer;
+    bool _offerMade = false;
+    bool _restarting = false;
 };
 
 NS_CC_END

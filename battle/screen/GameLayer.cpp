@@ -9,6 +9,7 @@
 #include "battle/NotBuiltYet.h"
 #include "battle/effects/UnitShotEffects.h"
 #include "battle/items/BoxMenu.h"
+#include "battle/items/ChestIcon.h"
 #include "battle/items/ItemShop.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/menus/MenuCreateTower.h"
@@ -18,6 +19,7 @@
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveInfo.h"
 #include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
@@ -383,7 +385,6 @@ void GameLayer::setInputAllowed(bool allowed) {
     _inputAllowed = allowed;
 }
 
-
 int GameLayer::getCreepTotal() const {
     return _creepTotal;
 }
@@ -469,78 +470,6 @@ void GameLayer::openShop() {
     scene->pushLayer(shop, true);
     shop->setGlobalZOrder(2.0f);
     TutorialManager::getInstance()->dispatch("level_openshop");
-}
-
-
-
-
-
-
-void GameLayer::onUnitCreated(Unit*) {
-    KAV_NOT_BUILT("GameLayer::onUnitCreated");
-}
-
-void GameLayer::onUnitKilled(Unit*) {
-    KAV_NOT_BUILT("GameLayer::onUnitKilled");
-}
-
-void GameLayer::onWaveStarted(WaveInfo&) {
-    KAV_NOT_BUILT("GameLayer::onWaveStarted");
-}
-
-void GameLayer::revealWaveIcons() {
-    KAV_NOT_BUILT("GameLayer::revealWaveIcons");
-}
-
-void GameLayer::rollChestKills() {
-    KAV_NOT_BUILT("GameLayer::rollChestKills");
-}
-
-// Until the icons exist, a wave starts as soon as it is announced.
-void GameLayer::addWaveIcon(Vec2, WaveInfo&, float) {
-    KAV_NOT_BUILT("GameLayer::addWaveIcon");
-    WaveGenerator::getInstance()->setRunning(true);
-}
-
-void GameLayer::finishLevel(const LevelResult&) {
-    KAV_NOT_BUILT("GameLayer::finishLevel");
-}
-
-void GameLayer::showScoresAward(int, Vec2) {
-    KAV_NOT_BUILT("GameLayer::showScoresAward");
-}
-
-void GameLayer::arrangeUnitInfoIcons(UnitInfo*) {
-    KAV_NOT_BUILT("GameLayer::arrangeUnitInfoIcons");
-}
-
-void GameLayer::startWaveFromIcon(WaveIcon*, float, float) {
-    KAV_NOT_BUILT("GameLayer::startWaveFromIcon");
-}
-
-
-
-
-
-
-void GameLayer::panToWaveEntrance(const Vec2&) {
-    KAV_NOT_BUILT("GameLayer::panToWaveEntrance");
-}
-
-void GameLayer::removeWaveIcons() {
-    KAV_NOT_BUILT("GameLayer::removeWaveIcons");
-}
-
-void GameLayer::dispatchLevelStart() {
-    KAV_NOT_BUILT("GameLayer::dispatchLevelStart");
-}
-
-void GameLayer::addUnitInfoIcon(const std::string&) {
-    KAV_NOT_BUILT("GameLayer::addUnitInfoIcon");
-}
-
-void GameLayer::showResult(const LevelResult&) {
-    KAV_NOT_BUILT("GameLayer::showResult");
 }
 
 NS_CC_END

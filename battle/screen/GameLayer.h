@@ -17,6 +17,7 @@
 NS_CC_BEGIN
 
 class BoxMenu;
+class ChestIcon;
 class Decoration;
 class MenuCreateTower;
 class MenuTower;
@@ -74,6 +75,12 @@ public:
     float getWaveCooldown() const;
     int getStartWaveBonus() const;
     const std::vector<std::string>& getExcludedTowers() const;
+    // The level's progress: the icons of the announced wave, the chests dropped on the map, the kill
+    // numbers still to drop one, and whether the result is on its way.
+    const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return _waveIcons; }
+    const std::vector<IntrusivePtr<ChestIcon>>& getChests() const { return _chests; }
+    const std::vector<int>& getChestKills() const { return _chestKills; }
+    bool isLevelFinished() const { return _finished; }
 
     // Level; loadLevel ends with GameBoard::startGame.
     virtual void loadLevel(int levelIndex, const pugi::xml_node& root);
@@ -147,7 +154,7 @@ private:
     void panToWaveEntrance(const Vec2& entrance);
     void removeWaveIcons();
     void dispatchLevelStart();
-    void addUnitInfoIcon(const std::string& unitName);
+    void addUnitInfoIcon(Unit* unit);
     void showResult(const LevelResult& result);
 
     GameBoard _board;
@@ -188,6 +195,14 @@ private:
         IntrusivePtr<BoxMenu> box;
     };
     HeldBonusItem _heldBonusItem;
+    // Flow.
+    std::vector<IntrusivePtr<WaveIcon>> _waveIcons;
+    bool _firstWaveIcon = true;
+    std::vector<IntrusivePtr<ChestIcon>> _chests;
+    int _killCount = 0;
+    std::vector<int> _chestKills;
+    LevelResult _result;
+    bool _finished = false;
 };
 
 NS_CC_END

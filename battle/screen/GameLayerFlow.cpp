@@ -1,10 +1,242 @@
-// The game layer's side of the level's progress: shot effects on the map.
+// The game layer's side of the level's progress: wave icons and the early-start bonus, the opening of
+// input after the first icon, chests dropped by kills, the first meeting of a unit type, the boxes at
+// the first wave, hit effects on the map, and the level's end with its result screen.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
 #include "battle/effects/ShootsEffects.h"
+#include "battle/items/BoxMenu.h"
+#include "battle/items/ChestIcon.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/menus/MenuTower.h"
+#include "battle/menus/VictoryMenu.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/screen/UnitInfo.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
+#include "battle/waves/WaveInfo.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/resources/AudioEngine.h"
+#include "framework/scrolling/Scroller.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+// Input opens this long after the first wave icon: the entrance pan's wait and move.
+constexpr float kEntrancePanTime = 1.0f;
+constexpr float kResultDelay = 1.0f;
+constexpr float kStatDidShowDelay = 4.9f;
+constexpr int kFinaleLevel = 29;
+
+void dispatch(const std::string& event) {
+    TutorialManager::getInstance()->dispatch(event);
+}
+
+Size designSize() {
+    Director* director = Director::getInstance();
+    if (GLView* view = director->getOpenGLView()) return view->getDesignResolutionSize();
+    return director->getWinSize();
+}
+
+Vec2 unitInfoSlot(int index) {
+    return Vec2(designSize().width - 50, 550.0f - 75.0f * static_cast<float>(index));
+}
+
+}  // namespace
+
+// Wave icons ------------------------------------------------------------------------------------------
+
+void GameLayer::addWaveIcon(Vec2 entrance, WaveInfo& wave, float delay) {
+    IntrusivePtr<WaveIcon> icon = ::create<WaveIcon>(
+        entrance,
+        [this](WaveIcon* sender, float elapsed, float full) { startWaveFromIcon(sender, elapsed, full); },
+        delay, _waveCooldown);
+    if (!icon) {
+        // A wave without its icon would wait for ever: it starts at once.
+        log("cannot create wave icon at [%s]", pointToStr(entrance).c_str());
+        WaveGenerator::getInstance()->setRunning(true);
+        return;
+    }
+    icon->setName("waveicon");
+    _waveIcons.push_back(icon);
+    if (_interface) _interface->addChild(icon, 99);
+    if (_firstWaveIcon) {
+        _firstWaveIcon = false;
+        panToWaveEntrance(entrance);
+        dispatch("level" + toStr<unsigned>(static_cast<unsigned>(_board.getLevelIndex())) + "_enter");
+    }
+    dispatch("level_waveicon" + toStr<unsigned>(static_cast<unsigned>(std::max(wave.waveNumber, 0))));
+}
+
+// The scroller puts its own position and scale back on every frame, so a pan of the map would not last:
+// the map stays where the player left it, and only the timing of the pan is kept, after which touches
+// reach the battle and the pause and shop buttons answer.
+void GameLayer::panToWaveEntrance(const Vec2&) {
+    runAction(Sequence::create(DelayTime::create(kEntrancePanTime), CallFunc::create([this] {
+                                   setNormalTouchMode();
+                                   if (_menu) _menu->setEnabled(true);
+                               }),
+                               nullptr));
+}
+
+void GameLayer::startWaveFromIcon(WaveIcon* icon, float elapsed, float delay) {
+    IntrusivePtr<GameLayer> hold(this);
+    if (delay > 0.001f) {
+        const float ratio = std::clamp(elapsed / delay, 0.0f, 1.0f);
+        const int bonus = static_cast<int>(std::trunc(static_cast<float>(_startWaveBonus) * (1 - ratio)));
+        if (bonus > 0) {
+            ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, bonus, false);
+            showScoresAward(bonus, icon ? icon->getPosition() : Vec2::ZERO);
+        }
+    }
+    WaveGenerator::getInstance()->setRunning(true);
+    removeWaveIcons();
+    dispatch("level" + toStr<unsigned>(static_cast<unsigned>(_board.getLevelIndex())) + "_startwave");
+}
+
+void GameLayer::removeWaveIcons() {
+    // The icon that called back may be among them: they stay alive until this returns.
+    const std::vector<IntrusivePtr<WaveIcon>> icons = std::move(_waveIcons);
+    _waveIcons.clear();
+    for (const IntrusivePtr<WaveIcon>& icon : icons)
+        icon->removeFromParent();
+}
+
+void GameLayer::revealWaveIcons() {
+    for (const IntrusivePtr<WaveIcon>& icon : _waveIcons)
+        icon->setElapsed(std::max(icon->getElapsed(), icon->getAppearanceTime()));
+}
+
+void GameLayer::showScoresAward(int scores, Vec2 worldPoint) {
+    if (scores == 0) return;
+    xmlLoader::set_macro("scores", toStr<unsigned>(static_cast<unsigned>(scores)));
+    xmlLoader::set_macro("position", pointToStr(worldPoint));
+    IntrusivePtr<Node> award = xmlLoader::load_node("ini/gamescene/gearforwave.xml");
+    xmlLoader::erase_macro("scores");
+    xmlLoader::erase_macro("position");
+    if (award && _interface) _interface->addChild(award);
+}
+
+void GameLayer::onWaveStarted(WaveInfo& wave) {
+    if (wave.waveNumber == 0) {
+        for (const IntrusivePtr<BoxMenu>& box : _boxMenus) {
+            box->enableItems();
+            // On the first level the tutorial has the player open the box.
+            if (_board.getLevelIndex() != 0) {
+                box->open();
+                box->process();
+            }
+        }
+    }
+    dispatch("level_startwave" + toStr<unsigned>(static_cast<unsigned>(std::max(wave.waveNumber, 0))));
+    AudioEngine::getInstance()->playEffect("##wave_start##");
+}
+
+// Chests ----------------------------------------------------------------------------------------------
+
+void GameLayer::rollChestKills() {
+    _killCount = 0;
+    _chestKills.clear();
+    const int chests = std::rand() % 2 + 1;
+    const float quarter = static_cast<float>(_creepTotal) * 0.25f;
+    int low = static_cast<int>(std::trunc(quarter));
+    int high = static_cast<int>(std::trunc(quarter * 3.0f));
+    for (int i = 0; i < chests; ++i) {
+        std::uniform_int_distribution<int> draw(low, high);
+        const int kill = draw(RandomHelper::getEngine());
+        // The next draw comes from the larger part that the kill splits the range into; an empty range
+        // keeps its one value.
+        if (high == low)
+            high = kill;
+        else if (static_cast<float>(kill - low) / static_cast<float>(high - low) < 0.5f)
+            low = kill;
+        else
+            high = kill;
+        _chestKills.push_back(kill);
+    }
+    std::sort(_chestKills.begin(), _chestKills.end());
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { dispatchLevelStart(); }),
+                               nullptr));
+}
+
+void GameLayer::dispatchLevelStart() {
+    dispatch("level_start");
+    dispatch("level_start_" + toStr<unsigned>(static_cast<unsigned>(_board.getLevelIndex())));
+}
+
+void GameLayer::onUnitKilled(Unit* unit) {
+    // The first level drops no chest.
+    if (!unit || unit->getUnitType() != UNIT_TYPE_CREEP || _board.getLevelIndex() == 0) return;
+    ++_killCount;
+    if (_chestKills.empty() || _chestKills.front() > _killCount) return;
+    _chestKills.erase(_chestKills.begin());
+    IntrusivePtr<ChestIcon> chest = ::create<ChestIcon>(unit->getPosition());
+    if (!chest) return;
+    if (_scroller) _scroller->addChild(chest);
+    _chests.push_back(chest);
+}
+
+// Units met -------------------------------------------------------------------------------------------
+
+void GameLayer::onUnitCreated(Unit* unit) {
+    if (!unit) return;
+    if (unit->getUnitType() == UNIT_TYPE_TOWER) dispatch("level_buildtower");
+    const std::string& name = unit->getName();
+    if (!FileUtils::getInstance()->isFileExist("ini/unitinfo/" + name + ".xml")) return;
+    mlUserData* user = mlUserData::current();
+    if (!user) return;
+    const std::string key = "showunitinfo_" + name;
+    if (user->get<bool>(key, false)) return;
+    addUnitInfoIcon(unit);
+    user->set<bool>(key, true);
+    std::string met = user->get("createdunits", std::string());
+    if (!met.empty()) met += ",";
+    // Saved with the next save of the player's data.
+    user->set("createdunits", met + name);
+}
+
+void GameLayer::addUnitInfoIcon(Unit* unit) {
+    if (!_interface) return;
+    int index = 0;
+    for (Node* child : _interface->getChildren())
+        if (child->getName() == "unitinfo") ++index;
+    const Vec2 slot = unitInfoSlot(index);
+    xmlLoader::set_macro("infoicon_posx", toStr<float>(slot.x));
+    xmlLoader::set_macro("infoicon_posy", toStr<float>(slot.y));
+    IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit->getName());
+    xmlLoader::erase_macro("infoicon_posx");
+    xmlLoader::erase_macro("infoicon_posy");
+    if (!icon) return;
+    icon->setPosition(unit->getPosition());
+    _interface->addChild(icon);
+    icon->runEvent("appearance");
+}
+
+void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
+    if (!_interface) return;
+    int index = 0;
+    for (Node* child : _interface->getChildren()) {
+        if (child->getName() != "unitinfo" || child == leaving) continue;
+        child->runAction(Sequence::create(DelayTime::create(1.0f),
+                                          EaseBackOut::create(MoveTo::create(0.5f, unitInfoSlot(index))),
+                                          nullptr));
+        ++index;
+    }
+}
+
+// Hit effects -----------------------------------------------------------------------------------------
 
 void GameLayer::addShootsEffects(Unit* attacker, Unit* target, const std::string& effectText) {
     Node* objects = getObjects();
@@ -15,6 +247,54 @@ void GameLayer::addShootsEffects(Unit* attacker, Unit* target, const std::string
         if (z == 0) z = -static_cast<int>(std::trunc(effect->getPositionY()));
         objects->addChild(effect, z);
     }
+}
+
+// Level end -------------------------------------------------------------------------------------------
+
+void GameLayer::finishLevel(const LevelResult& result) {
+    _result = result;
+    const bool victory = result.livesAtEnd > 0;
+    if (_buildMenu) _buildMenu->hide();
+    if (_upgradeMenu) _upgradeMenu->hide();
+    if (_touchListener) {
+        _touchListener->setEnabled(false);
+        _eventDispatcher->removeEventListener(_touchListener);
+    }
+    setInputAllowed(false);
+    _speedFactor = 1.0f;
+    Director::getInstance()->getScheduler()->setTimeScale(1.0f);
+    if (_menu) _menu->setEnabled(false);
+    AudioEngine::getInstance()->playEffect(victory ? "##finish_level_win##" : "##finish_level_fail##");
+    const int level = _board.getLevelIndex();
+    mlUserData* user = mlUserData::current();
+    if (victory) {
+        dispatch("level_finished");
+        dispatch("level_finished_" + toStr<unsigned>(static_cast<unsigned>(level)));
+        if (level == kFinaleLevel && user) {
+            const int ending = user->get<int>("selecthystoryend", 1);
+            if (ending == 1) dispatch("theend1");
+            if (ending == 2) dispatch("theend2");
+        }
+    }
+    if (user) user->set("lastgameresult", victory ? "2" : "1");
+    if (_finished) return;
+    _finished = true;
+    runAction(Sequence::create(DelayTime::create(kResultDelay),
+                               CallFunc::create([this] { showResult(_result); }), nullptr));
+}
+
+void GameLayer::showResult(const LevelResult& result) {
+    unscheduleUpdate();
+    const bool victory = result.livesAtEnd > 0;
+    const int stars = result.stars;
+    const int score = static_cast<int>(
+        LevelParams::getInstance()->getGoldAward(_board.getLevelIndex(), stars, _board.getGameMode() == 1));
+    IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(victory, score, stars);
+    auto* scene = dynamic_cast<GameScene*>(getScene());
+    if (!scene || !menu) return;
+    scene->showEndLayer(IntrusivePtr<Layer>(menu.get()));
+    scene->runAction(Sequence::create(DelayTime::create(kStatDidShowDelay),
+                                      CallFunc::create([] { dispatch("level_stat_didshow"); }), nullptr));
 }
 
 NS_CC_END

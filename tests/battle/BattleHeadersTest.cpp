@@ -1,4 +1,5 @@
 // Every battle header compiles on its own terms and together with the others; the stand-in classes link.
+#include "battle/NotBuiltYet.h"
 #include "battle/board/BoardTypes.h"
 #include "battle/board/GameBoard.h"
 #include "battle/board/RouteGeometry.h"
@@ -70,13 +71,22 @@ TEST(BattleGroundwork, WavesStartWithoutIconsOnTheStandInLayer) {
     WaveGenerator::getInstance()->setRunning(false);
 }
 
+namespace {
+
+// A member still to be written, as the stand-ins are.
+bool standIn() {
+    KAV_NOT_BUILT("Standing::in");
+    return false;
+}
+
+}  // namespace
+
 TEST(BattleGroundwork, StandInsSayOnceWhatIsNotBuilt) {
     battletest::LogCapture log;
-    GameBoard board;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(board.applyBonusItem(Vec2::ZERO, "bonusitem_dynamit"));
+        EXPECT_FALSE(standIn());
     }
-    EXPECT_EQ(log.count("GameBoard::applyBonusItem not built yet"), 1);
+    EXPECT_EQ(log.count("Standing::in not built yet"), 1);
 }
 
 TEST(BattleGroundwork, RecordingLayerTakesTheBoardHooks) {
