@@ -39,7 +39,7 @@ protected:
         inapp::resetStore();
         ImageManager* images = ImageManager::getInstance();
         images->reset();
-        for (const char* sheet : {"images", "shop"})
+        for (const char* sheet : {"images", "shop", "inv"})
             images->load(std::string("images/") + sheet + ".plist", sheet);
         ASSERT_TRUE(images->getSpriteFrame("shop::card.png")) << "the game's art is not staged";
     }
