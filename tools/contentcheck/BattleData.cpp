@@ -115,7 +115,7 @@ std::vector<Finding> ContentChecker::checkBattleData() const {
     if (const Document* db = find("ini/database.xml")) {
         for (pugi::xml_node section : db->xml->document_element().children()) {
             const std::string tower = section.name();
-            if (tower == "creeps") continue;
+            if (tower == "creeps" || isItemSection(tower)) continue;
             struct Field {
                 const char* column;
                 std::function<std::string(pugi::xml_node)> read;

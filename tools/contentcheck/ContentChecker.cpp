@@ -195,7 +195,8 @@ std::vector<Finding> ContentChecker::checkAll() const {
     std::vector<Finding> all = unreadable_;
     for (auto part :
          {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues, &ContentChecker::checkFrames,
-          &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkBattleData}) {
+          &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkBattleData,
+          &ContentChecker::checkItemsData}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }

@@ -37,6 +37,9 @@ bool isKeySafe(const std::string& name, bool wholeKey);
 // The macro names that a text refers to, paired left to right as the loader pairs them.
 std::vector<std::string> macroReferences(const std::string& text);
 
+// Balance sections of the bonus items ("bonusitem_" + name): not towers.
+bool isItemSection(const std::string& name);
+
 class ContentChecker {
 public:
     ContentChecker(ContentPaths paths, ContentRules rules);
@@ -49,6 +52,7 @@ public:
     std::vector<Finding> checkTexts() const;
     std::vector<Finding> checkSounds() const;
     std::vector<Finding> checkBattleData() const;
+    std::vector<Finding> checkItemsData() const;
 
     // Alias -> plist path of every sheet the title loads: its description's atlases (and its own
     // "title" sheet) when the description exists, else every sheet that was generated.

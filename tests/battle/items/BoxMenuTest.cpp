@@ -275,7 +275,8 @@ TEST_F(BoxMenuTest, TheShopButtonPushesNothingWithoutAShop) {
     ASSERT_EQ(scene->getGroups().size(), groups + 1);
     EXPECT_NE(dynamic_cast<ItemShop*>(scene->getGroups().back().back().get()), nullptr);
     scene->getGroups().back().back()->removeFromParent();
-    removeResource("ini/layers/itemshop.xml");
+    // Unreadable (the staged game behind the fixtures has a real one, so it is not merely removed).
+    writeResource("ini/layers/itemshop.xml", "");
     const size_t left = scene->getGroups().size();
     box->getCallback("itemshop")(nullptr);
     EXPECT_EQ(scene->getGroups().size(), left);

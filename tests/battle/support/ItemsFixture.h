@@ -80,14 +80,10 @@ protected:
         ScoreCounter::getInstance()->reload();
     }
 
-    // A resource written or removed anew: the data caches of the folder go with it, so nothing stale
-    // is read in its place.
+    // A resource written anew: the data caches of the folder go with it, so nothing stale is read in
+    // its place. The staged game stands behind the fixtures, so a file is made unreadable, not removed.
     void writeResource(const std::string& relative, const std::string& content) {
         folder().writeFile("Resources/" + relative, content);
-        forgetCaches();
-    }
-    void removeResource(const std::string& relative) {
-        folder().remove("Resources/" + relative);
         forgetCaches();
     }
     void forgetCaches() {

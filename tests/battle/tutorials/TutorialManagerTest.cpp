@@ -192,7 +192,8 @@ TEST_F(TutorialManagerTest, ABrokenTutorialFileIsClosedAtTheNextDispatch) {
 }
 
 TEST_F(TutorialManagerTest, WithoutTheFileEveryDispatchIsFalse) {
-    removeResource("ini/tutorial/tutorials.xml");
+    // Unreadable: the staged game behind the fixtures has a real one, so it is not merely removed.
+    writeResource("ini/tutorial/tutorials.xml", "");
     manager()->reset();
     for (const char* event : {"ev_start", "ev_done", "ev_tap", "level0_enter"})
         EXPECT_FALSE(dispatch(event)) << event;
