@@ -9,10 +9,9 @@
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/LayerExt.h"
+#include "framework/widgets/DialogConfirm.h"
 
 NS_CC_BEGIN
-
-class DialogConfirm;
 
 class EveryDayAward : public LayerExt {
 public:

@@ -1,0 +1,129 @@
+#include "campaign/quests/EveryDayAward.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QuestScreenFixture.h"
+#include "framework/widgets/DialogConfirm.h"
+
+using namespace cocos2d;
+
+namespace questtest {
+namespace {
+
+class EveryDayAwardTest : public QuestScreenTest {
+protected:
+    int64_t today() const { return now / 86400; }
+
+    // The last award `days` days ago (0: never), with that stored number.
+    void lastAward(int days, const std::string& number) {
+        if (days > 0) store()->set(EveryDayAward::kDayKey, std::to_string(today() - days));
+        if (days < 0) store()->set(EveryDayAward::kDayKey, std::to_string(today() + 3));
+        store()->set(EveryDayAward::kNumberKey, number);
+    }
+};
+
+TEST_F(EveryDayAwardTest, TheDayDecidesTheAward) {
+    struct Case {
+        const char* what;
+        int daysAgo;  // 0: never, -1: the clock was set back
+        const char* stored;
+        unsigned number;  // 0: none today
+    };
+    const Case cases[] = {
+        {"first start", 0, "", 1},     {"yesterday 5", 1, "5", 6}, {"yesterday 6", 1, "6", 1},
+        {"three days ago", 3, "4", 1}, {"today", -2, "3", 0},      {"clock set back", -1, "3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wipeSave();
+        if (c.daysAgo == -2)
+            store()->set(EveryDayAward::kDayKey, std::to_string(today()));
+        else
+            lastAward(c.daysAgo, c.stored);
+        store()->set(EveryDayAward::kNumberKey, c.stored);
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        EXPECT_EQ(award ? award->getNumber() : 0u, c.number);
+    }
+    for (const char* stored : {"abc", "-1", "99999999999"}) {
+        SCOPED_TRACE(stored);
+        lastAward(1, stored);
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        ASSERT_TRUE(award);
+        EXPECT_GE(award->getNumber(), 1u);
+        EXPECT_LE(award->getNumber(), 6u);
+    }
+}
+
+TEST_F(EveryDayAwardTest, GearAndCurrencyAreHandedOutAndTheDayIsSaved) {
+    IntrusivePtr<EveryDayAward> first = ::create<EveryDayAward>();
+    ASSERT_TRUE(first);
+    scene->pushLayer(first, true);
+    first->onGet(first);
+    EXPECT_TRUE(inventory()->hasGear("power", 4));
+    restart();
+    EXPECT_EQ(store()->get(EveryDayAward::kDayKey), std::to_string(today()));
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "1");
+    EXPECT_FALSE(::create<EveryDayAward>()) << "once a day";
+
+    lastAward(1, "5");
+    store()->save();
+    IntrusivePtr<EveryDayAward> sixth = ::create<EveryDayAward>();
+    ASSERT_TRUE(sixth);
+    sixth->onGet(sixth);
+    sixth->onGet(sixth);
+    restart();
+    EXPECT_EQ(gold(), 2000) << "paid once and saved";
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "6");
+}
+
+TEST_F(EveryDayAwardTest, FullInventoryAsksFirstAndACancelUsesTheDay) {
+    // An idle twin: the gear joins its stack without asking.
+    inventory()->addGear("power", 4);
+    setFreeSlots(0);
+    IntrusivePtr<EveryDayAward> twin = ::create<EveryDayAward>();
+    twin->onGet(twin);
+    EXPECT_EQ(inventory()->gears.size(), 2u);
+
+    // No twin and no room: the offer (none can be shown here), and the award stays open.
+    inventory()->removeGear(inventory()->gears.front());
+    inventory()->removeGear(inventory()->gears.front());
+    inventory()->addGear("crit", 1);
+    lastAward(1, "1");
+    setFreeSlots(0);
+    IntrusivePtr<EveryDayAward> second = ::create<EveryDayAward>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getNumber(), 2u);
+    second->onGet(second);
+    EXPECT_FALSE(inventory()->hasGear("radius", 5));
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "1") << "not used yet";
+
+    // Confirmed while still full changes nothing; confirmed with room hands it out; the dialog's
+    // closing cancel afterwards changes nothing.
+    EXPECT_FALSE(second->onExpandAnswer(DialogConfirm::kConfirmed));
+    EXPECT_FALSE(inventory()->hasGear("radius", 5));
+    setFreeSlots(1);
+    second->onExpandAnswer(DialogConfirm::kConfirmed | DialogConfirm::kDontAskTicked);
+    second->onExpandAnswer(DialogConfirm::kCancelled);
+    EXPECT_TRUE(inventory()->hasGear("radius", 5));
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "2");
+
+    // A cancel gives the day's award up; the next day goes on with the cycle.
+    now += 86400;
+    setFreeSlots(0);
+    IntrusivePtr<EveryDayAward> third = ::create<EveryDayAward>();
+    ASSERT_TRUE(third);
+    third->onGet(third);
+    EXPECT_TRUE(third->onExpandAnswer(DialogConfirm::kCancelled));
+    EXPECT_FALSE(inventory()->hasGear("rate", 6));
+    restart();
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "3");
+    now += 86400;
+    IntrusivePtr<EveryDayAward> fourth = ::create<EveryDayAward>();
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->getNumber(), 4u);
+}
+
+}  // namespace
+}  // namespace questtest
