@@ -1,0 +1,157 @@
+// The game's own inventory screen, drawn headless from the staged data and compared with the pictures in
+// reference/: the screen with stacks, a running timer, an attached gear and a selection; a gear dragged
+// halfway to the panel; the offer of more slots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "app/gear/GearsBase.h"
+#include "app/gear/InventoryGear.h"
+#include "app/gear/TowerEquipment.h"
+#include "app/gear/WallClock.h"
+#include "campaign/inventory/InventoryGearList.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/InventoryScene.h"
+#include "campaign/inventory/UnitDetails.h"
+#include "campaign/inventory/UnitMenu.h"
+#include "engine/support/ImageTest.h"
+#include "framework/foundations/Factory.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/ProgramTest.h"
+#include "framework/widgets/DialogConfirm.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class InventoryPicture : public kavtest::ProgramTest {
+protected:
+    static constexpr int64_t kNow = 1'700'000'000;
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path staged = KAV_RESOURCES_DIR;
+        if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "the game's art is not staged";
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("inventorypicture", {.enter = true, .savesInside = true}));
+        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
+            if (entry.path().filename() != "pc")
+                fs::create_symlink(entry.path(), root / "Resources" / entry.path().filename());
+        FileUtils::getInstance()->purgeCachedEntries();
+        captureLog();
+        freshUserData();
+        setWallClock([] { return kNow; });
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_TRUE(stage->view());
+        ImageManager::getInstance()->reset();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage("en");
+        Factory* factory = Factory::getInstance();
+        factory->registerType<InventoryGearList>("gearlist");
+        factory->registerType<UnitMenu>("unitlist");
+        factory->registerType<UnitDetails>("unitdetails");
+        ScoreCounter::getInstance()->reload();
+        GearsBase::getInstance()->reload();
+        mlTowersInfo::getInstance()->clear();
+        mlTowersInfo::getInstance()->load();
+        InventoryGear::getInstance()->reload();
+    }
+
+    void TearDown() override {
+        scene.reset();
+        stage.reset();
+        ImageManager::getInstance()->reset();
+        setWallClock({});
+        mlUserData::unload();
+        UserData::getInstance()->clear();
+        InventoryGear::getInstance()->reload();
+        ScoreCounter::getInstance()->reload();
+        ProgramTest::TearDown();
+    }
+
+    // Three Whetstones, two Mainsprings, a Lucky Knot an hour into its upgrade, a Spyglass and a Keen
+    // Rune; a Whetstone of level 2 on the Bolt Thrower; 700 glimmers.
+    void fill() {
+        InventoryGear* inventory = InventoryGear::getInstance();
+        for (int i = 0; i < 3; ++i)
+            inventory->addGear("power", 1);
+        inventory->addGear("power", 2);
+        inventory->addGear("rate", 2);
+        inventory->addGear("rate", 2);
+        inventory->addGear("crit", 3);
+        inventory->addGear("radius", 4);
+        inventory->addGear("critvalue", 1);
+        for (const GearItemPtr& gear : inventory->getGears()) {
+            if (gear->name == "crit") {
+                gear->state = GearItem::Upgrading;
+                gear->total = 3600;
+                gear->remaining = 3545;
+                gear->start = kNow - 55;
+            }
+        }
+        for (const GearItemPtr& gear : inventory->getGears())
+            if (gear->name == "power" && gear->level == 2)
+                TowerEquipment::getInstance()->attachGear("bolter", gear);
+        ScoreCounter::getInstance()->add(ScoreCounter::kGold, 700);
+    }
+
+    InventoryLayer* open() {
+        scene = create<InventoryScene>();
+        if (!scene) return nullptr;
+        stage->run(scene, 40);
+        return dynamic_cast<InventoryLayer*>(scene->getMainLayer().get());
+    }
+
+    GearIcon* icon(InventoryLayer* layer, const std::string& name) const {
+        return dynamic_cast<GearIcon*>(layer->getGearList()->getItemByName(name));
+    }
+    static Vec2 world(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<InventoryScene> scene;
+};
+
+TEST_F(InventoryPicture, StacksTimerAttachedGearAndSelection) {
+    fill();
+    InventoryLayer* layer = open();
+    ASSERT_TRUE(layer);
+    GearIcon* rate = icon(layer, "rate");
+    ASSERT_TRUE(rate);
+    rate->activate();
+    stage->run(nullptr, 2);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory"));
+}
+
+TEST_F(InventoryPicture, WhetstoneDraggedHalfwayToTheBoltThrower) {
+    fill();
+    InventoryLayer* layer = open();
+    ASSERT_TRUE(layer);
+    GearIcon* power = icon(layer, "power");
+    ASSERT_TRUE(power);
+    Vec2 slot;
+    ASSERT_TRUE(layer->getUnitDetails()->slotPosition("rate", slot));
+    const Vec2 from = world(power);
+    const Vec2 to = layer->getUnitDetails()->convertToWorldSpace(slot);
+    InputInjection::touchBegan(1, from);
+    InputInjection::touchMoved(1, from + Vec2(30, 0));
+    InputInjection::touchMoved(1, from + Vec2(40, 0));
+    InputInjection::touchMoved(1, (from + to) * 0.5f);
+    stage->run(nullptr, 10);
+    ASSERT_TRUE(layer->getGearList()->isDragging());
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory_drag"));
+    InputInjection::touchEnded(1, (from + to) * 0.5f);
+}
+
+TEST_F(InventoryPicture, OfferOfMoreSlots) {
+    fill();
+    InventoryLayer* layer = open();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(InventoryLayer::showExpandDialog(true));
+    stage->run(nullptr, 30);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory_expand"));
+}
+
+}  // namespace
