@@ -14,10 +14,10 @@
 #include "app/gear/WallClock.h"
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
-#include "campaign/inventory/InventoryScene.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
 #include "engine/support/ImageTest.h"
+#include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
@@ -98,11 +98,14 @@ protected:
         ScoreCounter::getInstance()->add(ScoreCounter::kGold, 700);
     }
 
+    // The inventory's own layer on a scene, without the counters bar above it: the bar is the shops'
+    // and has pictures of its own.
     InventoryLayer* open() {
-        scene = create<InventoryScene>();
-        if (!scene) return nullptr;
+        IntrusivePtr<InventoryLayer> layer = create<InventoryLayer>(InventoryLayer::kLayoutPath);
+        if (!layer) return nullptr;
+        scene = create<SmartScene>(IntrusivePtr<Layer>(layer));
         stage->run(scene, 40);
-        return dynamic_cast<InventoryLayer*>(scene->getMainLayer().get());
+        return layer.get();
     }
 
     GearIcon* icon(InventoryLayer* layer, const std::string& name) const {
@@ -111,7 +114,7 @@ protected:
     static Vec2 world(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
     std::unique_ptr<kavtest::OffscreenStage> stage;
-    IntrusivePtr<InventoryScene> scene;
+    IntrusivePtr<SmartScene> scene;
 };
 
 TEST_F(InventoryPicture, StacksTimerAttachedGearAndSelection) {
