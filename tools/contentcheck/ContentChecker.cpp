@@ -196,7 +196,7 @@ std::vector<Finding> ContentChecker::checkAll() const {
     for (auto part :
          {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues, &ContentChecker::checkFrames,
           &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkBattleData,
-          &ContentChecker::checkItemsData}) {
+          &ContentChecker::checkItemsData, &ContentChecker::checkQuestData}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }

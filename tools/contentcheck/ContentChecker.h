@@ -6,6 +6,7 @@
 //  - every text id has a text in every language column;
 //  - every ##macro## of the sounds is defined, and every sound file it names was built;
 //  - the battle's data: towers, units, the balance tables, the chest, the level files and table.
+//  - the quests: the tree and its order, task and award kinds, gears with levels, amounts, the gold frame.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -53,6 +54,7 @@ public:
     std::vector<Finding> checkSounds() const;
     std::vector<Finding> checkBattleData() const;
     std::vector<Finding> checkItemsData() const;
+    std::vector<Finding> checkQuestData() const;
 
     // Alias -> plist path of every sheet the title loads: its description's atlases (and its own
     // "title" sheet) when the description exists, else every sheet that was generated.
