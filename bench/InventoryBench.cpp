@@ -1,0 +1,156 @@
+// The inventory screen with 100 gears (the base capacity: fifty stacks of two, fifty empty cells) from
+// the game's own layout and sheets at 1366 x 768: opening it, the rebuild of grid and panel after one
+// change of the inventory, and a frame while a gear is dragged, against the baseline of the same screen's
+// frame with nothing dragged.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "app/gear/GearsBase.h"
+#include "app/gear/InventoryGear.h"
+#include "app/gear/WallClock.h"
+#include "campaign/inventory/InventoryGearList.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/UnitDetails.h"
+#include "campaign/inventory/UnitMenu.h"
+#include "cocos2d.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/Factory.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
+
+USING_NS_CC;
+
+#ifndef KAV_RESOURCES_DIR
+#define KAV_RESOURCES_DIR "Resources"
+#endif
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class InventoryBenchScreen {
+public:
+    InventoryBenchScreen() {
+        if (!folder.ok()) std::abort();
+        kavtest::silenceLog();
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({"Resources/", std::string(KAV_RESOURCES_DIR) + "/"});
+        files->purgeCachedEntries();
+        mlUserData::unload();
+        setWallClock([] { return 1'700'000'000; });
+        view = GLViewImpl::createOffscreen("inventory", 1366, 768);
+        if (!view) std::abort();
+        view->retain();
+        Director::getInstance()->setOpenGLView(view);
+        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
+        Factory* factory = Factory::getInstance();
+        factory->registerType<InventoryGearList>("gearlist");
+        factory->registerType<UnitMenu>("unitlist");
+        factory->registerType<UnitDetails>("unitdetails");
+        Language::getInstance()->onCreate();
+        GearsBase::getInstance()->reload();
+        mlTowersInfo::getInstance()->clear();
+        mlTowersInfo::getInstance()->load();
+        InventoryGear* inventory = InventoryGear::getInstance();
+        inventory->reload();
+        const char* names[] = {"power", "rate", "radius", "crit", "critvalue"};
+        for (int i = 0; i < 100; ++i)
+            inventory->addGear(names[i % 5], static_cast<unsigned int>(1 + (i / 10) % 10));
+    }
+
+    ~InventoryBenchScreen() {
+        scene.reset();
+        layer.reset();
+        Director* director = Director::getInstance();
+        director->purgeDirector();
+        director->setOpenGLView(nullptr);
+        view->end();
+        view->release();
+        Director::destroyInstance();
+        ImageManager::getInstance()->reset();
+        setWallClock({});
+        UserData::getInstance()->clear();
+        InventoryGear::getInstance()->reload();
+        mlUserData::unload();
+        kavtest::stopLog();
+    }
+
+    void show() {
+        layer = create<InventoryLayer>(InventoryLayer::kLayoutPath);
+        if (!layer) std::abort();
+        scene = create<SmartScene>(IntrusivePtr<Layer>(layer));
+        Director::getInstance()->runWithScene(scene);
+        frames(30);
+    }
+
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Director::getInstance()->drawScene(kFrame);
+    }
+
+    // A press on the first stack and a move sideways, where the grid cannot scroll: the gear is lifted.
+    Vec2 startDrag() {
+        mlMenuItem* first = layer->getGearList()->getItems().front();
+        const Vec2 from = first->getParent()->convertToWorldSpace(first->getPosition());
+        InputInjection::touchBegan(1, from);
+        InputInjection::touchMoved(1, from + Vec2(30, 0));
+        InputInjection::touchMoved(1, from + Vec2(40, 0));
+        if (!layer->getGearList()->isDragging()) std::abort();
+        return from + Vec2(40, 0);
+    }
+
+    kavtest::ProgramFolder folder{"inventory-bench", {.enter = true, .savesInside = true}};
+    GLViewImpl* view = nullptr;
+    IntrusivePtr<InventoryLayer> layer;
+    IntrusivePtr<SmartScene> scene;
+};
+
+void BM_InventoryOpen(benchmark::State& state) {
+    InventoryBenchScreen screen;
+    for (auto _ : state) {
+        IntrusivePtr<InventoryLayer> layer = create<InventoryLayer>(InventoryLayer::kLayoutPath);
+        if (!layer) std::abort();
+        benchmark::DoNotOptimize(layer.get());
+    }
+}
+BENCHMARK(BM_InventoryOpen)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryRebuildAfterOneChange(benchmark::State& state) {
+    InventoryBenchScreen screen;
+    screen.show();
+    for (auto _ : state)
+        InventoryGear::getInstance()->changedListeners.notify();
+    if (screen.layer->getGearList()->getItems().size() != 100) std::abort();
+}
+BENCHMARK(BM_InventoryRebuildAfterOneChange)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryFrame(benchmark::State& state) {
+    InventoryBenchScreen screen;
+    screen.show();
+    for (auto _ : state)
+        Director::getInstance()->drawScene(kFrame);
+}
+BENCHMARK(BM_InventoryFrame)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryFrameWhileDragging(benchmark::State& state) {
+    InventoryBenchScreen screen;
+    screen.show();
+    Vec2 at = screen.startDrag();
+    float step = 1;
+    for (auto _ : state) {
+        at.x += step;
+        step = -step;
+        InputInjection::touchMoved(1, at);
+        Director::getInstance()->drawScene(kFrame);
+    }
+    InputInjection::touchCancelled(1, at);
+}
+BENCHMARK(BM_InventoryFrameWhileDragging)->Unit(benchmark::kMillisecond);
+
+}  // namespace
