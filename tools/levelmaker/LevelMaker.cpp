@@ -171,6 +171,14 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         painted.append_attribute("y") = num(height - place.attribute("y").as_double()).c_str();
     }
 
+    // The map's props: the painter keeps its own trees and rocks off them as off the places.
+    for (pugi::xml_node prop : level.child("decorations").children()) {
+        if (prop.type() != pugi::node_element) continue;
+        pugi::xml_node painted = picture.append_child("place");
+        painted.append_attribute("x") = num(prop.attribute("x").as_double()).c_str();
+        painted.append_attribute("y") = num(height - prop.attribute("y").as_double()).c_str();
+    }
+
     for (pugi::xml_node child : level.children())
         if (child.type() == pugi::node_element && std::string(child.name()) != "routes" &&
             std::string(child.name()) != "towerplaces")

@@ -3,7 +3,8 @@
 // routes the board walks:
 //  - the level file: routes with their main, left and right lanes resampled every 40 px, the tower
 //    places, and every other element of the source (modes, waves, units, decorations) as written;
-//  - the painter's description: the main lanes and the places with y counted downward.
+//  - the painter's description: the main lanes, and the places and the props (decorations) that its
+//    scatter keeps clear of, with y counted downward.
 // Source coordinates are the board's (origin bottom-left, y up).
 #include <string>
 #include <vector>

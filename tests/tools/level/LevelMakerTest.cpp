@@ -68,6 +68,7 @@ const char* const kSource = R"(<level width="1366" height="768" act="summer" see
   </towerplaces>
   <normal startscore="250" healths="10"/>
   <waves><wave name="eelwhip" count="3" healthrate="1" routeindex="1"/></waves>
+  <decorations><windmill x="600" y="200" action="RotateBy[1,90]"/></decorations>
 </level>)";
 
 TEST(LevelMaker, TheLevelFileAndThePaintingShareEveryRoutePoint) {
@@ -117,6 +118,13 @@ TEST(LevelMaker, TheLevelFileAndThePaintingShareEveryRoutePoint) {
     EXPECT_EQ(painter.child("map").child("place").attribute("y").as_double(), 268);
     EXPECT_EQ(map.child("normal").attribute("startscore").as_int(), 250);
     EXPECT_STREQ(map.child("waves").child("wave").attribute("name").value(), "eelwhip");
+
+    // A prop is carried over as written, and the painter keeps its own scatter off it like off a place.
+    EXPECT_STREQ(map.child("decorations").child("windmill").attribute("action").value(), "RotateBy[1,90]");
+    pugi::xml_node prop = painter.child("map").last_child();
+    EXPECT_STREQ(prop.name(), "place");
+    EXPECT_EQ(prop.attribute("x").as_double(), 600);
+    EXPECT_EQ(prop.attribute("y").as_double(), 568);
 }
 
 TEST(LevelMaker, RefusesWhatItCannotRead) {

@@ -1,0 +1,106 @@
+// The shipped battle screens as a new player first sees them, drawn headless from the staged game data
+// and compared with their reference pictures: the loading scene half way through its bar, and the first
+// frame of level 0 with its map, the rubble on its blocked place, the tower places and the counters.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/data/Achievements.h"
+#include "app/data/Collection.h"
+#include "app/data/ScoreCounter.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/screen/LevelLoadingScene.h"
+#include "battle/screen/TowerPlace.h"
+#include "battle/waves/WaveGenerator.h"
+#include "engine/support/ImageTest.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/ProgramTest.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class BattleScreenPicture : public kavtest::ProgramTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("screenpicture", {.enter = true, .savesInside = true}));
+        FileUtils* files = FileUtils::getInstance();
+        _searchPaths = files->getSearchPaths();
+        files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
+        files->purgeCachedEntries();
+        freshUserData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage("en");
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+        Achievements::getInstance()->clear();
+        Achievements::getInstance()->load();
+        WaveGenerator::getInstance()->reset();
+        // Every sheet the title loads, as it has when a battle opens.
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"title", "game", "gameother", "images", "towers", "units", "fx"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        srand(7);
+    }
+
+    void TearDown() override {
+        ImageManager::getInstance()->reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        Achievements::getInstance()->clear();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        ProgramTest::TearDown();
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+    }
+
+private:
+    std::vector<std::string> _searchPaths;
+};
+
+TEST_F(BattleScreenPicture, TheLoadingSceneHalfWayThroughItsBar) {
+    kavtest::OffscreenStage stage(683, 384, 1366, 768);
+    ASSERT_NE(stage.view(), nullptr);
+    IntrusivePtr<LevelLoadingScene> scene = ::create<LevelLoadingScene>(0, 0);
+    ASSERT_NE(scene, nullptr);
+    // The first frame enters the scene; then 5.05 s of frames: the speaker has walked in, the bubble
+    // faded in, the bar is half full.
+    stage.run(scene, 102, 0.05f);
+    ASSERT_NE(scene->getBar(), nullptr);
+    EXPECT_NEAR(scene->getBar()->getPercentage(), 50.0f, 0.01f);
+    EXPECT_FALSE(scene->isBattleStarted());
+    Node* speaker = scene->getChildByName("ch_lampwright");
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_TRUE(speaker->isVisible());
+    EXPECT_EQ(speaker->getNumberOfRunningActions(), 0);
+    EXPECT_NE(scene->getChildByName("cloud"), nullptr);
+    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "loading_scene"));
+}
+
+TEST_F(BattleScreenPicture, TheFirstFrameOfLevelZero) {
+    kavtest::OffscreenStage stage(683, 384, 1366, 768);
+    ASSERT_NE(stage.view(), nullptr);
+    IntrusivePtr<GameScene> scene = ::create<GameScene>(0, 0);
+    ASSERT_NE(scene, nullptr);
+    stage.run(scene, 1);
+
+    GameLayer* layer = GameLayer::current;
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getBackground(), nullptr);
+    EXPECT_EQ(layer->getMapSize(), Size(1366, 768));
+    int places = 0;
+    for (Node* child : layer->getObjects()->getChildren())
+        if (dynamic_cast<TowerPlace*>(child)) ++places;
+    EXPECT_EQ(places, 4);
+    EXPECT_NE(layer->getObjects()->getChildByName("boulder"), nullptr);
+    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "level0_first_frame"));
+}
+
+}  // namespace
