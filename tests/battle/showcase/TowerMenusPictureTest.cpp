@@ -1,0 +1,126 @@
+// The build bar and the upgrade menu as a new player first sees them: the shipped first level and menus
+// from the staged game data, headless, against reference/build_menu.png and reference/upgrade_menu.png.
+// The bar over the first place with the bolt thrower picked (its confirmation, description and range),
+// then the same tower built and tapped (its upgrade and sale with their prices, and its range).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "battle/board/RouteGeometry.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/menus/MenuTower.h"
+#include "battle/screen/GameScene.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
+#include "engine/support/ImageTest.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/scrolling/Scroller.h"
+#include "framework/support/ProgramFolder.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void run(int frames) {
+    for (int i = 0; i < frames; ++i)
+        Director::getInstance()->drawScene(kFrame);
+}
+
+void tap(GameLayer* game, const Vec2& mapPoint) {
+    const Vec2 at = game->getScroller()->convertToWorldSpace(mapPoint);
+    IntrusivePtr<Touch> touch = ::make<Touch>();
+    touch->setTouchInfo(1, at.x, at.y);
+    game->onTouchesBegan({touch.get()}, nullptr);
+    game->onTouchesEnded({touch.get()}, nullptr);
+}
+
+}  // namespace
+
+TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
+    namespace fs = std::filesystem;
+    const fs::path staged = KAV_RESOURCES_DIR;
+    if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "no staged game data";
+    const fs::path launch = fs::current_path();
+    {
+        kavtest::OffscreenStage stage(683, 384, 1366, 768);
+        ASSERT_NE(stage.view(), nullptr);
+        resetScreenSizeOfPoints();
+        kavtest::ProgramFolder folder("menus", {.enter = true, .savesInside = true});
+        ASSERT_TRUE(folder.ok());
+        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
+            if (entry.path().filename() != "pc")
+                fs::create_symlink(entry.path(), folder.root() / "Resources" / entry.path().filename());
+        FileUtils::getInstance()->purgeCachedEntries();
+        mlUserData::unload();
+        ScoreCounter::getInstance()->reload();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage("en");
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"game", "gameother", "images", "towers", "units", "fx", "splash"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        mlTowersInfo* towers = mlTowersInfo::getInstance();
+        towers->clear();
+        towers->load();
+        towers->unlockTowers();
+        WaveGenerator::getInstance()->reset();
+        std::srand(7);
+
+        IntrusivePtr<GameScene> scene = ::create<GameScene>(0, 0);
+        ASSERT_TRUE(scene);
+        GameLayer* game = scene->getGameLayer();
+        ASSERT_TRUE(game);
+        stage.run(scene, 1);
+        // Waves wait: the picture shows the menus, not the Murk.
+        WaveGenerator::getInstance()->setRunning(false);
+        game->setInputAllowed(true);
+        run(30);
+
+        tap(game, Vec2(470, 461));
+        run(30);
+        MenuCreateTower* build = game->getBuildMenu();
+        ASSERT_TRUE(build && !build->isHidden());
+        ASSERT_TRUE(build->getItem("bolter"));
+        build->getItem("bolter")->activate();
+        run(30);
+        ASSERT_TRUE(build->getConfirmItem() && build->getConfirmItem()->isVisible());
+        ASSERT_TRUE(isRangeCircleShown());
+        EXPECT_TRUE(build->getUnavailableItem("coil")->isVisible());  // excluded on the first level
+        fs::current_path(launch);
+        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "build_menu"));
+        fs::current_path(folder.root());
+
+        const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
+        build->getConfirmItem()->activate();
+        IntrusivePtr<Unit> tower = game->getBoard().findUnitByName("bolter");
+        ASSERT_TRUE(tower);
+        EXPECT_EQ(ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney), gold - 70);
+        run(40);
+        tap(game, Vec2(470, 470));
+        run(30);
+        MenuTower* upgrade = game->getUpgradeMenu();
+        ASSERT_TRUE(upgrade && !upgrade->isHidden());
+        EXPECT_TRUE(upgrade->getItem("upgrade")->isVisible());
+        fs::current_path(launch);
+        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "upgrade_menu"));
+        fs::current_path(folder.root());
+
+        scene->removeAllChildren();
+        scene.reset();
+        Director::getInstance()->purgeDirector();
+        images->reset();
+        mlTowersInfo::getInstance()->clear();
+        mlUserData::unload();
+    }
+    resetScreenSizeOfPoints();
+    fs::current_path(launch);
+}
