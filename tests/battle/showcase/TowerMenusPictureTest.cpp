@@ -29,6 +29,9 @@ using namespace cocos2d;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// The menus are what is judged: the level under them (props, icons the flow of the level adds) may change
+// a little of the picture without failing it, a menu missing a part may not.
+constexpr double kMenuTolerance = 0.01;
 
 void run(int frames) {
     for (int i = 0; i < frames; ++i)
@@ -96,7 +99,8 @@ TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
         ASSERT_TRUE(isRangeCircleShown());
         EXPECT_TRUE(build->getUnavailableItem("coil")->isVisible());  // excluded on the first level
         fs::current_path(launch);
-        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "build_menu"));
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage.view(), "../battle/showcase", "build_menu", 8, kMenuTolerance));
         fs::current_path(folder.root());
 
         const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
@@ -111,7 +115,8 @@ TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
         ASSERT_TRUE(upgrade && !upgrade->isHidden());
         EXPECT_TRUE(upgrade->getItem("upgrade")->isVisible());
         fs::current_path(launch);
-        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "upgrade_menu"));
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage.view(), "../battle/showcase", "upgrade_menu", 8, kMenuTolerance));
         fs::current_path(folder.root());
 
         scene->removeAllChildren();
