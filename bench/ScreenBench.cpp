@@ -1,0 +1,120 @@
+// Opening a battle: the shipped level 0 built from its files (the level file, the units and their
+// descriptions, the screen's descriptions and the map image) into a battle scene and drawn once, as the
+// loading scene hands over to it. The sheets are in, as the title leaves them. The baseline draws one
+// frame of a battle already open, so the difference is the cost of opening it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/data/Achievements.h"
+#include "app/data/Collection.h"
+#include "app/data/ScoreCounter.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/waves/WaveGenerator.h"
+#include "cocos2d.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
+
+USING_NS_CC;
+
+#ifndef KAV_RESOURCES_DIR
+#define KAV_RESOURCES_DIR "Resources"
+#endif
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class BattleBenchScreen {
+public:
+    BattleBenchScreen() {
+        if (!folder.ok()) std::abort();
+        kavtest::silenceLog();
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
+        files->purgeCachedEntries();
+        mlUserData::unload();
+        view = GLViewImpl::createOffscreen("battle", 1366, 768);
+        if (!view) std::abort();
+        view->retain();
+        Director::getInstance()->setOpenGLView(view);
+        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
+        Language::getInstance()->onCreate();
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+        Achievements::getInstance()->clear();
+        Achievements::getInstance()->load();
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"title", "game", "gameother", "images", "towers", "units", "fx"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        srand(3);
+    }
+
+    ~BattleBenchScreen() {
+        Director* director = Director::getInstance();
+        director->purgeDirector();
+        director->setOpenGLView(nullptr);
+        view->end();
+        view->release();
+        Director::destroyInstance();
+        ImageManager::getInstance()->reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        Achievements::getInstance()->clear();
+        mlUserData::unload();
+        kavtest::stopLog();
+    }
+
+    // The battle goes and the textures only it held with it, so the next open reads its map image again.
+    static void closeBattle() {
+        Director* director = Director::getInstance();
+        director->replaceScene(Scene::create());
+        director->drawScene(kFrame);
+        director->getTextureCache()->removeUnusedTextures();
+        if (GameLayer::current) std::abort();
+    }
+
+    // The battle of level 0 replaces whatever runs, and its first frame is drawn.
+    static void openLevelZero() {
+        IntrusivePtr<GameScene> scene = ::create<GameScene>(0, 0);
+        if (!scene || !GameLayer::current) std::abort();
+        Director* director = Director::getInstance();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        director->drawScene(kFrame);
+    }
+
+    kavtest::ProgramFolder folder{"battle-screen-bench", {.enter = true, .savesInside = true}};
+    GLViewImpl* view = nullptr;
+};
+
+void BM_BattleOpenToFirstFrame(benchmark::State& state) {
+    BattleBenchScreen screen;
+    // The first open writes the "dat/" caches; the timed ones read them, as every launch after the first.
+    BattleBenchScreen::openLevelZero();
+    for (auto _ : state) {
+        state.PauseTiming();
+        BattleBenchScreen::closeBattle();
+        state.ResumeTiming();
+        BattleBenchScreen::openLevelZero();
+    }
+}
+BENCHMARK(BM_BattleOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BattleFrameOfAnOpenBattle(benchmark::State& state) {
+    BattleBenchScreen screen;
+    BattleBenchScreen::openLevelZero();
+    for (auto _ : state)
+        Director::getInstance()->drawScene(kFrame);
+}
+BENCHMARK(BM_BattleFrameOfAnOpenBattle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
