@@ -10,6 +10,8 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "app/reset/ProgressReset.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/CompanionFiles.h"
 #include "battle/events/BattleEvents.h"
 #include "battle/items/ItemShop.h"
 #include "campaign/quests/QuestManager.h"
@@ -20,6 +22,8 @@
 #include "campaign/inventory/InventoryScene.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
@@ -79,6 +83,7 @@ const std::vector<StartupScene>& startupScenes() {
          }},
         // The first level in normal mode, through its loading scene.
         {"game0", [] { return IntrusivePtr<Scene>(create<LevelLoadingScene>(0, 0)); }},
+        {"map", [] { return IntrusivePtr<Scene>(create<MapScene>()); }},
     };
     return scenes;
 }
@@ -105,6 +110,14 @@ const std::vector<void (*)()>& startupSingletons() {
     return singletons;
 }
 
+// The map's settings buttons reach the shell's full-screen toggle and the website link.
+void installCampaignHooks() {
+    MapLayer::screenModeHook = [](mlMenuItem* item) {
+        if (auto* app = dynamic_cast<AppDelegate*>(Application::getInstance())) app->toggleFullscreen(item);
+    };
+    MapLayer::advertisersHook = [] { launchWebsiteUrl(); };
+}
+
 }  // namespace
 
 std::vector<std::string> startupTypeKeys() {
@@ -119,6 +132,7 @@ void registerStartupTypes(Factory& factory) {
         type.add(factory, type.key);
     // A reset of all progress forgets the tutorials shown, so they run again from the first.
     ProgressReset::setStep(ProgressReset::Step::Tutorials, [] { TutorialManager::getInstance()->reset(); });
+    installCampaignHooks();
 }
 
 std::vector<std::string> startupSceneNames() {

@@ -16,6 +16,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/SplashScene.h"
 #include "app/shell/StartupRegistry.h"
+#include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/mlUserData.h"
@@ -54,9 +55,10 @@ TitleLayer* titleOnTop(Director* director) {
     return scene ? dynamic_cast<TitleLayer*>(scene->getMainLayer().get()) : nullptr;
 }
 
-// From the end of the splash to the title after its bar; shown receives the title layer.
-void expectTitleLoadsAndStays(StartedGame& game, const std::string& referenceName,
-                              TitleLayer** shown = nullptr) {
+// From the end of the splash to the title after its bar, and on to the world map the title pushes once
+// its disappearance has played; shown receives the title layer.
+void expectTitleLoadsThenTheMap(StartedGame& game, const std::string& referenceName,
+                                TitleLayer** shown = nullptr) {
     Director* director = game.director();
     game.runUntil(7.8f);
     EXPECT_FALSE(titleOnTop(director));
@@ -76,13 +78,27 @@ void expectTitleLoadsAndStays(StartedGame& game, const std::string& referenceNam
     ASSERT_TRUE(game.waitFor([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
     for (const auto& [plist, name] : title->getAtlases())
         EXPECT_TRUE(ImageManager::getInstance()->scopes().front().sheets.count(name)) << plist;
-    // No world map yet: the title stays after its bar, and the back key does not take it away.
+    // The title as its bar leaves.
+    EXPECT_TRUE(game.matchesReference(referenceName));
+
+    const float barGone = game.elapsed;
+    ASSERT_TRUE(game.runFramesUntil([&] { return director->getSceneStackSize() == 3; }, 2.0f))
+        << "no world map after the title";
+    EXPECT_NEAR(game.elapsed - barGone, 0.8f, 3 * StartedGame::kFrame);
+    game.runUntil(game.elapsed + 0.1f);
+    auto* map = dynamic_cast<MapScene*>(director->getRunningScene());
+    ASSERT_TRUE(map);
+    // The back key on the map asks before leaving; "no" keeps the game and the map.
     InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
     InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
-    game.runUntil(game.elapsed + 2.0f);
-    EXPECT_EQ(titleOnTop(director), title);
-    EXPECT_EQ(director->getSceneStackSize(), 2);
-    EXPECT_TRUE(game.matchesReference(referenceName));
+    ASSERT_EQ(map->getGroups().size(), 2u);
+    auto* dialog = dynamic_cast<DialogConfirm*>(map->getGroups().back().back().get());
+    ASSERT_TRUE(dialog);
+    dialog->answer(false);
+    game.runUntil(game.elapsed + 0.5f);
+    EXPECT_EQ(map->getGroups().size(), 1u);
+    EXPECT_EQ(director->getRunningScene(), map);
+    EXPECT_FALSE(director->isEndRequested());
 }
 
 }  // namespace
@@ -124,7 +140,7 @@ TEST(StartupTest, SplashPagesThenTheTitleWithItsLoadingBar) {
         EXPECT_EQ(splash->getPagesLeft(), 1u);
         EXPECT_TRUE(game.matchesReference("splash2"));
 
-        expectTitleLoadsAndStays(game, "title");
+        expectTitleLoadsThenTheMap(game, "title");
     });
 }
 
@@ -137,7 +153,7 @@ TEST(StartupTest, RussianStartFindsTheLanguageFolderAndTheRussianTitle) {
                   (std::vector<std::string>{"Resources/pc/", "Resources/ru/", "Resources/"}));
         EXPECT_EQ(Language::getInstance()->string("shop_caption"), "Рынок искр");
         TitleLayer* title = nullptr;
-        expectTitleLoadsAndStays(game, "title_ru", &title);
+        expectTitleLoadsThenTheMap(game, "title_ru", &title);
         ASSERT_TRUE(title);
         auto* logo = dynamic_cast<Sprite*>(title->getChildByName("logo"));
         SpriteFrame* russian = ImageManager::getInstance()->getSpriteFrame("title::logo_ru.png");

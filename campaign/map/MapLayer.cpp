@@ -1,0 +1,428 @@
+#include "campaign/map/MapLayer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/services/ServiceEmulations.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "campaign/map/LaunchGameLayer.h"
+#include "campaign/map/MapNeighbours.h"
+#include "campaign/map/MapOffer.h"
+#include "campaign/map/MapPath.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/resources/AudioEngine.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/widgets/DialogConfirm.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+mlUserData& store() {
+    return *UserData::getInstance();
+}
+
+// A whole decimal, or false for any other text.
+bool parseInt(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+// The stored float, or the default (with a log line) when the text is no number.
+float storedFloat(const char* key, float defaultValue) {
+    const std::string text = store().get(key);
+    if (text.empty()) return defaultValue;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
+        log("MapLayer: stored %s is no number [%s]", key, text.c_str());
+        return defaultValue;
+    }
+    return value;
+}
+
+// The flags' menu: a press on a flag also starts a pan of the map, and a press that became a drag opens
+// nothing.
+class MapFlagsMenu : public ScrollMenu {
+public:
+    explicit MapFlagsMenu(MapLayer* owner, LifeToken::Watch alive)
+        : _owner(owner), _alive(std::move(alive)) {}
+
+    bool onTouchBegan(Touch* touch, Event* event) override {
+        if (!ScrollMenu::onTouchBegan(touch, event)) return false;
+        _drag = false;
+        if (owner()) owner()->onTouchesBegan({touch}, event);
+        return true;
+    }
+    void onTouchMoved(Touch* touch, Event* event) override {
+        if (MapLayer* map = owner()) {
+            map->onTouchesMoved({touch}, event);
+            if (!_drag && touch->getStartLocation().distance(touch->getLocation()) > kDragDistance) {
+                _drag = true;
+                if (_pressedItem) _pressedItem->unselected();
+                _selectedItem.reset();
+                _pressedItem.reset();
+            }
+        }
+        if (!_drag) ScrollMenu::onTouchMoved(touch, event);
+    }
+    void onTouchEnded(Touch* touch, Event* event) override {
+        if (owner()) owner()->onTouchesEnded({touch}, event);
+        if (_drag)
+            ScrollMenu::onTouchCancelled(touch, event);
+        else
+            ScrollMenu::onTouchEnded(touch, event);
+    }
+    void onTouchCancelled(Touch* touch, Event* event) override {
+        if (owner()) owner()->onTouchesEnded({touch}, event);
+        ScrollMenu::onTouchCancelled(touch, event);
+    }
+
+private:
+    MapLayer* owner() const { return _alive.expired() ? nullptr : _owner; }
+    // As far as the scroller's pans count as drags.
+    static constexpr float kDragDistance = 50.0f;
+
+    MapLayer* _owner;
+    LifeToken::Watch _alive;
+    bool _drag = false;
+};
+
+}  // namespace
+
+std::function<void(mlMenuItem*)> MapLayer::screenModeHook;
+std::function<void()> MapLayer::advertisersHook;
+
+MapLayer::MapLayer() {
+    setName("maplayer");
+}
+
+MapLayer::~MapLayer() {
+    if (_questsListening) mapNeighbours::removeQuestsListener(static_cast<int>(_ID));
+}
+
+std::vector<MapLocation> MapLayer::readLocations(const pugi::xml_node& list) {
+    std::vector<MapLocation> result;
+    for (pugi::xml_node child : list.children()) {
+        if (child.type() != pugi::node_element) continue;
+        MapLocation location;
+        if (!child.attribute("pos"))
+            log("MapLayer: location [%d] of [%s] has no pos", static_cast<int>(result.size()), list.name());
+        location.position = strToPoint(child.attribute("pos").as_string("0x0"));
+        location.controlA = strToPoint(child.attribute("controlA").as_string("0x0"));
+        location.controlB = strToPoint(child.attribute("controlB").as_string("0x0"));
+        location.dependence = -1;
+        if (pugi::xml_attribute dependence = child.attribute("dependence")) {
+            long value = 0;
+            if (parseInt(dependence.as_string(), value))
+                location.dependence = static_cast<int>(value);
+            else
+                log("MapLayer: location dependence is no number [%s]", dependence.as_string());
+        }
+        result.push_back(location);
+    }
+    return result;
+}
+
+void MapLayer::load(const pugi::xml_node& root) {
+    NodeExt::load(root);
+    pugi::xml_node main = root.child("locations");
+    _available = -1;
+    if (pugi::xml_attribute available = main.attribute("availabled")) {
+        long value = 0;
+        if (parseInt(available.as_string(), value))
+            _available = static_cast<int>(value);
+        else
+            log("MapLayer: availabled is no number [%s]; every location is open", available.as_string());
+    }
+    _locations = readLocations(main);
+    _bonusLocations = readLocations(root.child("locations_add"));
+    if (_available == -1) _available = static_cast<int>(_locations.size());
+}
+
+bool MapLayer::init() {
+    if (!LayerExt::init()) return false;
+    setKeyboardEnabled(true);
+
+    xmlLoader::set_macro("ratemebutton_visible", "no");
+    NodeExt::load(kDirectory, kFile);
+    xmlLoader::erase_macro("ratemebutton_visible");
+
+    _map = getChildByName("map");
+    if (!_map) {
+        log("MapLayer: no node [map] in [%s/%s]", kDirectory, kFile);
+        return false;
+    }
+    createScroller();
+
+    _flagsMenu = make<MapFlagsMenu>(this, _life.watch());
+    if (_flagsMenu && !_flagsMenu->init()) _flagsMenu.reset();
+    if (_flagsMenu) {
+        _flagsMenu->setPosition(Vec2::ZERO);
+        _map->addChild(_flagsMenu, 1);
+    }
+
+    _questsMenu = getNodeByPath<ScrollMenu>(this, "questsmenu");
+    mapNeighbours::updateQuests();
+    buildQuestsMenu();
+    mapNeighbours::addQuestsListener(static_cast<int>(_ID), [alive = _life.watch(), this] {
+        if (!alive.expired()) buildQuestsMenu();
+    });
+    _questsListening = true;
+
+    auto* touches = EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
+    touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
+    touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+    // A lost touch would leave the scroller counting a finger that is gone.
+    touches->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+
+    buildFlags();
+    AudioEngine::getInstance()->playMusic("##music_map##");
+    tapjoy::requestPoints();
+    setDispatchKey(false);
+    addPromoIcons();
+    return true;
+}
+
+void MapLayer::createScroller() {
+    // The stored view: the scroller takes its target from the node as it is initialised, and the zoom
+    // about that very point clamps the scale while keeping the point. The position is clamped to the map
+    // when the scroller enters the stage.
+    const Vec2 position(storedFloat("map_position_x", kDefaultX), storedFloat("map_position_y", kDefaultY));
+    const float scale = storedFloat("map_position_scale", kDefaultScale);
+    _scroller = make<Scroller>();
+    if (!_scroller) return;
+    _scroller->setPosition(position);
+    if (!_scroller->init()) {
+        _scroller.reset();
+        return;
+    }
+    _scroller->setVisibleSize(Director::getInstance()->getWinSize());
+    _scroller->setMaximumScale(kMaximumScale);
+    _scroller->setScrollableSize(_map->getContentSize());
+    _scroller->setAnchorPoint(Vec2::ZERO);
+    IntrusivePtr<Node> keep = _map;
+    _map->removeFromParentAndCleanup(false);
+    _scroller->addChild(_map);
+    _scroller->setName("scroller");
+    addChild(_scroller, -1);
+    _scroller->zoomAt(scale, position);
+    _scroller->update(0);
+}
+
+void MapLayer::saveView() {
+    if (!_scroller) return;
+    // The view the scroller is putting in place: the node follows it on the next frame.
+    store().set("map_position_x", toStr<float>(_scroller->getTargetPosition().x));
+    store().set("map_position_y", toStr<float>(_scroller->getTargetPosition().y));
+    store().set("map_position_scale", toStr<float>(_scroller->getTargetScale()));
+}
+
+void MapLayer::onEnter() {
+    LayerExt::onEnter();
+    enableMenu(true);
+    if (_flagsMenu) _flagsMenu->setEnabled(true);
+    runAction(
+        Sequence::create(CallFunc::create([] { TutorialManager::getInstance()->dispatch("map_enter"); }),
+                         CallFunc::create([this] { requestOffer(); }), nullptr));
+}
+
+void MapLayer::enableMenu(bool enabled) {
+    if (auto* menu = dynamic_cast<Menu*>(getChildByName("menu"))) menu->setEnabled(enabled);
+}
+
+bool MapLayer::setProperty(int id, const std::string& value) {
+    if (id != xmlLoader::kPropertyEnabled) return false;
+    if (_flagsMenu) _flagsMenu->setEnabled(strToBool(value));
+    return true;
+}
+
+void MapLayer::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+    if (_scroller) _scroller->touchesBegan(touches);
+}
+
+void MapLayer::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+    if (_scroller) _scroller->touchesMoved(touches);
+}
+
+void MapLayer::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+    if (!_scroller) return;
+    _scroller->touchesEnded(touches);
+    saveView();
+}
+
+void MapLayer::buildFlags() {
+    for (Node* dot : _pathDots)
+        dot->removeFromParent();
+    _pathDots.clear();
+    if (_flagsMenu) _flagsMenu->removeAllItems();
+
+    const int passed = store().get<int>("level_passed", 0);
+    const std::string key = "map_level_" + toStr(passed) + "_pathshowed";
+    const bool fresh = store().get<int>(key, 0) == 0;
+    buildList(_locations, 0, false, passed, fresh);
+    buildList(_bonusLocations, kBonusBase, true, passed, fresh);
+    store().set(key, "1");
+}
+
+void MapLayer::buildList(const std::vector<MapLocation>& list, int base, bool bonus, int passed, bool fresh) {
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const MapLocation& location = list[i];
+        const int level = base + i;
+        xmlLoader::set_macro("fuel_for_level", toStr(fuelCost(level)));
+        IntrusivePtr<mlMenuItem> flag = createFlag(level, location.dependence, location.position, bonus);
+        if (flag && _flagsMenu) _flagsMenu->addItem(flag);
+        if (!bonus && level > 0) drawPath(level, fresh && level == passed, level <= passed);
+        if (!flag) continue;
+        if (i == passed) {
+            const std::string appearance = "map_level_appearance" + toStr(level);
+            if (store().get<int>(appearance, 1) != 0) {
+                store().set(appearance, "no");
+                flag->runEvent("appearance");
+            }
+            flag->runEvent("showself");
+        } else if (i == passed - 1) {
+            const std::string first = "map_level_appearancepassed" + toStr(level);
+            if (store().get<int>(first, 1) != 0) {
+                flag->runEvent("firstappearance");
+                store().set(first, "no");
+            }
+        }
+    }
+}
+
+IntrusivePtr<mlMenuItem> MapLayer::createFlag(int level, int dependence, const Vec2& position, bool bonus) {
+    mlUserData& data = store();
+    const int passed = data.get<int>("level_passed", 0);
+    const bool complete = data.isLevelComplete(level);
+    const int stars = data.getLevelStars(level, 0) + data.getLevelStars(level, 1);
+    const int required = dependence == -1 ? level : dependence;
+
+    std::string file;
+    if (complete)
+        file = stars > 3 ? "ini/mapscene/flag2.xml" : "ini/mapscene/flag1.xml";
+    else if (required > passed)
+        file = "ini/mapscene/flag0_nonactive.xml";
+    else
+        file = level >= kBonusBase ? "ini/mapscene/flag3_bonus.xml" : "ini/mapscene/flag0.xml";
+
+    xmlLoader::set_macro("flag_position", pointToStr(position));
+    for (int n = 1; n <= stars; ++n)
+        xmlLoader::set_macro("star_visible" + toStr(n), "yes");
+    IntrusivePtr<mlMenuItem> flag = xmlLoader::load_node<mlMenuItem>(file);
+    xmlLoader::erase_macro("flag_position");
+    for (int n = 1; n <= stars; ++n)
+        xmlLoader::erase_macro("star_visible" + toStr(n));
+
+    if (!flag) {
+        log("MapLayer: no flag for level %d from [%s]", level, file.c_str());
+        return flag;
+    }
+    flag->setCallback([alive = _life.watch(), this, level, bonus](Ref* sender) {
+        if (!alive.expired()) onFlagClicked(sender, level, bonus);
+    });
+    flag->setPosition(position);
+    return flag;
+}
+
+void MapLayer::drawPath(int level, bool animated, bool passed) {
+    if (level < 1 || level >= static_cast<int>(_locations.size()) || !_map) return;
+    const MapLocation& previous = _locations[level - 1];
+    const MapLocation& current = _locations[level];
+    const std::vector<Vec2> dots =
+        pathPoints(previous.position, previous.controlA, previous.controlB, current.position);
+    if (dots.empty()) return;
+    const float step = 2.0f / static_cast<float>(dots.size());
+    for (size_t k = 0; k < dots.size(); ++k) {
+        Sprite* dot = nullptr;
+        if (SpriteFrame* frame = ImageManager::getInstance()->getSpriteFrame(kDotFrame))
+            dot = Sprite::createWithSpriteFrame(frame);
+        else
+            dot = Sprite::create(kDotFrame);
+        if (!dot) {
+            log("Sprite with resource [%s] not created.", kDotFrame);
+            continue;
+        }
+        dot->setPosition(dots[k]);
+        dot->setOpacity(passed ? 255 : kFutureDotOpacity);
+        _map->addChild(dot, 0);
+        _pathDots.push_back(dot);
+        if (!animated) continue;
+        xmlLoader::set_macro("predelay", toStr<float>(static_cast<float>(k) * step + 2));
+        IntrusivePtr<Action> action = xmlLoader::load_action_from_file(kDotAction);
+        xmlLoader::erase_macro("predelay");
+        if (action) dot->runAction(action);
+    }
+}
+
+void MapLayer::onFlagClicked(Ref* sender, int level, bool bonus) {
+    if (level == -1) {
+        if (_locations.empty()) return;
+        level = std::min(store().get<int>("level_passed", 0), static_cast<int>(_locations.size()) - 1);
+    } else if (!bonus && level >= _available) {
+        IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(kLockedDialog, "noname", false);
+        if (dialog) pushWindow(dialog);
+        return;
+    }
+    if (_flagsMenu) _flagsMenu->setEnabled(false);
+    if (ScoreCounter::getInstance()->get(ScoreCounter::kFuel) < fuelCost(level)) {
+        openShop(sender);
+        return;
+    }
+    pushWindow(::create<LaunchGameLayer>(static_cast<unsigned>(level)));
+}
+
+int MapLayer::fuelCost(int level) const {
+    return LevelParams::getInstance()->getFuelCost(level, false);
+}
+
+void MapLayer::buildQuestsMenu() {
+    if (!_questsMenu) return;
+    _questsMenu->removeAllItems();
+    for (const IntrusivePtr<mlMenuItem>& icon : mapNeighbours::activeQuestIcons())
+        _questsMenu->addItem(icon);
+    _questsMenu->align(_questsMenu->getCols());
+    const bool overflow = _questsMenu->getContentSize().height > _questsMenu->getScissorRect().size.height;
+    for (const char* arrow : {"menu/up", "menu/dw"})
+        if (Node* node = getNodeByPath(_questsMenu, arrow)) node->setVisible(overflow);
+}
+
+void MapLayer::addPromoIcons() {
+    auto* promoMenu = getNodeByPath<ScrollMenu>(this, "promomenu");
+    if (!promoMenu) return;
+    if (IntrusivePtr<mlMenuItem> standing = mapNeighbours::standingPromoIcon()) promoMenu->addItem(standing);
+    const std::string text = store().get("appgratiscurrentoffer");
+    if (!text.empty()) {
+        appgratis::Offer offer;
+        IntrusivePtr<mlMenuItem> icon;
+        if (offerFromText(offer, text)) icon = mapNeighbours::promoIcon(offer);
+        if (icon)
+            promoMenu->addItem(icon);
+        else
+            store().set("appgratiscurrentoffer", "");
+    }
+    promoMenu->align(promoMenu->getCols());
+}
+
+bool MapLayer::pushWindow(const IntrusivePtr<Layer>& window, bool exclusive) {
+    auto* scene = dynamic_cast<SmartScene*>(getScene());
+    if (!scene || !window) return false;
+    scene->pushLayer(window, exclusive);
+    return true;
+}
+
+NS_CC_END

@@ -1,0 +1,148 @@
+// The world map: the valley picture that pans and zooms, one flag per level at its location with the
+// dotted road to the next, the quest and promotion icons, and the menu of the map's commands. The map is
+// built anew with every map scene; "openalllevels" rebuilds its flags in place.
+//
+// Levels count from 0: location i of "locations" is level i, location i of "locations_add" is the bonus
+// level 100 + i. "level_passed" is the level the player plays next.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/services/ServiceEmulations.h"
+#include "cocos2d.h"
+#include "framework/foundations/IntrusivePtr.h"
+#include "framework/loader/LayerExt.h"
+#include "framework/scrolling/ScrollMenu.h"
+#include "framework/scrolling/Scroller.h"
+#include "framework/widgets/mlMenuItem.h"
+
+NS_CC_BEGIN
+
+struct MapLocation {
+    // The "level_passed" the flag needs to be active; -1: the location's own level.
+    int dependence = -1;
+    Vec2 position;
+    // The control points of the road from this location to the next main one.
+    Vec2 controlA;
+    Vec2 controlB;
+};
+
+class MapLayer : public LayerExt {
+public:
+    static constexpr const char* kDirectory = "ini/mapscene";
+    static constexpr const char* kFile = "layer.xml";
+    static constexpr const char* kDotFrame = "images::point.png";
+    static constexpr const char* kDotAction = "ini/mapscene/actionpath.xml";
+    static constexpr const char* kLockedDialog = "ini/dialogs/dialog_level_locked.xml";
+    static constexpr const char* kExitDialog = "ini/dialogs/gameexit.xml";
+    static constexpr const char* kClearDialog = "ini/dialogs/clear_userdata.xml";
+    static constexpr int kBonusBase = 100;
+    // Opacity of the dots of a road not walked yet.
+    static constexpr GLubyte kFutureDotOpacity = 48;
+    // The stored view when there is none.
+    static constexpr float kDefaultX = 0;
+    static constexpr float kDefaultY = -200;
+    static constexpr float kDefaultScale = 1.3f;
+    static constexpr float kMaximumScale = 2;
+
+    MapLayer();
+    ~MapLayer() override;
+
+    bool init() override;
+    void onEnter() override;
+
+    using NodeExt::load;
+    // Applies the description with the map on the loading stack and reads its locations.
+    void load(const pugi::xml_node& root) override;
+    using NodeExt::setProperty;
+    // "enabled" switches the flags.
+    bool setProperty(int id, const std::string& value) override;
+    ccMenuCallback getCallback(const std::string& description) override;
+
+    // Flags and roads, from scratch.
+    void buildFlags();
+    IntrusivePtr<mlMenuItem> createFlag(int level, int dependence, const Vec2& position, bool bonus);
+    // The road from main location level - 1 to location level.
+    void drawPath(int level, bool animated, bool passed);
+    // level -1: the next level, no lock test.
+    virtual void onFlagClicked(Ref* sender, int level, bool bonus);
+    void buildQuestsMenu();
+
+    void onTouchesBegan(const std::vector<Touch*>& touches, Event* event);
+    void onTouchesMoved(const std::vector<Touch*>& touches, Event* event);
+    void onTouchesEnded(const std::vector<Touch*>& touches, Event* event);
+    void onKeyReleased(EventKeyboard::KeyCode key, Event* event) override;
+
+    // The commands (MapLayerCommands.cpp).
+    virtual void goBack();
+    virtual void openInventory(Ref* sender);
+    virtual void openShop(Ref* sender);
+    virtual void openWiki(Ref* sender);
+    virtual void openGearShop(Ref* sender);
+    virtual void openUnitInfo(Ref* sender);
+    virtual void openItemShop(Ref* sender, const std::string& path);
+    virtual void showExitDialog();
+    virtual void askClearUserData(Ref* sender);
+    virtual void openSettings(Ref* sender);
+    virtual void openCredits(Ref* sender);
+    virtual void openRateMe(Ref* sender);
+    virtual void changeLanguage(const std::string& code);
+    virtual void scrollQuests(Ref* sender, int cells);
+    virtual void openAllLevels(Ref* sender);
+    virtual void toggleScreenMode(Ref* sender);
+    virtual void openRecords(Ref* sender);
+    virtual void openAdvertisers(Ref* sender);
+    // The exit dialog's "yes".
+    virtual void quitGame();
+    // The exit dialog's listener: quits on a confirming answer only (the dialog also says 2 as it closes).
+    bool onExitAnswer(int answer);
+    bool onClearUserDataAnswer(int answer);
+
+    // Promotion offers: the request made on every entry, the hand-over from any thread, the handling.
+    void requestOffer();
+    void onOfferArrived(const appgratis::Offer& offer);
+    void handleOffer(const appgratis::Offer& offer);
+
+    // The hooks of the application shell for "screenmode" and "advertisers".
+    static std::function<void(mlMenuItem*)> screenModeHook;
+    static std::function<void()> advertisersHook;
+
+    Node* getMap() const { return _map; }
+    Scroller* getScroller() const { return _scroller; }
+    ScrollMenu* getFlagsMenu() const { return _flagsMenu; }
+    ScrollMenu* getQuestsMenu() const { return _questsMenu; }
+    const std::vector<MapLocation>& getLocations() const { return _locations; }
+    const std::vector<MapLocation>& getBonusLocations() const { return _bonusLocations; }
+    const std::vector<Node*>& getPathDots() const { return _pathDots; }
+    int getAvailable() const { return _available; }
+
+protected:
+    // The level's fuel cost in normal mode.
+    virtual int fuelCost(int level) const;
+    // Pushes the window on the map's scene; false when either is missing.
+    bool pushWindow(const IntrusivePtr<Layer>& window, bool exclusive = true);
+
+private:
+    static std::vector<MapLocation> readLocations(const pugi::xml_node& list);
+    // The scroller holding the map, at the stored view.
+    void createScroller();
+    void saveView();
+    void buildList(const std::vector<MapLocation>& list, int base, bool bonus, int passed, bool fresh);
+    void addPromoIcons();
+    void enableMenu(bool enabled);
+
+    IntrusivePtr<Node> _map;
+    IntrusivePtr<Scroller> _scroller;
+    IntrusivePtr<ScrollMenu> _flagsMenu;
+    IntrusivePtr<ScrollMenu> _questsMenu;
+    std::vector<MapLocation> _locations;
+    std::vector<MapLocation> _bonusLocations;
+    std::vector<Node*> _pathDots;  // owned by the map node
+    int _available = -1;
+    bool _questsListening = false;
+};
+
+NS_CC_END

@@ -1,0 +1,282 @@
+// The world map's flags, roads, clicks, stored view and bad descriptions, on the small fixtures.
+#include <gtest/gtest.h>
+
+#include "MapFixture.h"
+#include "campaign/map/LaunchGameLayer.h"
+#include "campaign/map/MapPath.h"
+#include "framework/foundations/TextConvert.h"
+#include "framework/widgets/DialogConfirm.h"
+
+using namespace cocos2d;
+using maptest::MapTest;
+using maptest::RecordingMap;
+
+namespace {
+
+bool shown(Node* flag, const char* child) {
+    Node* node = flag ? flag->getChildByName(child) : nullptr;
+    return node && node->isVisible();
+}
+
+// A map whose levels cost fuel.
+class CostlyMap : public RecordingMap {
+protected:
+    int fuelCost(int) const override { return 3; }
+};
+
+}  // namespace
+
+TEST_F(MapTest, FlagOfEachLevelFollowsProgressAndStars) {
+    struct Case {
+        const char* what;
+        int passed;
+        int normalStars, hardStars;  // of level 0, marked complete when any
+        const char* flag0;
+        const char* flag1;
+        const char* bonus;  // dependence 5
+        int starsShown;     // on flag 0
+    };
+    const Case cases[] = {
+        {"new player", 0, 0, 0, "flag0", "flag0_nonactive", "flag0_nonactive", 0},
+        {"three and one hard", 4, 3, 1, "flag2", "flag0", "flag0_nonactive", 4},
+        {"three normal", 5, 3, 0, "flag1", "flag0", "flag3_bonus", 3},
+    };
+    writeLayer(3, "", "<b pos=\"900x900\" dependence=\"5\"/>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store().clear();
+        store().set<int>("level_passed", c.passed);
+        if (c.normalStars + c.hardStars > 0) {
+            store().setLevelComplete(0);
+            store().set<int>("level_passed", c.passed);
+            store().setLevelStars(0, 0, c.normalStars);
+            store().setLevelStars(0, 1, c.hardStars);
+            ASSERT_TRUE(store().isLevelComplete(0));
+        }
+        IntrusivePtr<RecordingMap> map = ::create<RecordingMap>();
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->getFlagsMenu()->getItems().size(), 4u);
+        EXPECT_EQ(flag(map, 0)->getName(), c.flag0);
+        EXPECT_EQ(flag(map, 1)->getName(), c.flag1);
+        EXPECT_EQ(flag(map, 3)->getName(), c.bonus);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(shown(flag(map, 0), ("star" + std::to_string(n)).c_str()), n <= c.starsShown) << n;
+        EXPECT_EQ(flag(map, 0)->getPosition(), Vec2(100, 300));
+        EXPECT_EQ(flag(map, 3)->getPosition(), Vec2(900, 900));
+        for (const char* macro : {"flag_position", "star_visible1"})
+            EXPECT_EQ(xmlLoader::macros.count(macro), 0u) << macro;
+    }
+    // A bonus flag never shows the locked dialog, whatever the open count.
+}
+
+TEST_F(MapTest, RoadsOfAMidCampaignMapAndTheOnceOnlyEvents) {
+    writeLayer(7);
+    store().set<int>("level_passed", 4);
+    IntrusivePtr<RecordingMap> map = ::create<RecordingMap>();
+    ASSERT_TRUE(map);
+    // Each straight road of 150 holds nine dots, every 15 from the flag it leaves.
+    const std::vector<Node*>& dots = map->getPathDots();
+    ASSERT_EQ(dots.size(), 54u);
+    for (int road = 0; road < 6; ++road) {
+        SCOPED_TRACE(road + 1);
+        const int level = road + 1;
+        const GLubyte opacity = level <= 4 ? 255 : MapLayer::kFutureDotOpacity;
+        for (int k = 0; k < 9; ++k) {
+            Node* dot = dots[road * 9 + k];
+            EXPECT_EQ(dot->getOpacity(), opacity);
+            EXPECT_EQ(dot->getPosition(), Vec2(100 + 150 * road + 15 * (k + 1), 300));
+            EXPECT_EQ(dot->getParent(), map->getMap());
+            EXPECT_EQ(dot->getNumberOfRunningActions(), level == 4 ? 1 : 0);
+        }
+    }
+    EXPECT_TRUE(shown(flag(map, 4), "appearance"));
+    EXPECT_TRUE(shown(flag(map, 4), "showself"));
+    EXPECT_TRUE(shown(flag(map, 3), "firstappearance"));
+    EXPECT_FALSE(shown(flag(map, 2), "firstappearance"));
+    EXPECT_FALSE(shown(flag(map, 5), "appearance"));
+    EXPECT_EQ(store().get("map_level_4_pathshowed"), "1");
+    EXPECT_EQ(store().get("map_level_appearance4"), "no");
+    EXPECT_EQ(store().get("map_level_appearancepassed3"), "no");
+
+    // The animated dots rise from 2 towards 4 along the road: the fixture's action writes the delay into
+    // the dot's horizontal scale.
+    scene = ::create<SmartScene>(IntrusivePtr<Layer>(map));
+    director->runWithScene(scene);
+    runFor(2 * kFrame);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(dots[27 + k]->getScaleX(), 2.0f + 2.0f / 9 * static_cast<float>(k), 1e-4f) << k;
+
+    // Built again, nothing runs a second time and no road animates.
+    IntrusivePtr<RecordingMap> again = ::create<RecordingMap>();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(shown(flag(again, 4), "appearance"));
+    EXPECT_TRUE(shown(flag(again, 4), "showself"));
+    EXPECT_FALSE(shown(flag(again, 3), "firstappearance"));
+    for (Node* dot : again->getPathDots())
+        EXPECT_EQ(dot->getNumberOfRunningActions(), 0);
+}
+
+TEST(MapPath, DotsEveryFifteenAlongTheCurveAndNoneOnAShortOne) {
+    const std::vector<Vec2> straight = pathPoints(Vec2(0, 0), Vec2(33, 0), Vec2(66, 0), Vec2(100, 0));
+    ASSERT_EQ(straight.size(), 6u);
+    for (size_t k = 0; k < straight.size(); ++k) {
+        EXPECT_NEAR(straight[k].x, 15.0f * static_cast<float>(k + 1), 1e-3f);
+        EXPECT_NEAR(straight[k].y, 0.0f, 1e-3f);
+    }
+    EXPECT_TRUE(pathPoints(Vec2(0, 0), Vec2(1, 0), Vec2(2, 0), Vec2(3, 0)).empty());
+
+    // A bend is sampled finely enough that its dots keep their spacing along the curve.
+    const std::vector<Vec2> bend = pathPoints(Vec2(0, 0), Vec2(0, 200), Vec2(200, 200), Vec2(200, 0));
+    ASSERT_GT(bend.size(), 20u);
+    for (size_t k = 1; k < bend.size(); ++k)
+        EXPECT_NEAR(bend[k].distance(bend[k - 1]), 15.0f, 0.5f) << k;
+}
+
+TEST(MapPath, AbsurdControlPointsEndQuickly) {
+    // Points so far apart that every halving still bends: the halvings and the dots are capped.
+    kavtest::LogCapture log;
+    const std::vector<Vec2> dots = pathPoints(Vec2(0, 0), Vec2(1e7f, -1e7f), Vec2(-1e7f, 1e7f), Vec2(1, 1));
+    EXPECT_EQ(dots.size(), kPathMaxDots);
+    EXPECT_TRUE(log.contains("[1000]"));
+    EXPECT_FALSE(needsSplit(Vec2(0, 0), Vec2(10, 0), Vec2(2, 2)));  // the first half is under 5 long
+    EXPECT_TRUE(needsSplit(Vec2(0, 0), Vec2(20, 0), Vec2(10, 10)));
+}
+
+TEST_F(MapTest, ClicksOpenTheLaunchDialogTheLockOrTheShop) {
+    writeLayer(12, "availabled=\"10\"", "<b pos=\"900x900\" dependence=\"0\"/>");
+    store().set<int>("level_passed", 11);
+    RecordingMap* map = showMap();
+    ASSERT_TRUE(map);
+    for (size_t level : {10u, 11u}) {
+        SCOPED_TRACE(level);
+        flag(map, level)->activate();
+        auto* locked = topLayer<DialogConfirm>();
+        ASSERT_TRUE(locked);
+        EXPECT_EQ(locked->getName(), "noname");
+        EXPECT_TRUE(map->getFlagsMenu()->isEnabled());
+        locked->answer(true);
+        runFor(2 * kFrame);
+    }
+    EXPECT_FALSE(topLayer<DialogConfirm>());
+    map->getCallback("game")(nullptr);
+    auto* launch = topLayer<LaunchGameLayer>();
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->getLevel(), 11u);
+    EXPECT_FALSE(map->getFlagsMenu()->isEnabled());
+    launch->getCallback("close")(nullptr);
+    runFor(3 * kFrame);
+    EXPECT_TRUE(map->getFlagsMenu()->isEnabled());
+
+    // The bonus level is never locked.
+    flag(map, 12)->activate();
+    launch = topLayer<LaunchGameLayer>();
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->getLevel(), 100u);
+}
+
+TEST_F(MapTest, TooLittleFuelOpensTheShopInstead) {
+    writeLayer(3);
+    ScoreCounter::getInstance()->add(ScoreCounter::kFuel, 2);
+    auto* map = showMap<CostlyMap>();
+    ASSERT_TRUE(map);
+    flag(map, 0)->activate();
+    EXPECT_EQ(map->calls, (std::vector<std::string>{"flag 0", "shop"}));
+    EXPECT_FALSE(topLayer<LaunchGameLayer>());
+    ScoreCounter::getInstance()->add(ScoreCounter::kFuel, 1);
+    map->calls.clear();
+    map->onFlagClicked(nullptr, 0, false);
+    EXPECT_TRUE(topLayer<LaunchGameLayer>());
+}
+
+TEST_F(MapTest, StoredViewIsClampedToTheMap) {
+    writeLayer(3);
+    // The window of 1000 x 800 filled by the 2000 x 1600 map: scales from 0.5 to 2.
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* scale;
+        Vec2 position;
+        float expectedScale;
+    };
+    const Case cases[] = {
+        {"", "", "", Vec2(0, -200), 1.3f},
+        {"-100", "-50", "5", Vec2(-100, -50), 2.0f},
+        {"-100", "-50", "abc", Vec2(-100, -50), 1.3f},
+        {"-99999", "500", "0.1", Vec2(0, 0), 0.5f},
+        {"-99999", "500", "1", Vec2(-1000, 0), 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        store().clear();
+        store().set("map_position_x", c.x);
+        store().set("map_position_y", c.y);
+        store().set("map_position_scale", c.scale);
+        RecordingMap* map = showMap();
+        ASSERT_TRUE(map);
+        Scroller* scroller = map->getScroller();
+        ASSERT_TRUE(scroller);
+        EXPECT_FLOAT_EQ(scroller->getScale(), c.expectedScale);
+        EXPECT_NEAR(scroller->getPositionX(), c.position.x, 0.01f);
+        EXPECT_NEAR(scroller->getPositionY(), c.position.y, 0.01f);
+        EXPECT_EQ(map->getMap()->getParent(), scroller);
+    }
+    EXPECT_TRUE(logged("[abc]"));
+}
+
+TEST_F(MapTest, DragFromAFlagPansAndOpensNothingWhileATapOpensIt) {
+    writeLayer(3);
+    RecordingMap* map = showMap();
+    ASSERT_TRUE(map);
+    Scroller* scroller = map->getScroller();
+    const Vec2 start = scroller->getPosition();
+    const Vec2 onFlag = map->getMap()->convertToWorldSpace(flag(map, 0)->getPosition());
+
+    InputInjection::touchBegan(1, onFlag);
+    for (int step = 1; step <= 10; ++step)
+        InputInjection::touchMoved(1, onFlag + Vec2(-12.0f * static_cast<float>(step), 0));
+    InputInjection::touchEnded(1, onFlag + Vec2(-120, 0));
+    director->drawScene(kFrame);
+    EXPECT_TRUE(map->calls.empty());
+    EXPECT_FALSE(topLayer<LaunchGameLayer>());
+    EXPECT_NEAR(scroller->getPositionX(), start.x - 120, 0.01f);
+    EXPECT_EQ(store().get("map_position_x"), toStr<float>(scroller->getPositionX()));
+
+    const Vec2 moved = map->getMap()->convertToWorldSpace(flag(map, 0)->getPosition());
+    InputInjection::touchBegan(2, moved);
+    InputInjection::touchEnded(2, moved);
+    director->drawScene(kFrame);
+    EXPECT_EQ(map->calls, std::vector<std::string>{"flag 0"});
+    EXPECT_TRUE(topLayer<LaunchGameLayer>());
+}
+
+TEST_F(MapTest, BadDescriptionsLogTheirValueAndLeaveTheSaveAlone) {
+    store().set("level_passed", "2");
+    store().save();
+    const std::string saved = folder().readFile("save/savedata.dat");
+
+    writeLayer(3, "", "", false);
+    EXPECT_FALSE(::create<MapLayer>());
+    EXPECT_TRUE(logged("[map]"));
+
+    // A location without a position stands at the origin; an unreadable open count opens every level; a
+    // missing flag file gives no flag for its level, and the rest of the map stands.
+    folder().writeFile("Resources/ini/mapscene/layer.xml",
+                       "<node><children><node type=\"sprite\" name=\"map\" image=\"images/map.png\""
+                       " size=\"2000x1600\"/></children><locations availabled=\"many\"><l pos=\"10x10\"/>"
+                       "<l controlA=\"1x1\"/><l pos=\"300x10\" dependence=\"x\"/></locations></node>");
+    folder().remove("Resources/ini/mapscene/flag0_nonactive.xml");
+    IntrusivePtr<MapLayer> map = ::create<MapLayer>();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(logged("[many]"));
+    EXPECT_TRUE(logged("has no pos"));
+    EXPECT_TRUE(logged("[x]"));
+    EXPECT_EQ(map->getAvailable(), 3);
+    ASSERT_EQ(map->getLocations().size(), 3u);
+    EXPECT_EQ(map->getLocations()[1].position, Vec2::ZERO);
+    EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 3u);  // level_passed 2: all active
+    store().set("level_passed", "0");
+    map->buildFlags();
+    EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 1u);
+    EXPECT_TRUE(logged("[ini/mapscene/flag0_nonactive.xml]"));
+    EXPECT_EQ(folder().readFile("save/savedata.dat"), saved);
+}
