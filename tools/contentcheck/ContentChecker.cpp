@@ -193,10 +193,10 @@ fs::path ContentChecker::locate(const std::string& relative) const {
 
 std::vector<Finding> ContentChecker::checkAll() const {
     std::vector<Finding> all = unreadable_;
-    for (auto part :
-         {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues, &ContentChecker::checkFrames,
-          &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkBattleData,
-          &ContentChecker::checkItemsData, &ContentChecker::checkQuestData}) {
+    for (auto part : {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues,
+                      &ContentChecker::checkFrames, &ContentChecker::checkTexts, &ContentChecker::checkSounds,
+                      &ContentChecker::checkBattleData, &ContentChecker::checkItemsData,
+                      &ContentChecker::checkQuestData, &ContentChecker::checkComposedFiles}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }
@@ -333,16 +333,7 @@ std::vector<Finding> ContentChecker::checkFrames() const {
     }
     // Frames the code composes from names (a tower's portrait, a gear kind's icon).
     for (const auto& rule : rules_.composedFrames) {
-        std::vector<std::pair<std::string, std::string>> names;  // name, the file it comes from
-        for (const auto& name : rule.names)
-            names.emplace_back(name, "content_rules.txt");
-        for (const auto& doc : documents_) {
-            if (rule.file.empty() || logicalPath(doc.path) != rule.file) continue;
-            for (const auto& element : select(*doc.xml, rule.elementPath))
-                if (const char* name = element.attribute(rule.attribute.c_str()).value(); *name)
-                    names.emplace_back(name, doc.path);
-        }
-        for (const auto& [name, origin] : names) {
+        for (const auto& [name, origin] : composedNames(rule)) {
             const std::string full = rule.prefix + name + rule.suffix;
             const size_t colons = full.find("::");
             const std::string alias = colons == std::string::npos ? std::string() : full.substr(0, colons);
@@ -355,6 +346,31 @@ std::vector<Finding> ContentChecker::checkFrames() const {
             }
         }
     }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ContentChecker::composedNames(
+    const ComposedFrameRule& rule) const {
+    std::vector<std::pair<std::string, std::string>> names;  // name, the file it comes from
+    for (const auto& name : rule.names)
+        names.emplace_back(name, "content_rules.txt");
+    for (const auto& doc : documents_) {
+        if (rule.file.empty() || logicalPath(doc.path) != rule.file) continue;
+        for (const auto& element : select(*doc.xml, rule.elementPath))
+            if (const char* name = element.attribute(rule.attribute.c_str()).value(); *name)
+                names.emplace_back(name, doc.path);
+    }
+    return names;
+}
+
+std::vector<Finding> ContentChecker::checkComposedFiles() const {
+    std::vector<Finding> out;
+    for (const auto& rule : rules_.composedFiles)
+        for (const auto& [name, origin] : composedNames(rule)) {
+            const std::string full = rule.prefix + name + rule.suffix;
+            if (locate(full).empty())
+                out.push_back({origin, "the code reads [" + full + "], which does not exist"});
+        }
     return out;
 }
 

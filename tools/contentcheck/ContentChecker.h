@@ -3,6 +3,7 @@
 //  - every name that becomes part of a user-data key is safe as an XML element name;
 //  - no value of an ini/ file holds a double quote, an ampersand or a less-than sign;
 //  - every sprite frame that a description names exists in a sheet that the title loads;
+//  - every data file that the code composes a name for exists (the shop's product items);
 //  - every text id has a text in every language column;
 //  - every ##macro## of the sounds is defined, and every sound file it names was built;
 //  - the battle's data: towers, units, the balance tables, the chest, the level files and table.
@@ -55,6 +56,8 @@ public:
     std::vector<Finding> checkBattleData() const;
     std::vector<Finding> checkItemsData() const;
     std::vector<Finding> checkQuestData() const;
+    // Every file the code composes a name for exists, as written or built.
+    std::vector<Finding> checkComposedFiles() const;
 
     // Alias -> plist path of every sheet the title loads: its description's atlases (and its own
     // "title" sheet) when the description exists, else every sheet that was generated.
@@ -69,6 +72,8 @@ private:
     const Document* find(const std::string& path) const;
     std::filesystem::path locate(const std::string& relative) const;
     std::set<std::string> sheetFrames(const std::string& plist, bool& found) const;
+    // The rule's listed names and those its data file gives, each with where it comes from.
+    std::vector<std::pair<std::string, std::string>> composedNames(const ComposedFrameRule& rule) const;
 
     ContentPaths paths_;
     ContentRules rules_;

@@ -71,11 +71,11 @@ std::optional<ContentRules> parseContentRules(const std::string& text, std::stri
             }
         } else if (w[0] == "sound") {
             rules.codeSounds.insert(rules.codeSounds.end(), w.begin() + 1, w.end());
-        } else if (w[0] == "frame") {
+        } else if (w[0] == "frame" || w[0] == "file") {
             const bool fromFile = w.size() == 7 && w[3] == "from" && w[6].size() > 1 && w[6][0] == '@';
             const bool listed = w.size() == 5 && w[3] == "names";
             if (!fromFile && !listed) {
-                error = "line " + std::to_string(number) + ": bad frame rule";
+                error = "line " + std::to_string(number) + ": bad " + w[0] + " rule";
                 return std::nullopt;
             }
             ComposedFrameRule rule{w[1], w[2], "", "", "", {}};
@@ -88,7 +88,7 @@ std::optional<ContentRules> parseContentRules(const std::string& text, std::stri
                 for (std::string name; std::getline(names, name, ',');)
                     if (!name.empty()) rule.names.push_back(name);
             }
-            rules.composedFrames.push_back(rule);
+            (w[0] == "frame" ? rules.composedFrames : rules.composedFiles).push_back(rule);
         } else if (w[0] == "languages") {
             rules.languages.insert(rules.languages.end(), w.begin() + 1, w.end());
         } else {

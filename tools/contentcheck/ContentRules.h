@@ -8,6 +8,8 @@
 //   languages <code> ...
 //   frame <prefix> <suffix> from <file> <element path> <@attribute>
 //   frame <prefix> <suffix> names <name>,<name>,...
+//   file <prefix> <suffix> from <file> <element path> <@attribute>
+//   file <prefix> <suffix> names <name>,<name>,...
 #include <map>
 #include <optional>
 #include <string>
@@ -33,12 +35,16 @@ struct ComposedFrameRule {
     std::vector<std::string> names;
 };
 
+// A data file the code reads by a composed name: "ini/shop/" + product + ".xml"; the same two forms.
+using ComposedFileRule = ComposedFrameRule;
+
 struct ContentRules {
     std::vector<UserKeyRule> userKeys;
     std::map<std::string, std::string> programMacros;  // name -> value ("" when unknown)
     std::vector<std::string> codeSounds;
     std::vector<std::string> languages;
     std::vector<ComposedFrameRule> composedFrames;
+    std::vector<ComposedFileRule> composedFiles;
 };
 
 std::optional<ContentRules> parseContentRules(const std::string& text, std::string& error);

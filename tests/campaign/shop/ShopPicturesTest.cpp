@@ -18,7 +18,11 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/Panel.h"
+#include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
 
@@ -158,6 +162,59 @@ TEST_F(ShopPictures, TheGearShopAndItsBuyDialog) {
     gears->getItemByName("rate2")->activate();
     run(0.5f);
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear_dialog"));
+}
+
+// The shipped descriptions hold every node the code reaches by name.
+TEST_F(ShopPictures, TheShippedShopDataHoldsWhatTheCodeNeeds) {
+    std::vector<std::string> products = {"rewardvideo", "tapjoy", "gift_gold"};
+    for (int n = 1; n <= 5; ++n) {
+        products.push_back(ShopLayer::goldProduct(n));
+        products.push_back(ShopLayer::levelProduct(n));
+    }
+    for (const std::string& product : products) {
+        IntrusivePtr<mlMenuItem> item = xmlLoader::load_node<mlMenuItem>("ini/shop/" + product + ".xml");
+        ASSERT_TRUE(item) << product;
+        EXPECT_TRUE(getNodeByPath<Label>(item.get(), "menu/buy/normal/cost")) << product;
+    }
+    IntrusivePtr<mlMenuItem> freeGold = xmlLoader::load_node<mlMenuItem>(ShopLayer::kFreeGoldItem);
+    ASSERT_TRUE(freeGold);
+    for (const char* path : {"text", "menu/buy/normal/cost", "menu/buy/normal/text"})
+        EXPECT_TRUE(getNodeByPath<Label>(freeGold.get(), path)) << path;
+    EXPECT_TRUE(getNodeByPath<Sprite>(freeGold.get(), "icon"));
+
+    for (const char* bar : {"ini/scores_map.xml", "ini/scores_inventory.xml", "ini/scores_shop.xml",
+                            "ini/scores_shopgear.xml"}) {
+        IntrusivePtr<ScoreLayer> layer = ::create<ScoreLayer>(bar);
+        ASSERT_TRUE(layer) << bar;
+        EXPECT_TRUE(dynamic_cast<Label*>(layer->getChildByName("valuegold"))) << bar;
+        auto* shopButton = getNodeByPath<mlMenuItem>(layer.get(), "menu/shop");
+        // The shop's own bar needs no way into the shop.
+        EXPECT_EQ(shopButton != nullptr, std::string(bar) != "ini/scores_shop.xml") << bar;
+    }
+
+    showScreen();
+    IntrusivePtr<ShopGear> gearShop = ::create<ShopGear>();
+    ASSERT_TRUE(gearShop);
+    auto* gears = dynamic_cast<ScrollMenu*>(gearShop->getChildByName("gears"));
+    ASSERT_TRUE(gears);
+    ASSERT_EQ(gears->getItems().size(), 15u);
+    for (const auto& offer : gears->getItems())
+        EXPECT_GT(ShopGear::getItemCost(offer.get()), 0) << offer->getName();
+
+    for (bool confirm : {true, false}) {
+        IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(ShopGear::kDialog, "buygear", false);
+        ASSERT_TRUE(dialog);
+        int heard = 0;
+        dialog->getAnswerListeners().add(1, [&heard](int answer) {
+            // The first answer: closing tells every listener "cancelled" once more.
+            if (heard == 0) heard = answer;
+            return true;
+        });
+        auto* button = getNodeByPath<mlMenuItem>(dialog.get(), confirm ? "menu/ok" : "menu/cancel");
+        ASSERT_TRUE(button);
+        button->activate();
+        EXPECT_EQ(heard, confirm ? DialogConfirm::kConfirmed : DialogConfirm::kCancelled);
+    }
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ protected:
         write(source() / "images/uniticons.plist", plist({"bolter.png"}));
         write(source() / "images/inv.plist", plist({"gear/power.png", "gear/rate.png", "gear/radius.png",
                                                     "gear/crit.png", "gear/critvalue.png"}));
+        write(source() / "images/shop.plist", plist({"icons/free_gold.png", "card.png"}));
+        write(source() / "images/images.plist",
+              plist({"button_close.png", "panel/dark_1.png", "panel/dark_2.png", "panel/dark_3.png",
+                     "panel/dark_4.png", "panel/dark_5.png", "panel/dark_6.png", "panel/dark_7.png",
+                     "panel/dark_8.png", "panel/dark_9.png"}));
+        write(staged() / "images/shop.jpg", "JPEG");
+        for (const auto& product : shopFiles())
+            write(source() / "ini/shop" / (product + ".xml"), "<node/>");
         write(source() / "ini/towers.xml",
               "<towers digcost=\"5\"><laboratory_upgrade value=\"1\"/><tower name=\"bolter\"/></towers>");
         write(source() / "lang/languages.xml",
@@ -55,6 +63,15 @@ protected:
               "<node actions=\"Animate[0.5,[indexes:game::walk.png,1:2]]\"/></node>");
     }
     void TearDown() override { fs::remove_all(root_); }
+
+    // What a shop can list, with the free-gold item and the defaults.
+    static std::vector<std::string> shopFiles() {
+        std::vector<std::string> files = {"rewardvideo", "tapjoy", "gift_gold", "item", "default_params"};
+        for (int n = 1; n <= 5; ++n)
+            for (const char* kind : {".gold", ".level"})
+                files.push_back(std::string("com.zembrik.kavrinth") + kind + std::to_string(n));
+        return files;
+    }
 
     fs::path source() const { return root_ / "src"; }
     fs::path staged() const { return root_ / "built"; }
@@ -128,11 +145,23 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
         {"a gear kind without its icon", "images/inv.plist",
          plist({"gear/power.png", "gear/rate.png", "gear/radius.png", "gear/crit.png"}),
          "shows [inv::gear/critvalue.png], which is not in images/inv.plist"},
+        {"a panel missing one of its nine pieces", "ini/layers/hud.xml",
+         "<node type=\"panel\" folder=\"game::panel_\"/>", "names [game::panel_1.png], which is not in"},
+        {"a product the shop lists without its file", "ini/shop/tapjoy.xml", "",
+         "the code reads [ini/shop/tapjoy.xml], which does not exist"},
+        {"the shop sheet without its free-gold icon", "images/shop.plist", plist({"card.png"}),
+         "shows [shop::icons/free_gold.png], which is not in images/shop.plist"},
+        {"the common sheet without the close button", "images/images.plist", plist({"point.png"}),
+         "shows [images::button_close.png], which is not in images/images.plist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        write(source() / c.file, c.text);
+        // An empty text stands for a file taken away.
+        if (c.text.empty())
+            fs::remove(source() / c.file);
+        else
+            write(source() / c.file, c.text);
         auto findings = check();
         ASSERT_FALSE(findings.empty());
         EXPECT_NE(joined(findings).find(c.expected), std::string::npos) << joined(findings);
@@ -145,21 +174,23 @@ TEST_F(ContentFixture, TheTitleDescriptionDecidesWhichSheetsAreLoaded) {
     write(staged() / "images/title.plist", plist({"progbar1.png"}));
     write(staged() / "images/fx.plist", plist({"strike1.png"}));
     ContentChecker before({source(), staged()}, projectRules());
-    EXPECT_EQ(before.loadedSheets().size(), 5u);  // no title yet: every generated sheet
+    EXPECT_EQ(before.loadedSheets().size(), 7u);  // no title yet: every generated sheet
 
     write(source() / "ini/titlescene/layer_short.xml",
           "<layer><resources><atlases><a path=\"images/game.plist\" name=\"game\"/>"
           "<a path=\"images/inv.plist\" name=\"inv\"/><a path=\"images/uniticons.plist\" "
-          "name=\"uniticons\"/></atlases></resources></layer>");
+          "name=\"uniticons\"/><a path=\"images/images.plist\" "
+          "name=\"images\"/></atlases></resources></layer>");
     // The Russian description, found through the language folder, adds its own sheet.
     write(source() / "ru/ini/titlescene/ru/layer_short.xml",
           "<layer><resources><atlases><a path=\"images/shop.plist\" "
           "name=\"shop\"/></atlases></resources></layer>");
-    write(staged() / "images/shop.plist", plist({"card.png"}));
+    write(staged() / "images/shop.plist", plist({"card.png", "icons/free_gold.png"}));
     write(source() / "ini/layers/hud.xml", "<node image=\"fx::strike1.png\"/>");
     ContentChecker after({source(), staged()}, projectRules());
     auto sheets = after.loadedSheets();
     EXPECT_EQ(sheets, (std::map<std::string, std::string>{{"game", "images/game.plist"},
+                                                          {"images", "images/images.plist"},
                                                           {"inv", "images/inv.plist"},
                                                           {"shop", "images/shop.plist"},
                                                           {"title", "images/title.plist"},
