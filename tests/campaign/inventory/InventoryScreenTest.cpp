@@ -3,7 +3,10 @@
 // attaching by a drop and taking off.
 #include "InventoryFixture.h"
 
+#include <functional>
+
 #include "app/data/UserData.h"
+#include "campaign/quests/QuestManager.h"
 
 using namespace cocos2d;
 
@@ -266,8 +269,12 @@ TEST_F(InventoryTest, DropAttachesWithinTheCellRadiusOnce) {
     panel()->onGearDropped(slot + Vec2(radius + 0.01f, 0), gear);
     EXPECT_FALSE(equipment()->hasGearKind("bolter", "power"));
     countSaves();
+    int questUpdates = 0;
+    QuestManager::getInstance()->listeners.add(881, [&questUpdates] { ++questUpdates; });
     panel()->onGearDropped(slot + Vec2(0, radius), gear);
+    QuestManager::getInstance()->listeners.remove(881);
     EXPECT_TRUE(equipment()->hasGearKind("bolter", "power"));
+    EXPECT_EQ(questUpdates, 1);
     EXPECT_GE(saves, 1);
     EXPECT_NE(onDisk("InventoryGear_data").find("bolter"), std::string::npos);
     EXPECT_EQ(text("unitdetails/stats/power"), "110%");
@@ -351,6 +358,72 @@ TEST_F(InventoryTest, CloseAndTheBackKeyPopTheScene) {
     layer->getCallback("close")(nullptr);
     frames(2);
     EXPECT_EQ(director->getSceneStackSize(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each piece of data the screen can do without: what goes missing, what the screen then lacks, and the
+// log line that names it.
+TEST_F(InventoryTest, MissingPiecesOfDataAreNamedInTheLog) {
+    struct Case {
+        const char* what;
+        std::function<void(const kavtest::ProgramFolder&)> spoil;
+        std::function<bool()> lacks;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no empty cell layout",
+         [](const kavtest::ProgramFolder& f) { f.remove("Resources/ini/inventory/emptyspace.xml"); },
+         [this] { return grid()->getItems().size() == 1; }, "[ini/inventory/emptyspace.xml]"},
+        {"no item template",
+         [](const kavtest::ProgramFolder& f) {
+             std::string layout = f.readFile("Resources/ini/inventory/layer.xml");
+             const std::string param = "<itemtemplate value=\"ini/inventory/unititem.xml\"/>";
+             layout.erase(layout.find(param), param.size());
+             f.writeFile("Resources/ini/inventory/layer.xml", layout);
+         },
+         [this] { return units()->getItems().empty(); }, "[itemtemplate]"},
+        {"no portrait of a tower type",
+         [](const kavtest::ProgramFolder& f) {
+             f.writeFile(
+                 "Resources/ini/towers.xml",
+                 "<towers><tower name=\"ghost\"><cost value=\"1\"/><minlevel value=\"0\"/></tower></towers>");
+         },
+         [this] { return panel()->getTowerName() == "ghost"; }, "[uniticons::ghost.png]"},
+        {"no sprite to drag",
+         [](const kavtest::ProgramFolder& f) {
+             std::string gear = f.readFile("Resources/ini/inventory/gear.xml");
+             gear.replace(gear.find("name=\"bg\""), 9, "name=\"bx\"");
+             f.writeFile("Resources/ini/inventory/gear.xml", gear);
+         },
+         [this] {
+             const Vec2 from = cellCentre(0);
+             InputInjection::touchBegan(1, from);
+             InputInjection::touchMoved(1, from + Vec2(30, 0));
+             InputInjection::touchMoved(1, from + Vec2(40, 0));
+             const bool still = !grid()->isDragging();
+             InputInjection::touchEnded(1, from + Vec2(40, 0));
+             return still;
+         },
+         "[normal/bg]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        inventory()->capacity = 1;
+        addGears("power", 1, 1);
+        c.spoil(folder());
+        forgetCaches();
+        mlTowersInfo::getInstance()->clear();
+        mlTowersInfo::getInstance()->load();
+        logLines.clear();
+        ASSERT_TRUE(openScreen());
+        EXPECT_TRUE(c.lacks());
+        EXPECT_TRUE(logged(c.logged));
+    }
 }
 
 }  // namespace
