@@ -33,6 +33,8 @@ bool BoxMenu::init() {
 
 bool BoxMenu::init(const std::string& path) {
     if (!Menu::init()) return false;
+    // The engine's menu centres itself; the box's description places its items in screen space.
+    setPosition(Vec2::ZERO);
     // Entered before the description loads: the first close runs no description event, but still
     // blocks the box for a moment once it is on the stage.
     buildMachine();

@@ -1,0 +1,202 @@
+// The bonus items and the tutorials as a new player sees them, drawn headless at half size from the
+// staged game data and compared with the pictures in reference/: the first level with its satchel open
+// and two charms cooling, the L0 tutorials over the battle, the item shop's cards and one upgrade page
+// (both in English and Russian), and a Murk's page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "battle/items/BoxMenu.h"
+#include "battle/items/ItemShop.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "battle/waves/WaveGenerator.h"
+#include "engine/support/ImageTest.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/documents/DataBase.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/ProgramTest.h"
+#include "framework/widgets/MenuItemCooldown.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kArea = "../battle/showcase";
+
+class ItemsPictures : public kavtest::ProgramTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("items-pictures", {.enter = true, .savesInside = true}));
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_NE(stage->view(), nullptr);
+        captureLog();
+        freshUserData();
+        useLanguage("en");
+        ScoreCounter::getInstance()->reload();
+        Factory::getInstance()->registerType<MenuItemCooldown>("menuitemcooldown");
+        // The game's items, once per run, whoever read the tables before.
+        if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0)) DataBase::getInstance()->onCreate();
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet :
+             {"title", "game", "gameother", "images", "splash", "tesla_lighting", "towers", "units", "fx", "uniticons"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        ASSERT_TRUE(images->getSpriteFrame("game::box/open.png")) << "the game's art is not staged";
+        ItemShop::initBonusItems();
+        TutorialManager::getInstance()->reset();
+    }
+
+    void TearDown() override {
+        TutorialManager::getInstance()->reset();
+        battle.reset();
+        scene.reset();
+        stage.reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        ImageManager::getInstance()->reset();
+        FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        ProgramTest::TearDown();
+        ScoreCounter::getInstance()->reload();
+    }
+
+    void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths;
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
+    // The first level, its waves held so the picture does not depend on the creeps.
+    GameLayer* openBattle() {
+        battle = ::create<GameScene>(0, 0);
+        if (!battle) return nullptr;
+        stage->run(battle.get(), 1);
+        WaveGenerator::getInstance()->setRunning(false);
+        return battle->getGameLayer();
+    }
+
+    // A plain wooden screen for the shop and the pages.
+    void showScreen() {
+        auto screen = Layer::create();
+        scene = ::create<SmartScene>(IntrusivePtr<Layer>(screen));
+        stage->run(scene.get(), 1);
+    }
+
+    void run(float seconds, float dt = kFrame) {
+        for (float t = 0; t + dt / 2 < seconds; t += dt)
+            stage->run(nullptr, 1, dt);
+    }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<GameScene> battle;
+    IntrusivePtr<SmartScene> scene;
+};
+
+}  // namespace
+
+TEST_F(ItemsPictures, TheOpenSatchelWithTwoCharmsCooling) {
+    GameLayer* layer = openBattle();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->getBoxMenus().empty());
+    BoxMenu* box = layer->getBoxMenus().front().get();
+    box->enableItems();
+    run(45, 0.5f);  // every charm ready
+    box->open();
+    box->onItemUsed("bonusitem_dynamit");
+    box->onItemUsed("bonusitem_lighting");
+    run(8);
+    EXPECT_EQ(box->getStateId(), BoxMenu::kStateOpen);
+    EXPECT_TRUE(box->findItem("bonusitem_icebomb")->isVisible());
+    EXPECT_EQ(box->findItem("bonusitem_dynamit")->getStateId(), MenuItemCooldown::kStateCooldown);
+    EXPECT_EQ(box->findItem("bonusitem_icebomb")->getStateId(), MenuItemCooldown::kStateReady);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "satchel_open_cooling"));
+}
+
+TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        GameLayer* layer = openBattle();
+        ASSERT_NE(layer, nullptr);
+        // A new player on a battle already on screen: the events come from here on.
+        for (const char* name : {"t_build", "t_wave", "t_box", "t_box2"})
+            UserData::getInstance()->set<int>(std::string("tutorial") + name, 0);
+        TutorialManager::getInstance()->reset();
+        TutorialManager* tutorials = TutorialManager::getInstance();
+        auto current = [&] { return tutorials->getCurrent() ? tutorials->getCurrent()->getName() : ""; };
+
+        EXPECT_TRUE(tutorials->dispatch("level0_enter"));
+        EXPECT_EQ(current(), "t_build");
+        EXPECT_GE(ScoreCounter::getInstance()->get(0), 320);
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
+        EXPECT_TRUE(tutorials->dispatch("level_buildtower"));
+        EXPECT_EQ(current(), "t_wave");
+        EXPECT_FALSE(layer->isInputAllowed());
+        EXPECT_TRUE(tutorials->dispatch("level0_startwave"));
+        EXPECT_EQ(current(), "");
+        EXPECT_TRUE(tutorials->dispatch("level_startwave1"));
+        EXPECT_EQ(current(), "t_box");
+        EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_box_") + language));
+        tutorials->close(tutorials->getCurrent());
+        EXPECT_EQ(current(), "t_box2");
+        EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
+        EXPECT_TRUE(tutorials->dispatch("boxmenu_item_did_created"));
+        EXPECT_EQ(current(), "");
+        // Shown once each: a second visit of the level shows none of them.
+        EXPECT_FALSE(tutorials->dispatch("level0_enter"));
+        battle.reset();
+    }
+}
+
+TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        UserData::getInstance()->set<int>("BonusItemLevelbonusitem_dynamit", 1);
+        ItemShop::initBonusItems();
+        showScreen();
+        IntrusivePtr<ItemShop> shop = ::create<ItemShop>();
+        ASSERT_TRUE(shop);
+        scene->pushLayer(shop, true);
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_") + language));
+        shop->runEvent("show_bonusitem_dynamit");
+        EXPECT_EQ(shop->getActiveItem(), "bonusitem_dynamit");
+        run(0.1f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
+        scene.reset();
+    }
+}
+
+TEST_F(ItemsPictures, AMurksPage) {
+    showScreen();
+    IntrusivePtr<Layer> page = xmlLoader::load_node<Layer>("ini/unitinfo/hivebearer.xml");
+    ASSERT_TRUE(page);
+    scene->pushLayer(page, true);
+    run(0.5f);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "unitinfo_hivebearer"));
+}
