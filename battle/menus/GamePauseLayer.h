@@ -7,10 +7,9 @@
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/LayerExt.h"
+#include "framework/widgets/Text.h"
 
 NS_CC_BEGIN
-
-class Text;
 
 class GamePauseLayer : public LayerExt {
 public:

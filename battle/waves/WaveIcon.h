@@ -7,10 +7,9 @@
 
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
+#include "framework/widgets/mlMenuItem.h"
 
 NS_CC_BEGIN
-
-class mlMenuItem;
 
 class WaveIcon : public Menu {
 public:

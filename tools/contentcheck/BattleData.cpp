@@ -157,12 +157,22 @@ std::vector<Finding> ContentChecker::checkBattleData() const {
         }
     }
 
-    // Chest awards.
-    if (const Document* chest = find("ini/chest.xml"))
-        for (pugi::xml_node award : chest->xml->document_element().child("awards").children())
-            if (award.attribute("value").as_double() < 0 || award.attribute("weight").as_double() < 0)
+    // Chest awards: the award kinds the chest can build, nothing below 0, and something to draw.
+    if (const Document* chest = find("ini/chest.xml")) {
+        double weights = 0;
+        for (pugi::xml_node award : chest->xml->document_element().child("awards").children()) {
+            const std::string type = award.attribute("type").value();
+            if (type != "award" && type != "awardgear")
                 report("ini/chest.xml",
-                       std::string("award [") + award.attribute("type").value() + "] is below 0");
+                       "award [" + std::string(award.name()) + "] has the type [" + type + "]");
+            for (const char* amount : {"crystal", "gold", "silver", "level", "count", "probability"})
+                if (award.attribute(amount).as_double() < 0)
+                    report("ini/chest.xml",
+                           "award [" + std::string(award.name()) + "] " + amount + " is below 0");
+            weights += award.attribute("probability").as_double();
+        }
+        if (!(weights > 0)) report("ini/chest.xml", "awards [all of weight 0]");
+    }
 
     // Level files.
     auto unitLayer = [&](const std::string& name, bool& found) {

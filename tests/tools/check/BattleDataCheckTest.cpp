@@ -63,7 +63,7 @@ protected:
         write("ini/database.xml",
               "<database><bolter><fightdelay>0.2</fightdelay><damage>30</damage></bolter></database>");
         write("ini/chest.xml",
-              R"(<chest><awards><award type="crystal" value="5" weight="30"/></awards></chest>)");
+              R"(<chest><awards><glimmers type="award" crystal="5" probability="30"/></awards></chest>)");
         write("ini/levels.xml",
               R"(<levels><level index="0" star1="5" star2="10" star3="15" starhard="20"/></levels>)");
         fs::create_directories(root_ / "built/images/maps");
@@ -155,7 +155,13 @@ TEST_F(BattleData, FlagsEachBrokenRule) {
         {"a balance table past the files", "ini/database.xml",
          "<database><bolter><damage>30 50</damage></bolter></database>", "no tower file for level 2"},
         {"an award below 0", "ini/chest.xml",
-         R"(<chest><awards><award type="silver" value="-5"/></awards></chest>)", "award [silver] is below 0"},
+         R"(<chest><awards><coppers type="award" silver="-5" probability="1"/></awards></chest>)",
+         "award [coppers] silver is below 0"},
+        {"a chest award of no known kind", "ini/chest.xml",
+         R"(<chest><awards><coppers type="silver" silver="5" probability="1"/></awards></chest>)",
+         "award [coppers] has the type [silver]"},
+        {"chest weights all 0", "ini/chest.xml",
+         R"(<chest><awards><coppers type="award" silver="5"/></awards></chest>)", "awards [all of weight 0]"},
         {"a level row without its level file", "ini/levels.xml", R"(<levels><level index="3"/></levels>)",
          "no level file ini/maps/map3.xml"},
         {"a level row without its background", "ini/levels.xml", R"(<levels><level index="3"/></levels>)",

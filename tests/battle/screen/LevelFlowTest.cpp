@@ -1,0 +1,377 @@
+// The level's flow on the real game layer: wave icons and their bonus, input opened after the first icon,
+// chests rolled, dropped and opened, the result shown once, the result screen's awards, and the pause
+// window's switches, restart and back key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+
+#include "ScreenFixture.h"
+#include "app/data/UserData.h"
+#include "app/gear/InventoryGear.h"
+#include "battle/items/ChestIcon.h"
+#include "battle/menus/GamePauseLayer.h"
+#include "battle/menus/VictoryMenu.h"
+#include "battle/screen/GameScene.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/WaveIcon.h"
+#include "battle/waves/WaveInfo.h"
+#include "campaign/quests/QuestAward.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/resources/AudioEngine.h"
+
+using namespace cocos2d;
+using screentest::ScreenTest;
+
+namespace {
+
+// A chest award that counts what is given, by the name of its element.
+class CountedAward : public QuestAward {
+public:
+    static std::map<std::string, int> drawn, given;
+    void load(const pugi::xml_node& element) override {
+        _name = element.name();
+        ++drawn[_name];
+    }
+    bool give() override {
+        ++given[_name];
+        return true;
+    }
+    unsigned getAmount() const override { return 7; }
+    bool hasCrystalOrGold() const override { return true; }
+
+private:
+    std::string _name;
+};
+std::map<std::string, int> CountedAward::drawn, CountedAward::given;
+
+class LevelFlow : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        Factory::getInstance()->registerType<CountedAward>("countedaward");
+        CountedAward::drawn.clear();
+        CountedAward::given.clear();
+    }
+    void TearDown() override {
+        scene.reset();
+        ScreenTest::TearDown();
+    }
+
+    GameLayer* open(int level) {
+        scene = ::create<GameScene>(level, 0);
+        if (!scene) return nullptr;
+        director->runWithScene(scene.get());
+        frames(1);
+        return scene->getGameLayer();
+    }
+    void frames(int count, float dt = kFrame) {
+        for (int i = 0; i < count; ++i)
+            director->drawScene(dt);
+    }
+
+    IntrusivePtr<GameScene> scene;
+};
+
+}  // namespace
+
+TEST_F(LevelFlow, WaveIconShowsAfterItsCooldownWithItsRingAndCallsBackAtItsDelay) {
+    Scene* stage = Scene::create();
+    director->runWithScene(stage);
+    frames(1);
+    struct Call {
+        float elapsed = -1, delay = -1;
+        int count = 0;
+    } call;
+    auto callback = [&call](WaveIcon*, float elapsed, float delay) {
+        call.elapsed = elapsed;
+        call.delay = delay;
+        ++call.count;
+    };
+    // The level's first wave: shown from its second frame with a full ring, it waits for a tap.
+    IntrusivePtr<WaveIcon> first = ::create<WaveIcon>(Vec2(500, 400), callback, 0.0f, 20.0f);
+    ASSERT_TRUE(first);
+    stage->addChild(first);
+    EXPECT_FALSE(first->isVisible());
+    frames(1);
+    EXPECT_FALSE(first->isVisible());
+    frames(1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FLOAT_EQ(first->getRing()->getPercentage(), 100);
+    frames(600);
+    EXPECT_EQ(call.count, 0);
+    first->onClick(nullptr);
+    EXPECT_EQ(call.count, 1);
+    EXPECT_FLOAT_EQ(call.delay, 0);
+    first->removeFromParent();
+
+    // Delay 30, cooldown 20: hidden until 20 s, then two thirds full; the call comes at 30 s.
+    call = Call();
+    IntrusivePtr<WaveIcon> later = ::create<WaveIcon>(Vec2(500, 400), callback, 30.0f, 20.0f);
+    stage->addChild(later);
+    frames(60 * 20 - 5, 1.0f / 60);
+    EXPECT_FALSE(later->isVisible());
+    frames(10);
+    EXPECT_TRUE(later->isVisible());
+    EXPECT_NEAR(later->getRing()->getPercentage(), 66.7, 0.5);
+    frames(60 * 10 - 10);
+    EXPECT_EQ(call.count, 0);
+    frames(10);
+    EXPECT_EQ(call.count, 1);
+    EXPECT_NEAR(call.elapsed, 30, 0.1);
+    EXPECT_FLOAT_EQ(call.delay, 30);
+    later->removeFromParent();
+
+    // Off-screen entrances pin the icon inside the edge, the arrow toward them.
+    const Size screen = director->getVisibleSize();
+    const struct {
+        Vec2 entrance;
+        Vec2 pinned;
+        float rotation;
+    } pins[] = {{{-300, 400}, {150, 400}, 180}, {{500, 2000}, {500, screen.height - 100}, -90}};
+    for (const auto& pin : pins) {
+        IntrusivePtr<WaveIcon> icon = ::create<WaveIcon>(pin.entrance, callback, 5.0f, 5.0f);
+        EXPECT_EQ(icon->getPosition(), pin.pinned);
+        EXPECT_NEAR(std::abs(icon->getArrowHolder()->getRotation()), std::abs(pin.rotation), 1e-3);
+        if (pin.rotation < 0) {
+            EXPECT_NEAR(icon->getArrowHolder()->getRotation(), pin.rotation, 1e-3);
+        }
+    }
+}
+
+TEST_F(LevelFlow, FirstIconOpensInputAfterASecondAndAnEarlyTapPaysForTheTimeLeft) {
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    // The first wave is announced at the board's first frame.
+    int waited = 0;
+    while (layer->getWaveIcons().empty() && waited < 5) {
+        frames(1);
+        ++waited;
+    }
+    ASSERT_EQ(layer->getWaveIcons().size(), 1u);
+    EXPECT_FALSE(layer->getMenu()->isEnabled());
+    frames(55 - waited);
+    EXPECT_FALSE(layer->getMenu()->isEnabled());
+    frames(10);
+    EXPECT_TRUE(layer->getMenu()->isEnabled());
+
+    const int gold = counter(ScoreCounter::kBattleMoney);
+    // The first wave waits for its tap and pays nothing.
+    layer->startWaveFromIcon(layer->getWaveIcons().front(), 3.0f, 0.0f);
+    EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold);
+    EXPECT_TRUE(layer->getWaveIcons().empty());
+    EXPECT_TRUE(generator()->isRunning());
+    // A later wave tapped a quarter into its countdown: trunc(0.75 x 30).
+    layer->startWaveFromIcon(nullptr, 7.5f, 30.0f);
+    EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold + 22);
+    EXPECT_NE(layer->getInterface()->getChildByName("gearforwave"), nullptr);
+    // A completed ring pays nothing.
+    layer->startWaveFromIcon(nullptr, 30.0f, 30.0f);
+    EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold + 22);
+}
+
+TEST_F(LevelFlow, ChestKillsAreRolledWithinTheCreepTotalAndDropNothingOnTheFirstLevel) {
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        RandomHelper::getEngine().seed(seed);
+        std::srand(seed);
+        layer->setCreepTotal(40);
+        layer->rollChestKills();
+        const std::vector<int>& kills = layer->getChestKills();
+        ASSERT_FALSE(kills.empty());
+        EXPECT_LE(kills.size(), 2u);
+        for (int kill : kills) {
+            EXPECT_GE(kill, 10) << seed;
+            EXPECT_LE(kill, 30) << seed;
+        }
+        EXPECT_TRUE(std::is_sorted(kills.begin(), kills.end()));
+    }
+    layer->setCreepTotal(0);
+    layer->rollChestKills();
+    for (int kill : layer->getChestKills())
+        EXPECT_EQ(kill, 0);
+    // Level 0: no chest, whatever the kills.
+    IntrusivePtr<Unit> creep = make<Unit>();
+    creep->setUnitType(UNIT_TYPE_CREEP);
+    for (int i = 0; i < 5; ++i)
+        layer->onUnitKilled(creep);
+    EXPECT_TRUE(layer->getChests().empty());
+}
+
+TEST_F(LevelFlow, ChestsDrawByWeightFlyInsideTheMapAndGiveOnce) {
+    writeResource("ini/chest.xml", R"(<chest><awards>
+        <first type="countedaward" probability="1"/><second type="countedaward" probability="1"/>
+        <third type="countedaward" probability="2"/></awards></chest>)");
+    std::srand(9);
+    for (int i = 0; i < 400; ++i)
+        ::create<ChestIcon>(Vec2(300, 300));
+    EXPECT_NEAR(CountedAward::drawn["third"] / 400.0, 0.5, 0.08);
+    EXPECT_NEAR(CountedAward::drawn["first"] / 400.0, 0.25, 0.08);
+
+    EXPECT_EQ(ChestIcon::chestTarget(Vec2(50, 700), Size(1500, 768)), Vec2(100, 650));
+    EXPECT_EQ(ChestIcon::chestTarget(Vec2(700, 120), Size(1500, 768)), Vec2(700, 100));
+
+    IntrusivePtr<ChestIcon> chest = ::create<ChestIcon>(Vec2(300, 300));
+    CountedAward::given.clear();
+    chest->open();
+    chest->open();
+    int given = 0;
+    for (const auto& entry : CountedAward::given)
+        given += entry.second;
+    EXPECT_EQ(given, 1);
+
+    // No weight, or no kind the registry knows: an empty chest, said once each.
+    writeResource("ini/chest.xml", R"(<chest><awards><a type="countedaward"/></awards></chest>)");
+    FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_EQ(::create<ChestIcon>(Vec2::ZERO)->getAward(), nullptr);
+    writeResource("ini/chest.xml",
+                  R"(<chest><awards><a type="nosuchaward" probability="3"/></awards></chest>)");
+    EXPECT_EQ(::create<ChestIcon>(Vec2::ZERO)->getAward(), nullptr);
+    EXPECT_TRUE(logged("[nosuchaward]"));
+}
+
+TEST_F(LevelFlow, AGearThatDoesNotFitStaysInItsChest) {
+    writeResource("ini/chest.xml", R"(<chest><awards>
+        <spyglass type="awardgear" name="radius" level="1" count="1" probability="1"/></awards></chest>)");
+    Factory::getInstance()->registerType<QuestAwardGear>("awardgear");
+    InventoryGear* inventory = InventoryGear::getInstance();
+    const int capacity = inventory->capacity;
+    inventory->capacity = inventory->getUsedSlots();
+    IntrusivePtr<ChestIcon> chest = ::create<ChestIcon>(Vec2(300, 300));
+    ASSERT_NE(chest->getAward(), nullptr);
+    const size_t gears = inventory->getGears().size();
+    chest->open();
+    EXPECT_NE(chest->getAward(), nullptr);
+    EXPECT_EQ(inventory->getGears().size(), gears);
+    inventory->capacity = capacity + 10;
+    chest->open();
+    EXPECT_EQ(chest->getAward(), nullptr);
+    inventory->capacity = capacity;
+}
+
+TEST_F(LevelFlow, TheResultIsShownOnceWithItsStars) {
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    LevelResult result;
+    result.livesAtEnd = 3;
+    result.stars = 3;
+    layer->finishLevel(result);
+    layer->finishLevel(result);
+    EXPECT_FALSE(layer->getMenu()->isEnabled());
+    EXPECT_EQ(mlUserData::current()->get("lastgameresult", std::string()), "2");
+    frames(70);
+    int menus = 0;
+    VictoryMenu* shown = nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* menu = dynamic_cast<VictoryMenu*>(child)) {
+            ++menus;
+            shown = menu;
+        }
+    EXPECT_EQ(menus, 1);
+    ASSERT_TRUE(shown);
+    Node* stars = shown->getChildByName("star3");
+    ASSERT_TRUE(stars);
+    EXPECT_TRUE(stars->isVisible());
+    EXPECT_LE(shown->getScale(), 1.0f);
+}
+
+TEST_F(LevelFlow, ResultAwardsFollowTheScreensAndCountWhatIsHandedOut) {
+    using Awards = std::vector<std::pair<std::string, int>>;
+    auto awards = [](const VictoryMenu& menu) {
+        Awards out;
+        for (const VictoryMenu::Award& award : menu.getShownAwards())
+            out.emplace_back(award.name, award.level);
+        return out;
+    };
+    UserData* user = UserData::getInstance();
+    InventoryGear* inventory = InventoryGear::getInstance();
+    inventory->capacity = 100;
+    // The first screen ever, even a defeat without stars.
+    IntrusivePtr<VictoryMenu> first = ::create<VictoryMenu>(false, 0, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(awards(*first), (Awards{{"rate", 3}, {"radius", 1}, {"radius", 1}}));
+    EXPECT_TRUE(first->getPendingAwards().empty());
+    // Counted as handed out: all three.
+    EXPECT_EQ(user->get<int>("QuestTaskGearFindradius", 0), 2);
+    EXPECT_EQ(user->get<int>("QuestTaskGearFindrate3", 0), 1);
+
+    IntrusivePtr<VictoryMenu> second = ::create<VictoryMenu>(true, 50, 2);
+    EXPECT_EQ(awards(*second), (Awards{{"power", 3}, {"rate", 3}}));
+    // Later screens: one random gear per star at most (as the drop tables give), none without stars.
+    IntrusivePtr<VictoryMenu> later = ::create<VictoryMenu>(true, 50, 3);
+    EXPECT_LE(later->getShownAwards().size(), 3u);
+    IntrusivePtr<VictoryMenu> lost = ::create<VictoryMenu>(false, 0, 0);
+    EXPECT_TRUE(lost->getShownAwards().empty());
+    EXPECT_EQ(user->get<int>("VictoryMenu_generateAward", 0), 4);
+
+    // A second screen again, with a full inventory and a new kind of gear: it stays pending and is not
+    // counted; once room is made, the next way out hands it out and counts it.
+    user->set<int>("VictoryMenu_generateAward", 1);
+    inventory->capacity = inventory->getUsedSlots();
+    const int counted = user->get<int>("QuestTaskGearFindpower3", 0);
+    IntrusivePtr<VictoryMenu> full = ::create<VictoryMenu>(true, 50, 1);
+    ASSERT_EQ(full->getPendingAwards().size(), inventory->hasGear("power", 3) ? 0u : 1u);
+    if (!full->getPendingAwards().empty()) {
+        EXPECT_FALSE(full->canKeepAwards());
+        EXPECT_EQ(user->get<int>("QuestTaskGearFindpower3", 0), counted);
+        inventory->capacity += 1;
+        EXPECT_TRUE(full->tryLeave());
+        EXPECT_TRUE(full->getPendingAwards().empty());
+        EXPECT_EQ(user->get<int>("QuestTaskGearFindpower3", 0), counted + 1);
+    }
+}
+
+TEST_F(LevelFlow, PauseSwitchesShowTheirStateAndEscapeResumes) {
+    AudioEngine::getInstance()->setMusicEnabled(false);
+    AudioEngine::getInstance()->setSoundEnabled(true);
+    IntrusivePtr<GamePauseLayer> pause = ::create<GamePauseLayer>(std::string("ini/gamescene/pause.xml"));
+    ASSERT_TRUE(pause);
+    auto visible = [&](const char* path) {
+        Node* node = getNodeByPath(pause, path);
+        return node && node->isVisible();
+    };
+    EXPECT_TRUE(visible("menu/music_off"));
+    EXPECT_FALSE(visible("menu/music_on"));
+    EXPECT_TRUE(visible("text_music_off"));
+    EXPECT_FALSE(visible("text_music_on"));
+    EXPECT_TRUE(visible("menu/sound_on"));
+    pause->getCallback("music_off")(nullptr);
+    EXPECT_TRUE(AudioEngine::isMusicEnabled());
+    EXPECT_TRUE(visible("menu/music_on"));
+    EXPECT_TRUE(visible("text_music_on"));
+    EXPECT_FALSE(visible("text_music_off"));
+
+    // Escape closes the window like "resume".
+    Scene* stage = Scene::create();
+    director->runWithScene(stage);
+    stage->addChild(pause);
+    frames(2);
+    EventKeyboard escape(EventKeyboard::KeyCode::KEY_ESCAPE, false);
+    director->getEventDispatcher()->dispatchEvent(&escape);
+    frames(2);
+    EXPECT_EQ(pause->getParent(), nullptr);
+}
+
+TEST_F(LevelFlow, PauseRestartLeavesOneGameLayerOrOpensTheShopWithoutFuel) {
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    IntrusivePtr<GamePauseLayer> pause = ::create<GamePauseLayer>(std::string("ini/gamescene/pause.xml"));
+    scene->pushLayer(IntrusivePtr<Layer>(pause.get()), true);
+    frames(1);
+    IntrusivePtr<GameLayer> before(GameLayer::current);
+    pause->restart();
+    // Not inside the button's callback: on the next frame.
+    EXPECT_EQ(GameLayer::current, before.get());
+    frames(2);
+    ASSERT_NE(GameLayer::current, nullptr);
+    EXPECT_NE(GameLayer::current, before.get());
+    int layers = 0;
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<GameLayer*>(child)) ++layers;
+    EXPECT_EQ(layers, 1);
+    EXPECT_EQ(pause->getParent(), nullptr);
+}
