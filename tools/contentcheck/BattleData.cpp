@@ -157,9 +157,9 @@ std::vector<Finding> ContentChecker::checkBattleData() const {
         }
     }
 
-    // Chest awards: the award kinds the chest can build, nothing below 0, and something to draw.
+    // Chest awards: the award kinds the chest can build and nothing below 0 (the weights' sum is the
+    // items' rule).
     if (const Document* chest = find("ini/chest.xml")) {
-        double weights = 0;
         for (pugi::xml_node award : chest->xml->document_element().child("awards").children()) {
             const std::string type = award.attribute("type").value();
             if (type != "award" && type != "awardgear")
@@ -169,9 +169,7 @@ std::vector<Finding> ContentChecker::checkBattleData() const {
                 if (award.attribute(amount).as_double() < 0)
                     report("ini/chest.xml",
                            "award [" + std::string(award.name()) + "] " + amount + " is below 0");
-            weights += award.attribute("probability").as_double();
         }
-        if (!(weights > 0)) report("ini/chest.xml", "awards [all of weight 0]");
     }
 
     // Level files.

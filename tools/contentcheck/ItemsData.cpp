@@ -88,7 +88,7 @@ std::vector<Finding> ContentChecker::checkItemsData() const {
         const pugi::xml_node awards = chest->xml->document_element().child("awards");
         double total = 0;
         for (pugi::xml_node award : awards.children())
-            total += award.attribute("weight").as_double();
+            total += award.attribute("probability").as_double();
         if (awards && awards.first_child() && !(total > 0))
             report("ini/chest.xml", "every award weighs 0, so a chest can never pay");
     }

@@ -160,8 +160,6 @@ TEST_F(BattleData, FlagsEachBrokenRule) {
         {"a chest award of no known kind", "ini/chest.xml",
          R"(<chest><awards><coppers type="silver" silver="5" probability="1"/></awards></chest>)",
          "award [coppers] has the type [silver]"},
-        {"chest weights all 0", "ini/chest.xml",
-         R"(<chest><awards><coppers type="award" silver="5"/></awards></chest>)", "awards [all of weight 0]"},
         {"a level row without its level file", "ini/levels.xml", R"(<levels><level index="3"/></levels>)",
          "no level file ini/maps/map3.xml"},
         {"a level row without its background", "ini/levels.xml", R"(<levels><level index="3"/></levels>)",

@@ -31,7 +31,7 @@ protected:
         write("ini/layers/itemshop.xml", kShop);
         write("ini/database.xml", kDatabase);
         write("ini/chest.xml",
-              R"(<chest><awards><award type="crystal" value="5" weight="30"/></awards></chest>)");
+              R"(<chest><awards><glimmers type="award" crystal="5" probability="30"/></awards></chest>)");
         write("ini/tutorial/tutorials.xml", kTutorials);
         write("ini/tutorial/t_a.xml", R"(<node parent="/gamelayer/interface"/>)");
     }
@@ -75,7 +75,7 @@ TEST_F(ItemsData, FlagsEachBrokenRule) {
          "item [bonusitem_keg] row [cooldown] holds 1 values for maxlevel 2"},
         {"ini/database.xml", R"(<database><bonusitem_storm><cost>1 2</cost></bonusitem_storm></database>)",
          "item [bonusitem_storm] has no positive maxlevel"},
-        {"ini/chest.xml", R"(<chest><awards><award type="crystal" value="5" weight="0"/></awards></chest>)",
+        {"ini/chest.xml", R"(<chest><awards><glimmers type="award" crystal="5" probability="0"/></awards></chest>)",
          "every award weighs 0"},
         {"ini/tutorial/tutorials.xml",
          R"(<t><list><t_a filename="ini/tutorial/t_a.xml"/></list><events><run><e value="t_b"/></run></events></t>)",
