@@ -164,8 +164,8 @@ TEST_F(ShopGearTest, AFullInventoryBuysOnlyWhatStacksOnAnIdleTwin) {
     EXPECT_EQ(dialog(), question);
 }
 
-// A notch is one cell, against the sign of the wheel: upwards (positive) scrolls by -1 cell, which on a
-// grid laid downwards brings the next row up; downwards takes it back. The mouse position plays no part.
+// A notch is one cell against the sign of the wheel's value: a positive value (towards the player)
+// scrolls by -1 cell, which on a grid laid downwards brings the next row up; a negative one takes it back.
 TEST_F(ShopGearTest, AWheelNotchMovesTheOffersByOneCell) {
     IntrusivePtr<ShopGear> shop = openShop();
     ASSERT_TRUE(shop);
