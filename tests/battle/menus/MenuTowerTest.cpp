@@ -171,3 +171,16 @@ TEST_F(TowerMenu, MissingItemsAndLabelsAreLoggedAndTheRestWorks) {
     item("confirm")->activate();
     EXPECT_EQ(gold(), 25);
 }
+
+TEST_F(TowerMenu, TheRangeKeepsTheDepthOfItsFirstShowing) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    showRangeCircle(Vec2(300, 100), 50);
+    ASSERT_TRUE(getRangeCircle());
+    const int depth = getRangeCircle()->getLocalZOrder();
+    EXPECT_NE(depth, 0);
+    showRangeCircle(Vec2(300, 500), 50);
+    EXPECT_EQ(getRangeCircle()->getLocalZOrder(), depth);
+    EXPECT_EQ(getRangeCircle()->getParent(), layer->getObjects());
+    hideRangeCircle();
+    EXPECT_FALSE(isRangeCircleShown());
+}

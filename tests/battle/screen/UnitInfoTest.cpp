@@ -4,7 +4,9 @@
 
 #include "../support/TowerFixture.h"
 #include "../support/UnitStage.h"
+#include "battle/screen/GameLayer.h"
 #include "battle/screen/UnitInfo.h"
+#include "battle/units/Unit.h"
 #include "framework/behaviour/SmartScene.h"
 
 using namespace cocos2d;
@@ -85,4 +87,71 @@ TEST_F(UnitInfoIcon, OnlyShowInfoIsAnswered) {
     item(icon, "other")->activate();
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(smart->getGroups().size(), 1u);
+}
+
+namespace {
+
+// The real battle screen as the main layer of a scene, so the icons it makes can open their pages.
+class UnitInfoOnTheScreen : public TowerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TowerTest::SetUp());
+        layer.reset();
+        game = ::make<GameLayer>();
+        ASSERT_TRUE(game->init());
+        smart = ::create<SmartScene>(IntrusivePtr<Layer>(game));
+        ASSERT_TRUE(smart);
+        director->replaceScene(smart);
+        frames(2);
+    }
+
+    void TearDown() override {
+        smart.reset();
+        game.reset();
+        TowerTest::TearDown();
+    }
+
+    std::vector<UnitInfo*> icons() const {
+        std::vector<UnitInfo*> found;
+        for (Node* child : game->getInterface()->getChildren())
+            if (auto* icon = dynamic_cast<UnitInfo*>(child)) found.push_back(icon);
+        return found;
+    }
+
+    IntrusivePtr<Unit> meet(const std::string& name) {
+        IntrusivePtr<Unit> unit = ::create<Unit>(name + ".xml");
+        if (unit) game->onUnitCreated(unit);
+        return unit;
+    }
+
+    IntrusivePtr<GameLayer> game;
+    IntrusivePtr<SmartScene> smart;
+};
+
+}  // namespace
+
+TEST_F(UnitInfoOnTheScreen, FirstMeetingsLineUpAtTheRightEdgeAndATapLetsOneGo) {
+    const float x = Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width - 50;
+    ASSERT_TRUE(meet("runner"));
+    ASSERT_TRUE(meet("flyer"));
+    ASSERT_TRUE(meet("runner"));  // met before: no second icon
+    ASSERT_TRUE(meet("sentry"));  // no page
+    frames(90);
+    std::vector<UnitInfo*> shown = icons();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 550));
+    EXPECT_EQ(shown[1]->getPosition(), Vec2(x, 475));
+
+    auto* open = dynamic_cast<MenuItem*>(shown[0]->getChildByName("icon") ? shown[0]->getChildByName("icon")
+                                                                          : shown[0]->getChildByName("open"));
+    ASSERT_TRUE(open);
+    open->activate();
+    ASSERT_EQ(smart->getGroups().size(), 2u);
+    // The battle beneath the page stands still; the icon goes once the page is closed.
+    smart->getGroups().back().back()->removeFromParent();
+    frames(120);
+    shown = icons();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->getPagePath(), "ini/unitinfo/flyer.xml");
+    EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 550));
 }
