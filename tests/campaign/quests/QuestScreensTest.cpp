@@ -3,6 +3,7 @@
 // daily award on its first and sixth day, each driven by injected taps as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,39 @@ TEST_F(QuestScreens, DailyAwardOnTheFirstAndTheSixthDay) {
             EXPECT_EQ(gold() - before, 2000);
         }
     }
+}
+
+// The Russian texts run longer: the window and the daily award still hold them.
+TEST_F(QuestScreens, WindowAndDailyAwardInRussian) {
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.end() - 1, std::string(KAV_RESOURCES_DIR) + "/ru/");
+    files->setSearchPaths(paths);
+    files->purgeCachedEntries();
+    language()->setLanguage("ru");
+    store()->set<int>("level_passed", 6);
+    store()->set<int>("questlumberjackcounter", 2);
+    manager()->reset();
+    std::vector<IntrusivePtr<QuestIcon>> icons = questMenu();
+    ASSERT_FALSE(icons.empty());
+    auto clearing = std::find_if(icons.begin(), icons.end(), [](const auto& icon) {
+        return icon->getQuest()->getName() == "q_clearing";
+    });
+    ASSERT_NE(clearing, icons.end());
+    frames(0.1f);
+    tap(*clearing);
+    frames(0.5f);
+    ASSERT_TRUE(dynamic_cast<LayerExt*>(topLayer()));
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "quest_window_ru"));
+    topLayer()->removeFromParent();
+    frames(0.3f);
+
+    IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+    ASSERT_TRUE(award);
+    scene->pushLayer(award, true);
+    frames(2.2f);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "daily_day1_ru"));
+    language()->setLanguage("en");
 }
 
 }  // namespace
