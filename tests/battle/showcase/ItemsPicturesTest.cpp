@@ -47,11 +47,12 @@ protected:
         ScoreCounter::getInstance()->reload();
         Factory::getInstance()->registerType<MenuItemCooldown>("menuitemcooldown");
         // The game's items, once per run, whoever read the tables before.
-        if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0)) DataBase::getInstance()->onCreate();
+        if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0))
+            DataBase::getInstance()->onCreate();
         ImageManager* images = ImageManager::getInstance();
         images->reset();
-        for (const char* sheet :
-             {"title", "game", "gameother", "images", "splash", "tesla_lighting", "towers", "units", "fx", "uniticons"})
+        for (const char* sheet : {"title", "game", "gameother", "images", "splash", "tesla_lighting",
+                                  "towers", "units", "fx", "uniticons"})
             images->load(std::string("images/") + sheet + ".plist", sheet);
         ASSERT_TRUE(images->getSpriteFrame("game::box/open.png")) << "the game's art is not staged";
         ItemShop::initBonusItems();
@@ -150,7 +151,8 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_EQ(current(), "t_build");
         EXPECT_GE(ScoreCounter::getInstance()->get(0), 320);
         run(0.5f);
-        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
         EXPECT_TRUE(tutorials->dispatch("level_buildtower"));
         EXPECT_EQ(current(), "t_wave");
         EXPECT_FALSE(layer->isInputAllowed());
@@ -187,7 +189,8 @@ TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
         shop->runEvent("show_bonusitem_dynamit");
         EXPECT_EQ(shop->getActiveItem(), "bonusitem_dynamit");
         run(0.1f);
-        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
         scene.reset();
     }
 }
