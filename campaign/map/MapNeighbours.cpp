@@ -1,6 +1,7 @@
 #include "campaign/map/MapNeighbours.h"
 
-#include "battle/NotBuiltYet.h"
+#include "campaign/shop/PromoIcon.h"
+#include "campaign/shop/ShopGear.h"
 #include "framework/behaviour/Events.h"
 
 NS_CC_BEGIN
@@ -13,8 +14,7 @@ IntrusivePtr<Scene> inventoryScene() {
 }
 
 IntrusivePtr<Layer> gearShop() {
-    KAV_NOT_BUILT("ShopGear::init");
-    return {};
+    return IntrusivePtr<Layer>(::create<ShopGear>());
 }
 
 void updateQuests() {}
@@ -31,9 +31,8 @@ IntrusivePtr<mlMenuItem> standingPromoIcon() {
     return {};
 }
 
-IntrusivePtr<mlMenuItem> promoIcon(const appgratis::Offer&) {
-    KAV_NOT_BUILT("PromoIcon::init");
-    return {};
+IntrusivePtr<mlMenuItem> promoIcon(const appgratis::Offer& offer) {
+    return IntrusivePtr<mlMenuItem>(::create<PromoIcon>(offer));
 }
 
 IntrusivePtr<Layer> dailyAward() {
