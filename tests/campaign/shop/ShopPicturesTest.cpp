@@ -147,21 +147,28 @@ TEST_F(ShopPictures, TheMapBarHalfWayThroughACount) {
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "bar_mid_count"));
 }
 
-TEST_F(ShopPictures, TheGearShopAndItsBuyDialog) {
-    counters()->add(ScoreCounter::kGold, 1000 - counters()->get(ScoreCounter::kGold));
-    showScreen();
-    IntrusivePtr<ShopGear> shop = ::create<ShopGear>();
-    ASSERT_TRUE(shop);
-    scene->pushLayer(IntrusivePtr<Layer>(shop), true);
-    run(0.6f);
-    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear"));
+TEST_F(ShopPictures, TheGearShopAndItsBuyDialogInEnglishAndRussian) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        counters()->add(ScoreCounter::kGold, 1000 - counters()->get(ScoreCounter::kGold));
+        showScreen();
+        IntrusivePtr<ShopGear> shop = ::create<ShopGear>();
+        ASSERT_TRUE(shop);
+        scene->pushLayer(IntrusivePtr<Layer>(shop), true);
+        run(0.6f);
+        const std::string suffix = std::string(language) == "en" ? "" : "_ru";
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear" + suffix));
 
-    auto* gears = dynamic_cast<ScrollMenu*>(shop->getChildByName("gears"));
-    ASSERT_TRUE(gears);
-    ASSERT_EQ(gears->getItems().size(), 15u);
-    gears->getItemByName("rate2")->activate();
-    run(0.5f);
-    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear_dialog"));
+        auto* gears = dynamic_cast<ScrollMenu*>(shop->getChildByName("gears"));
+        ASSERT_TRUE(gears);
+        ASSERT_EQ(gears->getItems().size(), 15u);
+        gears->getItemByName("rate2")->activate();
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shopgear_dialog" + suffix));
+        scene.reset();
+        screen.reset();
+    }
 }
 
 // The shipped descriptions hold every node the code reaches by name.
