@@ -35,7 +35,9 @@ bool ChestIcon::init(Vec2 position) {
     drawAward();
     setPosition(position);
     setContentSize(Size::ZERO);
-    const Size map = GameLayer::current ? GameLayer::current->getMapSize() : Size::ZERO;
+    // Outside a battle (a showcase) the screen stands for the map.
+    const Size map =
+        GameLayer::current ? GameLayer::current->getMapSize() : Director::getInstance()->getVisibleSize();
     const Vec2 target = chestTarget(position, map);
     xmlLoader::set_macro("to_pos_x", toStr(target.x));
     xmlLoader::set_macro("to_pos_y", toStr(target.y));

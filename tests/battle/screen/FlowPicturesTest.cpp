@@ -1,0 +1,144 @@
+// The level flow's screens as the player sees them, drawn headless at half size from the staged game
+// data and compared with the pictures in reference/: a wave icon with its ring filling beside a chest
+// dropped on the road, the three-star victory screen with its gears, and the pause window with the
+// music off, in English and Russian.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/UserData.h"
+#include "app/gear/InventoryGear.h"
+#include "battle/items/ChestIcon.h"
+#include "battle/menus/GamePauseLayer.h"
+#include "battle/menus/VictoryMenu.h"
+#include "battle/waves/WaveIcon.h"
+#include "campaign/quests/QuestAward.h"
+#include "engine/support/ImageTest.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/Macroses.h"
+#include "framework/resources/AudioEngine.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/ProgramTest.h"
+#include "framework/widgets/Panel.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kArea = "../battle/screen";
+
+class FlowPictures : public kavtest::ProgramTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("flowpictures", {.enter = true, .savesInside = true}));
+        freshUserData();
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_NE(stage->view(), nullptr);
+        useLanguage("en");
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"images", "game", "gameother", "inv"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        ASSERT_TRUE(images->getSpriteFrame("game::chest/closed.png")) << "the game's art is not staged";
+        Factory::getInstance()->registerType<QuestAward>("award");
+        Factory::getInstance()->registerType<QuestAwardGear>("awardgear");
+        InventoryGear::getInstance()->capacity = 100;
+    }
+
+    void TearDown() override {
+        scene.reset();
+        stage.reset();
+        ImageManager::getInstance()->reset();
+        FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        ProgramTest::TearDown();
+    }
+
+    void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths = {"Resources/"};
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
+    // A stretch of the first level's map under the layers a test adds.
+    void showField() {
+        Layer* field = Layer::create();
+        if (Sprite* map = Sprite::create("images/maps/map1.jpg")) {
+            map->setAnchorPoint(Vec2::ZERO);
+            map->setScale(1366.0f / map->getContentSize().width);
+            field->addChild(map);
+        }
+        scene = ::create<SmartScene>(IntrusivePtr<Layer>(field));
+        stage->run(scene.get(), 1);
+    }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<SmartScene> scene;
+};
+
+}  // namespace
+
+TEST_F(FlowPictures, AWaveIconFillingBesideADroppedChest) {
+    showField();
+    IntrusivePtr<WaveIcon> icon = ::create<WaveIcon>(
+        Vec2(-200, 420), [](WaveIcon*, float, float) {}, 8.0f, 0.0f);
+    ASSERT_TRUE(icon);
+    scene->addChild(icon, 5);
+    std::srand(4);
+    IntrusivePtr<ChestIcon> chest = ::create<ChestIcon>(Vec2(560, 360));
+    ASSERT_TRUE(chest);
+    scene->addChild(chest, 5);
+    // Three seconds: the ring is three eighths full, the chest has landed.
+    stage->run(nullptr, 180);
+    EXPECT_NEAR(icon->getRing()->getPercentage(), 37.5, 1);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->getPositionX(), 150);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "waveicon_chest"));
+}
+
+TEST_F(FlowPictures, TheThreeStarVictoryScreen) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        UserData::getInstance()->set<int>("VictoryMenu_generateAward", 0);
+        showField();
+        IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(true, 45, 3);
+        ASSERT_TRUE(menu);
+        scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
+        stage->run(nullptr, 90);
+        EXPECT_TRUE(menu->getChildByName("star3")->isVisible());
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("victory3_") + language));
+    }
+}
+
+TEST_F(FlowPictures, ThePauseWindowWithTheMusicOff) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        AudioEngine::getInstance()->setMusicEnabled(false);
+        AudioEngine::getInstance()->setSoundEnabled(true);
+        showField();
+        IntrusivePtr<GamePauseLayer> pause = ::create<GamePauseLayer>(std::string("ini/gamescene/pause.xml"));
+        ASSERT_TRUE(pause);
+        scene->pushLayer(IntrusivePtr<Layer>(pause.get()), true);
+        stage->run(nullptr, 30);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("pause_") + language));
+        AudioEngine::getInstance()->setMusicEnabled(true);
+    }
+}
