@@ -55,11 +55,12 @@ protected:
     void TearDown() override {
         scene.reset();
         stage.reset();
+        // The game's English texts stay loaded, as the other suites find them.
+        useLanguage("en");
         ImageManager::getInstance()->reset();
         FileUtils::getInstance()->setSearchPaths({"Resources/"});
         FontAtlasCache::purgeCachedData();
         FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
         ProgramTest::TearDown();
     }
 
