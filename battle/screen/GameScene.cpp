@@ -81,9 +81,10 @@ void GameScene::restart() {
     }
 
     scene->_gameLayer = ::make<GameLayer>();
+    // The counters first, so they hear the new level's start and show its wave count at once.
+    scene->addHud();
     scene->_gameLayer->getBoard().loadLevel(level, mode);
     scene->resetMainLayer(scene->_gameLayer);
-    scene->addHud();
     scene->_gameLayer->setCreepTotal(creeps);
     if (!scene->_gameLayer->init()) {
         log("cannot restart level [%d]", level);

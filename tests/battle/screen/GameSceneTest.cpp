@@ -225,8 +225,9 @@ TEST_F(Battle, ARestartKeepsTheLevelModeAndCreepsWithOneLayerThatPlays) {
         for (Node* child : scene->getChildren())
             if (dynamic_cast<GameLayer*>(child)) ++layers;
         EXPECT_EQ(layers, 1);
-        EXPECT_NE(scene->getHud(), nullptr);
+        ASSERT_NE(scene->getHud(), nullptr);
         EXPECT_EQ(scene->getHud()->getParent(), scene.get());
+        EXPECT_EQ(textOf(scene->getHud()->getChildByName("waves")), "0/1");
         // The old layer's end left the new level's waves alone, and the new layer runs its frame.
         EXPECT_EQ(generator()->getWavesCount(), 1);
         EXPECT_TRUE(fresh->isRunning());
