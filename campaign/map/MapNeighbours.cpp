@@ -1,5 +1,8 @@
 #include "campaign/map/MapNeighbours.h"
 
+#include "campaign/quests/EveryDayAward.h"
+#include "campaign/quests/QuestIcon.h"
+#include "campaign/quests/QuestManager.h"
 #include "campaign/shop/PromoIcon.h"
 #include "campaign/shop/ShopGear.h"
 #include "framework/behaviour/Events.h"
@@ -17,15 +20,26 @@ IntrusivePtr<Layer> gearShop() {
     return IntrusivePtr<Layer>(::create<ShopGear>());
 }
 
-void updateQuests() {}
-
-std::vector<IntrusivePtr<mlMenuItem>> activeQuestIcons() {
-    return {};
+void updateQuests() {
+    QuestManager::getInstance()->update();
 }
 
-void addQuestsListener(int, std::function<void()>) {}
+std::vector<IntrusivePtr<mlMenuItem>> activeQuestIcons() {
+    QuestManager::QuestList quests;
+    QuestManager::getInstance()->getActiveQuests(quests);
+    std::vector<IntrusivePtr<mlMenuItem>> icons;
+    for (const IntrusivePtr<Quest>& quest : quests)
+        if (IntrusivePtr<QuestIcon> icon = ::create<QuestIcon>(quest)) icons.emplace_back(icon);
+    return icons;
+}
 
-void removeQuestsListener(int) {}
+void addQuestsListener(int id, std::function<void()> listener) {
+    QuestManager::getInstance()->listeners.add(id, std::move(listener));
+}
+
+void removeQuestsListener(int id) {
+    QuestManager::getInstance()->listeners.remove(id);
+}
 
 IntrusivePtr<mlMenuItem> standingPromoIcon() {
     return {};
@@ -36,7 +50,7 @@ IntrusivePtr<mlMenuItem> promoIcon(const appgratis::Offer& offer) {
 }
 
 IntrusivePtr<Layer> dailyAward() {
-    return {};
+    return IntrusivePtr<Layer>(::create<EveryDayAward>());
 }
 
 }  // namespace mapNeighbours
