@@ -93,8 +93,12 @@ void PromoIcon::onEnter() {
     if (isBought(getName())) setVisible(false);
     mlMenuItem::onEnter();
     if (_startTime > 0) {
-        schedule([this](float dt) { update(dt); }, 1.0f, kUpdateKey);
-        update(0);
+        if (!isScheduled(kUpdateKey)) schedule([this](float dt) { update(dt); }, 1.0f, kUpdateKey);
+        // Only the text here: an icon whose time is up leaves at its first update, not while its parent
+        // is still entering its children.
+        const int64_t left = _duration - (wallClockNow() - _startTime);
+        if (auto* timer = getNodeByPath<Label>(this, "timer"); timer && left > 0)
+            timer->setString(timerText(left));
     }
 }
 
