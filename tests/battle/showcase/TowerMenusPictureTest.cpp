@@ -48,7 +48,8 @@ void tap(GameLayer* game, const Vec2& mapPoint) {
 
 }  // namespace
 
-TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
+// Both menus in the language; the pictures are named with the suffix.
+void pictureMenus(const std::string& language, const std::string& suffix) {
     namespace fs = std::filesystem;
     const fs::path staged = KAV_RESOURCES_DIR;
     if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "no staged game data";
@@ -66,7 +67,9 @@ TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
         mlUserData::unload();
         ScoreCounter::getInstance()->reload();
         Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage("en");
+        Language::getInstance()->setLanguage(language);
+        // The language's own fonts (the Cyrillic pages) come first.
+        Language::getInstance()->rebuildSearchPaths();
         ImageManager* images = ImageManager::getInstance();
         images->reset();
         for (const char* sheet : {"game", "gameother", "images", "towers", "units", "fx", "splash"})
@@ -99,8 +102,8 @@ TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
         ASSERT_TRUE(isRangeCircleShown());
         EXPECT_TRUE(build->getUnavailableItem("coil")->isVisible());  // excluded on the first level
         fs::current_path(launch);
-        EXPECT_TRUE(
-            kavtest::matchesReference(stage.view(), "../battle/showcase", "build_menu", 8, kMenuTolerance));
+        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "build_menu" + suffix, 8,
+                                              kMenuTolerance));
         fs::current_path(folder.root());
 
         const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
@@ -115,8 +118,8 @@ TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
         ASSERT_TRUE(upgrade && !upgrade->isHidden());
         EXPECT_TRUE(upgrade->getItem("upgrade")->isVisible());
         fs::current_path(launch);
-        EXPECT_TRUE(
-            kavtest::matchesReference(stage.view(), "../battle/showcase", "upgrade_menu", 8, kMenuTolerance));
+        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "upgrade_menu" + suffix, 8,
+                                              kMenuTolerance));
         fs::current_path(folder.root());
 
         scene->removeAllChildren();
@@ -125,7 +128,17 @@ TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
         images->reset();
         mlTowersInfo::getInstance()->clear();
         mlUserData::unload();
+        Language::getInstance()->setLanguage("en");
     }
     resetScreenSizeOfPoints();
     fs::current_path(launch);
+}
+
+TEST(TowerMenusPicture, TheBuildBarAndTheUpgradeMenuOnTheFirstLevel) {
+    pictureMenus("en", "");
+}
+
+// Russian texts run longer: the description's name, lines and captions still stand apart.
+TEST(TowerMenusPicture, TheSameInRussian) {
+    pictureMenus("ru", "_ru");
 }
