@@ -196,7 +196,8 @@ std::vector<Finding> ContentChecker::checkAll() const {
     for (auto part : {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues,
                       &ContentChecker::checkFrames, &ContentChecker::checkTexts, &ContentChecker::checkSounds,
                       &ContentChecker::checkBattleData, &ContentChecker::checkItemsData,
-                      &ContentChecker::checkQuestData, &ContentChecker::checkComposedFiles}) {
+                      &ContentChecker::checkQuestData, &ContentChecker::checkComposedFiles,
+                      &ContentChecker::checkScreenData}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }
