@@ -86,7 +86,7 @@ TEST_F(EveryDayAwardTest, FullInventoryAsksFirstAndACancelUsesTheDay) {
     twin->onGet(twin);
     EXPECT_EQ(inventory()->gears.size(), 2u);
 
-    // No twin and no room: the offer (none can be shown here), and the award stays open.
+    // No twin and no room: the expansion offer, and the award stays open.
     inventory()->removeGear(inventory()->gears.front());
     inventory()->removeGear(inventory()->gears.front());
     inventory()->addGear("crit", 1);
@@ -95,7 +95,10 @@ TEST_F(EveryDayAwardTest, FullInventoryAsksFirstAndACancelUsesTheDay) {
     IntrusivePtr<EveryDayAward> second = ::create<EveryDayAward>();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->getNumber(), 2u);
+    const size_t groups = scene->getGroups().size();
     second->onGet(second);
+    EXPECT_EQ(scene->getGroups().size(), groups + 1);
+    EXPECT_TRUE(dynamic_cast<DialogConfirm*>(topLayer())) << "the offer";
     EXPECT_FALSE(inventory()->hasGear("radius", 5));
     EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "1") << "not used yet";
 
@@ -123,6 +126,34 @@ TEST_F(EveryDayAwardTest, FullInventoryAsksFirstAndACancelUsesTheDay) {
     IntrusivePtr<EveryDayAward> fourth = ::create<EveryDayAward>();
     ASSERT_TRUE(fourth);
     EXPECT_EQ(fourth->getNumber(), 4u);
+}
+
+TEST_F(EveryDayAwardTest, ABoughtExpansionHandsTheGearOutAndTheClosingCancelChangesNothing) {
+    counters()->add(ScoreCounter::kGold, 100000, true);
+    // The base capacity, every slot taken by a stack of its own.
+    for (int i = 0; i < inventory()->capacity; ++i) {
+        GearItemPtr gear = make<GearItem>(++inventory()->lastId);
+        gear->name = "g" + std::to_string(i);
+        gear->level = 1;
+        inventory()->gears.push_back(gear);
+    }
+    ASSERT_EQ(inventory()->getUsedSlots(), inventory()->capacity);
+    IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+    ASSERT_TRUE(award);
+    scene->pushLayer(award, true);
+    frames(0.1f);
+    award->onGet(award);
+    auto* offer = dynamic_cast<DialogConfirm*>(topLayer());
+    ASSERT_TRUE(offer);
+    const int capacity = inventory()->capacity;
+    offer->answer(true);
+    frames(0.5f);
+    EXPECT_GT(inventory()->capacity, capacity) << "the slots were bought first";
+    EXPECT_TRUE(inventory()->hasGear("power", 4));
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "1");
+    EXPECT_EQ(store()->get(EveryDayAward::kDayKey), std::to_string(today()));
+    EXPECT_FALSE(award->getParent()) << "taken, the award leaves";
+    EXPECT_FALSE(offer->getParent());
 }
 
 }  // namespace
