@@ -133,7 +133,18 @@ std::vector<GearItemPtr> InventoryGearList::getStack(GearIcon* icon) const {
     return found == _stacks.end() ? std::vector<GearItemPtr>() : found->second;
 }
 
+bool InventoryGearList::isUnderModalLayer() const {
+    auto* scene = dynamic_cast<SmartScene*>(getScene());
+    if (!scene || scene->getGroups().empty()) return false;
+    for (const IntrusivePtr<Layer>& layer : scene->getGroups().back())
+        for (const Node* node = this; node; node = node->getParent())
+            if (node == layer.get()) return false;
+    return true;
+}
+
 bool InventoryGearList::onTouchBegan(Touch* touch, Event* event) {
+    // A dialog over the grid takes its touches alone, also where one of its buttons lies over a cell.
+    if (!isRunning() || isUnderModalLayer()) return false;
     if (!ScrollMenu::onTouchBegan(touch, event)) return false;
     _pressedIcon = dynamic_cast<GearIcon*>(getItemForTouch(touch));
     return true;

@@ -44,6 +44,8 @@ public:
     bool onUpgradeAnswer(int answer, const GearItemPtr& gear);
 
     bool onTouchBegan(Touch* touch, Event* event) override;
+    // A modal layer stands over the list's own group.
+    bool isUnderModalLayer() const;
     void onScroll(Touch* touch, const Vec2& delta) override;
     void onScrollEnd(Touch* touch, const Vec2& delta) override;
     void onMouseScroll(EventMouse* event);

@@ -427,3 +427,27 @@ TEST_F(InventoryTest, MissingPiecesOfDataAreNamedInTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog's button over the grid takes its touch alone: the cell beneath is not clicked with it.
+TEST_F(InventoryTest, TouchesOnADialogDoNotReachTheGridBeneath) {
+    addGears("power", 1, 2);
+    ASSERT_TRUE(openScreen());
+    auto tap = [this](const Vec2& at) {
+        InputInjection::touchBegan(1, at);
+        InputInjection::touchEnded(1, at);
+        frames(30);
+    };
+    Node* sell = node("gearbuttonsmenu/sell");
+    tap(sell->getParent()->convertToWorldSpace(sell->getPosition()));
+    ASSERT_TRUE(topDialog());
+    Node* ok = getNodeByPath(topDialog(), "menu/ok");
+    const Vec2 at = ok->getParent()->convertToWorldSpace(ok->getPosition());
+    ASSERT_TRUE(checkPointInNode(grid(), grid()->getParent()->convertToNodeSpace(at)));
+    tap(at);
+    EXPECT_EQ(inventory()->getGears().size(), 1u);
+    EXPECT_EQ(topDialog(), nullptr);
+}
+
+}  // namespace
