@@ -31,11 +31,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("screenpicture", {.enter = true, .savesInside = true}));
         FileUtils* files = FileUtils::getInstance();
         _searchPaths = files->getSearchPaths();
-        files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
-        files->purgeCachedEntries();
         freshUserData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage("en");
+        useLanguage("en");
         ScoreCounter::getInstance()->reload();
         Collection::getInstance()->load();
         Achievements::getInstance()->clear();
@@ -61,27 +58,48 @@ protected:
         Collection::getInstance()->load();
     }
 
+    // The language's own folder in front of the staged data, as the start-up orders them.
+    static void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths;
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
 private:
     std::vector<std::string> _searchPaths;
 };
 
 TEST_F(BattleScreenPicture, TheLoadingSceneHalfWayThroughItsBar) {
-    kavtest::OffscreenStage stage(683, 384, 1366, 768);
-    ASSERT_NE(stage.view(), nullptr);
-    IntrusivePtr<LevelLoadingScene> scene = ::create<LevelLoadingScene>(0, 0);
-    ASSERT_NE(scene, nullptr);
-    // The first frame enters the scene; then 5.05 s of frames: the speaker has walked in, the bubble
-    // faded in, the bar is half full.
-    stage.run(scene, 102, 0.05f);
-    ASSERT_NE(scene->getBar(), nullptr);
-    EXPECT_NEAR(scene->getBar()->getPercentage(), 50.0f, 0.01f);
-    EXPECT_FALSE(scene->isBattleStarted());
-    Node* speaker = scene->getChildByName("ch_lampwright");
-    ASSERT_NE(speaker, nullptr);
-    EXPECT_TRUE(speaker->isVisible());
-    EXPECT_EQ(speaker->getNumberOfRunningActions(), 0);
-    EXPECT_NE(scene->getChildByName("cloud"), nullptr);
-    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "loading_scene"));
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        mlUserData::current()->set<int>("level_loading_hint_index", 0);
+        kavtest::OffscreenStage stage(683, 384, 1366, 768);
+        ASSERT_NE(stage.view(), nullptr);
+        IntrusivePtr<LevelLoadingScene> scene = ::create<LevelLoadingScene>(0, 0);
+        ASSERT_NE(scene, nullptr);
+        // The first frame enters the scene; then 5.05 s of frames: the speaker has walked in, the bubble
+        // faded in, the bar is half full.
+        stage.run(scene, 102, 0.05f);
+        ASSERT_NE(scene->getBar(), nullptr);
+        EXPECT_NEAR(scene->getBar()->getPercentage(), 50.0f, 0.01f);
+        EXPECT_FALSE(scene->isBattleStarted());
+        Node* speaker = scene->getChildByName("ch_lampwright");
+        ASSERT_NE(speaker, nullptr);
+        EXPECT_TRUE(speaker->isVisible());
+        EXPECT_EQ(speaker->getNumberOfRunningActions(), 0);
+        EXPECT_NE(scene->getChildByName("cloud"), nullptr);
+        const std::string name = std::string("loading_scene") + (std::string(language) == "en" ? "" : "_ru");
+        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", name));
+    }
+    useLanguage("en");
 }
 
 TEST_F(BattleScreenPicture, TheFirstFrameOfLevelZero) {
