@@ -14,7 +14,8 @@ namespace {
 
 // A window whose one node is named after the macros it was loaded with.
 const char* const kProbeWindow =
-    "<node><children><node type=\"node\" name=\"##award_icon0##;##award_icon1##;##award_icon2##;##award_text0##;"
+    "<node><children><node type=\"node\" "
+    "name=\"##award_icon0##;##award_icon1##;##award_icon2##;##award_text0##;"
     "##award_text1##;##award_visible1##;##progress1##/##progress2##;##caption##;##award_visibled##\"/>"
     "</children></node>";
 
