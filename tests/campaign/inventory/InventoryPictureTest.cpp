@@ -19,6 +19,8 @@
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Factory.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/loader/LayerExt.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
@@ -43,6 +45,8 @@ protected:
         FileUtils::getInstance()->purgeCachedEntries();
         captureLog();
         freshUserData();
+        // The pictures are of the screen alone: no tutorial over it, whatever an earlier test loaded.
+        UserData::getInstance()->set<bool>("usetutorial", false);
         setWallClock([] { return kNow; });
         stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
         ASSERT_TRUE(stage->view());
@@ -158,3 +162,56 @@ TEST_F(InventoryPicture, OfferOfMoreSlots) {
 }
 
 }  // namespace
+
+// Every question of the inventory, from the game's own files: it loads, and its two buttons answer 1
+// and 2.
+TEST_F(InventoryPicture, EveryDialogAnswersOkAndCancel) {
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"ini/inventory/dialog_expandinventory.xml", "dialog_expandinventory"},
+        {"ini/inventory/dialog_expandinventoryrequest.xml", "dialog_expandinventoryrequest"},
+        {"ini/inventory/dialog_sellgear.xml", "dialog_sellgear"},
+        {"ini/inventory/dialog_upgradegear.xml", "dialog_upgradegear"},
+        {"ini/inventory/dialog_ratetime.xml", "dialog_ratetime"},
+        {"ini/inventory/dialog_extractgear.xml", "dialog_extractgear"},
+        {"ini/inventory/dialog_attachgear.xml", "dialog_attachgear"},
+        {"ini/dialogs/dialog_failupgrade_gears.xml", "dialog_failupgrade_gears"},
+    };
+    scene = create<SmartScene>(IntrusivePtr<Layer>(create<LayerExt>()));
+    stage->run(scene, 1);
+    for (const auto& [file, name] : dialogs) {
+        SCOPED_TRACE(name);
+        for (const char* button : {"ok", "cancel"}) {
+            IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(file, name, true);
+            ASSERT_TRUE(dialog);
+            std::vector<int> answers;
+            dialog->getAnswerListeners().add(1, [&answers](int answer) {
+                answers.push_back(answer);
+                return true;
+            });
+            scene->pushLayer(dialog, true);
+            stage->run(nullptr, 2);
+            auto* item = dynamic_cast<MenuItem*>(getNodeByPath(dialog, std::string("menu/") + button));
+            ASSERT_TRUE(item) << button;
+            item->activate();
+            stage->run(nullptr, 2);
+            ASSERT_FALSE(answers.empty()) << button;
+            EXPECT_EQ(answers.front(), std::string(button) == "ok" ? 1 : 2) << button;
+        }
+    }
+}
+
+// The same screen in Russian, with the Russian fonts found through the language folder.
+TEST_F(InventoryPicture, StacksAndSelectionInRussian) {
+    FileUtils::getInstance()->setSearchPaths({"Resources/ru/", "Resources/"});
+    FileUtils::getInstance()->purgeCachedEntries();
+    Language::getInstance()->setLanguage("ru");
+    fill();
+    InventoryLayer* layer = open();
+    ASSERT_TRUE(layer);
+    GearIcon* rate = icon(layer, "rate");
+    ASSERT_TRUE(rate);
+    rate->activate();
+    stage->run(nullptr, 2);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory_ru"));
+    Language::getInstance()->setLanguage("en");
+}
