@@ -11,6 +11,7 @@
 #include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/screen/Decoration.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/LevelLoadingScene.h"
 #include "battle/screen/TowerPlace.h"
@@ -119,6 +120,41 @@ TEST_F(BattleScreenPicture, TheFirstFrameOfLevelZero) {
     EXPECT_EQ(places, 4);
     EXPECT_NE(layer->getObjects()->getChildByName("boulder"), nullptr);
     EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "level0_first_frame"));
+}
+
+TEST_F(BattleScreenPicture, ABushOfLevelOneTappedBareAndClearedForItsCoppers) {
+    kavtest::OffscreenStage stage(683, 384, 1366, 768);
+    ASSERT_NE(stage.view(), nullptr);
+    IntrusivePtr<GameScene> scene = ::create<GameScene>(1, 0);
+    ASSERT_NE(scene, nullptr);
+    stage.run(scene, 1);
+    Node* objects = GameLayer::current->getObjects();
+    IntrusivePtr<Decoration> bush(dynamic_cast<Decoration*>(objects->getChildByName("thornbush")));
+    ASSERT_NE(bush, nullptr);
+    ASSERT_NE(objects->getChildByName("mossrock"), nullptr);
+    ASSERT_NE(objects->getChildByName("windmill"), nullptr);
+    const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
+
+    auto tap = [&](int id) {
+        const Vec2 at = objects->convertToWorldSpace(bush->getPosition() + Vec2(0, 20));
+        IntrusivePtr<Touch> touch = ::make<Touch>();
+        touch->setTouchInfo(id, at.x, at.y);
+        EventTouch event;
+        event.setTouches({touch.get()});
+        event.setEventCode(EventTouch::EventCode::ENDED);
+        Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    };
+    tap(1);
+    tap(2);
+    stage.run(nullptr, 30);
+    EXPECT_EQ(bush->getTouches(), 1);
+    EXPECT_EQ(bush->getParent(), objects);
+    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "bush_tapped"));
+    tap(3);
+    stage.run(nullptr, 20);
+    EXPECT_EQ(bush->getParent(), nullptr);
+    EXPECT_EQ(ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney), gold + 15);
+    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "bush_cleared"));
 }
 
 }  // namespace
