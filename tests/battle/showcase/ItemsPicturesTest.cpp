@@ -4,6 +4,7 @@
 // (both in English and Russian), and a Murk's page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "battle/items/BoxMenu.h"
 #include "battle/items/ItemShop.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/units/Unit.h"
 #include "battle/screen/GameScene.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/waves/WaveGenerator.h"
@@ -20,6 +22,7 @@
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
+#include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/ImageManager.h"
@@ -41,6 +44,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("items-pictures", {.enter = true, .savesInside = true}));
         stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
         ASSERT_NE(stage->view(), nullptr);
+        // Screen anchors are measured anew on this view.
+        resetScreenSizeOfPoints();
         captureLog();
         freshUserData();
         useLanguage("en");
@@ -71,6 +76,7 @@ protected:
         FontAtlasCache::purgeCachedData();
         FontFNT::purgeCachedData();
         Language::getInstance()->onCreate();
+        resetScreenSizeOfPoints();
         ProgramTest::TearDown();
         ScoreCounter::getInstance()->reload();
     }
@@ -150,7 +156,7 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_TRUE(tutorials->dispatch("level0_enter"));
         EXPECT_EQ(current(), "t_build");
         EXPECT_GE(ScoreCounter::getInstance()->get(0), 320);
-        run(0.5f);
+        run(0.5f, 0.1f);
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
         EXPECT_TRUE(tutorials->dispatch("level_buildtower"));
@@ -161,7 +167,7 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_TRUE(tutorials->dispatch("level_startwave1"));
         EXPECT_EQ(current(), "t_box");
         EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());
-        run(0.5f);
+        run(0.5f, 0.1f);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_box_") + language));
         tutorials->close(tutorials->getCurrent());
         EXPECT_EQ(current(), "t_box2");
@@ -170,6 +176,7 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_EQ(current(), "");
         // Shown once each: a second visit of the level shows none of them.
         EXPECT_FALSE(tutorials->dispatch("level0_enter"));
+        stage->run(Scene::create(), 1);
         battle.reset();
     }
 }
@@ -202,4 +209,65 @@ TEST_F(ItemsPictures, AMurksPage) {
     scene->pushLayer(page, true);
     run(0.5f);
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "unitinfo_hivebearer"));
+}
+
+// Each charm dropped on the bonus level's road among the first Murk walking it: it hits, then the satchel
+// counts it down and cools it. The picture is taken while its effect shows.
+TEST_F(ItemsPictures, EachCharmOnTheBonusLevelHitsCoolsAndCountsDown) {
+    struct Case {
+        const char* item;
+        float settle;  // seconds after the drop until the picture
+        float hurt;    // seconds the Murk are watched for damage
+    };
+    const Case cases[] = {{"bonusitem_lighting", 0.15f, 1.0f}, {"bonusitem_dynamit", 0.4f, 1.0f},
+                          {"bonusitem_landmine", 0.3f, 6.0f},  {"bonusitem_firerain", 0.6f, 3.0f},
+                          {"bonusitem_firebomb", 0.45f, 2.0f}, {"bonusitem_icebomb", 0.45f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        // The roads' jitter, the waves and the snares' circle draw on the random generator.
+        std::srand(20261216);
+        battle = ::create<GameScene>(100, 0);
+        ASSERT_TRUE(battle);
+        stage->run(battle.get(), 1);
+        GameLayer* layer = battle->getGameLayer();
+        ASSERT_NE(layer, nullptr);
+        GameBoard& board = layer->getBoard();
+        WaveGenerator::getInstance()->setRunning(false);
+        BoxMenu* box = layer->getBoxMenus().front().get();
+        box->enableItems();
+        // The first waves walk in, the icons tapped as soon as they show; then the waves hold.
+        std::vector<IntrusivePtr<Unit>> murk;
+        for (int step = 0; step < 200 && murk.size() < 3; ++step) {
+            WaveGenerator::getInstance()->setRunning(true);
+            run(0.2f, 0.1f);
+            murk.clear();
+            for (const IntrusivePtr<Unit>& unit : board.getUnits())
+                if (unit->getUnitType() == UNIT_TYPE_CREEP && unit->getUnitLayer() == UNIT_LAYER_EARTH &&
+                    unit->getPosition().x > 200 && unit->getPosition().x < 1100)
+                    murk.push_back(unit);
+        }
+        WaveGenerator::getInstance()->setRunning(false);
+        ASSERT_GE(murk.size(), 3u);
+        auto health = [&] {
+            float total = 0;
+            for (const IntrusivePtr<Unit>& unit : murk)
+                total += std::max(0.0f, unit->getHealth());
+            return total;
+        };
+        const float before = health();
+        const int count = UserData::getInstance()->getBonusItemCount(c.item);
+        const Vec2 drop = murk[murk.size() / 2]->getPosition();
+        ASSERT_TRUE(board.applyBonusItem(drop, c.item));
+        box->onItemUsed(c.item);
+        EXPECT_EQ(box->findItem(c.item)->getStateId(), MenuItemCooldown::kStateCooldown);
+        run(c.settle);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("bonus_") + c.item));
+        run(c.hurt, 0.05f);
+        EXPECT_LT(health(), before);
+        const bool counted = std::string(c.item) != "bonusitem_lighting";
+        EXPECT_EQ(UserData::getInstance()->getBonusItemCount(c.item), counted ? count - 1 : count);
+        // The battle goes before the next one loads: a board that clears itself resets the waves.
+        stage->run(Scene::create(), 1);
+        battle.reset();
+    }
 }

@@ -18,6 +18,8 @@
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
+#include "framework/foundations/GraphicsConvert.h"
+#include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
 #include "framework/widgets/MenuItemCooldown.h"
 
@@ -33,8 +35,13 @@ protected:
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         // The staged game art and fonts after the fixtures, so labels have their fonts.
         cocos2d::FileUtils::getInstance()->addSearchPath(std::string(KAV_RESOURCES_DIR) + "/");
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        cocos2d::FontAtlasCache::purgeCachedData();
+        cocos2d::FontFNT::purgeCachedData();
         captureLog();
         freshUserData();
+        // The texts as the game has them, whatever an earlier test left loaded.
+        Language::getInstance()->onCreate();
         ScoreCounter::getInstance()->reload();
         Factory::getInstance()->registerType<MenuItemCooldown>("menuitemcooldown");
         // The tables add to what is held: the two fixture items, once, whoever read the tables before.
@@ -76,6 +83,8 @@ protected:
         layer.reset();
         scene.reset();
         Director::destroyInstance();
+        // The screen anchors ("frame:", "right:") were measured on this view.
+        resetScreenSizeOfPoints();
         ProgramTest::TearDown();
         ScoreCounter::getInstance()->reload();
     }
