@@ -1,7 +1,8 @@
-// The rules of the bonus items and the tutorials: item boxes and shops list their items before the
-// children that call back by them; every per-level row of an item's balance section holds a value for
-// each of its levels; an item page is left by clearing "activeitem"; a chest can pay something; and every
-// tutorial the events name is listed, has its file, and puts itself on screen.
+// The rules of the battle's extras: item boxes and shops list their items before the children that call
+// back by them; every per-level row of an item's balance section holds a value for each of its levels;
+// an item page is left by clearing "activeitem"; a chest can pay something; every tutorial the events
+// name is listed, has its file, and puts itself on screen; every decoration of a level has its kind's
+// file; and every hint's speaker is a node of the loading scene.
 #include <pugixml.hpp>
 
 #include <set>
@@ -26,6 +27,10 @@ size_t countNumbers(const std::string& text) {
 }
 
 // A "setproperty" of the list that sets "activeitem" to the empty text.
+bool hasNodeNamed(const pugi::xml_node& root, const std::string& name) {
+    return root.find_node([&](const pugi::xml_node& node) { return name == node.attribute("name").value(); });
+}
+
 bool clearsActiveItem(const pugi::xml_node& list) {
     for (pugi::xml_node event : list.children("setproperty"))
         if (std::string(event.attribute("property").value()) == "activeitem" &&
@@ -118,6 +123,26 @@ std::vector<Finding> ContentChecker::checkItemsData() const {
                     report(tutorials->path, std::string("event [") + binding.name() + "] of \"" + kind +
                                                 "\" names tutorial [" + name + "], which the list lacks");
             }
+    }
+    for (const auto& doc : documents_) {
+        if (doc.path.rfind("ini/maps/map", 0) != 0) continue;
+        for (pugi::xml_node decoration : doc.xml->document_element().child("decorations").children()) {
+            const std::string kind = decoration.name();
+            if (!find("ini/maps/animations/" + kind + ".xml"))
+                report(doc.path,
+                       "decoration [" + kind + "] has no file ini/maps/animations/" + kind + ".xml");
+        }
+    }
+
+    if (const Document* loading = find("ini/levelloadingscene.xml")) {
+        const pugi::xml_node root = loading->xml->document_element();
+        for (pugi::xml_node param : root.child("paramcollection").children()) {
+            if (std::string(param.name()).rfind("character", 0) != 0) continue;
+            const std::string speaker = param.attribute("value").value();
+            if (!hasNodeNamed(root, speaker))
+                report(loading->path, std::string("hint speaker [") + speaker + "] of [" + param.name() +
+                                          "] is no node of the scene");
+        }
     }
     return out;
 }

@@ -34,6 +34,11 @@ protected:
               R"(<chest><awards><glimmers type="award" crystal="5" probability="30"/></awards></chest>)");
         write("ini/tutorial/tutorials.xml", kTutorials);
         write("ini/tutorial/t_a.xml", R"(<node parent="/gamelayer/interface"/>)");
+        write("ini/maps/map1.xml", R"(<map><decorations><thornbush x="1" y="2"/></decorations></map>)");
+        write("ini/maps/animations/thornbush.xml", "<node/>");
+        write("ini/levelloadingscene.xml",
+              R"(<node><paramcollection><character0 value="ch_elder"/></paramcollection>
+          <children><node type="sprite" name="ch_elder"/></children></node>)");
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -75,7 +80,8 @@ TEST_F(ItemsData, FlagsEachBrokenRule) {
          "item [bonusitem_keg] row [cooldown] holds 1 values for maxlevel 2"},
         {"ini/database.xml", R"(<database><bonusitem_storm><cost>1 2</cost></bonusitem_storm></database>)",
          "item [bonusitem_storm] has no positive maxlevel"},
-        {"ini/chest.xml", R"(<chest><awards><glimmers type="award" crystal="5" probability="0"/></awards></chest>)",
+        {"ini/chest.xml",
+         R"(<chest><awards><glimmers type="award" crystal="5" probability="0"/></awards></chest>)",
          "every award weighs 0"},
         {"ini/tutorial/tutorials.xml",
          R"(<t><list><t_a filename="ini/tutorial/t_a.xml"/></list><events><run><e value="t_b"/></run></events></t>)",
@@ -84,6 +90,11 @@ TEST_F(ItemsData, FlagsEachBrokenRule) {
          "tutorial [t_a] has no file [ini/tutorial/none.xml]"},
         {"ini/tutorial/t_a.xml", R"(<node closebytap="yes"/>)",
          "shows through neither \"parent\" nor \"asblockinglayer\""},
+        {"ini/maps/map1.xml", R"(<map><decorations><fern x="1" y="2"/></decorations></map>)",
+         "decoration [fern] has no file ini/maps/animations/fern.xml"},
+        {"ini/levelloadingscene.xml",
+         R"(<node><paramcollection><character0 value="ch_miller"/></paramcollection></node>)",
+         "hint speaker [ch_miller] of [character0] is no node of the scene"},
     };
     for (const Case& c : cases) {
         SetUp();
