@@ -143,7 +143,7 @@ TEST_F(EveryDayAwardTest, ABoughtExpansionHandsTheGearOutAndTheClosingCancelChan
     scene->pushLayer(award, true);
     frames(0.1f);
     award->onGet(award);
-    auto* offer = dynamic_cast<DialogConfirm*>(topLayer());
+    IntrusivePtr<DialogConfirm> offer(dynamic_cast<DialogConfirm*>(topLayer()));
     ASSERT_TRUE(offer);
     const int capacity = inventory()->capacity;
     offer->answer(true);

@@ -138,7 +138,7 @@ TEST_F(QuestIconTest, AwardPaysClosesAndDropsTheQuestOrWaitsForRoom) {
     EXPECT_EQ(gold(), 0);
     EXPECT_TRUE(window->getParent()) << "a full inventory keeps the window open";
     // The expansion offer over it; declined, it leaves the window again.
-    auto* offer = dynamic_cast<DialogConfirm*>(topLayer());
+    IntrusivePtr<DialogConfirm> offer(dynamic_cast<DialogConfirm*>(topLayer()));
     ASSERT_TRUE(offer);
     offer->answer(false);
     frames(0.5f);

@@ -77,7 +77,7 @@ TEST_F(QuestScreens, QuestWindowWithProgressAndTwoAwardsThenPaid) {
 
     tap(icons[0]);
     frames(0.5f);
-    auto* window = dynamic_cast<LayerExt*>(topLayer());
+    IntrusivePtr<LayerExt> window(dynamic_cast<LayerExt*>(topLayer()));
     ASSERT_TRUE(window);
     EXPECT_EQ(textOf(window, "window/progress/value"), "1 / 2");
     EXPECT_EQ(textOf(window, "window/award0/amount"), "120") << "gold paid as glimmers";
@@ -94,7 +94,7 @@ TEST_F(QuestScreens, QuestWindowWithProgressAndTwoAwardsThenPaid) {
     ASSERT_NE(lock, window);
     tap(getNodeByPath(lock, "menu/ok"));
     frames(0.5f);
-    EXPECT_EQ(topLayer(), window);
+    EXPECT_EQ(topLayer(), window.get());
     tap(getNodeByPath(window, "window/menu/close"));
     frames(0.5f);
     EXPECT_FALSE(window->getParent());
