@@ -1,4 +1,5 @@
-// Paints a battle background from a level's routes and tower places (see artkit/MapPainter.h):
+// Paints a battle background from a level's routes and tower places (see artkit/MapPainter.h), or the
+// world map from a <worldmap> description (artkit/WorldMapPainter.h):
 //   mappainter --palette art/palette.xml --out images/maps/map1.jpg description.xml
 // A .png output path gives a lossless copy for looking at.
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "artkit/MapPainter.h"
+#include "artkit/WorldMapPainter.h"
 
 int main(int argc, char** argv) {
     std::string palettePath, out, desc;
@@ -26,10 +28,18 @@ int main(int argc, char** argv) {
         kavart::Palette pal;
         std::string error;
         if (!pal.load(palettePath, &error)) throw std::runtime_error(error);
-        kavart::MapDescription map = kavart::readMapDescription(desc);
-        kavart::Surface img = kavart::paintMap(map, pal);
-        bool ok =
-            out.ends_with(".png") ? kavart::writePng(img, out) : kavart::writeJpeg(img, out, map.quality);
+        kavart::Surface img;
+        int quality = 88;
+        if (kavart::isWorldMapDescription(desc)) {
+            kavart::WorldMapDescription map = kavart::readWorldMapDescription(desc);
+            img = kavart::paintWorldMap(map, pal);
+            quality = map.quality;
+        } else {
+            kavart::MapDescription map = kavart::readMapDescription(desc);
+            img = kavart::paintMap(map, pal);
+            quality = map.quality;
+        }
+        bool ok = out.ends_with(".png") ? kavart::writePng(img, out) : kavart::writeJpeg(img, out, quality);
         if (!ok) throw std::runtime_error("cannot write [" + out + "]");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mappainter: %s\n", e.what());

@@ -62,13 +62,14 @@ TEST_F(MapTest, LanguageOpenAllLevelsAndOneShop) {
     folder().writeFile("Resources/lang/lang.xml", "<lang default=\"en\"/>");
     folder().writeFile("Resources/lang/languages.xml",
                        "<texts><row><k>id</k><c>en</c><c>ru</c></row></texts>");
+    Language::getInstance()->onCreate();
     RecordingMap* map = showMap();
     ASSERT_TRUE(map);
     map->realLanguage = true;
+    ASSERT_FALSE(folder().exists("save/savedata.dat"));
     map->getCallback("lang_xx")(nullptr);
     EXPECT_EQ(Language::getInstance()->getLanguage(), "en");
-    mlUserData::unload();
-    EXPECT_EQ(store().get("userlanguage"), "en");
+    EXPECT_TRUE(folder().exists("save/savedata.dat"));  // saved at once
 
     EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 3u);
     EXPECT_EQ(flag(map, 2)->getName(), "flag0_nonactive");

@@ -13,6 +13,7 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "campaign/map/MapLayer.h"
+#include "campaign/quests/QuestManager.h"
 #include "cocos2d.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/resources/ImageManager.h"
@@ -81,6 +82,7 @@ protected:
     static constexpr float kMapHeight = 1600;
 
     void SetUp() override {
+        goldBefore = cocos2d::ScoreCounter::getInstance()->get(cocos2d::ScoreCounter::kGold);
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("map", {.enter = true, .savesInside = true}));
         captureLog();
         freshUserData();
@@ -102,6 +104,8 @@ protected:
         cocos2d::LevelParams::getInstance()->load();
         cocos2d::ScoreCounter* counters = cocos2d::ScoreCounter::getInstance();
         counters->add(cocos2d::ScoreCounter::kFuel, -counters->get(cocos2d::ScoreCounter::kFuel));
+        // Quests from other tests' data would be updated, and saved, by the map.
+        cocos2d::QuestManager::getInstance()->reset();
     }
 
     void TearDown() override {
@@ -110,6 +114,12 @@ protected:
         cocos2d::ImageManager::getInstance()->reset();
         director->getTextureCache()->removeAllTextures();
         ProgramTest::TearDown();
+        // Later tests find the game's texts, not the fixture's, and the counters and quests as they were.
+        cocos2d::FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        cocos2d::Language::getInstance()->onCreate();
+        cocos2d::QuestManager::getInstance()->reset();
+        cocos2d::ScoreCounter* counters = cocos2d::ScoreCounter::getInstance();
+        counters->add(cocos2d::ScoreCounter::kGold, goldBefore - counters->get(cocos2d::ScoreCounter::kGold));
     }
 
     static cocos2d::mlUserData& store() { return *cocos2d::UserData::getInstance(); }
@@ -219,6 +229,7 @@ protected:
     }
 
     IntrusivePtr<cocos2d::SmartScene> scene;
+    int goldBefore = 0;
 };
 
 }  // namespace maptest

@@ -48,10 +48,13 @@ protected:
                                                     "gear/crit.png", "gear/critvalue.png"}));
         write(source() / "images/shop.plist", plist({"icons/free_gold.png", "card.png"}));
         write(source() / "images/images.plist",
-              plist({"button_close.png", "panel/dark_1.png", "panel/dark_2.png", "panel/dark_3.png",
-                     "panel/dark_4.png", "panel/dark_5.png", "panel/dark_6.png", "panel/dark_7.png",
-                     "panel/dark_8.png", "panel/dark_9.png"}));
+              plist({"button_close.png", "point.png", "panel/dark_1.png", "panel/dark_2.png",
+                     "panel/dark_3.png", "panel/dark_4.png", "panel/dark_5.png", "panel/dark_6.png",
+                     "panel/dark_7.png", "panel/dark_8.png", "panel/dark_9.png"}));
         write(staged() / "images/shop.jpg", "JPEG");
+        write(staged() / "images/worldmap.jpg", "JPEG");
+        for (const auto& file : mapFiles())
+            write(source() / file, "<node/>");
         for (const auto& product : shopFiles())
             write(source() / "ini/shop" / (product + ".xml"), "<node/>");
         write(source() / "ini/towers.xml",
@@ -70,6 +73,19 @@ protected:
         for (int n = 1; n <= 5; ++n)
             for (const char* kind : {".gold", ".level"})
                 files.push_back(std::string("com.zembrik.kavrinth") + kind + std::to_string(n));
+        return files;
+    }
+
+    // The files the world map reads by name.
+    static std::vector<std::string> mapFiles() {
+        std::vector<std::string> files;
+        for (const char* name :
+             {"layer", "flag0", "flag0_nonactive", "flag1", "flag2", "flag3_bonus", "actionpath"})
+            files.push_back(std::string("ini/mapscene/") + name + ".xml");
+        for (const char* name : {"dialog_level_locked", "gameexit", "clear_userdata", "restart_app"})
+            files.push_back(std::string("ini/dialogs/") + name + ".xml");
+        for (const char* name : {"gamemode", "settings", "credits", "rateme", "appgratis_resource"})
+            files.push_back(std::string("ini/layers/") + name + ".xml");
         return files;
     }
 
@@ -162,6 +178,14 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
          "the hint's speaker [ch_elder] is no node of the scene"},
         {"a scale written as a plain number", "ini/layers/hud.xml", "<node><node scale=\"1.5\"/></node>",
          "the scale [1.5] is no point"},
+        {"the common sheet without the map's road dot", "images/images.plist", plist({"button_close.png"}),
+         "shows [images::point.png], which is not in images/images.plist"},
+        {"a flag the map builds without its file", "ini/mapscene/flag3_bonus.xml", "",
+         "the code reads [ini/mapscene/flag3_bonus.xml], which does not exist"},
+        {"the map's dialog without its file", "ini/dialogs/gameexit.xml", "",
+         "the code reads [ini/dialogs/gameexit.xml], which does not exist"},
+        {"the launch dialog without its layout", "ini/layers/gamemode.xml", "",
+         "the code reads [ini/layers/gamemode.xml], which does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

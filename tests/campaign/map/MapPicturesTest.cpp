@@ -1,0 +1,286 @@
+// The world map as the game ships it, drawn headless from the staged data at half size and compared with
+// the pictures in reference/: a new player's map, a mid-campaign map with the road to level 4 being
+// dotted, the launch dialog in both modes and both languages, and the exit dialog. The same data must
+// hold every node the code reaches, and real taps on it must do what a player expects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "battle/screen/LevelLoadingScene.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "campaign/map/LaunchGameLayer.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
+#include "campaign/quests/QuestManager.h"
+#include "campaign/quests/QuestTask.h"
+#include "framework/foundations/Factory.h"
+#include "engine/support/ImageTest.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/ProgramTest.h"
+#include "framework/widgets/DialogConfirm.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kArea = "../campaign/map";
+
+class MapPictures : public kavtest::ProgramTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        launchDirectory = std::filesystem::current_path();
+        goldBefore = ScoreCounter::getInstance()->get(ScoreCounter::kGold);
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("mappictures", {.enter = true, .savesInside = true}));
+        captureLog();
+        freshUserData();
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_NE(stage->view(), nullptr);
+        useLanguage("en");
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"images", "inv", "shop"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        ASSERT_TRUE(images->getSpriteFrame("images::point.png")) << "the game's art is not staged";
+        LevelParams::getInstance()->clear();
+        LevelParams::getInstance()->load();
+        // The quests' kinds, as the start-up registers them, so the quest scrolls do not depend on which
+        // tests ran before.
+        Factory* factory = Factory::getInstance();
+        factory->registerType<QuestTaskEquipment>("equipment");
+        factory->registerType<QuestTaskTowerUpgrade>("towerupgrade");
+        factory->registerType<QuestTaskLumberjack>("lumberjack");
+        factory->registerType<QuestTaskGear>("gear");
+        factory->registerType<QuestTaskComliteLevels>("complitelevels");
+        factory->registerType<QuestAward>("award");
+        factory->registerType<QuestAwardGear>("awardgear");
+        QuestManager::getInstance()->reset();
+        TutorialManager::getInstance()->reset();
+        // The counters live as long as the process: the starting grant, whatever other tests did.
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, 300 - counters->get(ScoreCounter::kGold));
+    }
+
+    void TearDown() override {
+        scene.reset();
+        stage.reset();
+        ImageManager::getInstance()->reset();
+        FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        xmlLoader::erase_macro("LOCALE");
+        xmlLoader::erase_macro("LOCALE_DIR");
+        ProgramTest::TearDown();
+        QuestManager::getInstance()->reset();
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, goldBefore - counters->get(ScoreCounter::kGold));
+    }
+
+    // The frame against reference/; a differing frame is written under the test's own working directory,
+    // not the program folder that goes with the test.
+    ::testing::AssertionResult matches(const std::string& name) const {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(launchDirectory);
+        ::testing::AssertionResult result = kavtest::matchesReference(stage->view(), kArea, name);
+        std::filesystem::current_path(here);
+        return result;
+    }
+
+    void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths;
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
+    static mlUserData& store() { return *UserData::getInstance(); }
+
+    MapLayer* showMap() {
+        scene = ::create<MapScene>();
+        if (!scene) return nullptr;
+        stage->run(scene.get(), 1);
+        return dynamic_cast<MapLayer*>(scene->getMainLayer().get());
+    }
+
+    void run(float seconds) {
+        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
+            stage->run(nullptr, 1, kFrame);
+    }
+
+    template <typename T>
+    T* topLayer() const {
+        if (!scene || scene->getGroups().size() < 2) return nullptr;
+        return dynamic_cast<T*>(scene->getGroups().back().back().get());
+    }
+
+    // A tap at a design point, as the window sends it.
+    void tap(const Vec2& point) {
+        InputInjection::touchBegan(7, point);
+        InputInjection::touchEnded(7, point);
+        stage->run(nullptr, 1, kFrame);
+    }
+
+    static Vec2 onScreen(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<MapScene> scene;
+    std::filesystem::path launchDirectory;
+    int goldBefore = 0;
+};
+
+}  // namespace
+
+TEST_F(MapPictures, TheShippedDataHoldsWhatTheCodeReaches) {
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(map->getMap());
+    EXPECT_EQ(map->getMap()->getContentSize(), Size(2400, 1350));
+    EXPECT_EQ(map->getLocations().size(), 30u);
+    ASSERT_EQ(map->getBonusLocations().size(), 1u);
+    EXPECT_EQ(map->getBonusLocations()[0].dependence, 11);
+    EXPECT_EQ(map->getAvailable(), 30);
+    EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 31u);
+    EXPECT_TRUE(map->getQuestsMenu());
+    for (const char* path : {"menu/game", "menu/garage", "menu/shop", "menu/shopgear", "menu/settings",
+                             "menu/exit", "promomenu"})
+        EXPECT_TRUE(getNodeByPath(map, path)) << path;
+    EXPECT_TRUE(getNodeByPath(map->getQuestsMenu(), "menu/up"));
+    EXPECT_TRUE(getNodeByPath(map->getQuestsMenu(), "menu/dw"));
+    for (const char* flag : {"flag0", "flag0_nonactive", "flag1", "flag2", "flag3_bonus"})
+        EXPECT_TRUE(xmlLoader::load_node<mlMenuItem>(std::string("ini/mapscene/") + flag + ".xml")) << flag;
+    EXPECT_TRUE(xmlLoader::load_action_from_file(MapLayer::kDotAction));
+
+    IntrusivePtr<LaunchGameLayer> launch = ::create<LaunchGameLayer>(0u);
+    ASSERT_TRUE(launch);
+    for (const char* path : {"stars/1", "stars/2", "stars/3", "award", "menu/mode/normal/text", "menu/mode"})
+        EXPECT_TRUE(getNodeByPath(launch, path)) << path;
+    EXPECT_EQ(dynamic_cast<Label*>(getNodeByPath(launch, "award"))->getString(), "@45");
+
+    struct Dialog {
+        const char* path;
+        bool cancel;
+    };
+    for (const Dialog& d :
+         {Dialog{MapLayer::kLockedDialog, false}, Dialog{MapLayer::kExitDialog, true},
+          Dialog{MapLayer::kClearDialog, true}, Dialog{"ini/dialogs/restart_app.xml", true}}) {
+        SCOPED_TRACE(d.path);
+        for (bool confirmed : {true, false}) {
+            IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(d.path, "picture", false);
+            ASSERT_TRUE(dialog);
+            int heard = 0;
+            dialog->getAnswerListeners().add(1, [&heard](int answer) {
+                if (!heard) heard = answer;
+                return true;
+            });
+            auto* button =
+                dynamic_cast<MenuItem*>(getNodeByPath(dialog, confirmed ? "menu/ok" : "menu/cancel"));
+            if (!confirmed && !d.cancel) {
+                EXPECT_FALSE(button);  // one button; the back key cancels
+                continue;
+            }
+            ASSERT_TRUE(button);
+            button->activate();
+            EXPECT_EQ(heard, confirmed ? 1 : 2);
+        }
+    }
+    for (const char* layout : {"ini/layers/settings.xml", "ini/layers/credits.xml", "ini/layers/rateme.xml",
+                               "ini/layers/appgratis_resource.xml"})
+        EXPECT_TRUE(FileUtils::getInstance()->isFileExist(layout)) << layout;
+}
+
+TEST_F(MapPictures, ANewPlayersMap) {
+    ASSERT_TRUE(showMap());
+    run(4.0f);
+    EXPECT_TRUE(matches("map_new"));
+}
+
+TEST_F(MapPictures, MidCampaignTheRoadToLevelFourIsDotted) {
+    for (int level = 0; level < 4; ++level) {
+        store().setLevelComplete(level);
+        store().setLevelStars(level, 0, level == 1 ? 2 : 3);
+    }
+    store().setLevelStars(0, 1, 1);
+    ASSERT_EQ(store().get<int>("level_passed", 0), 4);
+    store().set("map_position_x", "-300");
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    run(3.0f);
+    EXPECT_TRUE(matches("map_mid_dotting"));
+    run(2.0f);
+    EXPECT_TRUE(matches("map_mid"));
+}
+
+TEST_F(MapPictures, LaunchDialogInBothModesAndLanguages) {
+    store().setLevelComplete(0);
+    store().setLevelStars(0, 0, 3);
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        map->onFlagClicked(nullptr, 0, false);
+        auto* launch = topLayer<LaunchGameLayer>();
+        ASSERT_TRUE(launch);
+        run(0.5f);
+        EXPECT_TRUE(matches(std::string("launch_normal_") + language));
+        launch->switchMode();
+        run(0.1f);
+        EXPECT_TRUE(matches(std::string("launch_hard_") + language));
+    }
+}
+
+TEST_F(MapPictures, ExitDialogOverTheMap) {
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    map->showExitDialog();
+    ASSERT_TRUE(topLayer<DialogConfirm>());
+    run(0.5f);
+    EXPECT_TRUE(matches("exit_dialog"));
+}
+
+TEST_F(MapPictures, TapsOfANewPlayer) {
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    run(4.0f);
+    Node* first = map->getFlagsMenu()->getItems().front();
+    const Vec2 flag = onScreen(first);
+    const Vec2 start = map->getScroller()->getPosition();
+    // A drag that starts on the flag pans the map and opens nothing.
+    InputInjection::touchBegan(3, flag);
+    for (int step = 1; step <= 8; ++step) {
+        InputInjection::touchMoved(
+            3, flag + Vec2(-10.0f * static_cast<float>(step), 10.0f * static_cast<float>(step)));
+        stage->run(nullptr, 1, kFrame);
+    }
+    InputInjection::touchEnded(3, flag + Vec2(-80, 80));
+    run(0.2f);
+    EXPECT_FALSE(topLayer<LaunchGameLayer>());
+    EXPECT_NE(map->getScroller()->getPosition(), start);
+
+    tap(onScreen(first));
+    auto* launch = topLayer<LaunchGameLayer>();
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->getLevel(), 0u);
+    run(0.5f);
+    auto* start_button = dynamic_cast<Node*>(getNodeByPath(launch, "menu/game"));
+    ASSERT_TRUE(start_button);
+    tap(onScreen(start_button));
+    run(0.5f);
+    EXPECT_TRUE(dynamic_cast<LevelLoadingScene*>(Director::getInstance()->getRunningScene()));
+    EXPECT_EQ(store().get("level_launchmode"), "0");
+}

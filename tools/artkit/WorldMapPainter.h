@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "artkit/Image.h"
+#include "artkit/MapPainter.h"
+#include "artkit/Palette.h"
+
+namespace kavart {
+
+// One patch of an act's ground: the acts blend softly between their patches.
+struct ActPatch {
+    std::string act;  // spring, summer, autumn, winter
+    Pt centre;
+    double radius = 400;
+};
+
+struct Lake {
+    Pt centre;
+    double rx = 150, ry = 90;
+};
+
+// The world map behind the level flags: y grows downward, in pixels. The roads between the flags are
+// drawn by the game; `roads` only keeps the decor off them.
+struct WorldMapDescription {
+    int width = 2400, height = 1350;
+    unsigned seed = 1;
+    int quality = 88;
+    std::vector<ActPatch> patches;
+    std::vector<std::vector<Pt>> rivers;
+    std::vector<Lake> lakes;
+    std::vector<Pt> roads;  // the locations in order
+};
+
+// Whether the file's root is <worldmap>.
+bool isWorldMapDescription(const std::string& path);
+// <worldmap width= height= seed= quality=><patch act= x= y= r=/><river points="x,y x,y"/>
+// <lake x= y= rx= ry=/><road points="x,y ..."/></worldmap>. Throws std::runtime_error when unreadable.
+WorldMapDescription readWorldMapDescription(const std::string& path);
+
+// The acts' grounds blended between their patches, rivers and lakes, each act's decor kept off the
+// roads, the flags and the water, and a soft vignette.
+Surface paintWorldMap(const WorldMapDescription& map, const Palette& palette);
+
+// The act whose patch weighs most at the point.
+std::string actAt(const WorldMapDescription& map, Pt point);
+
+// The distance decor keeps from the line between two flags and from a flag.
+constexpr double kWorldRoadClearance = 34;
+constexpr double kWorldFlagClearance = 70;
+
+}  // namespace kavart
