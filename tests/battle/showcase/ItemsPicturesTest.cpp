@@ -100,6 +100,9 @@ protected:
         if (!battle) return nullptr;
         stage->run(battle.get(), 1);
         WaveGenerator::getInstance()->setRunning(false);
+        // The Hearth's flame stands still: which of its frames shows would hang on the build's timing.
+        if (Node* hearth = battle->getGameLayer()->getObjects()->getChildByName("greathearth"))
+            if (Node* flame = hearth->getChildByName("sprite")) flame->stopAllActions();
         return battle->getGameLayer();
     }
 
