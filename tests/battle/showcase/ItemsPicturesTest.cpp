@@ -205,13 +205,19 @@ TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
     }
 }
 
-TEST_F(ItemsPictures, AMurksPage) {
-    showScreen();
-    IntrusivePtr<Layer> page = xmlLoader::load_node<Layer>("ini/unitinfo/hivebearer.xml");
-    ASSERT_TRUE(page);
-    scene->pushLayer(page, true);
-    run(0.5f);
-    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "unitinfo_hivebearer"));
+TEST_F(ItemsPictures, AMurksPageInEnglishAndRussian) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        showScreen();
+        IntrusivePtr<Layer> page = xmlLoader::load_node<Layer>("ini/unitinfo/hivebearer.xml");
+        ASSERT_TRUE(page);
+        scene->pushLayer(page, true);
+        run(0.5f, 0.1f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("unitinfo_hivebearer_") + language));
+        scene.reset();
+    }
 }
 
 // Each charm dropped on the bonus level's road among the first Murk walking it: it hits, then the satchel
