@@ -53,7 +53,21 @@ void readMapFile(unsigned int index, LevelParams::LevelRecord& record) {
 
 void LevelParams::onCreate() {
     load();
+    checkLevelsPassed();
     grantStartingCurrency();
+}
+
+// A hand-edited count beyond the table would have every later count of the passed levels walk a
+// million of them; without a table there is nothing to hold it against, and the save is left alone.
+void LevelParams::checkLevelsPassed() {
+    if (_levels.empty()) return;
+    UserData* store = UserData::getInstance();
+    const int passed = store->get<int>("level_passed", 0);
+    const int most = static_cast<int>(_levels.size());
+    if (passed >= 0 && passed <= most) return;
+    const int kept = std::clamp(passed, 0, most);
+    log("LevelParams: levels passed [%d] out of range, read as [%d]", passed, kept);
+    store->set<int>("level_passed", kept);
 }
 
 void LevelParams::clear() {

@@ -64,6 +64,8 @@ private:
     ~LevelParams() = default;
 
     void grantStartingCurrency();
+    // Brings a stored count of passed levels outside 0 to the table's size into it.
+    void checkLevelsPassed();
 
     std::map<unsigned int, LevelRecord> _levels;
     int _startGrant = 0;

@@ -22,14 +22,17 @@ bool cacheIsStale(const std::string& xmlFullPath, const std::string& cacheFullPa
     return *xmlTime > *cacheTime;
 }
 
-void rebuildCache(const std::string& cachePath, const std::string& xmlPath) {
+// Writes the cache of `xmlPath` from the XML; false when the XML does not parse, in which case no cache
+// is written (a cache of the part that parsed would hide the fault from every later start) and `source`
+// holds what parsed.
+bool rebuildCache(const std::string& cachePath, const std::string& xmlPath, pugi::xml_document& source) {
     FileUtils* files = FileUtils::getInstance();
-    if (!files->isDirectoryExist("dat")) return;
+    if (!files->isDirectoryExist("dat")) return true;
     size_t slash = cachePath.find_last_of('/');
     if (slash != std::string::npos && slash > 0) files->createDirectory(cachePath.substr(0, slash));
-    pugi::xml_document source;
-    loadXmlFile(source, xmlPath);
+    if (!loadXmlFile(source, xmlPath)) return false;
     saveXmlDocument(cachePath, xmlPath, source);
+    return true;
 }
 
 std::string documentText(const pugi::xml_document& doc, const char* indent, unsigned int flags,
@@ -69,7 +72,7 @@ XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xm
         bool rebuild = files->isFileExist(cachePath)
                            ? cacheIsStale(xmlFullPath, files->fullPathForFilename(cachePath))
                            : xmlFullPath.find("Resources/ini") != std::string::npos;
-        if (rebuild) rebuildCache(cachePath, xmlPath);
+        if (rebuild && !rebuildCache(cachePath, xmlPath, *doc)) return doc;
     }
 
     if (!cachePath.empty() && parseContainer(*doc, cachePath, xmlPath)) return doc;
@@ -107,6 +110,9 @@ pugi::xml_parse_result loadXmlFile(pugi::xml_document& doc, const std::string& p
     }
     pugi::xml_parse_result result = doc.load_buffer(bytes, static_cast<size_t>(size), options, encoding);
     std::free(bytes);
+    if (!result)
+        log("cannot parse xmlfile [%s]: %s at offset [%d]", path.c_str(), result.description(),
+            static_cast<int>(result.offset));
     return result;
 }
 

@@ -28,7 +28,8 @@ bool saveXmlDocument(const std::string& datPath, const std::string& xmlPath, con
 std::string cachePathForXml(const std::string& xmlPath);
 
 // The document's by-name load and save, with names resolved by the engine's search paths.
-// A missing file logs "cannot load xmlfile by path [%s]" and gives status_file_not_found.
+// A missing file logs "cannot load xmlfile by path [%s]" and gives status_file_not_found; a file that
+// does not parse logs "cannot parse xmlfile [%s]" with the reason and keeps what parsed.
 pugi::xml_parse_result loadXmlFile(pugi::xml_document& doc, const std::string& path,
                                    unsigned int options = pugi::parse_default,
                                    pugi::xml_encoding encoding = pugi::encoding_auto);

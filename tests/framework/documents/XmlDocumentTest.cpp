@@ -101,6 +101,22 @@ TEST_F(XmlDocumentTest, NoDatFolderMeansNoCache) {
     EXPECT_FALSE(exists("dat"));
 }
 
+// A cache of the part that parsed would be current from then on, and no later start would tell of the
+// fault; the player's edit shows on every start until it is put right.
+TEST_F(XmlDocumentTest, XmlThatDoesNotParseIsLoggedEveryTimeAndNeverCached) {
+    writeFile("Resources/ini/table.xml", "<data v=\"partial\"/><unclosed");
+    for (int start = 0; start < 2; ++start) {
+        logLines.clear();
+        EXPECT_EQ(valueOf(loadXmlDocument("ini/table.xml")), "partial") << "what parsed is used";
+        EXPECT_TRUE(logged("cannot parse xmlfile [ini/table.xml]")) << "start " << start;
+        EXPECT_FALSE(exists("dat/table.dat")) << "start " << start;
+    }
+    // Put right, it is cached as usual.
+    writeFile("Resources/ini/table.xml", dataXml("fixed"));
+    EXPECT_EQ(valueOf(loadXmlDocument("ini/table.xml")), "fixed");
+    EXPECT_TRUE(exists("dat/table.dat"));
+}
+
 TEST_F(XmlDocumentTest, NothingToReadGivesAnEmptyDocumentAndALogLine) {
     XmlDocumentPtr doc = loadXmlDocument("ini/missing.xml");
     ASSERT_TRUE(doc);
