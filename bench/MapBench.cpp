@@ -1,0 +1,142 @@
+// The world map from the game's own description, picture and sheets at 1366 x 768, all 31 locations (30
+// and the bonus level) with their flags and roads: building the map scene, a frame of the still map as the
+// baseline, a frame while a finger pans it, and a frame after each wheel notch of zooming in and out.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/data/LevelParams.h"
+#include "app/data/UserData.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
+#include "cocos2d.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/support/LogLines.h"
+#include "framework/support/ProgramFolder.h"
+
+USING_NS_CC;
+
+#ifndef KAV_RESOURCES_DIR
+#define KAV_RESOURCES_DIR "Resources"
+#endif
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class MapBenchScreen {
+public:
+    MapBenchScreen() {
+        if (!folder.ok()) std::abort();
+        kavtest::silenceLog();
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
+        files->purgeCachedEntries();
+        mlUserData::unload();
+        view = GLViewImpl::createOffscreen("map", 1366, 768);
+        if (!view) std::abort();
+        view->retain();
+        Director::getInstance()->setOpenGLView(view);
+        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
+        Language::getInstance()->onCreate();
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"images", "inv", "shop"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        LevelParams::getInstance()->clear();
+        LevelParams::getInstance()->load();
+        // Halfway through the campaign: flags of every kind and roads walked and not yet walked.
+        UserData* data = UserData::getInstance();
+        for (int level = 0; level < 15; ++level) {
+            data->setLevelComplete(level);
+            data->setLevelStars(level, 0, 3);
+        }
+    }
+
+    ~MapBenchScreen() {
+        scene.reset();
+        Director* director = Director::getInstance();
+        director->purgeDirector();
+        director->setOpenGLView(nullptr);
+        view->end();
+        view->release();
+        Director::destroyInstance();
+        ImageManager::getInstance()->reset();
+        UserData::getInstance()->clear();
+        mlUserData::unload();
+        FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        kavtest::stopLog();
+    }
+
+    MapLayer* show() {
+        scene = create<MapScene>();
+        if (!scene) std::abort();
+        Director::getInstance()->runWithScene(scene);
+        frames(300);  // the appearances and the dotting of the new road are over
+        auto* map = dynamic_cast<MapLayer*>(scene->getMainLayer().get());
+        if (!map || map->getFlagsMenu()->getItems().size() != 31) std::abort();
+        return map;
+    }
+
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Director::getInstance()->drawScene(kFrame);
+    }
+
+    kavtest::ProgramFolder folder{"map-bench", {.enter = true, .savesInside = true}};
+    GLViewImpl* view = nullptr;
+    IntrusivePtr<MapScene> scene;
+};
+
+void BM_MapSceneBuild(benchmark::State& state) {
+    MapBenchScreen screen;
+    for (auto _ : state) {
+        IntrusivePtr<MapScene> scene = create<MapScene>();
+        if (!scene) std::abort();
+        benchmark::DoNotOptimize(scene.get());
+    }
+}
+BENCHMARK(BM_MapSceneBuild)->Unit(benchmark::kMillisecond);
+
+void BM_MapFrameStill(benchmark::State& state) {
+    MapBenchScreen screen;
+    screen.show();
+    for (auto _ : state)
+        Director::getInstance()->drawScene(kFrame);
+}
+BENCHMARK(BM_MapFrameStill)->Unit(benchmark::kMillisecond);
+
+// A finger held on an empty spot of the map, moved back and forth 200 points a sweep.
+void BM_MapFramePanning(benchmark::State& state) {
+    MapBenchScreen screen;
+    screen.show();
+    Vec2 at(500, 450);
+    InputInjection::touchBegan(1, at);
+    float step = 20;
+    int moves = 0;
+    for (auto _ : state) {
+        if (++moves % 10 == 0) step = -step;
+        at.x += step;
+        InputInjection::touchMoved(1, at);
+        Director::getInstance()->drawScene(kFrame);
+    }
+    InputInjection::touchEnded(1, at);
+}
+BENCHMARK(BM_MapFramePanning)->Unit(benchmark::kMillisecond);
+
+// One wheel notch a frame, ten in, ten out, about the middle of the screen.
+void BM_MapFrameWheelZooming(benchmark::State& state) {
+    MapBenchScreen screen;
+    screen.show();
+    int notches = 0;
+    for (auto _ : state) {
+        const float direction = (notches++ / 10) % 2 == 0 ? -1.0f : 1.0f;
+        InputInjection::mouseScroll(Vec2(683, 384), 0, direction);
+        Director::getInstance()->drawScene(kFrame);
+    }
+}
+BENCHMARK(BM_MapFrameWheelZooming)->Unit(benchmark::kMillisecond);
+
+}  // namespace
