@@ -2,7 +2,8 @@
 // back by them; every per-level row of an item's balance section holds a value for each of its levels;
 // an item page is left by clearing "activeitem"; a chest can pay something; every tutorial the events
 // name is listed, has its file, and puts itself on screen; every decoration of a level has its kind's
-// file; and every hint's speaker is a node of the loading scene.
+// file; every hint's speaker is a node of the loading scene; and a layer's "disappearance" list takes
+// the layer away (an action of the layer ending in "RemoveSelf"), or a closed window would stay.
 #include <pugixml.hpp>
 
 #include <set>
@@ -29,6 +30,28 @@ size_t countNumbers(const std::string& text) {
 // A "setproperty" of the list that sets "activeitem" to the empty text.
 bool hasNodeNamed(const pugi::xml_node& root, const std::string& name) {
     return root.find_node([&](const pugi::xml_node& node) { return name == node.attribute("name").value(); });
+}
+
+// Windows and dialogs: loaded as layers that leave through their "disappearance".
+bool isLayerFile(const std::string& path, const pugi::xml_node& root) {
+    for (const char* folder : {"ini/layers/", "ini/dialogs/", "ini/unitinfo/", "ini/quests/"})
+        if (path.rfind(folder, 0) == 0) return true;
+    return std::string(root.attribute("type").value()) == "layerext";
+}
+
+// A "runaction" of the layer itself whose action, named or written in place, removes its node.
+bool removesItself(const pugi::xml_node& root, const pugi::xml_node& list) {
+    for (pugi::xml_node event : list.children("runaction")) {
+        const std::string target = event.attribute("target").value();
+        if (!target.empty() && target != ".") continue;
+        std::string action = event.attribute("value").value();
+        const std::string name = event.attribute("action").value();
+        for (pugi::xml_node named : root.child("actions").children())
+            if (!name.empty() && name == named.attribute("name").value())
+                action = named.attribute("value").value();
+        if (action.find("RemoveSelf") != std::string::npos) return true;
+    }
+    return false;
 }
 
 bool clearsActiveItem(const pugi::xml_node& list) {
@@ -132,6 +155,15 @@ std::vector<Finding> ContentChecker::checkItemsData() const {
                 report(doc.path,
                        "decoration [" + kind + "] has no file ini/maps/animations/" + kind + ".xml");
         }
+    }
+
+    for (const auto& doc : documents_) {
+        const pugi::xml_node root = doc.xml->document_element();
+        if (!isLayerFile(doc.path, root)) continue;
+        for (pugi::xml_node list : root.child("events").children())
+            if (std::string(list.attribute("name").value()) == "disappearance" && !removesItself(root, list))
+                report(doc.path,
+                       "its \"disappearance\" never removes the layer (no action of it ends in RemoveSelf)");
     }
 
     if (const Document* loading = find("ini/levelloadingscene.xml")) {

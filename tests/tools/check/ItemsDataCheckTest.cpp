@@ -34,6 +34,9 @@ protected:
               R"(<chest><awards><glimmers type="award" crystal="5" probability="30"/></awards></chest>)");
         write("ini/tutorial/tutorials.xml", kTutorials);
         write("ini/tutorial/t_a.xml", R"(<node parent="/gamelayer/interface"/>)");
+        write("ini/layers/window.xml",
+              R"(<node><actions><action name="leave" value="Sequence[FadeOut[0.2],RemoveSelf[]]"/></actions>
+          <events><l name="disappearance"><runaction action="leave"/></l></events></node>)");
         write("ini/maps/map1.xml", R"(<map><decorations><thornbush x="1" y="2"/></decorations></map>)");
         write("ini/maps/animations/thornbush.xml", "<node/>");
         write("ini/levelloadingscene.xml",
@@ -90,6 +93,9 @@ TEST_F(ItemsData, FlagsEachBrokenRule) {
          "tutorial [t_a] has no file [ini/tutorial/none.xml]"},
         {"ini/tutorial/t_a.xml", R"(<node closebytap="yes"/>)",
          "shows through neither \"parent\" nor \"asblockinglayer\""},
+        {"ini/layers/window.xml",
+         R"(<node><events><l name="disappearance"><runaction action="FadeOut[0.2]" target="panel"/></l></events></node>)",
+         "its \"disappearance\" never removes the layer"},
         {"ini/maps/map1.xml", R"(<map><decorations><fern x="1" y="2"/></decorations></map>)",
          "decoration [fern] has no file ini/maps/animations/fern.xml"},
         {"ini/levelloadingscene.xml",
