@@ -153,7 +153,8 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             UserData::getInstance()->set("shopgift", value);
             return true;
         case TutorialManager::kBlockGameLayer:
-            if (layer) layer->setInputAllowed(!strToBool(value));
+            _blocksGameLayer = strToBool(value);
+            if (layer) layer->setInputAllowed(!_blocksGameLayer);
             return true;
         case TutorialManager::kExcludeTower:
             if (layer) layer->excludeTower(value);
@@ -291,6 +292,9 @@ bool TutorialManager::run(const std::string& name) {
 bool TutorialManager::close(Tutorial* tutorial) {
     if (!tutorial) return false;
     IntrusivePtr<Tutorial> keepAlive(tutorial);
+    // A block outliving its tutorial would leave the map deaf until some later tutorial lifts it.
+    if (tutorial->blocksGameLayer())
+        if (GameLayer* layer = GameLayer::current) layer->setInputAllowed(true);
     if (tutorial != _current.get()) {
         tutorial->runEvent("onexit");
         tutorial->removeFromParent();

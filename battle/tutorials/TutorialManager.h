@@ -35,11 +35,14 @@ public:
     // Stores the story ending chosen (saved), closes the tutorial and reports the choice.
     void selectEnd(int answer);
     const std::string& getNextTutorial() const { return _nextTutorial; }
+    // Set by "blockgamelayer" yes: the battle's input is given back when the tutorial closes.
+    bool blocksGameLayer() const { return _blocksGameLayer; }
 
 private:
     void setCloseByTap(bool enabled);
 
     std::string _nextTutorial;
+    bool _blocksGameLayer = false;
 };
 
 class TutorialManager : public Singlton<TutorialManager> {
