@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/data/ScoreCounter.h"
 #include "battle/board/GameBoard.h"
 #include "battle/bullets/Bullet.h"
 #include "battle/screen/GameLayer.h"
@@ -97,6 +98,9 @@ public:
         for (const char* sheet : {"units", "towers", "fx", "game", "gameother", "splash", "tesla_lighting"})
             ImageManager::getInstance()->load(std::string("images/") + sheet + ".plist", sheet);
 
+        // Lives to spare: a battle without them ends at its first frame.
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kLives, 100000 - counters->get(ScoreCounter::kLives));
         srand(1);
         scene = Scene::create();
         layer = make<GameLayer>();
@@ -126,7 +130,7 @@ public:
         // Three seconds of battle: the shots and splashes reach their steady number.
         for (int i = 0; i < 180; ++i)
             director->drawScene(kFrame);
-        ready = board.getUnits().size() > static_cast<size_t>(kCreeps);
+        ready = board.getUnits().size() > static_cast<size_t>(kCreeps) && !board.isFinished();
     }
 
     ~HeavyBattle() {
