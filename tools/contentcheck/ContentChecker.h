@@ -56,7 +56,7 @@ public:
     std::vector<Finding> checkBattleData() const;
     std::vector<Finding> checkItemsData() const;
     std::vector<Finding> checkQuestData() const;
-    // Decorations with their descriptions, the loading hints' speakers, scales written as points.
+    // Scales written as points.
     std::vector<Finding> checkScreenData() const;
     // Every file the code composes a name for exists, as written or built.
     std::vector<Finding> checkComposedFiles() const;

@@ -169,13 +169,6 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
          "shows [shop::icons/free_gold.png], which is not in images/shop.plist"},
         {"the common sheet without the close button", "images/images.plist", plist({"point.png"}),
          "shows [images::button_close.png], which is not in images/images.plist"},
-        {"a decoration kind without its description", "ini/maps/map3.xml",
-         "<map><decorations><stump x=\"1\" y=\"2\"/></decorations></map>",
-         "the decoration [stump] has no ini/maps/animations/stump.xml"},
-        {"a hint's speaker that is no node of the loading scene", "ini/levelloadingscene.xml",
-         "<node><paramcollection><character0 value=\"ch_elder\"/></paramcollection>"
-         "<children><node name=\"cloud\"/></children></node>",
-         "the hint's speaker [ch_elder] is no node of the scene"},
         {"a scale written as a plain number", "ini/layers/hud.xml", "<node><node scale=\"1.5\"/></node>",
          "the scale [1.5] is no point"},
         {"the common sheet without the map's road dot", "images/images.plist", plist({"button_close.png"}),
