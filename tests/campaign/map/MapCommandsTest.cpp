@@ -66,7 +66,7 @@ TEST_F(MapTest, LanguageOpenAllLevelsAndOneShop) {
     RecordingMap* map = showMap();
     ASSERT_TRUE(map);
     map->realLanguage = true;
-    ASSERT_FALSE(folder().exists("save/savedata.dat"));
+    folder().remove("save/savedata.dat");
     map->getCallback("lang_xx")(nullptr);
     EXPECT_EQ(Language::getInstance()->getLanguage(), "en");
     EXPECT_TRUE(folder().exists("save/savedata.dat"));  // saved at once

@@ -114,7 +114,11 @@ protected:
         scene = ::create<MapScene>();
         if (!scene) return nullptr;
         stage->run(scene.get(), 1);
-        return dynamic_cast<MapLayer*>(scene->getMainLayer().get());
+        auto* map = dynamic_cast<MapLayer*>(scene->getMainLayer().get());
+        // The quest scrolls show the quests' own state, which their pictures judge; here they would tie the
+        // map's pictures to whatever the quests' singletons went through before.
+        if (map && map->getQuestsMenu()) map->getQuestsMenu()->setVisible(false);
+        return map;
     }
 
     void run(float seconds) {
