@@ -197,7 +197,7 @@ std::vector<Finding> ContentChecker::checkAll() const {
                       &ContentChecker::checkFrames, &ContentChecker::checkTexts, &ContentChecker::checkSounds,
                       &ContentChecker::checkBattleData, &ContentChecker::checkItemsData,
                       &ContentChecker::checkQuestData, &ContentChecker::checkComposedFiles,
-                      &ContentChecker::checkScreenData}) {
+                      &ContentChecker::checkScreenData, &ContentChecker::checkGlyphs}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }

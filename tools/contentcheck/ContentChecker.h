@@ -4,7 +4,7 @@
 //  - no value of an ini/ file holds a double quote, an ampersand or a less-than sign;
 //  - every sprite frame that a description names exists in a sheet that the title loads;
 //  - every data file that the code composes a name for exists (the shop's product items);
-//  - every text id has a text in every language column;
+//  - every text id has a text in every language column, each character drawable in its fonts;
 //  - every ##macro## of the sounds is defined, and every sound file it names was built;
 //  - the battle's data: towers, units, the balance tables, the chest, the level files and table.
 //  - the quests: the tree and its order, task and award kinds, gears with levels, amounts, the gold frame.
@@ -60,6 +60,8 @@ public:
     std::vector<Finding> checkScreenData() const;
     // Every file the code composes a name for exists, as written or built.
     std::vector<Finding> checkComposedFiles() const;
+    // Every character of every text has a glyph in each font its language draws with (when built).
+    std::vector<Finding> checkGlyphs() const;
 
     // Alias -> plist path of every sheet the title loads: its description's atlases (and its own
     // "title" sheet) when the description exists, else every sheet that was generated.

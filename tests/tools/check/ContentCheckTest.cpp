@@ -103,6 +103,15 @@ protected:
         return text +
                "</dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>";
     }
+    // A bitmap font with glyphs for ASCII and the given extra code points.
+    static std::string font(std::vector<unsigned> extra = {}) {
+        std::string text = "info face=\"DejaVu Sans\" size=26\ncommon lineHeight=30 pages=1\n";
+        for (unsigned code = 0x20; code <= 0x7E; ++code)
+            extra.push_back(code);
+        for (unsigned code : extra)
+            text += "char id=" + std::to_string(code) + " x=0 y=0 width=10 height=10 page=0\n";
+        return text;
+    }
     std::vector<Finding> check() const {
         return ContentChecker({source(), staged()}, projectRules()).checkAll();
     }
@@ -179,6 +188,9 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
          "the code reads [ini/dialogs/gameexit.xml], which does not exist"},
         {"the launch dialog without its layout", "ini/layers/gamemode.xml", "",
          "the code reads [ini/layers/gamemode.xml], which does not exist"},
+        {"a Russian text in a font without Cyrillic", "fonts/ui26.fnt", font(),
+         "text [play] in [ru] has [И U+0418, г U+0433, р U+0440, а U+0430, т U+0442, ь U+044C], which font "
+         "[fonts/ui26.fnt] lacks"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,6 +243,31 @@ TEST_F(ContentFixture, TheTitleDescriptionDecidesWhichSheetsAreLoaded) {
     EXPECT_NE(joined(ContentChecker({source(), staged()}, projectRules()).checkFrames())
                   .find("sheet [gone] that the title loads was not found"),
               std::string::npos);
+}
+
+TEST_F(ContentFixture, EachLanguageDrawsWithTheFontsOfItsOwnFolder) {
+    std::vector<unsigned> cyrillic;
+    for (unsigned code = 0x410; code <= 0x44F; ++code)
+        cyrillic.push_back(code);
+    write(staged() / "fonts/ui26.fnt", font());
+    write(staged() / "ru/fonts/ui26.fnt", font(cyrillic));
+    write(source() / "ini/layers/menu.xml", "<node font=\"fonts/ui26.fnt\" text=\"play\"/>");
+    EXPECT_TRUE(check().empty()) << joined(check());
+
+    // A font only the data names is held to as well, found for each language as the game finds it;
+    // one nobody built is not.
+    write(source() / "ini/layers/menu.xml",
+          "<node><node font=\"fonts/small16.fnt\"/><node font=\"fonts/unbuilt.fnt\"/></node>");
+    write(source() / "ru/fonts/small16.fnt", font());
+    write(source() / "lang/languages.xml",
+          "<texts><r><k>id</k><v>en</v><v>ru</v></r><r><k>lang_ru</k><v>Ру…</v><v>Русский</v></r></texts>");
+    auto findings = ContentChecker({source(), staged()}, projectRules()).checkGlyphs();
+    EXPECT_EQ(
+        joined(findings),
+        "lang/languages.xml: text [lang_ru] in [en] has [Р U+0420, у U+0443, … U+2026], which font "
+        "[fonts/ui26.fnt] lacks\n"
+        "lang/languages.xml: text [lang_ru] in [ru] has [Р U+0420, у U+0443, с U+0441, к U+043A, и U+0438, "
+        "й U+0439], which font [fonts/small16.fnt] lacks\n");
 }
 
 TEST_F(ContentFixture, AbsentTextTablesAreNotAFault) {
