@@ -29,14 +29,15 @@ private:
 };
 
 struct Act {
-    std::string ground, groundLight, groundDark, accent, water;
+    std::string ground, groundLight, groundDark, accent, water, bank;  // bank: the river's pale edge
 };
 
 Act actColours(const std::string& act) {
-    if (act == "summer") return {"meadow_m", "reed", "pine", "reed", "deepwater.dark"};
-    if (act == "autumn") return {"autumn_grass", "path_l", "autumn_leaf", "copper", "deepwater"};
-    if (act == "winter") return {"snow", "frost", "glacier_l", "pine", "glacier_m"};
-    return {"meadow_l", "meadow_l.light", "meadow_m", "spring_flower", "deepwater"};
+    if (act == "summer") return {"meadow_m", "reed", "pine", "reed", "deepwater.dark", "deepwater"};
+    if (act == "autumn")
+        return {"autumn_grass", "path_l", "autumn_leaf", "copper", "deepwater", "deepwater.light"};
+    if (act == "winter") return {"snow", "frost", "glacier_l", "pine", "glacier_m", "glacier_m.light"};
+    return {"meadow_l", "meadow_l.light", "meadow_m", "spring_flower", "deepwater", "deepwater.light"};
 }
 
 void source(cairo_t* cr, const Palette& pal, const std::string& colourName, double alpha = 1.0) {
@@ -100,7 +101,7 @@ void paint(cairo_t* cr, const Palette& pal, int W, int H, const std::string& act
     for (const Route& r : routes) {
         if (r.kind != "sea") continue;
         smoothPath(cr, r.points);
-        source(cr, pal, act.water + ".light");
+        source(cr, pal, act.bank);
         cairo_set_line_width(cr, 84);
         cairo_stroke_preserve(cr);
         source(cr, pal, act.water);

@@ -1,5 +1,7 @@
 #include "levelmaker/LevelMaker.h"
 
+#include "levelmaker/Variant.h"
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -112,6 +114,14 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         return false;
     }
     pugi::xml_node level = source.document_element();
+    // A row of the level table: the generator writes the whole source from it.
+    pugi::xml_document generated;
+    if (std::string(level.name()) == "variant") {
+        Row row;
+        if (!readRow(level, row, error) || !makeVariantSource(row, generated, error)) return false;
+        level = generated.document_element();
+    }
+    if (!expandWaves(level, error)) return false;
     const double height = level.attribute("height").as_double(768);
 
     pugi::xml_document file, painter;

@@ -5,7 +5,8 @@
 //    places, and every other element of the source (modes, waves, units, decorations) as written;
 //  - the painter's description: the main lanes, and the places and the props (decorations) that its
 //    scatter keeps clear of, with y counted downward.
-// Source coordinates are the board's (origin bottom-left, y up).
+// Source coordinates are the board's (origin bottom-left, y up). A source may also be a row of the level
+// table (<variant>) or ask for generated waves (<wavegen>): see Variant.h.
 #include <string>
 #include <vector>
 

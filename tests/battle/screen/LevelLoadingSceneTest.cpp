@@ -115,7 +115,7 @@ TEST_F(LoadingScene, CountsTheCreepsOfTheModesWaves) {
         {1, 1, {{"runner", 2}}},
         {1, 2, {}},
         // No such map file.
-        {9, 0, {}},
+        {99, 0, {}},
         // map0_d.xml wins over map0.xml.
         {0, 0, {{"runner", 3}}},
     };

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "levelmaker/LevelMaker.h"
+#include "levelmaker/Variant.h"
+
+namespace fs = std::filesystem;
+using namespace kav::level;
+
+namespace {
+
+const fs::path kRepo = fs::path(KAV_TESTS_DIR) / "..";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double segmentDistance(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+struct Level {
+    int index = 0;
+    pugi::xml_document doc;
+    std::vector<std::vector<Point>> mains;  // by route position
+    std::vector<std::string> types;
+    pugi::xml_node map() const { return doc.child("map"); }
+};
+
+// The level the maker writes from art/levels/map<L>.xml.
+bool makeShipped(int index, Level& level) {
+    Made made;
+    std::string error;
+    level.index = index;
+    const std::string source = readText(kRepo / "art" / "levels" / ("map" + std::to_string(index) + ".xml"));
+    if (!makeLevel(source, made, error) || !level.doc.load_string(made.levelFile.c_str())) {
+        ADD_FAILURE() << "level " << index << ": " << error;
+        return false;
+    }
+    std::map<int, pugi::xml_node> byName;
+    for (pugi::xml_node route : level.map().child("routes").children("route"))
+        byName[route.attribute("name").as_int()] = route;
+    for (const auto& [name, route] : byName) {
+        std::vector<Point>& main = level.mains.emplace_back();
+        for (pugi::xml_node p : route.child("main").children())
+            main.push_back({p.attribute("x").as_double(), p.attribute("y").as_double()});
+        level.types.push_back(route.attribute("type").as_string());
+    }
+    return true;
+}
+
+double routeDistance(Point p, const std::vector<Point>& line) {
+    double best = 1e18;
+    for (size_t i = 1; i < line.size(); ++i)
+        best = std::min(best, segmentDistance(p, line[i - 1], line[i]));
+    return best;
+}
+
+// The levels whose waves the generator writes: the rows of the level table and the hand-made
+// sources that ask for generated waves.
+const std::vector<int>& generatedLevels() {
+    static const std::vector<int> all = [] {
+        std::vector<int> out;
+        for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
+            pugi::xml_document source;
+            if (!source.load_file(entry.path().c_str())) continue;
+            pugi::xml_node root = source.document_element();
+            if (std::string(root.name()) == "variant" || root.child("wavegen"))
+                out.push_back(std::stoi(entry.path().stem().string().substr(3)));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return all;
+}
+
+std::string unitLayer(const std::string& unit) {
+    pugi::xml_document doc;
+    if (!doc.load_file((kRepo / "Resources" / "ini" / "units" / (unit + ".xml")).c_str())) return "";
+    return doc.document_element().attribute("unitlayer").as_string();
+}
+
+// The names of a wave's units in spawn order.
+std::vector<std::string> unitsOf(pugi::xml_node wave) {
+    std::vector<std::string> out;
+    if (wave.attribute("count").as_int() > 0) {
+        out.assign(wave.attribute("count").as_int(), wave.attribute("name").as_string());
+        return out;
+    }
+    for (pugi::xml_node unit : wave.children("unit"))
+        out.push_back(unit.attribute("name").as_string());
+    return out;
+}
+
+const char* const kRow =
+    R"(<variant index="16" name="Copper Stair" layout="C" transform="mirrorXY" seed="16" act="autumn" places="10" waves="10" featured="hivebearer"/>)";
+
+TEST(LevelVariants, TheSameRowGivesTheSameFilesAndAnotherSeedOthers) {
+    Made first, second, reseeded;
+    std::string error;
+    ASSERT_TRUE(makeLevel(kRow, first, error)) << error;
+    ASSERT_TRUE(makeLevel(kRow, second, error)) << error;
+    EXPECT_EQ(first.levelFile, second.levelFile);
+    EXPECT_EQ(first.painterDescription, second.painterDescription);
+    std::string other = kRow;
+    other.replace(other.find("seed=\"16\""), 9, "seed=\"61\"");
+    ASSERT_TRUE(makeLevel(other, reseeded, error)) << error;
+    EXPECT_NE(first.levelFile, reseeded.levelFile);
+    EXPECT_NE(first.painterDescription, reseeded.painterDescription);
+    // The painting is of this act and the seed of the row.
+    EXPECT_NE(first.painterDescription.find("act=\"autumn\""), std::string::npos);
+}
+
+TEST(LevelVariants, TransformsMirrorTheLayoutAndKeepTheEndsOnTheirEdges) {
+    struct Case {
+        const char* transform;
+        Point start, hearth;  // layout A's route start and hearth after the transform
+    };
+    for (const Case& c :
+         {Case{"identity", {-30, 560}, {1300, 350}}, Case{"mirrorX", {1396, 560}, {66, 350}},
+          Case{"mirrorY", {-30, 208}, {1300, 418}}, Case{"mirrorXY", {1396, 208}, {66, 418}}}) {
+        SCOPED_TRACE(c.transform);
+        const std::string row =
+            std::string(
+                R"(<variant index="9" layout="A" seed="3" act="summer" places="9" waves="9" featured="peatburner" transform=")") +
+            c.transform + "\"/>";
+        Made made;
+        std::string error;
+        ASSERT_TRUE(makeLevel(row, made, error)) << error;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(made.levelFile.c_str()));
+        pugi::xml_node main = doc.child("map").child("routes").child("route").child("main");
+        EXPECT_DOUBLE_EQ(main.first_child().attribute("x").as_double(), c.start.x);
+        EXPECT_DOUBLE_EQ(main.first_child().attribute("y").as_double(), c.start.y);
+        const std::string hearth = doc.child("map").child("units").child("unit").attribute("pos").as_string();
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%gx%g", c.hearth.x, c.hearth.y);
+        EXPECT_EQ(hearth, expected);
+    }
+}
+
+TEST(LevelVariants, RefusesRowsItCannotMake) {
+    for (const char* row :
+         {R"(<variant index="9" layout="Q" seed="1" act="summer" places="9" waves="9"/>)",
+          R"(<variant index="9" layout="A" transform="spin" seed="1" act="summer" places="9" waves="9"/>)",
+          R"(<variant index="9" layout="A" seed="1" act="monsoon" places="9" waves="9"/>)",
+          R"(<variant index="9" layout="A" seed="1" act="summer" places="9" waves="9" featured="dragon"/>)",
+          // Gnat kites fly, and layout A has no sky.
+          R"(<variant index="9" layout="A" seed="1" act="summer" places="9" waves="9" featured="gnatkite"/>)",
+          R"(<variant index="9" layout="A" seed="1" act="summer" places="40" waves="9"/>)"}) {
+        SCOPED_TRACE(row);
+        Made made;
+        std::string error;
+        EXPECT_FALSE(makeLevel(row, made, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(LevelVariants, PlacesKeepTheirDistancesAndPropsStayClear) {
+    ASSERT_FALSE(generatedLevels().empty());
+    for (int index : generatedLevels()) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        std::vector<Point> places;
+        int high = 0;
+        for (pugi::xml_node place : level.map().child("towerplaces").children()) {
+            places.push_back({place.attribute("x").as_double(), place.attribute("y").as_double()});
+            EXPECT_STREQ(place.attribute("active").as_string(), "yes");
+            if (place.attribute("radius")) {
+                EXPECT_DOUBLE_EQ(place.attribute("radius").as_double(), 1.15);
+                ++high;
+            }
+        }
+        EXPECT_GE(high, 1);
+        EXPECT_LE(high, 2);
+        // The 40 px lanes cut the smooth curve's bends by less than a pixel.
+        for (size_t i = 0; i < places.size(); ++i) {
+            for (size_t r = 0; r < level.mains.size(); ++r)
+                EXPECT_GE(routeDistance(places[i], level.mains[r]), 69) << "place " << i << " route " << r;
+            for (size_t j = i + 1; j < places.size(); ++j)
+                EXPECT_GE(std::hypot(places[i].x - places[j].x, places[i].y - places[j].y), 100)
+                    << "places " << i << " and " << j;
+        }
+        for (size_t r = 0; r < level.mains.size(); ++r) {
+            double nearest = 1e18;
+            for (const Point& p : places)
+                nearest = std::min(nearest, routeDistance(p, level.mains[r]));
+            EXPECT_LE(nearest, 191) << "no place serves route " << r;
+        }
+        int props = 0;
+        for (pugi::xml_node prop : level.map().child("decorations").children()) {
+            ++props;
+            const Point at{prop.attribute("x").as_double(), prop.attribute("y").as_double()};
+            for (const auto& main : level.mains)
+                EXPECT_GE(routeDistance(at, main), 59) << prop.name();
+        }
+        EXPECT_GE(props, 2);
+        EXPECT_LE(props, 5);
+    }
+}
+
+TEST(LevelVariants, EveryWavesFirstUnitWalksItsRouteInItsLayer) {
+    std::map<std::string, std::string> layers;
+    for (int index : generatedLevels()) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        bool hive = false;
+        for (const char* mode : {"waves", "waves_hard"}) {
+            int w = 0;
+            for (pugi::xml_node wave : level.map().child(mode).children("wave")) {
+                SCOPED_TRACE(std::string(mode) + " " + std::to_string(w++));
+                EXPECT_TRUE(wave.attribute("healthrate"));
+                const std::vector<std::string> units = unitsOf(wave);
+                ASSERT_FALSE(units.empty());
+                for (const std::string& u : units)
+                    hive = hive || u == "hivebearer";
+                if (!layers.count(units.front())) layers[units.front()] = unitLayer(units.front());
+                const int position = wave.attribute("routeindex").as_int(-1);
+                ASSERT_GE(position, 0);
+                ASSERT_LT(position, static_cast<int>(level.types.size()));
+                EXPECT_EQ(level.types[position], layers[units.front()]) << units.front();
+                for (pugi::xml_node unit : wave.children("unit")) {
+                    EXPECT_TRUE(unit.attribute("healthrate"));
+                    if (!layers.count(unit.attribute("name").as_string()))
+                        layers[unit.attribute("name").as_string()] =
+                            unitLayer(unit.attribute("name").as_string());
+                    EXPECT_EQ(level.types.at(unit.attribute("routeindex").as_int()),
+                              layers[unit.attribute("name").as_string()]);
+                }
+            }
+        }
+        // Hivebearers summon at a waypoint on every earth route.
+        for (pugi::xml_node route : level.map().child("routes").children("route")) {
+            if (std::string(route.attribute("type").as_string()) != "earth") continue;
+            int summons = 0;
+            for (pugi::xml_node p : route.child("main").children())
+                summons += std::string(p.attribute("message").as_string()) == "event:summon";
+            EXPECT_EQ(summons, hive ? 1 : 0) << "route " << route.attribute("name").as_int();
+        }
+    }
+}
+
+// The featured Murk of a level, as its row (or the finale's <wavegen>) names it.
+std::string featuredOf(int index) {
+    pugi::xml_document source;
+    source.load_file((kRepo / "art" / "levels" / ("map" + std::to_string(index) + ".xml")).c_str());
+    pugi::xml_node root = source.document_element();
+    return root.child("wavegen") ? root.child("wavegen").attribute("featured").as_string()
+                                 : root.attribute("featured").as_string();
+}
+
+TEST(LevelVariants, EveryWaveCostsItsBudgetAndTheFeaturedMurkLeads) {
+    for (int index : generatedLevels()) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        const std::string featured = featuredOf(index);
+        ASSERT_FALSE(featured.empty());
+        size_t normalWaves = 0;
+        for (const auto& [mode, factor] : {std::pair{"waves", 1.0}, std::pair{"waves_hard", 1.3}}) {
+            std::vector<pugi::xml_node> waves;
+            for (pugi::xml_node wave : level.map().child(mode).children("wave"))
+                waves.push_back(wave);
+            for (size_t w = 0; w < waves.size(); ++w) {
+                SCOPED_TRACE(std::string(mode) + " " + std::to_string(w));
+                const bool boss = isBossLevel(index) && w + 1 == waves.size();
+                const double budget = waveBudget(index, static_cast<int>(w)) * factor;
+                const std::vector<std::string> units = unitsOf(waves[w]);
+                double cost = 0, featuredCost = 0;
+                for (size_t u = 0; u < units.size(); ++u) {
+                    // The reedhound behind its caller is counted with the caller.
+                    if (units[u] == "reedhound" && u > 0 && units[u - 1] == "houndcaller") continue;
+                    cost += threatCost(units[u]);
+                    if (units[u] == featured) featuredCost += threatCost(units[u]);
+                }
+                EXPECT_NEAR(cost / budget, 1.0, 0.25);
+                EXPECT_NEAR(waves[w].attribute("healthrate").as_double(), (1 + 0.05 * w) * (boss ? 1.6 : 1),
+                            0.006);
+                if (boss) {
+                    EXPECT_TRUE(
+                        std::all_of(units.begin(), units.end(), [](auto& u) { return u == "clayback"; }));
+                } else if (w >= 1) {
+                    EXPECT_GE(featuredCost, 0.4 * budget - 1e-9);
+                }
+            }
+            if (std::string(mode) == "waves") {
+                normalWaves = waves.size();
+            } else {
+                EXPECT_EQ(waves.size(), normalWaves + 1);
+            }
+        }
+    }
+}
+
+}  // namespace

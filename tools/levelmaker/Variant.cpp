@@ -1,0 +1,649 @@
+#include "levelmaker/Variant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace kav::level {
+
+namespace {
+
+// A small generator of our own: the standard distributions differ between libraries, and a row must
+// give the same level everywhere.
+struct Rng {
+    std::uint64_t state;
+    explicit Rng(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+    double range(double a, double b) { return a + (b - a) * unit(); }
+    int below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<std::uint64_t>(n)) : 0; }
+};
+
+struct LayoutRoute {
+    const char* type;
+    const char* points;
+};
+
+struct Layout {
+    const char* id;
+    int width, height;
+    std::vector<LayoutRoute> routes;
+    Point hearth;
+    bool cart = false;  // route 0 carries the glimcart, route 1 ends where it is, route 2 has the shrine
+};
+
+const std::vector<Layout>& layouts() {
+    static const std::vector<Layout> all{
+        {"A",
+         1366,
+         768,
+         {{"earth", "-30x560 260x560 420x380 700x300 900x470 1120x520 1290x360"}},
+         {1300, 350}},
+        {"B",
+         1366,
+         768,
+         {{"earth", "-30x620 300x640 560x520 760x400 1000x400 1300x400"},
+          {"earth", "-30x140 280x160 540x300 760x400 1000x400 1300x400"}},
+         {1310, 400}},
+        {"C",
+         1366,
+         1024,
+         {{"earth", "200x1054 200x860 600x800 760x600 420x420 600x200 1000x160 1290x260"},
+          {"sky", "1396x980 1100x700 1290x260"}},
+         {1300, 250}},
+        {"D",
+         1366,
+         768,
+         {{"earth", "-30x300 400x260 700x380 1000x320 1290x430"},
+          {"sea", "-30x700 300x640 620x560 900x600 1150x520 1280x450"}},
+         {1300, 440}},
+        {"E",
+         1366,
+         768,
+         {{"earth", "-30x200 350x180 600x330 900x260 1290x380"}, {"any", "-30x600 500x560 900x520 1290x390"}},
+         {1300, 385}},
+        {"F",
+         1366,
+         768,
+         {{"earth", "80x120 400x200 700x150 1000x260 1250x220"},
+          {"earth", "-30x640 400x600 760x520 980x420"},
+          {"earth", "1396x700 1100x640 900x700 600x760 400x798"}},
+         {1260, 210},
+         true},
+    };
+    return all;
+}
+
+const Point kShrine{900, 700};  // layout F's thief shrine on route 2
+
+struct MurkInfo {
+    const char* name;
+    int cost;
+    int score;
+    int size;  // 0 small, 1 medium, 2 large
+    const char* layer;
+    int firstLevel;
+};
+
+const std::vector<MurkInfo>& murk() {
+    static const std::vector<MurkInfo> all{
+        {"pebbling", 4, 6, 0, "earth", 0},     {"reedhound", 4, 5, 0, "earth", 1},
+        {"gnatkite", 5, 7, 0, "sky", 2},       {"eelwhip", 7, 9, 1, "sea", 3},
+        {"fogwisp", 7, 10, 1, "any", 4},       {"latchkin", 5, 8, 0, "earth", 5},
+        {"clayback", 15, 18, 2, "earth", 6},   {"mossmound", 11, 8, 2, "earth", 7},
+        {"bogmender", 10, 12, 1, "earth", 7},  {"hivebearer", 18, 16, 2, "earth", 8},
+        {"peatburner", 13, 14, 2, "earth", 9}, {"houndcaller", 14, 12, 1, "earth", 10},
+    };
+    return all;
+}
+
+const MurkInfo* murkInfo(const std::string& name) {
+    for (const MurkInfo& m : murk())
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", std::round(v * 10) / 10);
+    std::string s = buf;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string fixed2(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::vector<Point> parse(const std::string& text) {
+    std::vector<Point> out;
+    std::istringstream in(text);
+    std::string item;
+    while (in >> item) {
+        Point p;
+        char sep = 0;
+        std::istringstream one(item);
+        if (one >> p.x >> sep >> p.y) out.push_back(p);
+    }
+    return out;
+}
+
+std::string pointsText(const std::vector<Point>& points) {
+    std::string out;
+    for (const Point& p : points)
+        out += (out.empty() ? "" : " ") + num(p.x) + "x" + num(p.y);
+    return out;
+}
+
+double segmentDistance(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double routeDistance(Point p, const std::vector<Point>& line) {
+    double best = 1e18;
+    for (size_t i = 1; i < line.size(); ++i)
+        best = std::min(best, segmentDistance(p, line[i - 1], line[i]));
+    return best;
+}
+
+Point along(const std::vector<Point>& line, double share) {
+    double total = 0;
+    for (size_t i = 1; i < line.size(); ++i)
+        total += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    double left = total * share;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const double length = std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+        if (left <= length && length > 0)
+            return {line[i - 1].x + (line[i].x - line[i - 1].x) * left / length,
+                    line[i - 1].y + (line[i].y - line[i - 1].y) * left / length};
+        left -= length;
+    }
+    return line.back();
+}
+
+Point transformed(Point p, const std::string& transform, int width, int height) {
+    if (transform == "mirrorX" || transform == "mirrorXY") p.x = width - p.x;
+    if (transform == "mirrorY" || transform == "mirrorXY") p.y = height - p.y;
+    return p;
+}
+
+// The same point of two routes (where they join) moves the same way: the offset comes from the seed and
+// the point itself, not from the route it belongs to.
+Point jittered(Point p, unsigned seed) {
+    Rng rng(seed * 1000003ull + static_cast<std::uint64_t>(std::lround(p.x) + 4096) * 8191ull +
+            static_cast<std::uint64_t>(std::lround(p.y) + 4096));
+    const double dx = rng.range(-24, 24), dy = rng.range(-24, 24);
+    return {p.x + dx, p.y + dy};
+}
+
+// ---- waves -----------------------------------------------------------------------------------------
+
+struct SourceRoute {
+    int name = 0;
+    std::string type;
+    std::vector<Point> points;
+    bool thieves = false;  // has the shrine: the latchkins' road
+    bool cart = false;     // the glimcart's own road: no wave walks it
+};
+
+struct Group {
+    const MurkInfo* unit;
+    int count;
+    int route;
+};
+
+struct WaveContext {
+    int level = 0;
+    std::string featured;
+    std::vector<SourceRoute> routes;
+    bool hasSky = false;
+};
+
+// The routes a unit may walk, by position.
+std::vector<int> routesFor(const WaveContext& c, const MurkInfo& m) {
+    std::vector<int> out, plain;
+    for (size_t i = 0; i < c.routes.size(); ++i) {
+        const SourceRoute& r = c.routes[i];
+        if (r.cart || r.type != m.layer) continue;
+        if (std::string(m.name) == "latchkin") {
+            if (r.thieves) out.push_back(static_cast<int>(i));
+        } else {
+            out.push_back(static_cast<int>(i));
+            if (!r.thieves) plain.push_back(static_cast<int>(i));
+        }
+    }
+    // Other Murk keep off a shrine road while there is another one of their layer.
+    return plain.empty() ? out : plain;
+}
+
+std::vector<const MurkInfo*> pool(const WaveContext& c) {
+    std::vector<const MurkInfo*> out;
+    for (const MurkInfo& m : murk()) {
+        if (m.firstLevel > c.level) continue;
+        if (std::string(m.name) == "hivebearer" && !c.hasSky) continue;
+        if (routesFor(c, m).empty()) continue;
+        out.push_back(&m);
+    }
+    return out;
+}
+
+void writeWave(pugi::xml_node waves, const std::vector<Group>& groups, double healthrate) {
+    const std::string rate = fixed2(healthrate);
+    static const char* const kDelays[] = {"1.1", "1.6", "2.4"};
+    pugi::xml_node wave = waves.append_child("wave");
+    const Group& first = groups.front();
+    const bool uniform = groups.size() == 1 && std::string(first.unit->name) != "houndcaller";
+    if (uniform) {
+        wave.append_attribute("name") = first.unit->name;
+        wave.append_attribute("count") = first.count;
+        wave.append_attribute("delay") = kDelays[first.unit->size];
+        wave.append_attribute("score") = first.unit->score;
+        wave.append_attribute("healthrate") = rate.c_str();
+        wave.append_attribute("routeindex") = first.route;
+        wave.append_attribute("routesubtype") = first.unit->size == 2 ? "main" : "random";
+        return;
+    }
+    wave.append_attribute("healthrate") = rate.c_str();
+    wave.append_attribute("routeindex") = first.route;
+    bool firstUnit = true;
+    auto add = [&](const MurkInfo& m, int route, const char* subtype) {
+        pugi::xml_node unit = wave.append_child("unit");
+        unit.append_attribute("name") = m.name;
+        unit.append_attribute("delay") = firstUnit ? "3.0" : kDelays[m.size];
+        unit.append_attribute("score") = m.score;
+        unit.append_attribute("healthrate") = rate.c_str();
+        unit.append_attribute("routeindex") = route;
+        unit.append_attribute("routesubtype") = subtype;
+        firstUnit = false;
+    };
+    for (const Group& g : groups) {
+        for (int i = 0; i < g.count; ++i) {
+            const char* subtype = g.unit->size == 0   ? "random"
+                                  : g.unit->size == 2 ? "main"
+                                                      : (i % 2 ? "right" : "left");
+            if (std::string(g.unit->name) == "houndcaller") {
+                add(*g.unit, g.route, "main");
+                add(*murkInfo("reedhound"), g.route, "main");
+            } else {
+                add(*g.unit, g.route, subtype);
+            }
+        }
+    }
+}
+
+int pickRoute(const WaveContext& c, const MurkInfo& m, Rng& rng) {
+    const std::vector<int> routes = routesFor(c, m);
+    return routes[rng.below(static_cast<int>(routes.size()))];
+}
+
+void makeWaves(pugi::xml_node waves, const WaveContext& c, int count, double factor, Rng& rng) {
+    const std::vector<const MurkInfo*> all = pool(c);
+    const MurkInfo* featured = murkInfo(c.featured);
+    for (int w = 0; w < count; ++w) {
+        const double budget = waveBudget(c.level, w) * factor;
+        const double healthrate = 1.0 + 0.05 * w;
+        if (isBossLevel(c.level) && w == count - 1) {
+            const MurkInfo& clay = *murkInfo("clayback");
+            const int n = std::max(1, static_cast<int>(std::lround(budget / clay.cost)));
+            writeWave(waves, {{&clay, n, routesFor(c, clay).front()}}, healthrate * 1.6);
+            continue;
+        }
+        std::vector<const MurkInfo*> others;
+        for (const MurkInfo* m : all)
+            if (m != featured) others.push_back(m);
+        const bool withFeatured = featured && w >= 1;
+        int groupsWanted = 1 + rng.below(3);
+        if (!withFeatured && others.empty()) return;
+        std::vector<Group> groups;
+        double left = budget;
+        if (withFeatured) {
+            const bool alone = groupsWanted == 1 || others.empty();
+            const double share = alone ? budget : budget * rng.range(0.4, 0.6);
+            int n = static_cast<int>(std::ceil(0.4 * budget / featured->cost - 1e-9));
+            n = std::max(n, static_cast<int>(std::lround(share / featured->cost)));
+            groups.push_back({featured, n, pickRoute(c, *featured, rng)});
+            left -= n * featured->cost;
+            --groupsWanted;
+        }
+        std::vector<const MurkInfo*> picks;
+        for (int g = 0; g < groupsWanted && !others.empty(); ++g) {
+            const int at = rng.below(static_cast<int>(others.size()));
+            picks.push_back(others[at]);
+            others.erase(others.begin() + at);
+        }
+        // The cheapest unit comes last and brings the wave to its budget.
+        std::stable_sort(picks.begin(), picks.end(),
+                         [](const MurkInfo* a, const MurkInfo* b) { return a->cost > b->cost; });
+        for (size_t i = 0; i < picks.size(); ++i) {
+            const MurkInfo& m = *picks[i];
+            int n;
+            if (i + 1 < picks.size())
+                n = std::max(1, static_cast<int>(std::floor(left / (picks.size() - i) / m.cost)));
+            else
+                n = static_cast<int>(std::lround(left / m.cost));
+            if (n <= 0) continue;
+            groups.push_back({&m, n, pickRoute(c, m, rng)});
+            left -= n * m.cost;
+        }
+        if (groups.empty()) groups.push_back({picks.front(), 1, pickRoute(c, *picks.front(), rng)});
+        writeWave(waves, groups, healthrate);
+    }
+}
+
+}  // namespace
+
+int threatCost(const std::string& unit) {
+    const MurkInfo* m = murkInfo(unit);
+    return m ? m->cost : 0;
+}
+
+double waveBudget(int level, int wave) {
+    return (30.0 + 6.0 * level) * (1.0 + 0.1 * wave);
+}
+
+bool isBossLevel(int level) {
+    return level == 15 || level == 23 || level == 29;
+}
+
+std::vector<Point> catmullRom(const std::vector<Point>& p, int steps) {
+    if (p.size() < 3) return p;
+    std::vector<Point> out{p.front()};
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const Point p1 = p[i], p2 = p[i + 1];
+        const Point p0 = i > 0 ? p[i - 1] : Point{2 * p1.x - p2.x, 2 * p1.y - p2.y};
+        const Point p3 = i + 2 < p.size() ? p[i + 2] : Point{2 * p2.x - p1.x, 2 * p2.y - p1.y};
+        for (int s = 1; s <= steps; ++s) {
+            const double t = static_cast<double>(s) / steps, t2 = t * t, t3 = t2 * t;
+            auto f = [&](double a, double b, double c, double d) {
+                return 0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
+                              (-a + 3 * b - 3 * c + d) * t3);
+            };
+            out.push_back({f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    out.back() = p.back();
+    return out;
+}
+
+bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
+    row.index = node.attribute("index").as_int(-1);
+    row.name = node.attribute("name").as_string();
+    row.layout = node.attribute("layout").as_string();
+    row.transform = node.attribute("transform").as_string("identity");
+    row.seed = node.attribute("seed").as_uint(1);
+    row.act = node.attribute("act").as_string();
+    row.places = node.attribute("places").as_int(0);
+    row.exclude = node.attribute("exclude").as_string();
+    row.waves = node.attribute("waves").as_int(0);
+    row.featured = node.attribute("featured").as_string();
+    row.cartVelocity = node.attribute("cartvelocity").as_double(0);
+    const bool layoutKnown =
+        std::any_of(layouts().begin(), layouts().end(), [&](const Layout& l) { return row.layout == l.id; });
+    if (row.index < 0)
+        error = "the row has no index";
+    else if (!layoutKnown)
+        error = "the row names the layout [" + row.layout + "], which does not exist";
+    else if (row.transform != "identity" && row.transform != "mirrorX" && row.transform != "mirrorY" &&
+             row.transform != "mirrorXY")
+        error = "the row names the transform [" + row.transform + "], which does not exist";
+    else if (row.act != "spring" && row.act != "summer" && row.act != "autumn" && row.act != "winter")
+        error = "the row names the act [" + row.act + "], which does not exist";
+    else if (row.places < 1 || row.waves < 1)
+        error = "the row wants no places or no waves";
+    else if (!row.featured.empty() && !murkInfo(row.featured))
+        error = "the row features [" + row.featured + "], which is no Murk";
+    return error.empty();
+}
+
+bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& error) {
+    const Layout* layout = nullptr;
+    for (const Layout& l : layouts())
+        if (row.layout == l.id) layout = &l;
+    if (!layout) {
+        error = "the layout [" + row.layout + "] does not exist";
+        return false;
+    }
+    const int W = layout->width, H = layout->height, L = row.index;
+    Rng rng(row.seed);
+
+    pugi::xml_node level = source.append_child("level");
+    level.append_attribute("index") = L;
+    level.append_attribute("width") = W;
+    level.append_attribute("height") = H;
+    level.append_attribute("act") = row.act.c_str();
+    level.append_attribute("seed") = row.seed;
+
+    // 1-2: transform, jitter the interior points, smooth.
+    std::vector<std::vector<Point>> lines;
+    pugi::xml_node routes = level.append_child("routes");
+    for (size_t r = 0; r < layout->routes.size(); ++r) {
+        std::vector<Point> points = parse(layout->routes[r].points);
+        for (size_t i = 0; i < points.size(); ++i) {
+            points[i] = transformed(points[i], row.transform, W, H);
+            if (i > 0 && i + 1 < points.size()) points[i] = jittered(points[i], row.seed);
+        }
+        std::vector<Point> smooth = catmullRom(points, 8);
+        lines.push_back(smooth);
+        pugi::xml_node route = routes.append_child("route");
+        route.append_attribute("name") = static_cast<int>(r);
+        route.append_attribute("type") = layout->routes[r].type;
+        route.append_attribute("points") = pointsText(smooth).c_str();
+        if (layout->cart && r == 1) {
+            pugi::xml_node end = route.append_child("waypoint");
+            end.append_attribute("last") = "yes";
+            end.append_attribute("dynamic") = "yes";
+        }
+        if (layout->cart && r == 2) {
+            const Point shrine = jittered(transformed(kShrine, row.transform, W, H), row.seed);
+            pugi::xml_node steal = route.append_child("waypoint");
+            steal.append_attribute("x") = num(shrine.x).c_str();
+            steal.append_attribute("y") = num(shrine.y).c_str();
+            steal.append_attribute("trigger") = 1;
+            steal.append_attribute("radius") = 40;
+            steal.append_attribute("message") = "event:steal";
+        }
+    }
+
+    // 3: places off the routes and apart, one near every route, one or two on high ground.
+    auto nearest = [&](Point p) {
+        double best = 1e18;
+        for (const auto& line : lines)
+            best = std::min(best, routeDistance(p, line));
+        return best;
+    };
+    std::vector<Point> places;
+    auto fits = [&](Point p, int nearRoute) {
+        const double d = nearest(p);
+        if (d < 70 || d > 190) return false;
+        if (nearRoute >= 0 && routeDistance(p, lines[nearRoute]) > 190) return false;
+        for (const Point& q : places)
+            if (std::hypot(p.x - q.x, p.y - q.y) < 100) return false;
+        return true;
+    };
+    auto tryOne = [&](int nearRoute) {
+        for (int attempt = 0; attempt < 20000; ++attempt) {
+            Point p{std::round(rng.range(60, W - 60)), std::round(rng.range(70, H - 120))};
+            if (fits(p, nearRoute)) {
+                places.push_back(p);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (size_t r = 0; r < lines.size(); ++r) {
+        bool served = false;
+        for (const Point& q : places)
+            served = served || routeDistance(q, lines[r]) <= 190;
+        if (!served && !tryOne(static_cast<int>(r))) {
+            error = "no place fits near route [" + std::to_string(r) + "]";
+            return false;
+        }
+    }
+    while (static_cast<int>(places.size()) < row.places)
+        if (!tryOne(-1)) {
+            error = "only " + std::to_string(places.size()) + " places fit";
+            return false;
+        }
+    const int high = 1 + rng.below(2);
+    std::vector<int> highAt;
+    while (static_cast<int>(highAt.size()) < std::min(high, row.places)) {
+        const int at = rng.below(row.places);
+        if (std::find(highAt.begin(), highAt.end(), at) == highAt.end()) highAt.push_back(at);
+    }
+    pugi::xml_node placesNode = level.append_child("towerplaces");
+    for (size_t i = 0; i < places.size(); ++i) {
+        pugi::xml_node place = placesNode.append_child("place");
+        place.append_attribute("x") = num(places[i].x).c_str();
+        place.append_attribute("y") = num(places[i].y).c_str();
+        place.append_attribute("active") = "yes";
+        if (std::find(highAt.begin(), highAt.end(), static_cast<int>(i)) != highAt.end())
+            place.append_attribute("radius") = "1.15";
+    }
+
+    // The modes by the difficulty curve.
+    const int act = row.act == "spring" ? 1 : row.act == "summer" ? 2 : row.act == "autumn" ? 3 : 4;
+    const int start = static_cast<int>(std::lround((260 + 12 * L) / 10.0)) * 10;
+    const int startHard = static_cast<int>(std::lround(start * 0.85 / 10.0)) * 10;
+    const int delay = act == 1 ? 24 : act == 2 ? 22 : act == 3 ? 20 : 18;
+    for (const char* mode : {"normal", "hard"}) {
+        const bool hard = std::string(mode) == "hard";
+        pugi::xml_node params = level.append_child(mode);
+        params.append_attribute("startscore") = hard ? startHard : start;
+        params.append_attribute("healths") = hard ? 0 : 10;
+        params.append_attribute("star1") = 1;
+        params.append_attribute("star2") = hard ? 5 : 10;
+        params.append_attribute("star3") = hard ? 9 : 18;
+        params.append_attribute("rate") = fixed2(hard ? 1.30 + 0.05 * L : 1.00 + 0.04 * L).c_str();
+        if (!row.exclude.empty()) params.append_attribute("exclude") = row.exclude.c_str();
+    }
+    pugi::xml_node gen = level.append_child("wavegen");
+    gen.append_attribute("level") = L;
+    gen.append_attribute("seed") = row.seed;
+    gen.append_attribute("featured") = row.featured.c_str();
+    gen.append_attribute("waves") = row.waves;
+    gen.append_attribute("delay") = delay;
+
+    pugi::xml_node units = level.append_child("units");
+    const Point hearth = transformed(layout->hearth, row.transform, W, H);
+    pugi::xml_node base = units.append_child("unit");
+    base.append_attribute("name") = "hearth";
+    base.append_attribute("pos") = (num(hearth.x) + "x" + num(hearth.y)).c_str();
+    if (layout->cart) {
+        pugi::xml_node cart = units.append_child("unit");
+        cart.append_attribute("name") = "glimcart";
+        cart.append_attribute("routeindex") = 0;
+        cart.append_attribute("pos") = (num(lines[0].front().x) + "x" + num(lines[0].front().y)).c_str();
+        if (row.cartVelocity > 0) cart.append_attribute("velocity") = num(row.cartVelocity).c_str();
+    }
+
+    // 5: props clear of the routes, the places, the hearth and each other; the first two can be cleared.
+    std::vector<std::string> kinds{"thornbush", "mossrock", "windmill"};
+    if (row.act == "spring" || row.act == "summer") kinds.push_back("reeds");
+    const int propCount = 2 + rng.below(4);
+    std::vector<Point> props;
+    pugi::xml_node decorations = level.append_child("decorations");
+    for (int attempt = 0; attempt < 20000 && static_cast<int>(props.size()) < propCount; ++attempt) {
+        Point p{std::round(rng.range(50, W - 50)), std::round(rng.range(50, H - 80))};
+        bool clear = nearest(p) >= 60 && std::hypot(p.x - hearth.x, p.y - hearth.y) >= 90;
+        for (const Point& q : places)
+            clear = clear && std::hypot(p.x - q.x, p.y - q.y) >= 60;
+        for (const Point& q : props)
+            clear = clear && std::hypot(p.x - q.x, p.y - q.y) >= 90;
+        if (!clear) continue;
+        const size_t n = props.size();
+        const std::string kind =
+            n < 2 ? kinds[(n + row.seed) % 2] : kinds[rng.below(static_cast<int>(kinds.size()))];
+        props.push_back(p);
+        pugi::xml_node prop = decorations.append_child(kind.c_str());
+        prop.append_attribute("x") = num(p.x).c_str();
+        prop.append_attribute("y") = num(p.y).c_str();
+        if (kind == "windmill")
+            prop.append_attribute("action") =
+                "RepeatForever[Animate[1.2,[folder:gameother::deco/,indexes:windmill.png,1:4]]]";
+    }
+    if (props.size() < 2) {
+        error = "no room for two props";
+        return false;
+    }
+    return true;
+}
+
+bool expandWaves(pugi::xml_node level, std::string& error) {
+    pugi::xml_node gen = level.child("wavegen");
+    if (!gen) return true;
+    WaveContext c;
+    c.level = gen.attribute("level").as_int(level.attribute("index").as_int());
+    c.featured = gen.attribute("featured").as_string();
+    std::map<int, SourceRoute> byName;
+    for (pugi::xml_node route : level.child("routes").children("route")) {
+        SourceRoute r;
+        r.name = route.attribute("name").as_int();
+        r.type = route.attribute("type").as_string("earth");
+        r.points = parse(route.attribute("points").as_string());
+        for (pugi::xml_node w : route.children("waypoint"))
+            if (std::string(w.attribute("message").as_string()) == "event:steal") r.thieves = true;
+        byName[r.name] = r;
+    }
+    for (pugi::xml_node unit : level.child("units").children("unit"))
+        if (unit.attribute("routeindex") && byName.count(unit.attribute("routeindex").as_int()))
+            byName[unit.attribute("routeindex").as_int()].cart = true;
+    for (auto& [name, r] : byName) {
+        c.hasSky = c.hasSky || r.type == "sky";
+        c.routes.push_back(r);
+    }
+    if (!c.featured.empty()) {
+        const MurkInfo* f = murkInfo(c.featured);
+        const auto all = pool(c);
+        if (!f || std::find(all.begin(), all.end(), f) == all.end()) {
+            error = "the featured [" + c.featured + "] cannot walk this level";
+            return false;
+        }
+    }
+    const int count = gen.attribute("waves").as_int();
+    const int delay = gen.attribute("delay").as_int(20);
+    Rng rng(gen.attribute("seed").as_uint(1) * 7919u + 17u);
+    pugi::xml_node normal = level.insert_child_after("waves", gen);
+    normal.append_attribute("defaultdelayonewave") = delay;
+    makeWaves(normal, c, count, 1.0, rng);
+    pugi::xml_node hard = level.insert_child_after("waves_hard", normal);
+    hard.append_attribute("defaultdelayonewave") = delay - 2;
+    makeWaves(hard, c, count + 1, 1.3, rng);
+    level.remove_child(gen);
+
+    // Hivebearers summon at 40 % of every earth route.
+    bool hive = false;
+    for (pugi::xml_node waves : {normal, hard})
+        for (pugi::xml_node wave : waves.children("wave")) {
+            hive = hive || std::string(wave.attribute("name").as_string()) == "hivebearer";
+            for (pugi::xml_node unit : wave.children("unit"))
+                hive = hive || std::string(unit.attribute("name").as_string()) == "hivebearer";
+        }
+    if (hive)
+        for (pugi::xml_node route : level.child("routes").children("route")) {
+            if (std::string(route.attribute("type").as_string("earth")) != "earth") continue;
+            const Point at = along(parse(route.attribute("points").as_string()), 0.4);
+            pugi::xml_node summon = route.append_child("waypoint");
+            summon.append_attribute("x") = num(at.x).c_str();
+            summon.append_attribute("y") = num(at.y).c_str();
+            summon.append_attribute("trigger") = 1;
+            summon.append_attribute("radius") = 30;
+            summon.append_attribute("message") = "event:summon";
+        }
+    return true;
+}
+
+}  // namespace kav::level

@@ -1,0 +1,51 @@
+#pragma once
+// The variant generator: a level's row (layout, transform, seed, act, places, exclusions, waves,
+// featured Murk) becomes a whole level source, which makeLevel then turns into the level file and the
+// painter's description. Every choice comes from the row's seed, so one row always gives the same files.
+// A hand-made source may also ask for generated waves with a <wavegen> element.
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+#include "levelmaker/LevelMaker.h"
+
+namespace kav::level {
+
+struct Row {
+    int index = 0;
+    std::string name;
+    std::string layout;     // A to F
+    std::string transform;  // identity, mirrorX, mirrorY, mirrorXY
+    unsigned seed = 1;
+    std::string act;  // spring, summer, autumn, winter
+    int places = 10;
+    std::string exclude;  // towers, comma-separated
+    int waves = 10;       // normal; hard plays one more
+    std::string featured;
+    double cartVelocity = 0;  // the glimcart's own speed when 0
+};
+
+// Threat cost of one unit (a houndcaller with the reedhound behind it counts 14); 0 for no Murk.
+int threatCost(const std::string& unit);
+
+// The budget of wave w in level L, before the hard mode's 1.3.
+double waveBudget(int level, int wave);
+
+// The boss levels, whose last wave is claybacks at 1.6 times the health.
+bool isBossLevel(int level);
+
+// Reads a <variant> row; false and a message in `error` when a field is missing or unknown.
+bool readRow(const pugi::xml_node& node, Row& row, std::string& error);
+
+// The whole level source of a row, with a <wavegen> for its waves.
+bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& error);
+
+// Replaces a <wavegen> of a level source by its normal and hard waves (and the summon waypoints
+// hivebearers need on earth routes); a source without one is left as it is.
+bool expandWaves(pugi::xml_node level, std::string& error);
+
+// A polyline smoothed through its points (Catmull-Rom, `steps` pieces per segment).
+std::vector<Point> catmullRom(const std::vector<Point>& points, int steps);
+
+}  // namespace kav::level
