@@ -127,6 +127,22 @@ TEST_F(CampaignScreens, TheWorldMapHasASizedMapItsMenusAndFlagsThatAreMenuItems)
     }
 }
 
+TEST_F(CampaignScreens, TheSettingsWindowOffersEachOfItsButtons) {
+    IntrusivePtr<LayerExt> settings = create<LayerExt>();
+    settings->load("ini/layers/settings.xml");
+    for (const char* button : {"music_on", "music_off", "sound_on", "sound_off", "lang_en", "lang_ru",
+                               "screenmode", "clearud", "credits", "rateme", "close"}) {
+        auto* item = dynamic_cast<MenuItem*>(getNodeByPath(settings, std::string("menu/") + button));
+        EXPECT_TRUE(item) << button;
+    }
+    for (const char* file : {"ini/layers/credits.xml", "ini/layers/rateme.xml",
+                             "ini/layers/awardeveryday.xml", "ini/layers/appgratis_resource.xml"}) {
+        IntrusivePtr<LayerExt> layer = create<LayerExt>();
+        layer->load(file);
+        EXPECT_GT(layer->getChildrenCount(), 0) << file;
+    }
+}
+
 TEST_F(CampaignScreens, EveryProductHoldsItsBuyButtonsCost) {
     std::vector<std::string> products = {"rewardvideo", "tapjoy", "gift_gold", "item"};
     for (int i = 1; i <= 5; ++i)
