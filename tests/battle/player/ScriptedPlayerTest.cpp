@@ -63,6 +63,8 @@ std::vector<int> levelsToPlay() {
 class ScriptedPlay : public kavtest::ProgramTest {
 protected:
     void SetUp() override {
+        // The plays work inside program folders of their own: the report goes where the test started.
+        _started = std::filesystem::current_path();
         _searchPaths = FileUtils::getInstance()->getSearchPaths();
         showDesignView(DirectorUse::Fresh);
         kavtest::showDesignView(director, 1366, 768);
@@ -89,9 +91,12 @@ protected:
         return ScriptedPlayer().play(level, mode, strategy, seed);
     }
 
-    static void writeReport(const std::vector<PlayReport>& reports) {
+    void writeReport(const std::vector<PlayReport>& reports) const {
         const char* named = std::getenv("KAV_PLAYER_REPORT");
-        std::ofstream out(named && *named ? named : "scripted_player_report.tsv");
+        const std::filesystem::path path =
+            named && *named ? std::filesystem::path(named) : _started / "scripted_player_report.tsv";
+        std::ofstream out(path);
+        EXPECT_TRUE(out) << "cannot write the report " << path;
         out << PlayReport::header() << "\n";
         for (const PlayReport& report : reports)
             out << report.line() << "\n";
@@ -99,6 +104,7 @@ protected:
 
 private:
     std::vector<std::string> _searchPaths;
+    std::filesystem::path _started;
 };
 
 }  // namespace
