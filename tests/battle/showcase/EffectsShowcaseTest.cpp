@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "../support/RecordingGameLayer.h"
@@ -30,6 +31,8 @@ protected:
         units.clear();
         clearShotEffectTables();
         layer.reset();
+        // The stage goes last: the director it ends holds the scene and every schedule of the units.
+        stage.reset();
         ImageManager::getInstance()->reset();
         UnitStage::TearDown();
     }
@@ -51,6 +54,7 @@ protected:
         }
     }
 
+    std::unique_ptr<kavtest::OffscreenStage> stage;
     Scene* scene = nullptr;
     std::vector<IntrusivePtr<Unit>> units;
     IntrusivePtr<battletest::RecordingGameLayer> layer;
@@ -59,8 +63,8 @@ protected:
 }  // namespace
 
 TEST_F(EffectsShowcase, StoneStuckBoltFireIceAndLightning) {
-    kavtest::OffscreenStage stage(480, 270, 960, 540);
-    ASSERT_NE(stage.view(), nullptr);
+    stage = std::make_unique<kavtest::OffscreenStage>(480, 270, 960, 540);
+    ASSERT_NE(stage->view(), nullptr);
     for (const char* sheet : {"units", "towers", "fx", "game", "gameother", "splash", "tesla_lighting"})
         ImageManager::getInstance()->load(std::string("images/") + sheet + ".plist", sheet);
     ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("gameother::ice1.png"))
@@ -86,7 +90,7 @@ TEST_F(EffectsShowcase, StoneStuckBoltFireIceAndLightning) {
         field->setColor(Color3B(96, 128, 72));
         scene->addChild(field, -10000);
     }
-    stage.run(scene, 1);
+    stage->run(scene, 1);
 
     // A bolt that has stuck in a Pebbling's body.
     IntrusivePtr<Unit> bolter = place(create<Unit>("bolter1.xml", nullptr), Vec2(90, 470));
@@ -113,7 +117,7 @@ TEST_F(EffectsShowcase, StoneStuckBoltFireIceAndLightning) {
     add(createShootsEffects(rime, rime, "type:ice"));
 
     // Past the patches' fade-in.
-    stage.run(nullptr, 100);
+    stage->run(nullptr, 100);
 
     // A mortar's stone on its way to a Pebbling.
     IntrusivePtr<Unit> mortar = place(create<Unit>("mortar1.xml", nullptr), Vec2(90, 250));
@@ -125,7 +129,7 @@ TEST_F(EffectsShowcase, StoneStuckBoltFireIceAndLightning) {
     stone->scheduleUpdate();
     units.push_back(IntrusivePtr<Unit>(stone.get()));
 
-    stage.run(nullptr, 30);
+    stage->run(nullptr, 30);
 
     // Lightning from a coil to three Pebblings, caught in its quarter second.
     IntrusivePtr<Unit> coil = place(create<Unit>("coil1.xml", nullptr), Vec2(780, 420));
@@ -133,12 +137,12 @@ TEST_F(EffectsShowcase, StoneStuckBoltFireIceAndLightning) {
         IntrusivePtr<Unit> shocked = place(create<UnitWithFadeEffects>("pebbling.xml"), at);
         add(createShootsEffects(coil, shocked, "type:lighting,offset:0x60"));
     }
-    stage.run(nullptr, 6);
+    stage->run(nullptr, 6);
 
     EXPECT_GT(stone->getHealth(), 0) << "the stone has landed already";
     EXPECT_NE(bolt->getParent(), scene) << "the bolt has not stuck";
     EXPECT_FALSE(iceEffectsByUnit.empty());
     // The flames' particles and the stone's seeded arc shift a few pixels with what ran before in the
     // same process (the balance tables it has read): up to 1 % of the frame may differ.
-    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "effects", 8, 0.01));
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase", "effects", 8, 0.01));
 }
