@@ -35,8 +35,8 @@ namespace {
 constexpr unsigned kSeeds[] = {1, 2, 3};
 // Levels the fixed strategy does not win yet: played and reported, their win not required until the
 // balance pass (the report says how far it gets).
-const std::set<int> kBalancePending = {4,  8,  11, 12, 14, 15, 16, 17, 18, 19,
-                                       20, 21, 22, 23, 24, 26, 27, 28, 29, 100};
+const std::set<int> kBalancePending = {8,  11, 12, 14, 15, 16, 17, 18, 19, 20,
+                                       21, 22, 23, 24, 26, 27, 28, 29, 100};
 
 // The staged levels, or the ones KAV_PLAYER_LEVELS lists.
 std::vector<int> levelsToPlay() {
