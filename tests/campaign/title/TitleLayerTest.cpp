@@ -102,8 +102,12 @@ TEST_F(TitleLayerTest, WithoutActionsLoadingStartsAfterASecondAndTheMapASecondAf
 
     runFor(0.9f);
     EXPECT_EQ(title->getChildByTag(TitleLayer::kLoaderTag), nullptr);
-    runFor(0.2f);
-    Node* loader = title->getChildByTag(TitleLayer::kLoaderTag);
+    // Looked for every frame: one small texture can finish loading, and take the bar away, in a few frames.
+    Node* loader = nullptr;
+    for (float t = 0; !loader && t + kFrame / 2 < 0.2f; t += kFrame) {
+        director->drawScene(kFrame);
+        loader = title->getChildByTag(TitleLayer::kLoaderTag);
+    }
     ASSERT_TRUE(loader);
     EXPECT_EQ(loader->getName(), "loading");
     EXPECT_EQ(loader->getLocalZOrder(), TitleLayer::kLoaderTag);
