@@ -1,5 +1,7 @@
 #include "artkit/MapPainter.h"
 
+#include "artkit/PaintHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,21 +14,11 @@
 namespace kavart {
 namespace {
 
-// A small generator of our own so the picture is the same with any standard library.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : s_(seed * 2654435761u + 1) {}
-    double next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return (s_ & 0xFFFFFF) / 16777216.0;
-    }
-    double range(double a, double b) { return a + (b - a) * next(); }
-
-private:
-    uint32_t s_;
-};
+using painting::distToSegment;
+using painting::parsePoints;
+using painting::Rng;
+using painting::smoothPath;
+using painting::source;
 
 struct Act {
     std::string ground, groundLight, groundDark, accent, water, bank;  // bank: the river's pale edge
@@ -38,31 +30,6 @@ Act actColours(const std::string& act) {
         return {"autumn_grass", "path_l", "autumn_leaf", "copper", "deepwater", "deepwater.light"};
     if (act == "winter") return {"snow", "frost", "glacier_l", "pine", "glacier_m", "glacier_m.light"};
     return {"meadow_l", "meadow_l.light", "meadow_m", "spring_flower", "deepwater", "deepwater.light"};
-}
-
-void source(cairo_t* cr, const Palette& pal, const std::string& colourName, double alpha = 1.0) {
-    auto c = pal.resolve(colourName);
-    if (!c) throw std::runtime_error("unknown colour [" + colourName + "]");
-    cairo_set_source_rgba(cr, c->r / 255.0, c->g / 255.0, c->b / 255.0, alpha);
-}
-
-// A smooth curve through the points (Catmull-Rom as cubic Béziers).
-void smoothPath(cairo_t* cr, const std::vector<Pt>& p) {
-    cairo_new_path(cr);
-    if (p.empty()) return;
-    cairo_move_to(cr, p[0].x, p[0].y);
-    for (size_t i = 0; i + 1 < p.size(); ++i) {
-        Pt p0 = p[i ? i - 1 : 0], p1 = p[i], p2 = p[i + 1], p3 = p[i + 2 < p.size() ? i + 2 : i + 1];
-        cairo_curve_to(cr, p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6, p2.x - (p3.x - p1.x) / 6,
-                       p2.y - (p3.y - p1.y) / 6, p2.x, p2.y);
-    }
-}
-
-double distToSegment(Pt p, Pt a, Pt b) {
-    double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
-    double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return std::sqrt(ex * ex + ey * ey);
 }
 
 bool clearOf(Pt p, const std::vector<Route>& routes, const std::vector<Pt>& places, double margin) {
@@ -200,17 +167,6 @@ void paint(cairo_t* cr, const Palette& pal, int W, int H, const std::string& act
     cairo_set_source(cr, v);
     cairo_paint(cr);
     cairo_pattern_destroy(v);
-}
-
-std::vector<Pt> parsePoints(const std::string& text) {
-    std::vector<Pt> pts;
-    std::stringstream ss(text);
-    std::string item;
-    while (ss >> item) {
-        Pt p{};
-        if (std::sscanf(item.c_str(), "%lf,%lf", &p.x, &p.y) == 2) pts.push_back(p);
-    }
-    return pts;
 }
 
 }  // namespace
