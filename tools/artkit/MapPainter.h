@@ -23,19 +23,27 @@ struct MapDescription {
     unsigned seed = 1;
     int quality = 88;
     std::vector<Route> routes;
-    std::vector<Pt> places;  // tower places
+    std::vector<Pt> places;      // tower places and the level's props: decor keeps off them
+    std::vector<Pt> highGround;  // the places that stand on a knoll (also in `places`)
 };
 
-// <map width= height= act= seed= quality=><route kind= points="x,y x,y"/><place x= y=/></map>.
+// <map width= height= act= seed= quality=><route kind= points="x,y x,y"/><place x= y= high=/></map>.
 // Throws std::runtime_error when the file cannot be read.
 MapDescription readMapDescription(const std::string& path);
 
-// Ground texture in the act's colours, earth roads, rivers for sea routes, dotted marks for sky and
-// any routes, decor scattered clear of roads, rivers and places, and a soft vignette.
+// Ground texture in the act's tints, knolls under high ground, earth roads, rivers for sea routes,
+// the act's decor scattered clear of roads, rivers and places, wind dashes over sky routes, fog over
+// any-routes and a soft vignette.
 Surface paintMap(const MapDescription& map, const Palette& palette);
 
-// The distance a decor item keeps from the centre line of a road or river, and from a place.
-constexpr double kDecorRouteClearance = 48;
+// Half widths of a painted road and river with their edges.
+constexpr double kRoadHalfWidth = 36;
+constexpr double kRiverHalfWidth = 42;
+// The distance a decor item, with all it draws, keeps from the edge of a road or river, and from a
+// place (measured on the ground ellipse, vertical distances counting one and a half times).
+constexpr double kDecorRoadEdgeClearance = 60;
 constexpr double kDecorPlaceClearance = 70;
+// A knoll reaches this far on the ground ellipse around its place, before it shrinks to keep off a road.
+constexpr double kKnollRadius = 80;
 
 }  // namespace kavart

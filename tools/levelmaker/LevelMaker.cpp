@@ -179,6 +179,8 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         pugi::xml_node painted = picture.append_child("place");
         painted.append_attribute("x") = num(place.attribute("x").as_double()).c_str();
         painted.append_attribute("y") = num(height - place.attribute("y").as_double()).c_str();
+        // High ground (a larger reach) stands on a painted knoll.
+        if (place.attribute("radius").as_double(1) > 1) painted.append_attribute("high") = "yes";
     }
 
     // The map's props: the painter keeps its own trees and rocks off them as off the places.

@@ -116,6 +116,9 @@ TEST(LevelMaker, TheLevelFileAndThePaintingShareEveryRoutePoint) {
     EXPECT_STREQ(places.begin()->attribute("active").value(), "yes");
     EXPECT_STREQ(std::next(places.begin())->attribute("active").value(), "no");
     EXPECT_EQ(painter.child("map").child("place").attribute("y").as_double(), 268);
+    // High ground (radius 1.15) is painted on a knoll; other places are not.
+    EXPECT_FALSE(painter.child("map").child("place").attribute("high"));
+    EXPECT_TRUE(painter.child("map").child("place").next_sibling("place").attribute("high").as_bool());
     EXPECT_EQ(map.child("normal").attribute("startscore").as_int(), 250);
     EXPECT_STREQ(map.child("waves").child("wave").attribute("name").value(), "eelwhip");
 
