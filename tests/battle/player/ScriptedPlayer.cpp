@@ -79,6 +79,16 @@ bool inReach(const Vec2& a, const Vec2& b, float radius) {
     return dx * dx + dy * dy <= radius * radius;
 }
 
+// The first menu item on screen under a node, depth first.
+MenuItem* firstShownItem(Node* node) {
+    for (Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (auto* item = dynamic_cast<MenuItem*>(child); item && item->isEnabled()) return item;
+        if (MenuItem* found = firstShownItem(child)) return found;
+    }
+    return nullptr;
+}
+
 // A finger down and up at a point of the screen, through the director's event dispatcher, so whatever
 // would swallow a real tap (a tutorial, a modal layer) swallows this one.
 void tapScreen(const Vec2& point) {
@@ -225,7 +235,14 @@ bool ScriptedPlayer::closeWindow() {
     // a player would close it; the battle's own group is the first.
     auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
     if (!scene || scene->getGroups().size() < 2) return false;
-    // A tutorial shown over the battle waits for a tap anywhere; a window goes with the back key.
+    // A tutorial that asks a question (the last level's story) goes by its first answer; any other
+    // waits for a tap anywhere; a window goes with the back key.
+    if (auto* tutorial = dynamic_cast<Tutorial*>(scene->getGroups().back().back().get()))
+        if (MenuItem* answer = firstShownItem(tutorial)) {
+            tapScreen(answer->getParent()->convertToWorldSpace(answer->getPosition()));
+            frames(2);
+            return true;
+        }
     const Size screen = Director::getInstance()->getVisibleSize();
     tapScreen(Vec2(screen.width / 2, screen.height / 2));
     frames(2);
