@@ -1,6 +1,7 @@
 // The world map as the game ships it, drawn headless from the staged data at half size and compared with
 // the pictures in reference/: a new player's map, a mid-campaign map with the road to level 4 being
-// dotted, the launch dialog in both modes and both languages, and the exit dialog. The same data must
+// dotted, the whole valley with every kind of flag, the launch dialog in both modes and both languages,
+// the exit dialog, and the locked-level dialog of the last location in both languages. The same data must
 // hold every node the code reaches, and real taps on it must do what a player expects.
 #include <gtest/gtest.h>
 
@@ -121,6 +122,9 @@ protected:
         return map;
     }
 
+    // Quarter-second frames: the flags' and dots' actions end as a player's frames end them.
+    void settle(float seconds) { stage->run(nullptr, static_cast<int>(seconds * 4 + 0.5f), 0.25f); }
+
     void run(float seconds) {
         for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
             stage->run(nullptr, 1, kFrame);
@@ -154,11 +158,11 @@ TEST_F(MapPictures, TheShippedDataHoldsWhatTheCodeReaches) {
     ASSERT_TRUE(map);
     ASSERT_TRUE(map->getMap());
     EXPECT_EQ(map->getMap()->getContentSize(), Size(2400, 1350));
-    EXPECT_EQ(map->getLocations().size(), 30u);
+    EXPECT_EQ(map->getLocations().size(), 31u);
     ASSERT_EQ(map->getBonusLocations().size(), 1u);
     EXPECT_EQ(map->getBonusLocations()[0].dependence, 11);
     EXPECT_EQ(map->getAvailable(), 30);
-    EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 31u);
+    EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 32u);
     EXPECT_TRUE(map->getQuestsMenu());
     for (const char* path : {"menu/game", "menu/garage", "menu/shop", "menu/shopgear", "menu/settings",
                              "menu/exit", "promomenu"})
@@ -287,4 +291,67 @@ TEST_F(MapPictures, TapsOfANewPlayer) {
     run(0.5f);
     EXPECT_TRUE(dynamic_cast<LevelLoadingScene*>(Director::getInstance()->getRunningScene()));
     EXPECT_EQ(store().get("level_launchmode"), "0");
+}
+
+TEST_F(MapPictures, EveryFlagOnTheWholeValley) {
+    // Won with few and with many stars, the next level open, the last three beyond it, the bonus open.
+    for (int level = 0; level < 27; ++level) {
+        store().setLevelComplete(level);
+        store().setLevelStars(level, 0, 1 + level % 3);
+        if (level % 4 == 0) store().setLevelStars(level, 1, 1);
+    }
+    ASSERT_EQ(store().get<int>("level_passed", 0), 27);
+    store().set("map_position_x", "0");
+    store().set("map_position_y", "0");
+    store().set("map_position_scale", "0.1");  // as far out as the map goes: the whole valley
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 32u);
+    settle(5);
+    EXPECT_TRUE(matches("map_all_flags"));
+}
+
+TEST_F(MapPictures, TheSealedPassIsLockedYetTheGameButtonOpensIt) {
+    for (int level = 0; level < 30; ++level) {
+        store().setLevelComplete(level);
+        store().setLevelStars(level, 0, 3);
+    }
+    ASSERT_EQ(store().get<int>("level_passed", 0), 30);
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        // Scrolled to the valley's top right corner, where the pass lies.
+        store().set("map_position_x", "-9999");
+        store().set("map_position_y", "-9999");
+        store().set("map_position_scale", "1.3");
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->getAvailable(), 30);
+        settle(4);
+        tap(onScreen(map->getFlagsMenu()->getItems()[30]));  // the main list's last
+        auto* locked = topLayer<DialogConfirm>();
+        ASSERT_TRUE(locked);
+        EXPECT_FALSE(topLayer<LaunchGameLayer>());
+        settle(0.5f);
+        EXPECT_TRUE(matches(std::string("locked_") + language));
+        auto* ok = dynamic_cast<Node*>(getNodeByPath(locked, "menu/ok"));
+        ASSERT_TRUE(ok);
+        tap(onScreen(ok));
+        settle(0.5f);
+        EXPECT_FALSE(topLayer<DialogConfirm>());
+        // The flag before it opens as any other; the "game" button opens the pass itself.
+        tap(onScreen(map->getFlagsMenu()->getItems()[29]));
+        ASSERT_TRUE(topLayer<LaunchGameLayer>());
+        EXPECT_EQ(topLayer<LaunchGameLayer>()->getLevel(), 29u);
+        InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+        InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+        settle(1);
+        ASSERT_FALSE(topLayer<LaunchGameLayer>());
+        auto* game = dynamic_cast<MenuItem*>(getNodeByPath(map, "menu/game"));
+        ASSERT_TRUE(game);
+        game->activate();
+        auto* launch = topLayer<LaunchGameLayer>();
+        ASSERT_TRUE(launch);
+        EXPECT_EQ(launch->getLevel(), 30u);
+    }
 }
