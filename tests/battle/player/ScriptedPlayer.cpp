@@ -12,6 +12,7 @@
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
 #include "battle/board/GameBoard.h"
+#include "battle/events/BattleEvents.h"
 #include "battle/items/ItemShop.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/menus/MenuTower.h"
@@ -46,31 +47,49 @@ constexpr int kBonusLevelOpensAfter = 11;
 constexpr int kFramesPerLook = 8;
 // A menu's appearance is over after half a second.
 constexpr int kMenuFrames = 18;
+// A tap this near a tower opens its menu (its "menutowerradiusactivete" is 50).
+constexpr float kTowerTapReach = 40;
 
 int money() {
     return ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
 }
 
-// A tower's reach at its first level and the route layers it shoots at ("allowtargets", empty for every
-// layer), from its unit file.
-struct TowerReach {
+// What the player reads from a tower's unit file at one level: its reach, the route layers it shoots
+// at ("allowtargets", empty for every layer) and the damage it deals in a second: a volley's hits
+// (twice for a shot that strikes an area) and the status damage they leave, over the volley's cycle.
+struct TowerStats {
     float radius = 0;
     std::vector<int> layers;
+    float strength = 0;
 };
 
-const TowerReach& towerReach(const std::string& tower) {
-    static std::map<std::string, TowerReach> reaches;
-    auto found = reaches.find(tower);
-    if (found != reaches.end()) return found->second;
-    TowerReach reach;
-    XmlDocumentPtr document = loadXmlDocument("ini/units/towers/" + tower + "1.xml");
-    if (document) {
+const TowerStats& towerStats(const std::string& tower, int level) {
+    static std::map<std::string, TowerStats> known;
+    const std::string file = "ini/units/towers/" + tower + std::to_string(level) + ".xml";
+    auto found = known.find(file);
+    if (found != known.end()) return found->second;
+    TowerStats stats;
+    if (XmlDocumentPtr document = loadXmlDocument(file)) {
         const pugi::xml_node unit = document->document_element();
-        reach.radius = unit.attribute("radius").as_float(0);
+        stats.radius = unit.attribute("radius").as_float(0);
         for (const std::string& layer : splitToVector(unit.attribute("allowtargets").as_string(), ','))
-            if (!layer.empty()) reach.layers.push_back(strToUnitLayer(layer));
+            if (!layer.empty()) stats.layers.push_back(strToUnitLayer(layer));
+        const pugi::xml_node params = unit.child("machine_unit").child("params");
+        const pugi::xml_node volley = params.child("state_readyfire");
+        const float shots = volley.attribute("charge_volume").as_float(1);
+        const float cycle = shots * volley.attribute("delay").as_float(0) +
+                            params.child("state_charging").attribute("duration").as_float(1);
+        const pugi::xml_node hit = unit.child("effects").child("positive");
+        const float targets = unit.attribute("maxtargets").as_float(1) *
+                              (unit.attribute("damagebysector").as_bool(false) ? 2.0f : 1.0f);
+        const float status =
+            hit.attribute("electroRate").as_float(0) * hit.attribute("electroTime").as_float(0) +
+            hit.attribute("fireRate").as_float(0) * hit.attribute("fireTime").as_float(0) +
+            hit.attribute("iceRate").as_float(0) * hit.attribute("iceTime").as_float(0);
+        if (cycle > 0)
+            stats.strength = (shots * hit.attribute("damage").as_float(0) + status) * targets / cycle;
     }
-    return reaches[tower] = reach;
+    return known[file] = stats;
 }
 
 bool inReach(const Vec2& a, const Vec2& b, float radius) {
@@ -102,6 +121,56 @@ void tapScreen(const Vec2& point) {
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
+// The place a tap at a map point selects, as the battle picks it: the nearest visible place within
+// 100 points, vertical distances counting one and a half times.
+const TowerPlace* placeSelectedBy(GameLayer* layer, const Vec2& point) {
+    const TowerPlace* best = nullptr;
+    float bestDistance = 0;
+    for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
+        if (!place->isVisible() || !inReach(point, place->getPosition(), 100)) continue;
+        const float distance = point.distance(place->getPosition());
+        if (!best || distance < bestDistance) {
+            best = place.get();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// A finger put down, moved to `to` and lifted: a drag of the map.
+void dragScreen(const Vec2& from, const Vec2& to) {
+    IntrusivePtr<Touch> touch = ::make<Touch>();
+    touch->setTouchInfo(0, from.x, from.y);
+    EventTouch event;
+    event.setTouches({touch.get()});
+    event.setEventCode(EventTouch::EventCode::BEGAN);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    touch->setTouchInfo(0, to.x, to.y);
+    event.setEventCode(EventTouch::EventCode::MOVED);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    event.setEventCode(EventTouch::EventCode::ENDED);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+// The screen rectangles of the buttons over the map (pause, shop, speed, bonus items), where a tap
+// would press the button instead of reaching the map; the two tower menus are the player's own.
+void collectButtons(Node* node, const GameLayer* layer, std::vector<Rect>& buttons) {
+    if (!node->isVisible() || node == layer->getScroller() || node == layer->getBuildMenu() ||
+        node == layer->getUpgradeMenu())
+        return;
+    if (dynamic_cast<MenuItem*>(node) && node->getParent()) {
+        const Rect box = node->getBoundingBox();
+        const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 b =
+            node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
+        constexpr float kMargin = 12;
+        buttons.emplace_back(std::min(a.x, b.x) - kMargin, std::min(a.y, b.y) - kMargin,
+                             std::fabs(b.x - a.x) + 2 * kMargin, std::fabs(b.y - a.y) + 2 * kMargin);
+    }
+    for (Node* child : node->getChildren())
+        collectButtons(child, layer, buttons);
+}
+
 const char* strategyName(Strategy strategy) {
     return strategy == Strategy::Build ? "build" : "idle";
 }
@@ -122,6 +191,49 @@ std::string PlayReport::line() const {
                   lives, stars, wavesReached, waves, towersBuilt, upgrades, seconds, deafSeconds,
                   towers.c_str());
     return text;
+}
+
+Coverage::Coverage(const std::vector<Route>& routes, const std::vector<IntrusivePtr<Unit>>& units) {
+    constexpr float kStep = 8;
+    for (const Route& route : routes)
+        for (size_t i = 1; i < route.main.size(); ++i) {
+            const Vec2 a = route.main[i - 1].position;
+            const Vec2 b = route.main[i].position;
+            const float length = a.distance(b);
+            const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
+            for (int s = 0; s < steps; ++s)
+                _points.push_back({a.lerp(b, (static_cast<float>(s) + 0.5f) / static_cast<float>(steps)),
+                                   length / static_cast<float>(steps), route.bodyType, 0});
+        }
+    for (const IntrusivePtr<Unit>& unit : units) {
+        if (unit->getUnitType() != UNIT_TYPE_TOWER) continue;
+        for (Point& point : _points)
+            if (hits(unit->getAllowTargets(), point.layer) &&
+                inReach(point.at, unit->getPosition(), unit->getRadius()))
+                ++point.towers;
+    }
+}
+
+bool Coverage::hits(const std::vector<int>& layers, int layer) {
+    // As the board's targeting: a tower listing layers hits those and, with "any", all of them.
+    return layers.empty() || std::find(layers.begin(), layers.end(), layer) != layers.end() ||
+           std::find(layers.begin(), layers.end(), UNIT_LAYER_ANY) != layers.end();
+}
+
+float Coverage::uncovered(const Vec2& at, float radius, const std::vector<int>& layers) const {
+    float fresh = 0;
+    for (const Point& point : _points)
+        if (hits(layers, point.layer) && inReach(point.at, at, radius))
+            fresh += point.length / static_cast<float>(1 + point.towers);
+    return fresh;
+}
+
+float Coverage::shared(const Vec2& at, float radius, const std::vector<int>& layers) const {
+    float share = 0;
+    for (const Point& point : _points)
+        if (hits(layers, point.layer) && inReach(point.at, at, radius))
+            share += point.length / static_cast<float>(std::max(1, point.towers));
+    return share;
 }
 
 float coveredRouteLength(const std::vector<Route>& routes, const Vec2& at, float radius,
@@ -154,7 +266,15 @@ void prepareNewPlayer(const std::string& resources, int level) {
     UserData::getInstance()->set<int>("level_passed", level >= 100 ? kBonusLevelOpensAfter : level);
     if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0))
         DataBase::getInstance()->onCreate();
-    Factory::getInstance()->registerType<MenuItemCooldown>("menuitemcooldown");
+    Factory* factory = Factory::getInstance();
+    factory->registerType<MenuItemCooldown>("menuitemcooldown");
+    // The Murk's skills run these events, as the game's start-up registers them.
+    factory->registerType<EventCreateUnit>("createunit");
+    factory->registerType<EventWildFire>("createwildfire");
+    factory->registerType<EventAreaDamage>("areadamage");
+    factory->registerType<EventWaveGenerator>("wavegenerator");
+    factory->registerType<EventPlayerDamage>("playerdamage");
+    factory->registerType<EventKillTarget>("killtarget");
     Language::getInstance()->onCreate();
     Language::getInstance()->setLanguage("en");
     ScoreCounter::getInstance()->reload();
@@ -175,12 +295,44 @@ void prepareNewPlayer(const std::string& resources, int level) {
 
 void ScriptedPlayer::frames(int count) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         scheduler->update(_frame);
+        _clock += _frame;
+    }
 }
 
 void ScriptedPlayer::tapMap(GameLayer* layer, const Vec2& mapPoint) {
     tapScreen(layer->getScroller()->convertToWorldSpace(mapPoint));
+}
+
+bool ScriptedPlayer::reach(GameLayer* layer, const Vec2& target,
+                           const std::function<bool(const Vec2&)>& selects, Vec2& tap) {
+    // A point off the window first comes into view: the map is dragged to bring it to the middle.
+    const Size screen = Director::getInstance()->getVisibleSize();
+    constexpr float kEdge = 60;
+    Vec2 at = layer->getScroller()->convertToWorldSpace(target);
+    if (at.x < kEdge || at.y < kEdge || at.x > screen.width - kEdge || at.y > screen.height - kEdge) {
+        const Vec2 middle(screen.width / 2, screen.height / 2);
+        dragScreen(middle, middle + (middle - at));
+        frames(2);
+    }
+    // Then the nearest spot beside it that selects it and presses no button.
+    std::vector<Rect> buttons;
+    if (Scene* scene = Director::getInstance()->getRunningScene()) collectButtons(scene, layer, buttons);
+    static const Vec2 kBeside[] = {{0, 0},   {0, -30},  {30, 0},    {-30, 0}, {0, -50}, {50, 0},
+                                   {-50, 0}, {30, -30}, {-30, -30}, {70, 0},  {-70, 0}, {0, 30}};
+    for (const Vec2& offset : kBeside) {
+        const Vec2 point = target + offset;
+        if (!selects(point)) continue;
+        const Vec2 world = layer->getScroller()->convertToWorldSpace(point);
+        if (world.x < 0 || world.y < 0 || world.x > screen.width || world.y > screen.height) continue;
+        if (std::any_of(buttons.begin(), buttons.end(),
+                        [&](const Rect& r) { return r.containsPoint(world); }))
+            continue;
+        tap = point;
+        return true;
+    }
+    return false;
 }
 
 PlayReport ScriptedPlayer::play(int level, int mode, Strategy strategy, unsigned seed, float limit) {
@@ -190,6 +342,9 @@ PlayReport ScriptedPlayer::play(int level, int mode, Strategy strategy, unsigned
     report.strategy = strategy;
     report.seed = seed;
     _firstWaveTapped = false;
+    _unreachable.clear();
+    _misses.clear();
+    _clock = 0;
     std::srand(seed);
     RandomHelper::getEngine().seed(seed);
 
@@ -226,8 +381,11 @@ void ScriptedPlayer::act(GameLayer* layer, PlayReport& report, Strategy strategy
     if (tapWaveIcon(layer)) return;
     if (strategy == Strategy::Idle) return;
     if (!layer->isInputAllowed()) return;
-    if (build(layer, report)) return;
-    upgrade(layer, report);
+    const Choice choice = choose(layer);
+    if (choice.place)
+        build(layer, choice, report);
+    else if (choice.unit)
+        upgrade(layer, choice, report);
 }
 
 bool ScriptedPlayer::closeWindow() {
@@ -265,43 +423,73 @@ bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {
     return true;
 }
 
-bool ScriptedPlayer::build(GameLayer* layer, PlayReport& report) {
+ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
+    // Every build on a free place and every raise of a tower is worth the damage per second it adds
+    // along the route it reaches, a step that n towers shoot already counting 1/(n+1), per copper; the
+    // best one the money covers is made.
+    Choice best;
     MenuCreateTower* menu = layer->getBuildMenu();
-    if (!menu) return false;
-    const std::vector<Route>& routes = layer->getBoard().getRoutes();
+    if (!menu) return best;
+    const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits());
+    auto consider = [&](const Choice& choice) {
+        if (choice.cost <= 0 || choice.cost > money() || choice.worth <= 0) return;
+        if (choice.worth > best.worth) best = choice;
+    };
     std::vector<std::string> towers;
     mlTowersInfo::getInstance()->getTowerNames(towers);
     const std::vector<std::string>& excluded = menu->getExcludedTowers();
-    // The best pair of a free place and a tower the money covers; the cheaper tower wins a tie.
-    IntrusivePtr<TowerPlace> bestPlace;
-    std::string bestTower;
-    float bestCover = 0;
-    int bestCost = 0;
     for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
-        if (!place->isActive() || !place->isVisible()) continue;
+        if (!place->isActive() || !place->isVisible() || _unreachable.count(place.get())) continue;
         for (const std::string& tower : towers) {
             if (std::find(excluded.begin(), excluded.end(), tower) != excluded.end()) continue;
             // A locked tower shows its lock in the menu.
             if (UserData::getInstance()->getTowerUpgradeLevel(tower) == 0) continue;
-            const int cost = MenuCreateTower::towerCost(tower);
-            if (cost > money()) continue;
-            const TowerReach& reach = towerReach(tower);
-            const float cover = coveredRouteLength(routes, place->getPosition(),
-                                                   reach.radius * place->getRadius(), reach.layers);
-            if (cover > bestCover + 0.5f || (std::fabs(cover - bestCover) <= 0.5f && cost < bestCost)) {
-                bestCover = cover;
-                bestCost = cost;
-                bestPlace = place;
-                bestTower = tower;
-            }
+            const TowerStats& stats = towerStats(tower, 1);
+            Choice choice;
+            choice.place = place.get();
+            choice.tower = tower;
+            choice.cost = MenuCreateTower::towerCost(tower);
+            choice.worth =
+                coverage.uncovered(place->getPosition(), stats.radius * place->getRadius(), stats.layers) *
+                stats.strength / static_cast<float>(std::max(1, choice.cost));
+            consider(choice);
         }
     }
-    if (!bestPlace || bestCover <= 0) return false;
-    tapMap(layer, bestPlace->getPosition());
+    for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits()) {
+        if (unit->getUnitType() != UNIT_TYPE_TOWER || unit->getLevel() >= unit->getMaxLevel()) continue;
+        if (_unreachable.count(unit.get())) continue;
+        const TowerStats& now = towerStats(unit->getName(), unit->getLevel());
+        const TowerStats& next = towerStats(unit->getName(), unit->getLevel() + 1);
+        Choice choice;
+        choice.tower = unit->getName();
+        choice.unit = unit.get();
+        choice.cost = MenuTower::upgradeCost(unit->getName(), unit->getLevel());
+        // The tower's own reach counts itself among the towers that shoot it.
+        const float reach = now.radius > 0 ? unit->getRadius() * next.radius / now.radius : unit->getRadius();
+        choice.worth = coverage.shared(unit->getPosition(), reach, next.layers) *
+                       (next.strength - now.strength) / static_cast<float>(std::max(1, choice.cost));
+        consider(choice);
+    }
+    return best;
+}
+
+bool ScriptedPlayer::build(GameLayer* layer, const Choice& choice, PlayReport& report) {
+    MenuCreateTower* menu = layer->getBuildMenu();
+    const TowerPlace* wanted = choice.place;
+    Vec2 tap;
+    if (!reach(
+            layer, wanted->getPosition(),
+            [&](const Vec2& point) { return placeSelectedBy(layer, point) == wanted; }, tap)) {
+        _unreachable.insert(wanted);
+        return false;
+    }
+    trace("build " + choice.tower, wanted->getPosition(), choice.worth);
+    tapMap(layer, tap);
     frames(kMenuFrames);
-    MenuItem* item = menu->isHidden() ? nullptr : menu->getItem(bestTower);
+    MenuItem* item = menu->isHidden() ? nullptr : menu->getItem(choice.tower);
     if (!item || !item->isVisible()) {
-        tapMap(layer, bestPlace->getPosition());  // closes the menu again
+        if (!menu->isHidden()) tapMap(layer, tap);  // closes the menu again
+        if (++_misses[wanted] >= 3) _unreachable.insert(wanted);
         return false;
     }
     const size_t before = layer->getTowerPlaces().size();
@@ -310,38 +498,42 @@ bool ScriptedPlayer::build(GameLayer* layer, PlayReport& report) {
     frames(2);
     if (layer->getTowerPlaces().size() >= before) return false;
     ++report.towersBuilt;
-    report.towers += bestTower.substr(0, 2);
+    report.towers += choice.tower.substr(0, 2);
     return true;
 }
 
-bool ScriptedPlayer::upgrade(GameLayer* layer, PlayReport& report) {
+bool ScriptedPlayer::upgrade(GameLayer* layer, const Choice& choice, PlayReport& report) {
     MenuTower* menu = layer->getUpgradeMenu();
     if (!menu) return false;
-    // The cheapest raise the money covers, the earliest tower first.
-    Unit* best = nullptr;
-    int bestCost = 0;
-    for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits()) {
-        if (unit->getUnitType() != UNIT_TYPE_TOWER || unit->getLevel() >= unit->getMaxLevel()) continue;
-        const int cost = MenuTower::upgradeCost(unit->getName(), unit->getLevel());
-        if (cost > money()) continue;
-        if (!best || cost < bestCost) {
-            best = unit.get();
-            bestCost = cost;
-        }
+    Unit* tower = choice.unit;
+    Vec2 tap;
+    if (!reach(
+            layer, tower->getPosition(),
+            [&](const Vec2& point) { return point.distance(tower->getPosition()) < kTowerTapReach; }, tap)) {
+        _unreachable.insert(tower);
+        return false;
     }
-    if (!best) return false;
-    const Vec2 at = best->getPosition();
-    tapMap(layer, at);
+    trace("upgrade " + choice.tower + std::to_string(tower->getLevel()), tower->getPosition(), choice.worth);
+    tapMap(layer, tap);
     frames(kMenuFrames);
     mlMenuItem* item = menu->isHidden() ? nullptr : menu->getItem("upgrade");
     if (item && item->isVisible()) {
         item->activate();
         ++report.upgrades;
+    } else if (++_misses[tower] >= 3) {
+        _unreachable.insert(tower);
     }
     frames(2);
     // Deselects whatever the tap left selected.
-    if (!menu->isHidden()) tapMap(layer, at);
+    if (!menu->isHidden()) tapMap(layer, tap);
     return item != nullptr;
+}
+
+void ScriptedPlayer::trace(const std::string& what, const Vec2& at, float worth) const {
+    if (!std::getenv("KAV_PLAYER_TRACE")) return;
+    std::printf("move %s at %.0fx%.0f worth %.2f money %d lives %d wave %d t %.0f\n", what.c_str(), at.x,
+                at.y, worth, money(), ScoreCounter::getInstance()->get(ScoreCounter::kLives),
+                WaveGenerator::getInstance()->getWaveIndex(), _clock);
 }
 
 }  // namespace playertest

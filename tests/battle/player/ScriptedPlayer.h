@@ -1,18 +1,27 @@
 // A player that plays a whole level from a fresh save by the one fixed strategy of the content's
-// acceptance: build the affordable tower that covers the most route from a free place, upgrade when the
-// money allows, tap the first wave icon and let the later countdowns run. It acts only through what a
+// acceptance: spend the money on the affordable build or upgrade that adds the most damage along the
+// route (length a tower reaches and can shoot, fresh route counting more than route other towers shoot
+// already, times its damage per second, per copper), tap the first wave icon and let the later
+// countdowns run. Places under the buttons are tapped beside them, and the map is dragged to bring a
+// place into view. It acts only through what a
 // touch reaches: taps on the map, the build and tower menus' items and the wave icons. The frames run the
 // engine's scheduler without drawing.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "battle/board/BoardTypes.h"
+#include "framework/foundations/IntrusivePtr.h"
 #include "cocos2d.h"
 
 NS_CC_BEGIN
 class GameLayer;
+class TowerPlace;
+class Unit;
 NS_CC_END
 
 namespace playertest {
@@ -56,13 +65,54 @@ private:
     void act(cocos2d::GameLayer* layer, PlayReport& report, Strategy strategy);
     bool closeWindow();
     bool tapWaveIcon(cocos2d::GameLayer* layer);
-    bool build(cocos2d::GameLayer* layer, PlayReport& report);
-    bool upgrade(cocos2d::GameLayer* layer, PlayReport& report);
+    // One thing to spend the money on: a tower on a free place or a tower's next level.
+    struct Choice {
+        const cocos2d::TowerPlace* place = nullptr;
+        cocos2d::Unit* unit = nullptr;
+        std::string tower;
+        int cost = 0;
+        float worth = 0;  // damage per second added along the route, per copper
+    };
+    Choice choose(cocos2d::GameLayer* layer) const;
+    bool build(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
+    bool upgrade(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
+    // Prints a move where KAV_PLAYER_TRACE is set.
+    void trace(const std::string& what, const cocos2d::Vec2& at, float worth) const;
     void tapMap(cocos2d::GameLayer* layer, const cocos2d::Vec2& mapPoint);
+    // Brings a map point into view and finds where to tap for it: on it or beside it, where `selects`
+    // holds and no button lies over the map; false when there is no such spot.
+    bool reach(cocos2d::GameLayer* layer, const cocos2d::Vec2& target,
+               const std::function<bool(const cocos2d::Vec2&)>& selects, cocos2d::Vec2& tap);
     void frames(int count);
 
     float _frame = 1.0f / 30;
     bool _firstWaveTapped = false;
+    float _clock = 0;  // battle seconds played
+    // Places and towers no tap reaches, and how often a tap on one opened no menu.
+    std::set<const cocos2d::Node*> _unreachable;
+    std::map<const cocos2d::Node*, int> _misses;
+};
+
+// The main lanes of the routes in 8-point steps, each step knowing how many built towers shoot it.
+class Coverage {
+public:
+    Coverage(const std::vector<cocos2d::Route>& routes,
+             const std::vector<IntrusivePtr<cocos2d::Unit>>& units);
+    // The route length a tower at `at` would shoot (see coveredRouteLength), a step that n towers
+    // already shoot counting 1/(n+1).
+    float uncovered(const cocos2d::Vec2& at, float radius, const std::vector<int>& layers) const;
+    // The same for a built tower at `at`, which is among the n.
+    float shared(const cocos2d::Vec2& at, float radius, const std::vector<int>& layers) const;
+    static bool hits(const std::vector<int>& layers, int layer);
+
+private:
+    struct Point {
+        cocos2d::Vec2 at;
+        float length;
+        int layer;
+        int towers;
+    };
+    std::vector<Point> _points;
 };
 
 // The length of the main lanes of the routes whose layer is listed (all for an empty list or one
