@@ -10,6 +10,11 @@ namespace cocos2d {
 
 void DataBase::onCreate() {
     XmlDocumentPtr doc = loadXmlDocument("ini/database.xml");
+    // Read again, the tables are the file's alone, as on the first read: nothing of the old ones stays
+    // behind the new values.
+    _names.clear();
+    _numbers.clear();
+    _texts.clear();
     for (pugi::xml_node section : doc->document_element().children()) {
         if (section.type() != pugi::node_element) continue;
         int sectionNumber = number(section.name());
@@ -18,6 +23,7 @@ void DataBase::onCreate() {
             int keyNumber = number(key.name());
             std::string text = key.text().get();
             std::replace(text.begin(), text.end(), ',', '.');
+            // A section or key written twice in the file adds to its values.
             std::vector<std::string>& texts = _texts[sectionNumber][keyNumber];
             std::vector<float>& numbers = _numbers[sectionNumber][keyNumber];
             for (std::string& piece : splitToVector(text, ' ')) {

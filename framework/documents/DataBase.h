@@ -11,7 +11,7 @@ namespace cocos2d {
 
 class DataBase : public Singlton<DataBase> {
 public:
-    // Reads "ini/database.xml"; adds to what is already held.
+    // Reads "ini/database.xml" in place of what is held.
     void onCreate() override;
 
     bool exists(const std::string& section, const std::string& key) const;

@@ -40,6 +40,7 @@
 
 #include "support/BattleLog.h"
 #include "support/RecordingGameLayer.h"
+#include "framework/resources/ImageManager.h"
 #include "framework/scrolling/Scroller.h"
 
 using namespace cocos2d;
@@ -63,6 +64,8 @@ TEST(BattleGroundwork, GameLayerOwnsItsMapAndIsCurrentWhileItLives) {
 }
 
 TEST(BattleGroundwork, WavesStartWithoutIconsOnTheStandInLayer) {
+    // No art, whatever an earlier test loaded, so no icon can be made.
+    ImageManager::getInstance()->reset();
     IntrusivePtr<GameLayer> layer = make<GameLayer>();
     WaveGenerator::getInstance()->setRunning(false);
     WaveInfo wave;
@@ -86,7 +89,10 @@ TEST(BattleGroundwork, StandInsSayOnceWhatIsNotBuilt) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(standIn());
     }
-    EXPECT_EQ(log.count("Standing::in not built yet"), 1);
+    // Once in the process: a repeated run of the suite hears nothing more.
+    static bool firstRun = true;
+    EXPECT_EQ(log.count("Standing::in not built yet"), firstRun ? 1 : 0);
+    firstRun = false;
 }
 
 TEST(BattleGroundwork, RecordingLayerTakesTheBoardHooks) {

@@ -15,6 +15,8 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/waves/WaveGenerator.h"
 #include "cocos2d.h"
+#include "framework/documents/DataBase.h"
+#include "framework/resources/Language.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/support/ProgramTest.h"
 
@@ -29,7 +31,7 @@ protected:
         const std::filesystem::path fixtures = std::filesystem::path(KAV_TESTS_DIR) / "battle" / "fixtures";
         const auto options =
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
-        // The units' balance and gear tables first: whichever test reads the tables first reads these.
+        // The units' balance and gear tables first.
         std::filesystem::copy(fixtures / "ini", root / "Resources" / "ini", options);
         std::filesystem::copy(fixtures / "maps", root / "Resources", options);
         std::filesystem::copy(fixtures / "screen", root / "Resources", options);
@@ -40,6 +42,9 @@ protected:
         kavtest::showDesignView(director, 1024, 768);
         captureLog();
         freshUserData();
+        // The tables and texts of these folders, whatever an earlier test read.
+        cocos2d::DataBase::getInstance()->onCreate();
+        cocos2d::Language::getInstance()->onCreate();
         cocos2d::ScoreCounter::getInstance()->reload();
         cocos2d::Collection::getInstance()->load();
         cocos2d::Achievements::getInstance()->clear();

@@ -13,8 +13,10 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "battle/board/GameBoard.h"
+#include "battle/tutorials/TutorialManager.h"
 #include "battle/waves/WaveGenerator.h"
 #include "cocos2d.h"
+#include "framework/documents/DataBase.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramTest.h"
 
@@ -34,6 +36,10 @@ protected:
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         captureLog();
         freshUserData();
+        // The folder's own tables and tutorials (none unless a test writes them), whatever an earlier
+        // test read.
+        cocos2d::DataBase::getInstance()->onCreate();
+        cocos2d::TutorialManager::getInstance()->reset();
         cocos2d::ScoreCounter::getInstance()->reload();
         cocos2d::Collection::getInstance()->load();
         cocos2d::Achievements::getInstance()->clear();

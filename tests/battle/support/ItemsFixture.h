@@ -44,9 +44,8 @@ protected:
         Language::getInstance()->onCreate();
         ScoreCounter::getInstance()->reload();
         Factory::getInstance()->registerType<MenuItemCooldown>("menuitemcooldown");
-        // The tables add to what is held: the two fixture items, once, whoever read the tables before.
-        DataBase* tables = DataBase::getInstance();
-        if (!tables->hasValue("bonusitem_keg", "cooldown", 0)) tables->onCreate();
+        // The two fixture items' tables, whatever an earlier test read.
+        DataBase::getInstance()->onCreate();
 
         Director::destroyInstance();
         director = Director::getInstance();

@@ -19,13 +19,8 @@ void UnitStage::SetUp() {
     _previousSearchPaths = files->getSearchPaths();
     files->setSearchPaths({fixturesDir(), std::string(KAV_RESOURCES_DIR) + "/"});
     files->purgeCachedEntries();
-    // The tables add to what is held: read the fixtures' once, whoever touched the tables before.
-    static bool tablesRead = false;
-    if (!tablesRead) {
-        DataBase* tables = DataBase::getInstance();
-        if (!tables->hasValue("creeps", "grub", 0)) tables->onCreate();
-        tablesRead = true;
-    }
+    // The fixtures' tables, whatever an earlier test read.
+    DataBase::getInstance()->onCreate();
     // The gear tables may have been read from another folder first: the fixtures' neutral bases.
     GearsBase::getInstance()->reload();
 }

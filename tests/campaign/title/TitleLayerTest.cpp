@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/data/UserData.h"
 #include "campaign/title/TitleLayer.h"
 #include "cocos2d.h"
 #include "framework/behaviour/Events.h"
@@ -162,7 +163,8 @@ TEST_F(TitleLayerTest, ProfileButtonMovesLaterKeysUnderItsProfileAndOpensTheMap)
                      "<children><node type=\"menu\" name=\"menu\"><children>"
                      "<node type=\"menuitem\" name=\"anna\" callback=\"userprofile:anna\"/>"
                      "</children></node></children>");
-    mlUserData store;
+    // The game's own store: a second one would take the current store's place and leave none behind.
+    mlUserData& store = *UserData::getInstance();
     store.set("level_passed", "3");
     IntrusivePtr<TitleLayer> title = runTitle();
     ASSERT_TRUE(title);

@@ -91,3 +91,30 @@ TEST_F(DataBaseTest, MissingFileLeavesTheTablesEmpty) {
     EXPECT_FALSE(db.exists("tower", "damage"));
     EXPECT_TRUE(logged("cannot load xmlfile by path [ini/database.xml]"));
 }
+
+TEST_F(DataBaseTest, ReadAgainHoldsTheNewFileAlone) {
+    writeFile("Resources/ini/database.xml",
+              "<database><tower><damage>4 5</damage><radius>90</radius></tower></database>");
+    DataBase db;
+    db.onCreate();
+    db.onCreate();
+    EXPECT_EQ(db.getInt("tower", "damage", 1), 5);
+    EXPECT_FALSE(db.hasValue("tower", "damage", 2)) << "the same file read twice gives its values once";
+
+    // Another file: its values alone, under the old names and new ones.
+    writeFile("Resources/ini/database.xml",
+              "<database><creeps><health>70</health></creeps><tower><damage>9</damage></tower></database>");
+    std::filesystem::remove(root / "dat" / "database.dat");
+    db.onCreate();
+    EXPECT_EQ(db.getInt("tower", "damage", 0), 9);
+    EXPECT_FALSE(db.hasValue("tower", "damage", 1));
+    EXPECT_FALSE(db.exists("tower", "radius"));
+    EXPECT_EQ(db.getInt("creeps", "health", 0), 70);
+
+    // A file gone leaves the tables as a first read without it would: empty.
+    std::filesystem::remove(root / "Resources" / "ini" / "database.xml");
+    std::filesystem::remove(root / "dat" / "database.dat");
+    db.onCreate();
+    EXPECT_FALSE(db.exists("tower", "damage"));
+    EXPECT_FALSE(db.exists("creeps", "health"));
+}

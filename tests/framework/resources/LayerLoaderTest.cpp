@@ -18,6 +18,15 @@ namespace {
 
 class LayerLoaderTest : public restest::ResourcesTest {
 protected:
+    // Reports of missing files wait for the next frame, and a load may still be under way: both would
+    // reach this test's loader in the next test, while the autorelease pool still holds it. The
+    // missing ones are delivered here, the rest forgotten.
+    void TearDown() override {
+        tick();
+        Director::getInstance()->getTextureCache()->unbindAllImageAsync();
+        restest::ResourcesTest::TearDown();
+    }
+
     // Frames until the condition holds or the loader thread had plenty of time.
     static bool tickUntil(const std::function<bool()>& condition) {
         for (int i = 0; i < 1000; ++i) {
