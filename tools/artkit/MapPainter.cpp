@@ -68,9 +68,9 @@ Act actLook(const std::string& act) {
                 .rocks = 0.1};
     if (act == "autumn")  // copper hills: dry grass, fallen leaves, copper rocks, turning trees
         return {.ground = "autumn_grass",
-                .blobLight = "path_l",
+                .blobLight = "copper",  // the copper and leaf patches set the sandy roads off
                 .blobDark = "autumn_leaf",
-                .patchAlpha = 0.12,
+                .patchAlpha = 0.22,
                 .knoll = "autumn_grass",
                 .tuft = "autumn_leaf",
                 .accent = "autumn_leaf",
@@ -95,7 +95,7 @@ Act actLook(const std::string& act) {
                 .blobLight = "frost",
                 .blobDark = "glacier_l",
                 .patchAlpha = 0.14,
-                .knoll = "snow",
+                .knoll = "frost",  // icy knolls stand apart from the snow
                 .tuft = "glacier_m",
                 .accent = "snow",
                 .accentCentre = "glacier_l",
