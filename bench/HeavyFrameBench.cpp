@@ -1,12 +1,18 @@
 // A busy battle's frame, as the player's screen shows it: 300 Pebblings walking the map, 20 mortars and
-// 20 bolters from the game's own descriptions firing at them quickly, and about 500 stones, bolts and hit
-// splashes in flight, updated and drawn with the game's sheets on the software renderer at 1366 x 768.
-// BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions and particles, then
-// drawing); the baseline BM_HeavyBattleDrawOnly draws exactly the same scene without updating it, so
-// the difference is the battle's own work. 60 frames per second leave 16.7 ms a frame.
+// 20 bolters from the game's own descriptions firing at them quickly, and never fewer than 500 stones,
+// bolts and hit splashes on the field, updated and drawn with the game's sheets on the software
+// renderer at 1366 x 768. BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions
+// and particles, then drawing); BM_HeavyBattleDrawOnly draws exactly the same scene without updating
+// it and BM_HeavyBattleUpdateOnly updates it without drawing. Each reports what the field held over
+// the last second of its set-up: the creeps and towers, the mean bullets and effects, and the fewest
+// bullets and effects together in any frame ("least_shots"). 60 frames per second leave 16.7 ms a frame.
+// KAV_HEAVY_FRAME_PNG=path saves the scene's frame after the set-up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "framework/scrolling/Scroller.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"
+#include "renderer/SDLRenderBackend.h"
 
 USING_NS_CC;
 
@@ -38,20 +45,7 @@ constexpr int kCreeps = 300;
 constexpr int kTowersOfEach = 20;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The shipped tower, made quick and harmless: a long range, a few targets, a short reload and no real
-// damage, so the creeps live and the shots keep coming.
-std::string quickTower(const std::string& file, const char* targets) {
-    pugi::xml_document document;
-    if (!document.load_file((std::string(KAV_RESOURCES_DIR) + "/ini/units/towers/" + file).c_str()))
-        return {};
-    pugi::xml_node unit = document.document_element();
-    unit.attribute("radius").set_value("420");
-    unit.attribute("maxtargets").set_value(targets);
-    pugi::xml_node params = unit.child("machine_unit").child("params");
-    params.child("state_cocking").attribute("duration").set_value("0.05");
-    params.child("state_charging").attribute("duration").set_value("0.15");
-    params.child("state_relaxation").attribute("duration").set_value("0.05");
-    unit.child("effects").child("positive").attribute("damage").set_value("0.0001");
+std::string toText(const pugi::xml_document& document) {
     struct Writer : pugi::xml_writer {
         std::string text;
         void write(const void* data, size_t size) override {
@@ -60,6 +54,36 @@ std::string quickTower(const std::string& file, const char* targets) {
     } writer;
     document.save(writer);
     return writer.text;
+}
+
+// The shipped tower, made quick and harmless: a long range, a few targets, a short reload and no real
+// damage, so the creeps live and the shots keep coming. Its bullet is the given copy.
+std::string quickTower(const std::string& file, const char* targets, const std::string& bullet) {
+    pugi::xml_document document;
+    if (!document.load_file((std::string(KAV_RESOURCES_DIR) + "/ini/units/towers/" + file).c_str()))
+        return {};
+    pugi::xml_node unit = document.document_element();
+    unit.attribute("radius").set_value("420");
+    unit.attribute("maxtargets").set_value(targets);
+    unit.attribute("bullet").set_value(bullet.c_str());
+    pugi::xml_node params = unit.child("machine_unit").child("params");
+    params.child("state_cocking").attribute("duration").set_value("0.05");
+    params.child("state_charging").attribute("duration").set_value("0.15");
+    params.child("state_relaxation").attribute("duration").set_value("0.05");
+    unit.child("effects").child("positive").attribute("damage").set_value("0.0001");
+    return toText(document);
+}
+
+// The shipped bullet with some attributes changed (a slower flight keeps more of them in the air).
+std::string slowBullet(const std::string& file,
+                       std::initializer_list<std::pair<const char*, const char*>> changes) {
+    pugi::xml_document document;
+    if (!document.load_file((std::string(KAV_RESOURCES_DIR) + "/ini/units/bullets/" + file).c_str()))
+        return {};
+    pugi::xml_node unit = document.document_element();
+    for (const auto& [name, value] : changes)
+        unit.attribute(name).set_value(value);
+    return toText(document);
 }
 
 // A zig-zag across the map, long enough that no creep reaches its end while the benchmark runs.
@@ -81,9 +105,15 @@ public:
         FileUtils* files = FileUtils::getInstance();
         files->setSearchPaths({"Resources/", std::string(KAV_RESOURCES_DIR) + "/"});
         // A stone splashes every creep near its landing, each hit with its own splash: one target is plenty.
-        const std::string mortar = quickTower("mortar1.xml", "1");
-        const std::string bolter = quickTower("bolter1.xml", "3");
-        if (mortar.empty() || bolter.empty()) return;
+        // Stones fly longer and bolts slower than in play, so that about 500 bullets and effects are
+        // on the field at every moment.
+        const std::string stone = slowBullet("stoneshot.xml", {{"parabolicduration", "1.8..2.4"}});
+        const std::string bolt = slowBullet("bolt.xml", {{"velocity", "300"}});
+        const std::string mortar = quickTower("mortar1.xml", "1", "ini/units/bullets/heavystoneshot.xml");
+        const std::string bolter = quickTower("bolter1.xml", "3", "ini/units/bullets/heavybolt.xml");
+        if (stone.empty() || bolt.empty() || mortar.empty() || bolter.empty()) return;
+        folder.writeFile("Resources/ini/units/bullets/heavystoneshot.xml", stone);
+        folder.writeFile("Resources/ini/units/bullets/heavybolt.xml", bolt);
         folder.writeFile("Resources/ini/units/towers/heavymortar1.xml", mortar);
         folder.writeFile("Resources/ini/units/towers/heavybolter1.xml", bolter);
         files->purgeCachedEntries();
@@ -111,14 +141,6 @@ public:
         WaveInfo wave;
         wave.waveNumber = 0;
         board.onWaveStarted(wave);
-        for (int i = 0; i < 2 * kTowersOfEach; ++i) {
-            const char* file = i % 2 == 0 ? "heavymortar1.xml" : "heavybolter1.xml";
-            IntrusivePtr<Unit> tower = ::create<Unit>(file, nullptr);
-            if (!tower) return;
-            tower->placeAt(
-                Vec2(80 + static_cast<float>(i % 10) * 96, 170 + static_cast<float>(i / 10) * 150));
-            board.addUnit(tower);
-        }
         for (int i = 0; i < kCreeps; ++i) {
             const std::vector<RoutePoint> route = longRoute(static_cast<float>(i % 5) * 12);
             // Spread along the first legs, so the field is full from the start.
@@ -127,10 +149,27 @@ public:
             board.spawnUnitOnRoute("pebbling", route, start, 0, 1000);
         }
         layer->scheduleUpdate();
-        // Three seconds of battle: the shots and splashes reach their steady number.
-        for (int i = 0; i < 180; ++i)
+        // The towers come one every few frames, so that their shots do not all leave at once.
+        for (int i = 0; i < 2 * kTowersOfEach; ++i) {
+            const char* file = i % 2 == 0 ? "heavymortar1.xml" : "heavybolter1.xml";
+            IntrusivePtr<Unit> tower = ::create<Unit>(file, nullptr);
+            if (!tower) return;
+            tower->placeAt(
+                Vec2(80 + static_cast<float>(i % 10) * 96, 170 + static_cast<float>(i / 10) * 150));
+            board.addUnit(tower);
+            for (int frame = 0; frame < 3; ++frame)
+                director->drawScene(kFrame);
+        }
+        // Four seconds of battle: the shots and splashes reach their steady number, which the last
+        // second measures.
+        for (int i = 0; i < 240; ++i) {
             director->drawScene(kFrame);
+            if (i >= 180) steady.add(count());
+        }
         ready = board.getUnits().size() > static_cast<size_t>(kCreeps) && !board.isFinished();
+        // For a person to look at, and to compare two builds of the renderer byte for byte.
+        if (const char* path = std::getenv("KAV_HEAVY_FRAME_PNG"); ready && path && *path)
+            view->saveFramePNG(path);
     }
 
     ~HeavyBattle() {
@@ -152,23 +191,48 @@ public:
         kavtest::stopLog();
     }
 
-    void count(benchmark::State& state) const {
+    struct Counts {
         int creeps = 0, towers = 0, bullets = 0, effects = 0;
+    };
+
+    Counts count() const {
+        Counts counts;
         for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits()) {
             if (unit->getUnitType() == UNIT_TYPE_CREEP)
-                ++creeps;
+                ++counts.creeps;
             else if (dynamic_cast<Bullet*>(unit.get()))
-                ++bullets;
+                ++counts.bullets;
             else
-                ++towers;
+                ++counts.towers;
         }
         // Hit splashes and the stuck bolts on the creeps' bodies are drawn too.
         for (Node* child : layer->getObjects()->getChildren())
-            if (!dynamic_cast<Unit*>(child)) ++effects;
-        state.counters["creeps"] = creeps;
-        state.counters["towers"] = towers;
-        state.counters["bullets"] = bullets;
-        state.counters["effects"] = effects;
+            if (!dynamic_cast<Unit*>(child)) ++counts.effects;
+        return counts;
+    }
+
+    // What the field holds over a stretch of frames: the least and the mean.
+    struct Steady {
+        int frames = 0, leastShots = 1 << 30, leastCreeps = 1 << 30, leastTowers = 1 << 30;
+        double bullets = 0, effects = 0;
+        void add(const Counts& c) {
+            ++frames;
+            leastShots = std::min(leastShots, c.bullets + c.effects);
+            leastCreeps = std::min(leastCreeps, c.creeps);
+            leastTowers = std::min(leastTowers, c.towers);
+            bullets += c.bullets;
+            effects += c.effects;
+        }
+    };
+
+    void report(benchmark::State& state) const {
+        if (steady.frames == 0) return;
+        state.counters["creeps"] = steady.leastCreeps;
+        state.counters["towers"] = steady.leastTowers;
+        state.counters["bullets"] = steady.bullets / steady.frames;
+        state.counters["effects"] = steady.effects / steady.frames;
+        // The fewest bullets and effects together in any frame of the measured second.
+        state.counters["least_shots"] = steady.leastShots;
     }
 
     kavtest::ProgramFolder folder{"heavy-bench", {.enter = true, .savesInside = true}};
@@ -176,6 +240,7 @@ public:
     Scene* scene = nullptr;
     IntrusivePtr<GameLayer> layer;
     bool ready = false;
+    Steady steady;
 };
 
 void BM_HeavyBattleFrame(benchmark::State& state) {
@@ -187,7 +252,7 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
     Director* director = Director::getInstance();
     for (auto _ : state)
         director->drawScene(kFrame);
-    battle.count(state);
+    battle.report(state);
 }
 BENCHMARK(BM_HeavyBattleFrame)->Unit(benchmark::kMillisecond);
 
@@ -202,8 +267,48 @@ void BM_HeavyBattleDrawOnly(benchmark::State& state) {
         battle.scene->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
     }
-    battle.count(state);
+    battle.report(state);
 }
 BENCHMARK(BM_HeavyBattleDrawOnly)->Unit(benchmark::kMillisecond);
+
+// The baseline of the drawing: the same scene drawn with every triangle handed to SDL's software
+// rasteriser, as before the back end drew those itself (the pictures are the same, byte for byte).
+void BM_HeavyBattleDrawOnlySDLTriangles(benchmark::State& state) {
+    HeavyBattle battle;
+    if (!battle.ready) {
+        state.SkipWithError("the heavy battle could not be set up");
+        return;
+    }
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    auto* backend = dynamic_cast<SDLRenderBackend*>(renderer->getBackend());
+    if (!backend) {
+        state.SkipWithError("no SDL back end");
+        return;
+    }
+    backend->setOwnTriangles(false);
+    for (auto _ : state) {
+        battle.scene->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+    }
+    backend->setOwnTriangles(true);
+    battle.report(state);
+}
+BENCHMARK(BM_HeavyBattleDrawOnlySDLTriangles)->Unit(benchmark::kMillisecond);
+
+// The battle's own work alone: the same scene updated (board, actions, particles) but not drawn.
+void BM_HeavyBattleUpdateOnly(benchmark::State& state) {
+    HeavyBattle battle;
+    if (!battle.ready) {
+        state.SkipWithError("the heavy battle could not be set up");
+        return;
+    }
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (auto _ : state) {
+        scheduler->update(kFrame);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    battle.report(state);
+}
+BENCHMARK(BM_HeavyBattleUpdateOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

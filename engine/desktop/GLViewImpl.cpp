@@ -263,6 +263,7 @@ bool GLViewImpl::initOffscreen(const std::string& viewName, int width, int heigh
     }
     setFrameSize(static_cast<float>(width), static_cast<float>(height));
     attachToDirector();
+    _backend->setSoftwareFrame(_sdl->surface);
     return true;
 }
 

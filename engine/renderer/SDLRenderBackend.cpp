@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "base/Console.h"
 #include "desktop/GLView.h"
+#include "renderer/SoftwareTriangles.h"
 #include "renderer/Texture2D.h"
 #include "renderer/ccGLStateCallbacks.h"
 
@@ -222,6 +225,7 @@ void SDLRenderBackend::beginFrame() {
         _designHeight = _view->getDesignResolutionSize().height;
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipSet = false;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     SDL_RenderClear(_renderer);
@@ -250,6 +254,8 @@ void SDLRenderBackend::applyClip() {
     clip.h = std::max(0, static_cast<int>(std::lround(y1)) - clip.y);
     _clipEmpty = clip.w == 0 || clip.h == 0;
     SDL_RenderSetClipRect(_renderer, _clipEmpty ? nullptr : &clip);
+    _clipSet = !_clipEmpty;
+    _clipX = clip.x, _clipY = clip.y, _clipW = clip.w, _clipH = clip.h;
 }
 
 void SDLRenderBackend::drawTriangles(const TrianglesCommand& command) {
@@ -338,6 +344,15 @@ void SDLRenderBackend::flush() {
         } else if (!gpu || gpu->tiles.size() == 1) {
             SDL_Texture* sdlTexture = gpu ? gpu->tiles.front().texture : nullptr;
             setBlend(sdlTexture, _batchBlend);
+            SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+            if (_frame && _ownTriangles && _software && sdlTexture &&
+                SDL_GetTextureBlendMode(sdlTexture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND) {
+                drawBatchWithOwnTriangles(sdlTexture);
+                _vertices.clear();
+                _indices.clear();
+                _batchTexture = nullptr;
+                return;
+            }
             const auto* v = _vertices.data();
             int rc = SDL_RenderGeometryRaw(_renderer, sdlTexture, &v->x, sizeof(V2F_C4B_T2F),
                                            reinterpret_cast<const SDL_Color*>(&v->color), sizeof(V2F_C4B_T2F),
@@ -356,6 +371,115 @@ void SDLRenderBackend::flush() {
     _vertices.clear();
     _indices.clear();
     _batchTexture = nullptr;
+}
+
+void SDLRenderBackend::setSoftwareFrame(SDL_Surface* frame) {
+    flush();
+    _frame = frame && frame->format && frame->format->format == SDL_PIXELFORMAT_RGBA32 ? frame : nullptr;
+}
+
+// Whether SDL, handed the two triangles as neighbours, would draw them as one rectangle blit. Only
+// the cases known to go to SDL's rasteriser answer no: not an axis-aligned rectangle, corners of
+// different colours, or a sprite quad seen mirrored on screen. Anything else is left to SDL.
+bool SDLRenderBackend::sdlBlitsPair(size_t first, size_t second) const {
+    const int* p = &_indices[first];
+    const int* q = &_indices[second];
+    const V2F_C4B_T2F* corner[6];
+    for (int i = 0; i < 3; ++i)
+        corner[i] = &_vertices[p[i]], corner[3 + i] = &_vertices[q[i]];
+    for (const V2F_C4B_T2F* c : corner)
+        if (std::memcmp(&c->color, &corner[0]->color, sizeof(Color4B)) != 0) return false;
+    float xs[2] = {corner[0]->x, corner[0]->x}, ys[2] = {corner[0]->y, corner[0]->y};
+    int xCount = 1, yCount = 1;
+    for (const V2F_C4B_T2F* c : corner) {
+        if (c->x != xs[0] && (xCount == 1 || c->x != xs[1])) {
+            if (xCount == 2) return false;
+            xs[xCount++] = c->x;
+        }
+        if (c->y != ys[0] && (yCount == 1 || c->y != ys[1])) {
+            if (yCount == 2) return false;
+            ys[yCount++] = c->y;
+        }
+    }
+    if (xCount != 2 || yCount != 2) return false;
+    // A sprite quad, corners bottom-left, bottom-right, top-left, top-right and indices 0 1 2 3 2 1.
+    if (q[1] == p[2] && q[2] == p[1]) {
+        const V2F_C4B_T2F &a = *corner[0], &b = *corner[1], &c = *corner[2], &d = *corner[3];
+        if (a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x && (b.x - a.x) * (a.y - c.y) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Walks the batch's triangles as SDL's software renderer does (two neighbours that share an edge may
+// make one rectangle), hands SDL the rectangles it blits, in runs, and draws the other triangles
+// here, into the frame, in the same order.
+void SDLRenderBackend::drawBatchWithOwnTriangles(SDL_Texture* texture) {
+    const V2F_C4B_T2F* v = _vertices.data();
+    size_t runStart = 0, runEnd = 0;  // a run of indices for SDL
+    auto sendRun = [&] {
+        if (runEnd > runStart) {
+            SDL_RenderGeometryRaw(
+                _renderer, texture, &v->x, sizeof(V2F_C4B_T2F), reinterpret_cast<const SDL_Color*>(&v->color),
+                sizeof(V2F_C4B_T2F), &v->u, sizeof(V2F_C4B_T2F), static_cast<int>(_vertices.size()),
+                _indices.data() + runStart, static_cast<int>(runEnd - runStart), sizeof(int));
+        }
+        runStart = runEnd = 0;
+    };
+    auto addToRun = [&](size_t first, size_t count) {
+        if (runEnd != first) {
+            sendRun();
+            runStart = first;
+        }
+        runEnd = first + count;
+    };
+    SoftwareFrame frame;
+    frame.pixels = static_cast<unsigned char*>(_frame->pixels);
+    frame.width = _frame->w, frame.height = _frame->h, frame.pitch = _frame->pitch;
+    frame.clipX = _clipSet ? _clipX : 0, frame.clipY = _clipSet ? _clipY : 0;
+    frame.clipW = _clipSet ? _clipW : _frame->w, frame.clipH = _clipSet ? _clipH : _frame->h;
+    SoftwareTexture source;
+    source.pixels = _batchTexture->getPixels().data();
+    source.width = _batchTexture->getPixelsWide(), source.height = _batchTexture->getPixelsHigh();
+    bool sdlPending = false;  // SDL may hold drawing not yet done in the frame
+    auto drawOwn = [&](size_t first) {
+        const V2F_C4B_T2F &a = v[_indices[first]], &b = v[_indices[first + 1]], &c = v[_indices[first + 2]];
+        if (runEnd > runStart) sendRun(), sdlPending = true;
+        if (sdlPending) {
+            SDL_RenderFlush(_renderer);
+            sdlPending = false;
+        }
+        if (!blendTexturedTriangle(frame, source, a, b, c)) {
+            addToRun(first, 3);
+            sendRun();
+            sdlPending = true;
+        }
+    };
+    auto shareEdge = [&](size_t first, size_t second) {
+        int shared = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (_indices[first + i] == _indices[second + j]) {
+                    ++shared;
+                    break;
+                }
+        return shared == 2;
+    };
+    const size_t end = _indices.size() - _indices.size() % 3;
+    size_t prev = SIZE_MAX;
+    for (size_t t = 0; t < end; t += 3) {
+        if (prev != SIZE_MAX && shareEdge(prev, t) && sdlBlitsPair(prev, t)) {
+            if (runEnd != prev) sendRun(), runStart = prev;
+            runEnd = t + 3;
+            prev = SIZE_MAX;
+            continue;
+        }
+        if (prev != SIZE_MAX) drawOwn(prev);
+        prev = t;
+    }
+    if (prev != SIZE_MAX) drawOwn(prev);
+    sendRun();
+    ++_drawCalls;  // one batch, however it was split
 }
 
 void SDLRenderBackend::drawTiled(const GpuTexture& gpu, int texW, int texH) {

@@ -11,6 +11,7 @@
 #include "renderer/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 NS_CC_BEGIN
@@ -38,6 +39,13 @@ public:
     void applyClip();
     // Drops every GPU copy (the renderer is about to go away).
     void releaseTextures();
+    // The frame a software renderer draws into (an offscreen view's). With it, the triangles that SDL
+    // would rasterise one slow pixel at a time are drawn here instead, with the same pixels; the
+    // rectangles SDL blits stay with SDL.
+    void setSoftwareFrame(SDL_Surface* frame);
+    // On by default when there is a software frame; off hands every triangle to SDL.
+    void setOwnTriangles(bool enabled) { _ownTriangles = enabled; }
+    bool hasOwnTriangles() const { return _ownTriangles; }
 
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
@@ -59,6 +67,8 @@ private:
     void setBlend(SDL_Texture* texture, const BlendFunc& blend);
     void drawTiled(const GpuTexture& gpu, int texW, int texH);
     void splitTransposedTriangles(size_t firstIndex);
+    void drawBatchWithOwnTriangles(SDL_Texture* texture);
+    bool sdlBlitsPair(size_t first, size_t second) const;
     static void onTextureDestroyed(const Texture2D* texture);
 
     SDL_Renderer* _renderer;
@@ -75,6 +85,10 @@ private:
     int _drawCalls = 0;
     int _maxTextureSize = 0;
     bool _clipEmpty = false;
+    bool _clipSet = false;
+    int _clipX = 0, _clipY = 0, _clipW = 0, _clipH = 0;
+    SDL_Surface* _frame = nullptr;
+    bool _ownTriangles = true;
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

@@ -7,7 +7,9 @@
 //
 // A missing or differing reference fails the test and writes the frame to
 // <build>/image-test-output/<area>/<name>.png (and <name>-diff.png) for a person to look at.
-// With KAV_UPDATE_REFERENCES=1 in the environment the frame becomes the new reference instead.
+// With KAV_UPDATE_REFERENCES=1 in the environment the frame becomes the new reference instead; with
+// KAV_SAVE_FRAMES=1 every frame is written to the output folder, matching or not, so that two builds
+// of the renderer can be compared byte for byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -157,6 +159,8 @@ inline ::testing::AssertionResult matchesReference(cocos2d::GLViewImpl* view, co
                << "reference is " << expected.getWidth() << "x" << expected.getHeight() << ", frame is " << w
                << "x" << h << "; the frame is in " << out;
     }
+    const char* save = std::getenv("KAV_SAVE_FRAMES");
+    if (save && std::string(save) == "1") actual.saveToFile(outputPath(area, name));
     std::vector<unsigned char> want(expected.getData(), expected.getData() + expected.getDataLen());
     std::vector<unsigned char> diff;
     ::testing::AssertionResult result =

@@ -1,0 +1,190 @@
+#include "renderer/SoftwareTriangles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+NS_CC_BEGIN
+
+namespace {
+
+struct GridPoint {
+    int x, y;
+};
+
+int64_t cross(const GridPoint& a, const GridPoint& b, int cx, int cy) {
+    return static_cast<int64_t>(b.x - a.x) * (cy - a.y) - static_cast<int64_t>(b.y - a.y) * (cx - a.x);
+}
+
+// Edges on the top or the left own the pixels whose centres they pass through; the others do not.
+bool isTopLeft(const GridPoint& a, const GridPoint& b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+int64_t floorDiv(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
+    return q;
+}
+
+// n / area for n >= 0, walked along a row: n grows by a constant step each pixel.
+struct TexelWalk {
+    int64_t q = 0, r = 0, stepQ = 0, stepR = 0, area = 1;
+    void start(int64_t n, int64_t step, int64_t a) {
+        area = a;
+        q = floorDiv(n, a);
+        r = n - q * a;
+        stepQ = floorDiv(step, a);
+        stepR = step - stepQ * a;
+    }
+    void next() {
+        q += stepQ;
+        r += stepR;
+        if (r >= area) {
+            r -= area;
+            ++q;
+        }
+    }
+};
+
+}  // namespace
+
+bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& texture, const V2F_C4B_T2F& a,
+                           const V2F_C4B_T2F& b, const V2F_C4B_T2F& c) {
+    if (!frame.pixels || !texture.pixels || texture.width <= 0 || texture.height <= 0) return false;
+    const V2F_C4B_T2F* v[3] = {&a, &b, &c};
+    // Texels and pixels are truncated first; the pixel grid then runs at half-pixel precision.
+    GridPoint s[3], d[3];
+    Color4B col[3];
+    for (int i = 0; i < 3; ++i) {
+        s[i].x = static_cast<int>(v[i]->u * static_cast<float>(texture.width));
+        s[i].y = static_cast<int>(v[i]->v * static_cast<float>(texture.height));
+        d[i].x = static_cast<int>(v[i]->x) * 2;
+        d[i].y = static_cast<int>(v[i]->y) * 2;
+        col[i] = v[i]->color;
+    }
+    int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return true;
+    // The walk reaches the largest texel coordinate itself, so that one is taken one texel in.
+    {
+        const int minX = std::min({s[0].x, s[1].x, s[2].x}), maxX = std::max({s[0].x, s[1].x, s[2].x});
+        const int minY = std::min({s[0].y, s[1].y, s[2].y}), maxY = std::max({s[0].y, s[1].y, s[2].y});
+        for (GridPoint& p : s) {
+            if (maxX > minX && p.x == maxX) --p.x;
+            if (maxY > minY && p.y == maxY) --p.y;
+            // Outside the texture (a texture coordinate of exactly 1 on every corner): left to SDL.
+            if (p.x < 0 || p.y < 0 || p.x >= texture.width || p.y >= texture.height) return false;
+        }
+    }
+    const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    int rx = minX >> 1, ry = minY >> 1;
+    int rx1 = rx + ((maxX - minX) >> 1), ry1 = ry + ((maxY - minY) >> 1);
+    rx = std::max({rx, 0, frame.clipX});
+    ry = std::max({ry, 0, frame.clipY});
+    rx1 = std::min({rx1, frame.width, frame.clipX + frame.clipW});
+    ry1 = std::min({ry1, frame.height, frame.clipY + frame.clipH});
+    if (rx1 <= rx || ry1 <= ry) return true;
+
+    const bool clockwise = area > 0;
+    area = clockwise ? area : -area;
+    const int64_t sign = clockwise ? 1 : -1;
+    const int64_t stepX0 = sign * (d[1].y - d[2].y) * 2, stepX1 = sign * (d[2].y - d[0].y) * 2,
+                  stepX2 = sign * (d[0].y - d[1].y) * 2;
+    const int64_t stepY0 = sign * (d[2].x - d[1].x) * 2, stepY1 = sign * (d[0].x - d[2].x) * 2,
+                  stepY2 = sign * (d[1].x - d[0].x) * 2;
+    const int px = rx * 2 + 1, py = ry * 2 + 1;  // the first pixel's centre
+    int64_t row0 = sign * cross(d[1], d[2], px, py), row1 = sign * cross(d[2], d[0], px, py),
+            row2 = sign * cross(d[0], d[1], px, py);
+    const int64_t bias0 = isTopLeft(d[1], d[2], clockwise) ? 0 : -1;
+    const int64_t bias1 = isTopLeft(d[2], d[0], clockwise) ? 0 : -1;
+    const int64_t bias2 = isTopLeft(d[0], d[1], clockwise) ? 0 : -1;
+
+    const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y,
+                  s21y = s[1].y - s[2].y;
+    const int64_t s2AreaX = s[2].x * area, s2AreaY = s[2].y * area;
+    // SDL keeps these two products in 32 bits; a triangle that large is left to it.
+    if (s2AreaX > std::numeric_limits<int32_t>::max() || s2AreaY > std::numeric_limits<int32_t>::max())
+        return false;
+    const int64_t stepU = stepX0 * s20x + stepX1 * s21x, stepV = stepX0 * s20y + stepX1 * s21y;
+
+    const bool uniform = std::memcmp(&col[0], &col[1], 4) == 0 && std::memcmp(&col[1], &col[2], 4) == 0;
+    bool modulateColour = false, modulateAlpha = false;
+    for (const Color4B& k : col) {
+        modulateColour = modulateColour || k.r != 255 || k.g != 255 || k.b != 255;
+        modulateAlpha = modulateAlpha || k.a != 255;
+    }
+    const bool plain = uniform && !modulateColour && !modulateAlpha;
+    const int texW = texture.width;
+
+    const int64_t steps[3] = {stepX0, stepX1, stepX2};
+    const int64_t needs[3] = {-bias0, -bias1, -bias2};  // w + bias >= 0, i.e. w >= need
+    const int64_t lastColumn = rx1 - 1 - rx;
+    for (int y = ry; y < ry1; ++y, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
+        // The pixels of this row inside all three edges, found at once instead of tested one by one.
+        const int64_t rows[3] = {row0, row1, row2};
+        int64_t first = 0, last = lastColumn;
+        for (int e = 0; e < 3; ++e) {
+            const int64_t gap = needs[e] - rows[e];
+            if (steps[e] > 0)
+                first = std::max(first, -floorDiv(-gap, steps[e]));
+            else if (steps[e] < 0)
+                last = std::min(last, floorDiv(gap, steps[e]));
+            else if (gap > 0)
+                last = -1;
+        }
+        if (first > last) continue;
+        int64_t w0 = row0 + first * stepX0, w1 = row1 + first * stepX1, w2 = row2 + first * stepX2;
+        TexelWalk u, t;
+        u.start(w0 * s20x + w1 * s21x + s2AreaX, stepU, area);
+        t.start(w0 * s20y + w1 * s21y + s2AreaY, stepV, area);
+        unsigned char* out =
+            frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(rx + first) * 4;
+        const unsigned char* texels = texture.pixels;
+        if (plain) {
+            for (int64_t k = first; k <= last; ++k, out += 4) {
+                const unsigned char* in =
+                    texels + (static_cast<size_t>(t.q) * texW + static_cast<size_t>(u.q)) * 4;
+                const int sA = in[3];
+                if (sA == 255) {
+                    std::memcpy(out, in, 4);
+                } else if (sA != 0) {
+                    const int keep = 255 - sA;
+                    out[0] = static_cast<unsigned char>(in[0] * sA / 255 + keep * out[0] / 255);
+                    out[1] = static_cast<unsigned char>(in[1] * sA / 255 + keep * out[1] / 255);
+                    out[2] = static_cast<unsigned char>(in[2] * sA / 255 + keep * out[2] / 255);
+                    out[3] = static_cast<unsigned char>(sA + keep * out[3] / 255);
+                }
+                u.next();
+                t.next();
+            }
+            continue;
+        }
+        for (int64_t k = first; k <= last; ++k, out += 4) {
+            const unsigned char* in =
+                texels + (static_cast<size_t>(t.q) * texW + static_cast<size_t>(u.q)) * 4;
+            int sR = in[0], sG = in[1], sB = in[2], sA = in[3];
+            int mR = col[0].r, mG = col[0].g, mB = col[0].b, mA = col[0].a;
+            if (!uniform) {
+                mR = static_cast<int>((w0 * col[0].r + w1 * col[1].r + w2 * col[2].r) / area);
+                mG = static_cast<int>((w0 * col[0].g + w1 * col[1].g + w2 * col[2].g) / area);
+                mB = static_cast<int>((w0 * col[0].b + w1 * col[1].b + w2 * col[2].b) / area);
+                mA = static_cast<int>((w0 * col[0].a + w1 * col[1].a + w2 * col[2].a) / area);
+            }
+            if (modulateColour) sR = sR * mR / 255, sG = sG * mG / 255, sB = sB * mB / 255;
+            if (modulateAlpha) sA = sA * mA / 255;
+            if (sA < 255) sR = sR * sA / 255, sG = sG * sA / 255, sB = sB * sA / 255;
+            out[0] = static_cast<unsigned char>(sR + (255 - sA) * out[0] / 255);
+            out[1] = static_cast<unsigned char>(sG + (255 - sA) * out[1] / 255);
+            out[2] = static_cast<unsigned char>(sB + (255 - sA) * out[2] / 255);
+            out[3] = static_cast<unsigned char>(sA + (255 - sA) * out[3] / 255);
+            w0 += stepX0, w1 += stepX1, w2 += stepX2;
+            u.next();
+            t.next();
+        }
+    }
+    return true;
+}
+
+NS_CC_END

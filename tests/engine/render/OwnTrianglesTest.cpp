@@ -1,0 +1,243 @@
+// The software back end draws the triangles SDL would rasterise itself: every scene here is drawn
+// twice, once so and once with every triangle handed to SDL, and the frames must be the same byte for
+// byte, over noisy textures and backgrounds, in every sprite orientation, mirrored, rotated, faded,
+// tinted, clipped, letterboxed and off the frame's edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "base/Director.h"
+#include "desktop/GLViewImpl.h"
+#include "renderer/Renderer.h"
+#include "renderer/SDLRenderBackend.h"
+#include "renderer/Texture2D.h"
+#include "renderer/ccGLStateCallbacks.h"
+
+USING_NS_CC;
+
+namespace {
+
+// Corners, indices and command of one piece of geometry, in design points.
+struct Piece {
+    std::vector<V2F_C4B_T2F> vertices;
+    std::vector<unsigned short> indices;
+    TrianglesCommand command;
+};
+
+class OwnTriangles : public ::testing::Test {
+protected:
+    void open(int frameW, int frameH, float designW, float designH) {
+        view = GLViewImpl::createOffscreen("own triangles test", frameW, frameH);
+        ASSERT_NE(view, nullptr);
+        view->retain();
+        view->setDesignResolutionSize(designW, designH, ResolutionPolicy::SHOW_ALL);
+        renderer = std::make_unique<Renderer>();
+        renderer->setBackend(view->getBackend());
+        Director::getInstance()->setOpenGLView(view);
+        backend = dynamic_cast<SDLRenderBackend*>(view->getBackend());
+        ASSERT_NE(backend, nullptr);
+        design = Size(designW, designH);
+    }
+
+    void TearDown() override {
+        pieces.clear();
+        for (auto* t : textures)
+            t->release();
+        if (renderer) renderer->setBackend(nullptr);
+        Director::getInstance()->setOpenGLView(nullptr);
+        if (view) {
+            view->end();
+            view->release();
+        }
+    }
+
+    // Random colours, a third of the texels clear, a third opaque, the rest in between.
+    Texture2D* noise(int w, int h, bool linear) {
+        std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = byte(), px[i + 1] = byte(), px[i + 2] = byte();
+            const int kind = static_cast<int>(random() % 3);
+            px[i + 3] = kind == 0 ? 0 : kind == 1 ? 255 : byte();
+        }
+        auto* t = new Texture2D();
+        t->initWithData(px.data(), w, h);
+        if (!linear) t->setAliasTexParameters();
+        textures.push_back(t);
+        return t;
+    }
+
+    // An opaque noisy backdrop over the whole design area, so that blending meets varied pixels.
+    void backdrop() {
+        Texture2D* t = noise(64, 32, true);
+        std::vector<unsigned char> px = t->getPixels();
+        for (size_t i = 3; i < px.size(); i += 4)
+            px[i] = 255;
+        t->initWithData(px.data(), 64, 32);
+        addSprite(t, {0, 0, design.width, design.height}, {0, 0, 1, 1}, Color4B::WHITE);
+    }
+
+    // A sprite quad: corners bottom-left, bottom-right, top-left, top-right in design points, with
+    // texture coordinates left/right/top/bottom (swapped for a mirrored texture rectangle).
+    Piece& addSprite(Texture2D* texture, Rect where, Rect uv, Color4B colour, bool transposed = false,
+                     float degrees = 0, const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+        auto& p = *pieces.emplace_back(std::make_unique<Piece>());
+        const float l = where.origin.x, r = where.origin.x + where.size.width, b = where.origin.y,
+                    t = where.origin.y + where.size.height;
+        const float ul = uv.origin.x, ur = uv.origin.x + uv.size.width, vt = uv.origin.y,
+                    vb = uv.origin.y + uv.size.height;
+        p.vertices = {
+            {l, b, colour, ul, vb}, {r, b, colour, ur, vb}, {l, t, colour, ul, vt}, {r, t, colour, ur, vt}};
+        if (transposed) {
+            p.vertices[0].u = ul, p.vertices[0].v = vt;
+            p.vertices[1].u = ul, p.vertices[1].v = vb;
+            p.vertices[2].u = ur, p.vertices[2].v = vt;
+            p.vertices[3].u = ur, p.vertices[3].v = vb;
+        }
+        if (degrees != 0) {
+            const float a = degrees * 3.14159265f / 180, cx = (l + r) / 2, cy = (b + t) / 2;
+            for (V2F_C4B_T2F& v : p.vertices) {
+                const float dx = v.x - cx, dy = v.y - cy;
+                v.x = cx + dx * std::cos(a) - dy * std::sin(a);
+                v.y = cy + dx * std::sin(a) + dy * std::cos(a);
+            }
+        }
+        p.indices = {0, 1, 2, 3, 2, 1};
+        p.command.init(0, texture, blend, p.vertices.data(), 4, p.indices.data(), 6);
+        return p;
+    }
+
+    // A lone triangle with a colour on each corner.
+    void addTriangle(Texture2D* texture, bool sameColour) {
+        auto& p = *pieces.emplace_back(std::make_unique<Piece>());
+        const Color4B one(byte(), byte(), byte(), byte());
+        for (int i = 0; i < 3; ++i)
+            p.vertices.push_back({coordinate(-0.2f, 1.2f) * design.width,
+                                  coordinate(-0.2f, 1.2f) * design.height,
+                                  sameColour ? one : Color4B(byte(), byte(), byte(), byte()),
+                                  coordinate(0, 1), coordinate(0, 1)});
+        p.indices = {0, 1, 2};
+        p.command.init(0, texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, p.vertices.data(), 3, p.indices.data(),
+                       3);
+    }
+
+    // Draws every piece, with and without the back end's own triangles; true when the frames agree.
+    ::testing::AssertionResult sameBothWays(const std::vector<RenderCommand*>& extra = {}) {
+        std::vector<unsigned char> frames[2];
+        for (int own = 0; own < 2; ++own) {
+            backend->setOwnTriangles(own == 1);
+            for (auto& p : pieces)
+                renderer->addCommand(&p->command);
+            for (RenderCommand* c : extra)
+                renderer->addCommand(c);
+            renderer->render();
+            int w = 0, h = 0;
+            frames[own] = view->captureFrame(&w, &h);
+        }
+        backend->setOwnTriangles(true);
+        if (frames[0].empty()) return ::testing::AssertionFailure() << "no frame";
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            if (frames[0][i] != frames[1][i] && differing++ == 0) first = i;
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << differing << " bytes differ, the first at pixel " << first / 4;
+    }
+
+    unsigned char byte() { return static_cast<unsigned char>(random() % 256); }
+    float coordinate(float from, float to) {
+        return from + (to - from) * static_cast<float>(random() % 10000) / 10000.0f;
+    }
+
+    GLViewImpl* view = nullptr;
+    SDLRenderBackend* backend = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::vector<Texture2D*> textures;
+    std::vector<std::unique_ptr<Piece>> pieces;
+    Size design;
+    std::mt19937 random{7};
+};
+
+// Sprites of every orientation: mirrored on screen (flipped by a negative scale) and upright, the
+// texture rectangle mirrored or stored turned, at whole and fractional points, faded and tinted,
+// rotated by any angle, partly off the frame, on linear and nearest textures.
+TEST_F(OwnTriangles, SpritesInEveryOrientationMatchSDL) {
+    open(320, 200, 320, 200);
+    for (bool linear : {true, false}) {
+        SCOPED_TRACE(linear ? "linear texture" : "nearest texture");
+        pieces.clear();
+        backdrop();
+        Texture2D* sheet = noise(256, 128, linear);
+        for (int i = 0; i < 96; ++i) {
+            const float w = static_cast<float>(6 + random() % 60), h = static_cast<float>(6 + random() % 60);
+            float x = coordinate(-30, 320), y = coordinate(-30, 200);
+            if (i % 3 == 0) x = std::floor(x), y = std::floor(y);
+            const float tw = static_cast<float>(4 + random() % 60),
+                        th = static_cast<float>(4 + random() % 60);
+            const float tx = static_cast<float>(random() % 190), ty = static_cast<float>(random() % 60);
+            Rect uv(tx / 256, ty / 128, tw / 256, th / 128);
+            if (i & 1) uv.origin.x += uv.size.width, uv.size.width = -uv.size.width;  // texture mirrored
+            if (i & 2) uv.origin.y += uv.size.height, uv.size.height = -uv.size.height;
+            Rect where(x, y, w, h);
+            if (i & 4) where.origin.x += w, where.size.width = -w;  // mirrored on screen
+            if (i & 8) where.origin.y += h, where.size.height = -h;
+            const Color4B colour = i % 5 == 0   ? Color4B(255, 255, 255, byte())
+                                   : i % 7 == 0 ? Color4B(byte(), byte(), byte(), 255)
+                                                : Color4B::WHITE;
+            const float degrees = i % 11 == 0 ? coordinate(0, 360) : i % 13 == 0 ? 90.0f : 0.0f;
+            addSprite(sheet, where, uv, colour, (i & 16) != 0, degrees);
+        }
+        EXPECT_TRUE(sameBothWays());
+    }
+}
+
+// Lone triangles anywhere, with one colour or a colour on each corner, some of them past the frame.
+TEST_F(OwnTriangles, LoneTrianglesMatchSDL) {
+    open(300, 220, 300, 220);
+    backdrop();
+    Texture2D* sheet = noise(128, 64, true);
+    for (int i = 0; i < 120; ++i)
+        addTriangle(sheet, i % 2 == 0);
+    EXPECT_TRUE(sameBothWays());
+}
+
+// Letterboxed (design points scaled into a frame of another shape) and under a scissor, with a
+// triangle over the whole frame from a wide texture, past what SDL computes in 32 bits.
+TEST_F(OwnTriangles, ClippedLetterboxedAndLargeMatchSDL) {
+    open(400, 300, 1366, 768);
+    backdrop();
+    Texture2D* wide = noise(2048, 16, true);
+    for (int i = 0; i < 40; ++i) {
+        Rect where(coordinate(-100, 1366), coordinate(-100, 768), coordinate(-200, 200),
+                   coordinate(-200, 200));
+        addSprite(wide, where, Rect(coordinate(0, 0.9f), 0, 0.1f, 1), Color4B::WHITE, i % 2 == 0,
+                  i % 3 == 0 ? coordinate(0, 360) : 0);
+    }
+    auto& big = *pieces.emplace_back(std::make_unique<Piece>());
+    big.vertices = {{-500, -500, Color4B::WHITE, 0, 0},
+                    {3000, -400, Color4B(200, 180, 255, 160), 1, 0},
+                    {600, 2500, Color4B::WHITE, 1, 1}};
+    big.indices = {0, 1, 2};
+    big.command.init(1, wide, BlendFunc::ALPHA_NON_PREMULTIPLIED, big.vertices.data(), 3, big.indices.data(),
+                     3);
+    EXPECT_TRUE(sameBothWays());
+
+    // The same under a scissor set between the draws.
+    CustomCommand on, off;
+    on.init(0.5f);
+    on.func = [this] {
+        glEnable(GL_SCISSOR_TEST);
+        view->setScissorInPoints(200, 100, 700, 400);
+    };
+    off.init(2);
+    off.func = [] { glDisable(GL_SCISSOR_TEST); };
+    for (auto& p : pieces)
+        if (&p->command != &pieces.front()->command)
+            p->command.init(1, p->command.getTexture(), p->command.getBlendFunc(), p->command.getVertices(),
+                            p->command.getVertexCount(), p->command.getIndices(), p->command.getIndexCount());
+    EXPECT_TRUE(sameBothWays({&on, &off}));
+}
+
+}  // namespace
