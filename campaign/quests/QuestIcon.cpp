@@ -85,14 +85,16 @@ void QuestIcon::onClick(Ref*) {
 
         const auto& awards = _quest->getAwards();
         std::vector<std::string> set;
-        for (size_t i = 0; i < icons.size() && i < awards.size(); ++i) {
+        // Every row of the window is named: a row without an award is hidden and names no image.
+        for (size_t i = 0; i < kAwardRows; ++i) {
             const std::string index = toStr(i);
+            const bool shown = i < icons.size() && i < awards.size();
             // Gold is paid as crystals, so it shows as crystals.
-            const std::string icon =
-                icons[i] == "images::icon_gold.png" ? "images::icon_crystal.png" : icons[i];
+            std::string icon = shown ? icons[i] : std::string();
+            if (icon == "images::icon_gold.png") icon = "images::icon_crystal.png";
             xmlLoader::set_macro("award_icon" + index, icon);
-            xmlLoader::set_macro("award_text" + index, toStr(awards[i]->getAmount()));
-            xmlLoader::set_macro("award_visible" + index, "yes");
+            xmlLoader::set_macro("award_text" + index, shown ? toStr(awards[i]->getAmount()) : std::string());
+            xmlLoader::set_macro("award_visible" + index, boolToStr(shown));
             for (const char* prefix : {"award_icon", "award_text", "award_visible"})
                 set.push_back(prefix + index);
         }

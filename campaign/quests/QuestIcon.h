@@ -34,6 +34,8 @@ public:
     // The user-data flag of the icon's first entry, after which "onActivate" never runs again.
     static std::string firstEntryKey(const std::string& quest) { return "QuestIcon_onEnter_" + quest; }
     static constexpr const char* kAwardLockDialog = "ini/dialogs/dialog_awardlock.xml";
+    // The award rows of a quest window ("award0" to "award2"); further awards are paid, not shown.
+    static constexpr size_t kAwardRows = 3;
 
 private:
     void showIndicator();

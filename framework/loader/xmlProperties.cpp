@@ -135,6 +135,8 @@ void setPositionOnCircle(Node* node, const std::string& value) {
 }
 
 void setImage(Sprite* sprite, ProgressTimer* timer, const std::string& value) {
+    // An empty name is no image, as a description filled from macros may ask for.
+    if (value.empty()) return;
     if (sprite) {
         if (SpriteFrame* frame = services::spriteFrame(value))
             sprite->setSpriteFrame(frame);

@@ -63,7 +63,7 @@ protected:
     Menu* menu = nullptr;
 };
 
-TEST_F(QuestIconTest, WindowMacrosForTheAwardsThereAreAndNoneLeftBehind) {
+TEST_F(QuestIconTest, WindowMacrosForEveryAwardRowAndNoneLeftBehind) {
     store()->set<int>("questlumberjackcounter", 7);
     IntrusivePtr<Quest> first =
         probeQuest("first",
@@ -73,9 +73,8 @@ TEST_F(QuestIconTest, WindowMacrosForTheAwardsThereAreAndNoneLeftBehind) {
     IntrusivePtr<QuestIcon> icon = iconOnScreen(first);
     ASSERT_TRUE(icon);
     icon->onClick(icon);
-    EXPECT_EQ(probe(),
-              (std::vector<std::string>{"images::icon_crystal.png", "images::award/rate.png", "award_icon2",
-                                        "10", "8", "yes", "5/5", "cap_first", "yes"}));
+    EXPECT_EQ(probe(), (std::vector<std::string>{"images::icon_crystal.png", "images::award/rate.png", "",
+                                                 "10", "8", "yes", "5/5", "cap_first", "yes"}));
     EXPECT_EQ(icon->getWindow().get(), topLayer());
     for (const char* name : {"award_icon0", "award_text1", "award_visible0", "progress1", "caption",
                              "award_visibled", "awardlock_visibled", "showprogress", "character"})
@@ -86,9 +85,8 @@ TEST_F(QuestIconTest, WindowMacrosForTheAwardsThereAreAndNoneLeftBehind) {
                    "images::award/power.png,images::award/crit.png");
     IntrusivePtr<QuestIcon> other = iconOnScreen(second);
     other->onClick(other);
-    EXPECT_EQ(probe(),
-              (std::vector<std::string>{"images::award/power.png", "award_icon1", "award_icon2", "2",
-                                        "award_text1", "award_visible1", "7/9", "cap_second", "no"}));
+    EXPECT_EQ(probe(), (std::vector<std::string>{"images::award/power.png", "", "", "2", "", "no", "7/9",
+                                                 "cap_second", "no"}));
 }
 
 TEST_F(QuestIconTest, MarkerFollowsCompletionAndTheFirstEntryEventRunsOncePerSave) {

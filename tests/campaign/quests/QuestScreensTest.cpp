@@ -83,6 +83,9 @@ TEST_F(QuestScreens, QuestWindowWithProgressAndTwoAwardsThenPaid) {
     EXPECT_EQ(textOf(window, "window/award0/amount"), "120") << "gold paid as glimmers";
     EXPECT_EQ(textOf(window, "window/award1/amount"), "1");
     EXPECT_FALSE(getNodeByPath(window, "window/award2")->isVisible());
+    // The row without an award names no image.
+    for (const char* word : {"award_icon", "cannot find image", "cannot set texture"})
+        EXPECT_FALSE(logged(word)) << word;
     EXPECT_FALSE(getNodeByPath(window, "window/menu/award")->isVisible());
     EXPECT_TRUE(getNodeByPath(window, "window/menu/awardlock")->isVisible());
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "quest_window"));

@@ -133,6 +133,14 @@ TEST_F(LoaderTest, SpriteImagesFramesBlendingAndAlias) {
         loadText("ini/missing.xml", R"(<node type="sprite" image="images/none.png" x="3"/>)");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->getPositionX(), 3);
+
+    // An empty name, as a macro for a row with nothing to show gives, is no image and no fault.
+    logLines.clear();
+    IntrusivePtr<Node> empty = loadText("ini/empty.xml", R"(<node type="sprite" image="" x="4"/>)");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(static_cast<Sprite*>(empty.get())->getTexture());
+    EXPECT_EQ(empty->getPositionX(), 4);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
 TEST_F(LoaderTest, ProgressTimerProperties) {
