@@ -202,8 +202,16 @@ void MapLayer::createScroller() {
     // The stored view: the scroller takes its target from the node as it is initialised, and the zoom
     // about that very point clamps the scale while keeping the point. The position is clamped to the map
     // when the scroller enters the stage.
-    const Vec2 position(storedFloat("map_position_x", kDefaultX), storedFloat("map_position_y", kDefaultY));
+    Vec2 position(storedFloat("map_position_x", kDefaultX), storedFloat("map_position_y", kDefaultY));
     const float scale = storedFloat("map_position_scale", kDefaultScale);
+    // A new player, and one whose next flag has just opened, sees that flag rise: the view goes to it.
+    const int passed = store().get<int>("level_passed", 0);
+    const bool stored = !store().get("map_position_x").empty() || !store().get("map_position_y").empty();
+    const bool opened = store().get<int>("map_level_" + toStr(passed) + "_pathshowed", 0) == 0;
+    if ((!stored || opened) && !_locations.empty()) {
+        const int latest = std::clamp(passed, 0, static_cast<int>(_locations.size()) - 1);
+        position = viewShowing(_locations[static_cast<size_t>(latest)].position, scale);
+    }
     _scroller = make<Scroller>();
     if (!_scroller) return;
     _scroller->setPosition(position);
@@ -222,6 +230,29 @@ void MapLayer::createScroller() {
     addChild(_scroller, -1);
     _scroller->zoomAt(scale, position);
     _scroller->update(0);
+}
+
+Vec2 MapLayer::viewShowing(const Vec2& location, float scale) const {
+    const Size visible = Director::getInstance()->getWinSize();
+    const Size mapSize = _map ? _map->getContentSize() : Size::ZERO;
+    float clamped = scale;
+    if (mapSize.width > 0) clamped = std::max(clamped, visible.width / mapSize.width);
+    if (mapSize.height > 0) clamped = std::max(clamped, visible.height / mapSize.height);
+    clamped = std::min(clamped, kMaximumScale);
+    // The command buttons stand in a column at the right edge: the middle is that of the screen left of
+    // them.
+    float clearWidth = visible.width;
+    if (Node* menu = getChildByName("menu"))
+        for (Node* button : menu->getChildren()) {
+            if (!button->isVisible()) continue;
+            const float left = menu->convertToWorldSpace(button->getBoundingBox().origin).x;
+            if (left > visible.width / 2) clearWidth = std::min(clearWidth, left);
+        }
+    const Vec2 middle(clearWidth / 2, visible.height / 2);
+    Vec2 position = middle - location * clamped;
+    position.x = std::clamp(position.x, std::min(visible.width - mapSize.width * clamped, 0.0f), 0.0f);
+    position.y = std::clamp(position.y, std::min(visible.height - mapSize.height * clamped, 0.0f), 0.0f);
+    return position;
 }
 
 void MapLayer::saveView() {
@@ -284,9 +315,14 @@ void MapLayer::buildList(const std::vector<MapLocation>& list, int base, bool bo
         const MapLocation& location = list[i];
         const int level = base + i;
         xmlLoader::set_macro("fuel_for_level", toStr(fuelCost(level)));
+        // A flag rises once the road to it has been dotted; with no road to dot, at once.
+        const bool roadDotted = !bonus && level > 0 && fresh && level == passed;
+        xmlLoader::set_macro("flag_appear_delay", toStr<float>(roadDotted ? kFlagAfterRoad : 0));
         IntrusivePtr<mlMenuItem> flag = createFlag(level, location.dependence, location.position, bonus);
+        xmlLoader::erase_macro("flag_appear_delay");
         if (flag && _flagsMenu) _flagsMenu->addItem(flag);
-        if (!bonus && level > 0) drawPath(level, fresh && level == passed, level <= passed);
+        // The road leads as far as the flags that are open; beyond the last, the flags stand alone.
+        if (!bonus && level > 0 && level <= passed) drawPath(level, roadDotted);
         if (!flag) continue;
         if (i == passed) {
             const std::string appearance = "map_level_appearance" + toStr(level);
@@ -339,7 +375,7 @@ IntrusivePtr<mlMenuItem> MapLayer::createFlag(int level, int dependence, const V
     return flag;
 }
 
-void MapLayer::drawPath(int level, bool animated, bool passed) {
+void MapLayer::drawPath(int level, bool animated) {
     if (level < 1 || level >= static_cast<int>(_locations.size()) || !_map) return;
     const MapLocation& previous = _locations[level - 1];
     const MapLocation& current = _locations[level];
@@ -358,7 +394,6 @@ void MapLayer::drawPath(int level, bool animated, bool passed) {
             continue;
         }
         dot->setPosition(dots[k]);
-        dot->setOpacity(passed ? 255 : kFutureDotOpacity);
         _map->addChild(dot, 0);
         _pathDots.push_back(dot);
         if (!animated) continue;

@@ -40,9 +40,9 @@ public:
     static constexpr const char* kExitDialog = "ini/dialogs/gameexit.xml";
     static constexpr const char* kClearDialog = "ini/dialogs/clear_userdata.xml";
     static constexpr int kBonusBase = 100;
-    // Opacity of the dots of a road not walked yet.
-    static constexpr GLubyte kFutureDotOpacity = 48;
-    // The stored view when there is none.
+    // The wait of a flag's first appearance for the road to it, dotted from 2 s to 4 s.
+    static constexpr float kFlagAfterRoad = 3;
+    // The stored view's parts when only some are stored; with none the view shows the latest open flag.
     static constexpr float kDefaultX = 0;
     static constexpr float kDefaultY = -200;
     static constexpr float kDefaultScale = 1.3f;
@@ -65,8 +65,8 @@ public:
     // Flags and roads, from scratch.
     void buildFlags();
     IntrusivePtr<mlMenuItem> createFlag(int level, int dependence, const Vec2& position, bool bonus);
-    // The road from main location level - 1 to location level.
-    void drawPath(int level, bool animated, bool passed);
+    // The road from main location level - 1 to location level, drawn up to the last open flag only.
+    void drawPath(int level, bool animated);
     // level -1: the next level, no lock test.
     virtual void onFlagClicked(Ref* sender, int level, bool bonus);
     void buildQuestsMenu();
@@ -127,8 +127,12 @@ protected:
 
 private:
     static std::vector<MapLocation> readLocations(const pugi::xml_node& list);
-    // The scroller holding the map, at the stored view.
+    // The scroller holding the map, at the stored view, or showing the latest open flag for a new player
+    // and when that flag has just opened.
     void createScroller();
+    // The scroller's position that puts the location in the middle of the screen left of the fixed
+    // buttons, as far as the map's edges allow; scale as the scroller clamps it.
+    Vec2 viewShowing(const Vec2& location, float scale) const;
     void saveView();
     void buildList(const std::vector<MapLocation>& list, int base, bool bonus, int passed, bool fresh);
     void addPromoIcons();

@@ -74,16 +74,16 @@ TEST_F(MapTest, RoadsOfAMidCampaignMapAndTheOnceOnlyEvents) {
     store().set<int>("level_passed", 4);
     IntrusivePtr<RecordingMap> map = ::create<RecordingMap>();
     ASSERT_TRUE(map);
-    // Each straight road of 150 holds nine dots, every 15 from the flag it leaves.
+    // Each straight road of 150 holds nine dots, every 15 from the flag it leaves; the roads lead to the
+    // open flags only, none on between the locked ones.
     const std::vector<Node*>& dots = map->getPathDots();
-    ASSERT_EQ(dots.size(), 54u);
-    for (int road = 0; road < 6; ++road) {
+    ASSERT_EQ(dots.size(), 36u);
+    for (int road = 0; road < 4; ++road) {
         SCOPED_TRACE(road + 1);
         const int level = road + 1;
-        const GLubyte opacity = level <= 4 ? 255 : MapLayer::kFutureDotOpacity;
         for (int k = 0; k < 9; ++k) {
             Node* dot = dots[road * 9 + k];
-            EXPECT_EQ(dot->getOpacity(), opacity);
+            EXPECT_EQ(dot->getOpacity(), 255);
             EXPECT_EQ(dot->getPosition(), Vec2(100 + 150 * road + 15 * (k + 1), 300));
             EXPECT_EQ(dot->getParent(), map->getMap());
             EXPECT_EQ(dot->getNumberOfRunningActions(), level == 4 ? 1 : 0);
@@ -199,7 +199,7 @@ TEST_F(MapTest, StoredViewIsClampedToTheMap) {
         float expectedScale;
     };
     const Case cases[] = {
-        {"", "", "", Vec2(0, -200), 1.3f},
+        {"", "", "", Vec2(0, 0), 1.3f},  // none: the first flag, in the bottom left corner
         {"-100", "-50", "5", Vec2(-100, -50), 2.0f},
         {"-100", "-50", "abc", Vec2(-100, -50), 1.3f},
         {"-99999", "500", "0.1", Vec2(0, 0), 0.5f},
@@ -208,6 +208,8 @@ TEST_F(MapTest, StoredViewIsClampedToTheMap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         store().clear();
+        // A player who has seen the first flag rise: the view is the stored one.
+        store().set("map_level_0_pathshowed", "1");
         store().set("map_position_x", c.x);
         store().set("map_position_y", c.y);
         store().set("map_position_scale", c.scale);
@@ -221,6 +223,51 @@ TEST_F(MapTest, StoredViewIsClampedToTheMap) {
         EXPECT_EQ(map->getMap()->getParent(), scroller);
     }
     EXPECT_TRUE(logged("[abc]"));
+}
+
+TEST_F(MapTest, TheViewGoesToTheLatestOpenFlagForANewPlayerAndWhenItOpens) {
+    // Flags 150 apart at height 300 on the 2000 x 1600 map, in the window of 1000 x 800 at scale 1.3: a
+    // flag shown in the middle stands at (500, 400) where the map's edges allow.
+    struct Case {
+        const char* what;
+        int passed;
+        bool seen;  // the road to the latest flag was shown before
+        const char* x;
+        bool buttons;  // a column of buttons whose left edge is at 890
+        Vec2 position;
+    };
+    const Case cases[] = {
+        {"a new player: the first flag, in the corner", 0, false, "", false, Vec2(0, 0)},
+        {"nothing stored: the latest flag", 6, true, "", false, Vec2(-800, 0)},
+        {"a flag just opened, whatever was stored", 6, false, "-100", false, Vec2(-800, 0)},
+        {"seen before: the stored view", 6, true, "-100", false, Vec2(-100, -50)},
+        {"the middle left of the buttons", 6, false, "", true, Vec2(-855, 0)},
+        {"the last flag, as far as the map goes", 11, false, "", false, Vec2(-1600, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLayer(12);
+        if (c.buttons) {
+            std::string layer = folder().readFile("Resources/ini/mapscene/layer.xml");
+            const std::string menu = "<node type=\"menu\" name=\"menu\" pos=\"0x0\"/>";
+            layer.replace(layer.find(menu), menu.size(),
+                          "<node type=\"menu\" name=\"menu\" pos=\"0x0\"><children><node type=\"menuitem\""
+                          " name=\"shop\" imageN=\"images/flag.png\" pos=\"900x400\"/></children></node>");
+            folder().writeFile("Resources/ini/mapscene/layer.xml", layer);
+        }
+        store().clear();
+        store().set<int>("level_passed", c.passed);
+        if (c.seen) store().set("map_level_" + std::to_string(c.passed) + "_pathshowed", "1");
+        store().set("map_position_x", c.x);
+        if (*c.x) store().set("map_position_y", "-50");
+        RecordingMap* map = showMap();
+        ASSERT_TRUE(map);
+        Scroller* scroller = map->getScroller();
+        ASSERT_TRUE(scroller);
+        EXPECT_FLOAT_EQ(scroller->getScale(), 1.3f);
+        EXPECT_NEAR(scroller->getPositionX(), c.position.x, 0.01f);
+        EXPECT_NEAR(scroller->getPositionY(), c.position.y, 0.01f);
+    }
 }
 
 TEST_F(MapTest, DragFromAFlagPansAndOpensNothingWhileATapOpensIt) {

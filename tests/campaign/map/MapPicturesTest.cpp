@@ -217,6 +217,36 @@ TEST_F(MapPictures, ANewPlayersMap) {
     EXPECT_TRUE(matches("map_new"));
 }
 
+TEST_F(MapPictures, TheLatestFlagRisesInViewClearOfTheButtons) {
+    auto worldBox = [](Node* node) {
+        const Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+        return Rect(low, Size(high - low));
+    };
+    const Rect screen(Vec2::ZERO, Director::getInstance()->getWinSize());
+    for (int passed : {0, 6, 15, 21, 29, 30}) {
+        SCOPED_TRACE(passed);
+        store().clear();
+        for (int level = 0; level < passed; ++level)
+            store().setLevelComplete(level);
+        ASSERT_EQ(store().get<int>("level_passed", 0), passed);
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        run(1.0f);
+        mlMenuItem* flag = map->getFlagsMenu()->getItems().at(static_cast<size_t>(passed));
+        // Level 0 has no road to dot: its flag is up within the second.
+        if (passed == 0) {
+            EXPECT_FLOAT_EQ(flag->getScale(), 1.0f);
+        }
+        const Rect box = worldBox(flag);
+        EXPECT_TRUE(screen.containsPoint(box.origin) && screen.containsPoint(box.origin + Vec2(box.size)))
+            << box.origin.x << "," << box.origin.y;
+        for (Node* button : getNodeByPath(map, "menu")->getChildren())
+            EXPECT_FALSE(box.intersectsRect(worldBox(button))) << button->getName();
+    }
+}
+
 TEST_F(MapPictures, MidCampaignTheRoadToLevelFourIsDotted) {
     for (int level = 0; level < 4; ++level) {
         store().setLevelComplete(level);
