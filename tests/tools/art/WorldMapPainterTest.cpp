@@ -83,7 +83,7 @@ TEST(WorldMapDescription, TheShippedOneAndBrokenOnes) {
     const kavart::WorldMapDescription map = kavart::readWorldMapDescription(shipped);
     EXPECT_EQ(map.width, 2400);
     EXPECT_EQ(map.height, 1350);
-    EXPECT_EQ(map.roads.size(), 30u);
+    EXPECT_EQ(map.roads.size(), 31u);  // one point per main location
     EXPECT_EQ(map.lakes.size(), 1u);
     for (const char* act : {"spring", "summer", "autumn", "winter"})
         EXPECT_TRUE(std::any_of(map.patches.begin(), map.patches.end(), [&](const kavart::ActPatch& p) {
