@@ -82,7 +82,9 @@ const std::vector<Layout>& layouts() {
     return all;
 }
 
-const Point kShrine{900, 700};  // layout F's thief shrine on route 2
+const Point kShrine{900, 700};
+constexpr int kBonusLevel = 100;
+constexpr int kBonusCurveLevel = 24;  // layout F's thief shrine on route 2
 
 struct MurkInfo {
     const char* name;
@@ -302,16 +304,21 @@ void makeWaves(pugi::xml_node waves, const WaveContext& c, int count, double fac
             writeWave(waves, {{&clay, n, routesFor(c, clay).front()}}, healthrate * 1.6);
             continue;
         }
+        // The first wave opens on small Murk, so the first towers earn their keep; hivebearers, whose
+        // kites cost nothing of the budget, come only where they are the level's own Murk.
         std::vector<const MurkInfo*> others;
         for (const MurkInfo* m : all)
-            if (m != featured) others.push_back(m);
+            if (m != featured && std::string(m->name) != "hivebearer" && (w >= 1 || m->size == 0))
+                others.push_back(m);
         const bool withFeatured = featured && w >= 1;
         int groupsWanted = 1 + rng.below(3);
         if (!withFeatured && others.empty()) return;
         std::vector<Group> groups;
         double left = budget;
         if (withFeatured) {
-            const bool alone = groupsWanted == 1 || others.empty();
+            // The featured Murk leads with 40 to 60 %; alone only where no other Murk can walk.
+            const bool alone = others.empty();
+            groupsWanted = std::max(groupsWanted, 2);
             const double share = alone ? budget : budget * rng.range(0.4, 0.6);
             int n = static_cast<int>(std::ceil(0.4 * budget / featured->cost - 1e-9));
             n = std::max(n, static_cast<int>(std::lround(share / featured->cost)));
@@ -352,7 +359,9 @@ int threatCost(const std::string& unit) {
 }
 
 double waveBudget(int level, int wave) {
-    return (30.0 + 6.0 * level) * (1.0 + 0.1 * wave);
+    // The bonus level sits on the curve where its money and health rate put it, by level 24.
+    const int at = level == kBonusLevel ? kBonusCurveLevel : level;
+    return (30.0 + 6.0 * at) * (1.0 + 0.1 * wave);
 }
 
 bool isBossLevel(int level) {
@@ -516,9 +525,10 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
 
     // The modes by the difficulty curve.
     const int act = row.act == "spring" ? 1 : row.act == "summer" ? 2 : row.act == "autumn" ? 3 : 4;
-    const int start = static_cast<int>(std::lround((260 + 12 * L) / 10.0)) * 10;
+    const int start = static_cast<int>(std::lround((260 + 16 * L) / 10.0)) * 10;
     const int startHard = static_cast<int>(std::lround(start * 0.85 / 10.0)) * 10;
     const int delay = act == 1 ? 24 : act == 2 ? 22 : act == 3 ? 20 : 18;
+    const int cooldown = act == 1 ? 16 : act == 2 ? 14 : 12;
     for (const char* mode : {"normal", "hard"}) {
         const bool hard = std::string(mode) == "hard";
         pugi::xml_node params = level.append_child(mode);
@@ -527,7 +537,8 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         params.append_attribute("star1") = 1;
         params.append_attribute("star2") = hard ? 5 : 10;
         params.append_attribute("star3") = hard ? 9 : 18;
-        params.append_attribute("rate") = fixed2(hard ? 1.30 + 0.05 * L : 1.00 + 0.04 * L).c_str();
+        params.append_attribute("rate") = fixed2(hard ? 1.30 + 0.05 * L : 1.00 + 0.03 * L).c_str();
+        params.append_attribute("wave_cooldown") = cooldown;
         if (!row.exclude.empty()) params.append_attribute("exclude") = row.exclude.c_str();
     }
     pugi::xml_node gen = level.append_child("wavegen");

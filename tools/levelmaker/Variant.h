@@ -29,7 +29,7 @@ struct Row {
 // Threat cost of one unit (a houndcaller with the reedhound behind it counts 14); 0 for no Murk.
 int threatCost(const std::string& unit);
 
-// The budget of wave w in level L, before the hard mode's 1.3.
+// The budget of wave w in level L, before the hard mode's 1.3; the bonus level counts as level 24.
 double waveBudget(int level, int wave);
 
 // The boss levels, whose last wave is claybacks at 1.6 times the health.

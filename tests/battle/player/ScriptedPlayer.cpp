@@ -47,6 +47,12 @@ constexpr int kBonusLevelOpensAfter = 11;
 constexpr int kFramesPerLook = 8;
 // A menu's appearance is over after half a second.
 constexpr int kMenuFrames = 18;
+// An area shot counts as this many hits: it strikes a pack but flies long enough to miss the quick.
+constexpr float kAreaHits = 1.5f;
+// Routes no wave has come by yet count this share, and the stretch past a thieves' shrine this share.
+constexpr float kUnseenRouteShare = 0.35f;
+constexpr float kPastShrineShare = 0.25f;
+const char* const kStealMessage = "event:steal";
 // A tap this near a tower opens its menu (its "menutowerradiusactivete" is 50).
 constexpr float kTowerTapReach = 40;
 
@@ -56,7 +62,7 @@ int money() {
 
 // What the player reads from a tower's unit file at one level: its reach, the route layers it shoots
 // at ("allowtargets", empty for every layer) and the damage it deals in a second: a volley's hits
-// (twice for a shot that strikes an area) and the status damage they leave, over the volley's cycle.
+// (more for a shot that strikes an area) and the status damage they leave, over the volley's cycle.
 struct TowerStats {
     float radius = 0;
     std::vector<int> layers;
@@ -81,7 +87,7 @@ const TowerStats& towerStats(const std::string& tower, int level) {
                             params.child("state_charging").attribute("duration").as_float(1);
         const pugi::xml_node hit = unit.child("effects").child("positive");
         const float targets = unit.attribute("maxtargets").as_float(1) *
-                              (unit.attribute("damagebysector").as_bool(false) ? 2.0f : 1.0f);
+                              (unit.attribute("damagebysector").as_bool(false) ? kAreaHits : 1.0f);
         const float status =
             hit.attribute("electroRate").as_float(0) * hit.attribute("electroTime").as_float(0) +
             hit.attribute("fireRate").as_float(0) * hit.attribute("fireTime").as_float(0) +
@@ -193,9 +199,12 @@ std::string PlayReport::line() const {
     return text;
 }
 
-Coverage::Coverage(const std::vector<Route>& routes, const std::vector<IntrusivePtr<Unit>>& units) {
+Coverage::Coverage(const std::vector<Route>& routes, const std::vector<IntrusivePtr<Unit>>& units,
+                   const std::vector<float>& routeWeights) {
     constexpr float kStep = 8;
-    for (const Route& route : routes)
+    for (size_t r = 0; r < routes.size(); ++r) {
+        const Route& route = routes[r];
+        float weight = r < routeWeights.size() ? routeWeights[r] : 1.0f;
         for (size_t i = 1; i < route.main.size(); ++i) {
             const Vec2 a = route.main[i - 1].position;
             const Vec2 b = route.main[i].position;
@@ -203,8 +212,11 @@ Coverage::Coverage(const std::vector<Route>& routes, const std::vector<Intrusive
             const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
             for (int s = 0; s < steps; ++s)
                 _points.push_back({a.lerp(b, (static_cast<float>(s) + 0.5f) / static_cast<float>(steps)),
-                                   length / static_cast<float>(steps), route.bodyType, 0});
+                                   weight * length / static_cast<float>(steps), route.bodyType, 0});
+            // Past a shrine the thieves have stolen already: that stretch is worth less.
+            if (route.main[i].message == kStealMessage) weight *= kPastShrineShare;
         }
+    }
     for (const IntrusivePtr<Unit>& unit : units) {
         if (unit->getUnitType() != UNIT_TYPE_TOWER) continue;
         for (Point& point : _points)
@@ -345,6 +357,7 @@ PlayReport ScriptedPlayer::play(int level, int mode, Strategy strategy, unsigned
     _unreachable.clear();
     _misses.clear();
     _clock = 0;
+    _walked.clear();
     std::srand(seed);
     RandomHelper::getEngine().seed(seed);
 
@@ -381,6 +394,7 @@ void ScriptedPlayer::act(GameLayer* layer, PlayReport& report, Strategy strategy
     if (tapWaveIcon(layer)) return;
     if (strategy == Strategy::Idle) return;
     if (!layer->isInputAllowed()) return;
+    watchRoutes(layer);
     const Choice choice = choose(layer);
     if (choice.place)
         build(layer, choice, report);
@@ -423,6 +437,52 @@ bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {
     return true;
 }
 
+void ScriptedPlayer::watchRoutes(GameLayer* layer) {
+    // A route is known to carry the Murk once a wave icon stands at its entrance or one walks it.
+    const std::vector<Route>& routes = layer->getBoard().getRoutes();
+    _walked.resize(routes.size(), false);
+    for (const IntrusivePtr<WaveIcon>& icon : layer->getWaveIcons()) {
+        if (!icon->isVisible() || !icon->getParent()) continue;
+        const Vec2 at = icon->getParent()->convertToWorldSpace(icon->getPosition());
+        int nearest = -1;
+        float nearestDistance = 0;
+        for (size_t r = 0; r < routes.size(); ++r) {
+            if (routes[r].main.empty()) continue;
+            const float d =
+                at.distance(layer->getScroller()->convertToWorldSpace(routes[r].main.front().position));
+            if (nearest < 0 || d < nearestDistance) {
+                nearest = static_cast<int>(r);
+                nearestDistance = d;
+            }
+        }
+        if (nearest >= 0) _walked[static_cast<size_t>(nearest)] = true;
+    }
+    for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits()) {
+        if (unit->getUnitType() != UNIT_TYPE_CREEP) continue;
+        int nearest = -1;
+        float nearestDistance = 0;
+        for (size_t r = 0; r < routes.size(); ++r) {
+            if (routes[r].bodyType != unit->getUnitLayer()) continue;
+            for (size_t i = 0; i < routes[r].main.size(); i += 2) {
+                const float d = unit->getPosition().distance(routes[r].main[i].position);
+                if (nearest < 0 || d < nearestDistance) {
+                    nearest = static_cast<int>(r);
+                    nearestDistance = d;
+                }
+            }
+        }
+        if (nearest >= 0 && nearestDistance < 80) _walked[static_cast<size_t>(nearest)] = true;
+    }
+}
+
+std::vector<float> ScriptedPlayer::routeWeights() const {
+    const bool anyWalked = std::find(_walked.begin(), _walked.end(), true) != _walked.end();
+    std::vector<float> weights;
+    for (bool walked : _walked)
+        weights.push_back(walked || !anyWalked ? 1.0f : kUnseenRouteShare);
+    return weights;
+}
+
 ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
     // Every build on a free place and every raise of a tower is worth the damage per second it adds
     // along the route it reaches, a step that n towers shoot already counting 1/(n+1), per copper; the
@@ -430,7 +490,7 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
     Choice best;
     MenuCreateTower* menu = layer->getBuildMenu();
     if (!menu) return best;
-    const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits());
+    const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits(), routeWeights());
     auto consider = [&](const Choice& choice) {
         if (choice.cost <= 0 || choice.cost > money() || choice.worth <= 0) return;
         if (choice.worth > best.worth) best = choice;

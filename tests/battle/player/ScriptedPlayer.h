@@ -74,6 +74,10 @@ private:
         float worth = 0;  // damage per second added along the route, per copper
     };
     Choice choose(cocos2d::GameLayer* layer) const;
+    // Notes the routes the Murk come by, from the wave icons and the Murk on the map.
+    void watchRoutes(cocos2d::GameLayer* layer);
+    // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet.
+    std::vector<float> routeWeights() const;
     bool build(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     bool upgrade(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     // Prints a move where KAV_PLAYER_TRACE is set.
@@ -91,13 +95,14 @@ private:
     // Places and towers no tap reaches, and how often a tap on one opened no menu.
     std::set<const cocos2d::Node*> _unreachable;
     std::map<const cocos2d::Node*, int> _misses;
+    std::vector<bool> _walked;  // by route
 };
 
 // The main lanes of the routes in 8-point steps, each step knowing how many built towers shoot it.
 class Coverage {
 public:
-    Coverage(const std::vector<cocos2d::Route>& routes,
-             const std::vector<IntrusivePtr<cocos2d::Unit>>& units);
+    Coverage(const std::vector<cocos2d::Route>& routes, const std::vector<IntrusivePtr<cocos2d::Unit>>& units,
+             const std::vector<float>& routeWeights = {});
     // The route length a tower at `at` would shoot (see coveredRouteLength), a step that n towers
     // already shoot counting 1/(n+1).
     float uncovered(const cocos2d::Vec2& at, float radius, const std::vector<int>& layers) const;

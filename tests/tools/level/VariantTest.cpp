@@ -307,4 +307,70 @@ TEST(LevelVariants, EveryWaveCostsItsBudgetAndTheFeaturedMurkLeads) {
     }
 }
 
+// A hand-made wave's units in spawn order: a template's units, each named as the wave names them when it
+// does, `count` times over.
+std::vector<std::string> handUnitsOf(pugi::xml_node wave) {
+    const std::string templ = wave.attribute("template").as_string();
+    if (templ.empty()) return unitsOf(wave);
+    pugi::xml_document part;
+    if (!part.load_file((kRepo / "Resources" / templ).c_str())) {
+        ADD_FAILURE() << "no template " << templ;
+        return {};
+    }
+    const std::string name = wave.attribute("name").as_string();
+    std::vector<std::string> one, out;
+    for (pugi::xml_node unit : part.document_element().children("unit"))
+        one.push_back(name.empty() ? unit.attribute("name").as_string() : name);
+    for (int i = 0; i < std::max(1, wave.attribute("count").as_int()); ++i)
+        out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
+TEST(LevelVariants, HandMadeWavesCostTheirBudgetWithinAQuarter) {
+    // The hand-made levels stay on the same curve as the generated ones (the bonus level sits on it
+    // where its money and health rate put it), so the campaign has no jumps.
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 100}) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (const auto& [mode, factor] : {std::pair{"waves", 1.0}, std::pair{"waves_hard", 1.3}}) {
+            // The first level's hard mode keeps the tutorial's ramp of pebblings, one wave longer.
+            if (index == 0 && std::string(mode) == "waves_hard") continue;
+            int w = 0;
+            for (pugi::xml_node wave : level.map().child(mode).children("wave")) {
+                // A wave for the developer never comes.
+                if (wave.attribute("dev").as_bool(false)) continue;
+                SCOPED_TRACE(std::string(mode) + " " + std::to_string(w));
+                const std::vector<std::string> units = handUnitsOf(wave);
+                double cost = 0;
+                for (size_t u = 0; u < units.size(); ++u)
+                    if (!(units[u] == "reedhound" && u > 0 && units[u - 1] == "houndcaller"))
+                        cost += threatCost(units[u]);
+                EXPECT_NEAR(cost / (waveBudget(index, w) * factor), 1.0, 0.25);
+                ++w;
+            }
+            EXPECT_GT(w, 0);
+        }
+    }
+}
+
+TEST(LevelVariants, EveryLevelWritesTheWaveCooldownOfItsAct) {
+    const std::map<std::string, int> cooldowns{
+        {"spring", 16}, {"summer", 14}, {"autumn", 12}, {"winter", 12}};
+    for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
+        const int index = std::stoi(entry.path().stem().string().substr(3));
+        SCOPED_TRACE("level " + std::to_string(index));
+        pugi::xml_document source;
+        ASSERT_TRUE(source.load_file(entry.path().c_str()));
+        const std::string act = source.document_element().attribute("act").as_string();
+        ASSERT_TRUE(cooldowns.count(act)) << act;
+        // The bonus level plays as the campaign's last acts do.
+        const int expected = index == 100 ? 12 : cooldowns.at(act);
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (const char* mode : {"normal", "hard"})
+            EXPECT_EQ(level.map().child(mode).attribute("wave_cooldown").as_int(0), expected) << mode;
+    }
+}
+
 }  // namespace
