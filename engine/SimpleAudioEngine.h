@@ -51,6 +51,8 @@ public:
     // Effect data is cached by path.
     void preloadEffect(const char* filePath);
     void unloadEffect(const char* filePath);
+    // Effects held in the cache, for a long run's leak report.
+    size_t getCachedEffectCount() const;
 
 protected:
     SimpleAudioEngine();

@@ -1,6 +1,7 @@
 #include "2d/Node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "2d/Action.h"
@@ -44,7 +45,16 @@ Node* Node::create() {
     return initialisedOrNull(node, node->init());
 }
 
+namespace {
+std::atomic<unsigned long> g_liveNodes{0};
+}
+
+unsigned long Node::getLiveCount() {
+    return g_liveNodes.load(std::memory_order_relaxed);
+}
+
 Node::Node() {
+    g_liveNodes.fetch_add(1, std::memory_order_relaxed);
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();
     _actionManager = director->getActionManager();
@@ -55,6 +65,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    g_liveNodes.fetch_sub(1, std::memory_order_relaxed);
     for (Node* child : _children)
         child->_parent = nullptr;
     if (_actionManager) _actionManager->removeAllActionsFromTarget(this);

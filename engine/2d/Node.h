@@ -215,6 +215,9 @@ public:
     void setEventDispatcher(EventDispatcher* dispatcher);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
+    // Nodes alive in the process, for a long run's leak report.
+    static unsigned long getLiveCount();
+
 protected:
     Node();
     ~Node() override;

@@ -37,6 +37,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& frameName);
     // By name or alias; null when absent.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
+    // Frames held, for a long run's leak report.
+    size_t getSpriteFrameCount() const { return static_cast<size_t>(_spriteFrames.size()); }
 
     void removeSpriteFrames();
     void removeUnusedSpriteFrames();

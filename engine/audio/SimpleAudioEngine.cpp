@@ -299,4 +299,8 @@ void SimpleAudioEngine::unloadEffect(const char* filePath) {
     _impl->chunks.erase(it);
 }
 
+size_t SimpleAudioEngine::getCachedEffectCount() const {
+    return _impl->chunks.size();
+}
+
 }  // namespace CocosDenshion

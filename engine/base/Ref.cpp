@@ -8,11 +8,20 @@ NS_CC_BEGIN
 
 namespace {
 std::atomic<unsigned int> g_nextObjectId{1};
+std::atomic<unsigned long> g_liveObjects{0};
+}  // namespace
+
+Ref::Ref() : _ID(g_nextObjectId.fetch_add(1) & 0x7fffffffu), _referenceCount(1) {
+    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
 }
 
-Ref::Ref() : _ID(g_nextObjectId.fetch_add(1) & 0x7fffffffu), _referenceCount(1) {}
+Ref::~Ref() {
+    g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
-Ref::~Ref() = default;
+unsigned long Ref::getLiveCount() {
+    return g_liveObjects.load(std::memory_order_relaxed);
+}
 
 void Ref::retain() {
     CCASSERT(_referenceCount > 0, "retain of a dead object");

@@ -20,6 +20,9 @@ public:
     unsigned int _ID;
     unsigned int getObjectId() const { return _ID; }
 
+    // Objects alive in the process, for a long run's leak report.
+    static unsigned long getLiveCount();
+
 protected:
     Ref();
 

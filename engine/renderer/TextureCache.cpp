@@ -51,6 +51,10 @@ struct TextureCache::AsyncState {
 
 TextureCache::TextureCache() : _async(std::make_shared<AsyncState>()) {}
 
+size_t TextureCache::getPendingAsyncCount() const {
+    return _async ? _async->waiting.size() : 0;
+}
+
 TextureCache::~TextureCache() {
     waitForQuit();
     for (auto& kv : _textures)

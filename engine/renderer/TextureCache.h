@@ -30,6 +30,8 @@ public:
     // Forgets the callbacks of pending loads (the textures are still cached when they arrive).
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
+    // Asynchronous loads whose completion has not run yet.
+    size_t getPendingAsyncCount() const;
 
     Texture2D* getTextureForKey(const std::string& key) const;
     // The cache key of a texture ("" when it is not cached).

@@ -308,7 +308,10 @@ void prepareNewPlayer(const std::string& resources, int level) {
 void ScriptedPlayer::frames(int count) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     for (int i = 0; i < count; ++i) {
-        scheduler->update(_frame);
+        if (frameStep)
+            frameStep(_frame);
+        else
+            scheduler->update(_frame);
         _clock += _frame;
     }
 }
@@ -366,6 +369,24 @@ PlayReport ScriptedPlayer::play(int level, int mode, Strategy strategy, unsigned
     if (!scene) return report;
     director->runWithScene(scene.get());
     director->drawScene(0);  // enters the scene; from here on only the scheduler runs
+    report = playRunning(scene.get(), level, mode, strategy, limit);
+    report.seed = seed;
+    director->purgeDirector();
+    return report;
+}
+
+PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, Strategy strategy,
+                                       float limit) {
+    PlayReport report;
+    report.level = level;
+    report.mode = mode;
+    report.strategy = strategy;
+    // As play() starts: a session plays one battle after another with the same player.
+    _firstWaveTapped = false;
+    _unreachable.clear();
+    _misses.clear();
+    _clock = 0;
+    _walked.clear();
     GameLayer* layer = scene->getGameLayer();
     WaveGenerator* generator = WaveGenerator::getInstance();
     report.waves = generator->getWavesCount();
@@ -385,7 +406,6 @@ PlayReport ScriptedPlayer::play(int level, int mode, Strategy strategy, unsigned
     report.lives = std::max(0, ScoreCounter::getInstance()->get(ScoreCounter::kLives));
     report.won = report.finished && report.lives > 0;
     report.stars = report.won ? UserData::getInstance()->getLevelStars(level, mode) : 0;
-    director->purgeDirector();
     return report;
 }
 

@@ -22,6 +22,7 @@ NS_CC_BEGIN
 class GameLayer;
 class TowerPlace;
 class Unit;
+class GameScene;
 NS_CC_END
 
 namespace playertest {
@@ -60,6 +61,12 @@ public:
     // Plays the level in the running director until its result or `limit` battle seconds. The level's
     // resources, sheets and tables must be loaded; the save is the caller's.
     PlayReport play(int level, int mode, Strategy strategy, unsigned seed, float limit = 1800);
+    // Plays the battle scene already running (entered through the game's own loading scene) the same way,
+    // until its result or `limit` seconds; the director and the seed are the caller's.
+    PlayReport playRunning(cocos2d::GameScene* scene, int level, int mode, Strategy strategy, float limit);
+
+    // Set, each frame runs through it instead of the scheduler alone: a session that draws as the game does.
+    std::function<void(float)> frameStep;
 
 private:
     void act(cocos2d::GameLayer* layer, PlayReport& report, Strategy strategy);

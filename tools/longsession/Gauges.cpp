@@ -1,0 +1,62 @@
+#include "Gauges.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "SimpleAudioEngine.h"
+#include "cocos2d.h"
+#include "framework/resources/ImageManager.h"
+
+using namespace cocos2d;
+
+namespace longsession {
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double heapInUseMegabytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+Gauges Gauges::read() {
+    Gauges gauges;
+    gauges.residentMb = residentMegabytes();
+    gauges.heapMb = heapInUseMegabytes();
+    Director* director = Director::getInstance();
+    gauges.textures = director->getTextureCache()->getTextureCount();
+    gauges.spriteFrames = SpriteFrameCache::getInstance()->getSpriteFrameCount();
+    const auto& scopes = ImageManager::getInstance()->scopes();
+    gauges.imageScopes = scopes.size();
+    for (const ImageManager::Scope& scope : scopes)
+        gauges.scopeFrames += scope.frames.size();
+    gauges.nodes = Node::getLiveCount();
+    gauges.objects = Ref::getLiveCount();
+    gauges.listeners = director->getEventDispatcher()->getListenerCount();
+    gauges.actions = static_cast<long>(director->getActionManager()->getNumberOfRunningActions());
+    gauges.sounds = CocosDenshion::SimpleAudioEngine::getInstance()->getCachedEffectCount();
+    return gauges;
+}
+
+std::string Gauges::header() {
+    return "rss_mb\theap_mb\ttextures\tframes\tscopes\tscope_"
+           "frames\tnodes\tobjects\tlisteners\tactions\tsounds";
+}
+
+std::string Gauges::line() const {
+    char text[256];
+    std::snprintf(text, sizeof text, "%.1f\t%.1f\t%zu\t%zu\t%zu\t%zu\t%lu\t%lu\t%zu\t%ld\t%zu", residentMb,
+                  heapMb, textures, spriteFrames, imageScopes, scopeFrames, nodes, objects, listeners,
+                  actions, sounds);
+    return text;
+}
+
+}  // namespace longsession
