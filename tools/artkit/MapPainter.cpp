@@ -496,16 +496,19 @@ void tree(cairo_t* cr, const Palette& pal, const Act& act, Rng& rng) {
     }
     if (act.treeShape == TreeShape::Broadleaf) {
         contactShadow(cr, pal, 5, 3, 20, 8);
-        cairo_rectangle(cr, -3, -12, 6, 14);
+        cairo_rectangle(cr, -3, -10, 6, 12);
         source(cr, pal, "timber");
         cairo_fill_preserve(cr);
         source(cr, pal, "ink");
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         const Shape crown = [](cairo_t* c) {
-            ellipsePath(c, -9, -21, 11, 11);
-            ellipsePath(c, 9, -21, 11, 11);
-            ellipsePath(c, 0, -33, 12, 12);
+            // A heaped crown, taller than wide, so it reads as a tree and not a toadstool.
+            ellipsePath(c, -9, -17, 10, 9);
+            ellipsePath(c, 9, -17, 10, 9);
+            ellipsePath(c, -5, -28, 11, 10);
+            ellipsePath(c, 6, -30, 10, 10);
+            ellipsePath(c, 0, -38, 8, 7);
         };
         shaded(cr, pal, crown, face, 4, 3, 42);
         return;
