@@ -16,6 +16,7 @@
 #include "battle/menus/VictoryMenu.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
+#include "battle/screen/TowerPlace.h"
 #include "battle/screen/UnitInfo.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
@@ -50,8 +51,47 @@ Size designSize() {
     return director->getWinSize();
 }
 
-Vec2 unitInfoSlot(int index) {
-    return Vec2(designSize().width - 50, 550.0f - 75.0f * static_cast<float>(index));
+// The new-unit icons' column at the right edge, from the top down; an icon is about 64 across.
+constexpr float kInfoColumnInset = 50;
+constexpr float kInfoTopSlot = 550;
+constexpr float kInfoSlotStep = 75;
+constexpr float kInfoIconHalf = 36;
+// What a pad or a tower covers around its position: the tower rises above it.
+constexpr float kStandHalfWidth = 60;
+constexpr float kStandBelow = 50;
+constexpr float kStandAbove = 110;
+
+// Where the pads and towers stand, on the interface, which the map scrolls under.
+std::vector<Rect> standsOnInterface(const std::vector<IntrusivePtr<TowerPlace>>& places,
+                                    const std::vector<IntrusivePtr<Unit>>& units, Node* objects,
+                                    Node* interface) {
+    std::vector<Rect> stands;
+    if (!objects || !interface) return stands;
+    auto add = [&](const Vec2& position) {
+        const Vec2 at = interface->convertToNodeSpace(objects->convertToWorldSpace(position));
+        stands.emplace_back(at.x - kStandHalfWidth, at.y - kStandBelow, 2 * kStandHalfWidth,
+                            kStandBelow + kStandAbove);
+    };
+    for (const IntrusivePtr<TowerPlace>& place : places)
+        if (place && place->isVisible()) add(place->getPosition());
+    for (const IntrusivePtr<Unit>& unit : units)
+        if (unit && unit->getUnitType() == UNIT_TYPE_TOWER) add(unit->getPosition());
+    return stands;
+}
+
+// The index-th slot of the column that covers no pad and no tower; with too few free slots, the
+// column's own slot.
+Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
+    const float x = designSize().width - kInfoColumnInset;
+    int free = 0;
+    for (float y = kInfoTopSlot; y - kInfoIconHalf >= 0; y -= kInfoSlotStep) {
+        const Rect icon(x - kInfoIconHalf, y - kInfoIconHalf, 2 * kInfoIconHalf, 2 * kInfoIconHalf);
+        const bool covers = std::any_of(stands.begin(), stands.end(),
+                                        [&icon](const Rect& stand) { return stand.intersectsRect(icon); });
+        if (covers) continue;
+        if (free++ == index) return Vec2(x, y);
+    }
+    return Vec2(x, kInfoTopSlot - kInfoSlotStep * static_cast<float>(index));
 }
 
 }  // namespace
@@ -212,7 +252,8 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     int index = 0;
     for (Node* child : _interface->getChildren())
         if (child->getName() == "unitinfo") ++index;
-    const Vec2 slot = unitInfoSlot(index);
+    const Vec2 slot =
+        unitInfoSlot(index, standsOnInterface(_towerPlaces, _board.getUnits(), getObjects(), _interface));
     xmlLoader::set_macro("infoicon_posx", toStr<float>(slot.x));
     xmlLoader::set_macro("infoicon_posy", toStr<float>(slot.y));
     IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit->getName());
@@ -226,12 +267,14 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
 
 void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
     if (!_interface) return;
+    const std::vector<Rect> stands =
+        standsOnInterface(_towerPlaces, _board.getUnits(), getObjects(), _interface);
     int index = 0;
     for (Node* child : _interface->getChildren()) {
         if (child->getName() != "unitinfo" || child == leaving) continue;
-        child->runAction(Sequence::create(DelayTime::create(1.0f),
-                                          EaseBackOut::create(MoveTo::create(0.5f, unitInfoSlot(index))),
-                                          nullptr));
+        child->runAction(Sequence::create(
+            DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, unitInfoSlot(index, stands))),
+            nullptr));
         ++index;
     }
 }

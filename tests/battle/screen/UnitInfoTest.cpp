@@ -155,3 +155,24 @@ TEST_F(UnitInfoOnTheScreen, FirstMeetingsLineUpAtTheRightEdgeAndATapLetsOneGo) {
     EXPECT_EQ(shown[0]->getPagePath(), "ini/unitinfo/flyer.xml");
     EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 550));
 }
+
+TEST_F(UnitInfoOnTheScreen, IconsKeepClearOfAPadInTheirColumn) {
+    const float x = Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width - 50;
+    // A pad beside the column's top: the two slots over it are taken, the icons line up below.
+    ASSERT_TRUE(game->addTowerPlace(TowerPlaceInfo{Vec2(x - 30, 542), true, 1.0f, "right"}));
+    ASSERT_TRUE(meet("runner"));
+    ASSERT_TRUE(meet("flyer"));
+    frames(90);
+    std::vector<UnitInfo*> shown = icons();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 400));
+    EXPECT_EQ(shown[1]->getPosition(), Vec2(x, 325));
+
+    // The one left moves up to the first free slot, not onto the pad.
+    shown[0]->onShowInfo(nullptr);
+    smart->getGroups().back().back()->removeFromParent();
+    frames(120);
+    shown = icons();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 400));
+}

@@ -16,6 +16,7 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
 #include "battle/screen/GameScene.h"
+#include "battle/screen/TowerPlace.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/waves/WaveGenerator.h"
 #include "engine/support/ImageTest.h"
@@ -164,6 +165,17 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
             kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
         EXPECT_TRUE(tutorials->dispatch("level_buildtower"));
         EXPECT_EQ(current(), "t_wave");
+        // Its bubble, at full size, keeps clear of every pad and of the tower that rises on one.
+        Node* bubble = tutorials->getCurrent()->getChildByName("bubble");
+        Node* panel = bubble ? bubble->getChildByName("panel") : nullptr;
+        ASSERT_TRUE(panel);
+        const Rect box(bubble->getParent()->convertToWorldSpace(bubble->getPosition()) + panel->getPosition(),
+                       panel->getContentSize());
+        ASSERT_GT(box.size.width, 0);
+        for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
+            const Vec2 at = place->getParent()->convertToWorldSpace(place->getPosition());
+            EXPECT_FALSE(box.intersectsRect(Rect(at.x - 60, at.y - 50, 120, 160))) << place->getName();
+        }
         EXPECT_FALSE(layer->isInputAllowed());
         EXPECT_TRUE(tutorials->dispatch("level0_startwave"));
         EXPECT_EQ(current(), "");
