@@ -16,6 +16,7 @@ public:
 class FireGroove : public ParticleFire {
 public:
     FireGroove() = default;
+    using ParticleFire::init;
     // The angle in degrees counter-clockwise.
     bool init(int angle, float lifeFactor, float duration);
     bool init(int angle, float duration);
@@ -26,6 +27,7 @@ public:
     FireCircle() = default;
     // Spread over the ellipse of the position variance, in place of the engine's rectangle.
     void initParticle(tParticle* particle) override;
+    using ParticleFire::init;
     // 80 x 40.
     bool init(Vec2 move, float delay, float moveTime, float duration);
     bool init(Vec2 move, Vec2 size, float delay, float moveTime, float duration);

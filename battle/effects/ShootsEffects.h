@@ -20,6 +20,7 @@ std::vector<IntrusivePtr<Node>> createShootsEffects(Unit* attacker, Unit* target
 class ShootsEffectsBullet : public Sprite {
 public:
     ShootsEffectsBullet() = default;
+    using Sprite::init;
     bool init(const Vec2& position);
 };
 
@@ -28,6 +29,7 @@ public:
 class ShootsEffectLaser : public Sprite {
 public:
     ShootsEffectLaser() = default;
+    using Sprite::init;
     bool init(Unit* attacker, Unit* target, const Vec2& offset);
 };
 
@@ -36,6 +38,7 @@ public:
 class ShootsEffectsLighting : public Sprite {
 public:
     ShootsEffectsLighting() = default;
+    using Sprite::init;
     bool init(Unit* attacker, Unit* target, const Vec2& offset);
     void update(float dt) override;
 
@@ -50,6 +53,7 @@ private:
 class ShootsEffectsWildFire : public Node {
 public:
     ShootsEffectsWildFire() = default;
+    using Node::init;
     bool init(Unit* attacker, Unit* target, const Vec2& offset, float duration);
     bool addGroove(const Vec2& start, const Vec2& end, float duration);
 };

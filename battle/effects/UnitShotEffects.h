@@ -17,6 +17,7 @@ class Unit;
 class ShootsEffectsElectro : public Sprite {
 public:
     ShootsEffectsElectro() = default;
+    using Sprite::init;
     // False without a target or when the effect would already be finished.
     bool init(Unit* target, const Vec2& offset, float scale);
     Unit* getTarget() const { return _target.get(); }
@@ -47,6 +48,7 @@ private:
 class ShootsEffectsIce : public Sprite {
 public:
     ShootsEffectsIce() = default;
+    using Sprite::init;
     // False when none of the ice frames is loaded.
     bool init(const Vec2& position, float duration);
     void update(float dt) override;

@@ -15,6 +15,8 @@ class ChestIcon : public Menu, public NodeExt {
 public:
     ChestIcon() = default;
     ~ChestIcon() override;
+    using Menu::init;
+    using NodeExt::init;
     bool init(Vec2 position);
     Node* asNode() override { return this; }
     // "open", then the base descriptions.

@@ -22,6 +22,8 @@ public:
 
     VictoryMenu() = default;
     ~VictoryMenu() override;
+    using Layer::init;
+    using NodeExt::init;
     bool init(bool victory, int score, int stars);
     Node* asNode() override { return this; }
     // "info1" to "info3", then the base descriptions.

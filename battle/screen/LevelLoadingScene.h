@@ -24,6 +24,7 @@ public:
 
     LevelLoadingScene() = default;
 
+    using NodeExt::init;
     using SmartScene::init;
     bool init(int level, int mode);
     Node* asNode() override { return this; }

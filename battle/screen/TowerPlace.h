@@ -10,6 +10,7 @@ NS_CC_BEGIN
 class TowerPlace : public Sprite, public NodeExt {
 public:
     TowerPlace() = default;
+    using NodeExt::init;
     using Sprite::init;
     // "ini/gamescene/towerplace.xml" first, then the place's own name, position, activity and radius.
     bool init(const TowerPlaceInfo& info);

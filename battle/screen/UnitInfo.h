@@ -13,6 +13,8 @@ NS_CC_BEGIN
 class UnitInfo : public Menu, public NodeExt {
 public:
     UnitInfo() = default;
+    using Menu::init;
+    using NodeExt::init;
     bool init(const std::string& unitName);
     Node* asNode() override { return this; }
     // "showinfo" only; every other description does nothing here.

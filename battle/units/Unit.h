@@ -27,6 +27,8 @@ public:
     Unit();
     ~Unit() override;
 
+    using Node::init;
+    using NodeExt::init;
     // "ini/units" + file.
     bool init(const std::string& file);
     // A tower from "ini/units/towers": it takes over the machine timer and the kills of the previous one.

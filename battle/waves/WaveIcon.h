@@ -17,6 +17,7 @@ public:
 
     WaveIcon() = default;
     ~WaveIcon() override;
+    using Menu::init;
     bool init(Vec2 position, Callback callback, float delay, float waveCooldown);
     void update(float dt) override;
     void onClick(Ref* sender);

@@ -71,9 +71,9 @@ public:
     virtual void onFlagClicked(Ref* sender, int level, bool bonus);
     void buildQuestsMenu();
 
-    void onTouchesBegan(const std::vector<Touch*>& touches, Event* event);
-    void onTouchesMoved(const std::vector<Touch*>& touches, Event* event);
-    void onTouchesEnded(const std::vector<Touch*>& touches, Event* event);
+    void onTouchesBegan(const std::vector<Touch*>& touches, Event* event) override;
+    void onTouchesMoved(const std::vector<Touch*>& touches, Event* event) override;
+    void onTouchesEnded(const std::vector<Touch*>& touches, Event* event) override;
     void onKeyReleased(EventKeyboard::KeyCode key, Event* event) override;
 
     // The commands (MapLayerCommands.cpp).

@@ -19,6 +19,8 @@ public:
     ScoreLayer();
     ~ScoreLayer() override;
 
+    using Layer::init;
+    using NodeExt::init;
     // Loads the description and shows the counters; false only when the layer cannot be made.
     bool init(const std::string& path);
     Node* asNode() override { return this; }
