@@ -56,12 +56,12 @@ constexpr float kInfoColumnInset = 50;
 constexpr float kInfoTopSlot = 550;
 constexpr float kInfoSlotStep = 75;
 constexpr float kInfoIconHalf = 36;
-// What a pad or a tower covers around its position: the tower rises above it.
+// What a pad, a tower or the hearth covers around its position: the tower rises above it.
 constexpr float kStandHalfWidth = 60;
 constexpr float kStandBelow = 50;
 constexpr float kStandAbove = 110;
 
-// Where the pads and towers stand, on the interface, which the map scrolls under.
+// Where the pads, towers and the hearth stand, on the interface, which the map scrolls under.
 std::vector<Rect> standsOnInterface(const std::vector<IntrusivePtr<TowerPlace>>& places,
                                     const std::vector<IntrusivePtr<Unit>>& units, Node* objects,
                                     Node* interface) {
@@ -75,11 +75,12 @@ std::vector<Rect> standsOnInterface(const std::vector<IntrusivePtr<TowerPlace>>&
     for (const IntrusivePtr<TowerPlace>& place : places)
         if (place && place->isVisible()) add(place->getPosition());
     for (const IntrusivePtr<Unit>& unit : units)
-        if (unit && unit->getUnitType() == UNIT_TYPE_TOWER) add(unit->getPosition());
+        if (unit && (unit->getUnitType() == UNIT_TYPE_TOWER || unit->getUnitType() == UNIT_TYPE_BASE))
+            add(unit->getPosition());
     return stands;
 }
 
-// The index-th slot of the column that covers no pad and no tower; with too few free slots, the
+// The index-th slot of the column that covers no pad, tower or hearth; with too few free slots, the
 // column's own slot.
 Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
     const float x = designSize().width - kInfoColumnInset;
