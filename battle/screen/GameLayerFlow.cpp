@@ -62,21 +62,19 @@ constexpr float kStandBelow = 50;
 constexpr float kStandAbove = 110;
 
 // Where the pads, towers and the hearth stand, on the interface, which the map scrolls under.
-std::vector<Rect> standsOnInterface(const std::vector<IntrusivePtr<TowerPlace>>& places,
-                                    const std::vector<IntrusivePtr<Unit>>& units, Node* objects,
-                                    Node* interface) {
+std::vector<Rect> standsOnInterface(Node* objects, Node* interface) {
     std::vector<Rect> stands;
     if (!objects || !interface) return stands;
-    auto add = [&](const Vec2& position) {
-        const Vec2 at = interface->convertToNodeSpace(objects->convertToWorldSpace(position));
+    for (Node* child : objects->getChildren()) {
+        bool standing = false;
+        if (auto* place = dynamic_cast<TowerPlace*>(child)) standing = place->isVisible();
+        if (auto* unit = dynamic_cast<Unit*>(child))
+            standing = unit->getUnitType() == UNIT_TYPE_TOWER || unit->getUnitType() == UNIT_TYPE_BASE;
+        if (!standing) continue;
+        const Vec2 at = interface->convertToNodeSpace(objects->convertToWorldSpace(child->getPosition()));
         stands.emplace_back(at.x - kStandHalfWidth, at.y - kStandBelow, 2 * kStandHalfWidth,
                             kStandBelow + kStandAbove);
-    };
-    for (const IntrusivePtr<TowerPlace>& place : places)
-        if (place && place->isVisible()) add(place->getPosition());
-    for (const IntrusivePtr<Unit>& unit : units)
-        if (unit && (unit->getUnitType() == UNIT_TYPE_TOWER || unit->getUnitType() == UNIT_TYPE_BASE))
-            add(unit->getPosition());
+    }
     return stands;
 }
 
@@ -253,8 +251,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     int index = 0;
     for (Node* child : _interface->getChildren())
         if (child->getName() == "unitinfo") ++index;
-    const Vec2 slot =
-        unitInfoSlot(index, standsOnInterface(_towerPlaces, _board.getUnits(), getObjects(), _interface));
+    const Vec2 slot = unitInfoSlot(index, standsOnInterface(getObjects(), _interface));
     xmlLoader::set_macro("infoicon_posx", toStr<float>(slot.x));
     xmlLoader::set_macro("infoicon_posy", toStr<float>(slot.y));
     IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit->getName());
@@ -268,8 +265,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
 
 void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
     if (!_interface) return;
-    const std::vector<Rect> stands =
-        standsOnInterface(_towerPlaces, _board.getUnits(), getObjects(), _interface);
+    const std::vector<Rect> stands = standsOnInterface(getObjects(), _interface);
     int index = 0;
     for (Node* child : _interface->getChildren()) {
         if (child->getName() != "unitinfo" || child == leaving) continue;

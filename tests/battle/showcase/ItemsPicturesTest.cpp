@@ -292,3 +292,32 @@ TEST_F(ItemsPictures, EachCharmOnTheBonusLevelHitsCoolsAndCountsDown) {
         battle.reset();
     }
 }
+
+TEST_F(ItemsPictures, TheFirstMurksIconStandsClearOfThePadsAndTheHearth) {
+    GameLayer* layer = openBattle();
+    ASSERT_NE(layer, nullptr);
+    UserData::getInstance()->set<bool>("showunitinfo_pebbling", false);
+    IntrusivePtr<Unit> murk = ::create<Unit>("pebbling.xml");
+    ASSERT_TRUE(murk);
+    murk->setPosition(Vec2(40, 560));
+    layer->onUnitCreated(murk);
+    run(1.5f, 0.1f);
+    Node* icon = layer->getInterface()->getChildByName("unitinfo");
+    ASSERT_TRUE(icon);
+    const Vec2 at = icon->getParent()->convertToWorldSpace(icon->getPosition());
+    const Rect box(at.x - 36, at.y - 36, 72, 72);
+    int stands = 0;
+    for (Node* child : layer->getObjects()->getChildren()) {
+        auto* unit = dynamic_cast<Unit*>(child);
+        const bool standing =
+            dynamic_cast<TowerPlace*>(child) ||
+            (unit && (unit->getUnitType() == UNIT_TYPE_TOWER || unit->getUnitType() == UNIT_TYPE_BASE));
+        if (!standing) continue;
+        ++stands;
+        const Vec2 base = child->getParent()->convertToWorldSpace(child->getPosition());
+        EXPECT_FALSE(box.intersectsRect(Rect(base.x - 60, base.y - 50, 120, 160))) << child->getName();
+    }
+    EXPECT_EQ(stands, 5) << "four pads and the hearth";
+    stage->run(Scene::create(), 1);
+    battle.reset();
+}
