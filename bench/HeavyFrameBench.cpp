@@ -271,9 +271,9 @@ void BM_HeavyBattleDrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyBattleDrawOnly)->Unit(benchmark::kMillisecond);
 
-// The baseline of the drawing: the same scene drawn with every triangle handed to SDL's software
-// rasteriser, as before the back end drew those itself (the pictures are the same, byte for byte).
-void BM_HeavyBattleDrawOnlySDLTriangles(benchmark::State& state) {
+// The baseline of the drawing: the same scene with every triangle and blit handed to SDL's software
+// renderer, as before the back end drew those itself (the pictures are the same, byte for byte).
+void BM_HeavyBattleDrawOnlyAllSDL(benchmark::State& state) {
     HeavyBattle battle;
     if (!battle.ready) {
         state.SkipWithError("the heavy battle could not be set up");
@@ -285,15 +285,15 @@ void BM_HeavyBattleDrawOnlySDLTriangles(benchmark::State& state) {
         state.SkipWithError("no SDL back end");
         return;
     }
-    backend->setOwnTriangles(false);
+    backend->setOwnPixels(false);
     for (auto _ : state) {
         battle.scene->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
     }
-    backend->setOwnTriangles(true);
+    backend->setOwnPixels(true);
     battle.report(state);
 }
-BENCHMARK(BM_HeavyBattleDrawOnlySDLTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyBattleDrawOnlyAllSDL)->Unit(benchmark::kMillisecond);
 
 // The battle's own work alone: the same scene updated (board, actions, particles) but not drawn.
 void BM_HeavyBattleUpdateOnly(benchmark::State& state) {

@@ -4,7 +4,9 @@
 
 NS_CC_BEGIN
 
-Renderer::Renderer() { _queue.reserve(1024); }
+Renderer::Renderer() {
+    _queue.reserve(1024);
+}
 
 Renderer::~Renderer() = default;
 
@@ -12,7 +14,9 @@ void Renderer::addCommand(RenderCommand* command) {
     if (command) _queue.push_back(command);
 }
 
-void Renderer::clear() { _queue.clear(); }
+void Renderer::clear() {
+    _queue.clear();
+}
 
 void Renderer::render() {
     std::stable_sort(_queue.begin(), _queue.end(), [](const RenderCommand* a, const RenderCommand* b) {

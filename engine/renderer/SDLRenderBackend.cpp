@@ -345,9 +345,9 @@ void SDLRenderBackend::flush() {
             SDL_Texture* sdlTexture = gpu ? gpu->tiles.front().texture : nullptr;
             setBlend(sdlTexture, _batchBlend);
             SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
-            if (_frame && _ownTriangles && _software && sdlTexture &&
+            if (_frame && _ownPixels && _software && sdlTexture &&
                 SDL_GetTextureBlendMode(sdlTexture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND) {
-                drawBatchWithOwnTriangles(sdlTexture);
+                drawBatchWithOwnPixels(sdlTexture);
                 _vertices.clear();
                 _indices.clear();
                 _batchTexture = nullptr;
@@ -411,10 +411,36 @@ bool SDLRenderBackend::sdlBlitsPair(size_t first, size_t second) const {
     return true;
 }
 
+// The pair as SDL's blit of an upright, unmirrored, untinted texture rectangle at its own size: its
+// texel rectangle and whole-pixel corner, as SDL truncates them. False for anything else (scaled,
+// mirrored, tinted or faded blits stay with SDL).
+bool SDLRenderBackend::plainBlitOf(size_t first, size_t second, int& sx, int& sy, int& w, int& h, int& dx,
+                                   int& dy) const {
+    const int* p = &_indices[first];
+    const int* q = &_indices[second];
+    if (q[1] != p[2] || q[2] != p[1]) return false;
+    const V2F_C4B_T2F &a = _vertices[p[0]], &b = _vertices[p[1]], &c = _vertices[p[2]], &d = _vertices[q[0]];
+    for (const V2F_C4B_T2F* v : {&a, &b, &c, &d})
+        if (v->color.r != 255 || v->color.g != 255 || v->color.b != 255 || v->color.a != 255) return false;
+    // a bottom-left, b bottom-right, c top-left, d top-right, in window pixels (y down).
+    if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x || !(b.x > a.x) || !(a.y > c.y)) return false;
+    if (a.u != c.u || b.u != d.u || a.v != b.v || c.v != d.v || !(b.u > a.u) || !(a.v > c.v)) return false;
+    const float texW = static_cast<float>(_batchTexture->getPixelsWide());
+    const float texH = static_cast<float>(_batchTexture->getPixelsHigh());
+    const float u0 = a.u * texW, u1 = b.u * texW, v0 = c.v * texH, v1 = a.v * texH;
+    if (u0 != std::floor(u0) || u1 != std::floor(u1) || v0 != std::floor(v0) || v1 != std::floor(v1))
+        return false;
+    if (b.x - a.x != u1 - u0 || a.y - c.y != v1 - v0) return false;
+    sx = static_cast<int>(u0), sy = static_cast<int>(v0);
+    w = static_cast<int>(u1 - u0), h = static_cast<int>(v1 - v0);
+    dx = static_cast<int>(a.x), dy = static_cast<int>(c.y);
+    return true;
+}
+
 // Walks the batch's triangles as SDL's software renderer does (two neighbours that share an edge may
 // make one rectangle), hands SDL the rectangles it blits, in runs, and draws the other triangles
 // here, into the frame, in the same order.
-void SDLRenderBackend::drawBatchWithOwnTriangles(SDL_Texture* texture) {
+void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     const V2F_C4B_T2F* v = _vertices.data();
     size_t runStart = 0, runEnd = 0;  // a run of indices for SDL
     auto sendRun = [&] {
@@ -469,6 +495,17 @@ void SDLRenderBackend::drawBatchWithOwnTriangles(SDL_Texture* texture) {
     size_t prev = SIZE_MAX;
     for (size_t t = 0; t < end; t += 3) {
         if (prev != SIZE_MAX && shareEdge(prev, t) && sdlBlitsPair(prev, t)) {
+            int sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
+            if (plainBlitOf(prev, t, sx, sy, w, h, dx, dy)) {
+                if (runEnd > runStart) sendRun(), sdlPending = true;
+                if (sdlPending) {
+                    SDL_RenderFlush(_renderer);
+                    sdlPending = false;
+                }
+                blendPlainRect(frame, source, sx, sy, w, h, dx, dy);
+                prev = SIZE_MAX;
+                continue;
+            }
             if (runEnd != prev) sendRun(), runStart = prev;
             runEnd = t + 3;
             prev = SIZE_MAX;

@@ -40,12 +40,13 @@ public:
     // Drops every GPU copy (the renderer is about to go away).
     void releaseTextures();
     // The frame a software renderer draws into (an offscreen view's). With it, the triangles that SDL
-    // would rasterise one slow pixel at a time are drawn here instead, with the same pixels; the
-    // rectangles SDL blits stay with SDL.
+    // would rasterise one slow pixel at a time, and the plain blits of upright sprites at their own
+    // size, are drawn here instead with the same pixels, byte for byte; scaled, tinted, faded and
+    // mirrored blits stay with SDL.
     void setSoftwareFrame(SDL_Surface* frame);
-    // On by default when there is a software frame; off hands every triangle to SDL.
-    void setOwnTriangles(bool enabled) { _ownTriangles = enabled; }
-    bool hasOwnTriangles() const { return _ownTriangles; }
+    // On by default when there is a software frame; off hands everything to SDL.
+    void setOwnPixels(bool enabled) { _ownPixels = enabled; }
+    bool hasOwnPixels() const { return _ownPixels; }
 
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
@@ -67,8 +68,9 @@ private:
     void setBlend(SDL_Texture* texture, const BlendFunc& blend);
     void drawTiled(const GpuTexture& gpu, int texW, int texH);
     void splitTransposedTriangles(size_t firstIndex);
-    void drawBatchWithOwnTriangles(SDL_Texture* texture);
+    void drawBatchWithOwnPixels(SDL_Texture* texture);
     bool sdlBlitsPair(size_t first, size_t second) const;
+    bool plainBlitOf(size_t first, size_t second, int& sx, int& sy, int& w, int& h, int& dx, int& dy) const;
     static void onTextureDestroyed(const Texture2D* texture);
 
     SDL_Renderer* _renderer;
@@ -88,7 +90,7 @@ private:
     bool _clipSet = false;
     int _clipX = 0, _clipY = 0, _clipW = 0, _clipH = 0;
     SDL_Surface* _frame = nullptr;
-    bool _ownTriangles = true;
+    bool _ownPixels = true;
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

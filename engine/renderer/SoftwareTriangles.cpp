@@ -1,8 +1,13 @@
 #include "renderer/SoftwareTriangles.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 NS_CC_BEGIN
 
@@ -47,6 +52,20 @@ struct TexelWalk {
         }
     }
 };
+
+// SDL's "blend" of an unmodulated texel: premultiplied by its alpha, then over what is there.
+inline void blendPlain(unsigned char* out, const unsigned char* in) {
+    const int sA = in[3];
+    if (sA == 255) {
+        std::memcpy(out, in, 4);
+    } else if (sA != 0) {
+        const int keep = 255 - sA;
+        out[0] = static_cast<unsigned char>(in[0] * sA / 255 + keep * out[0] / 255);
+        out[1] = static_cast<unsigned char>(in[1] * sA / 255 + keep * out[1] / 255);
+        out[2] = static_cast<unsigned char>(in[2] * sA / 255 + keep * out[2] / 255);
+        out[3] = static_cast<unsigned char>(sA + keep * out[3] / 255);
+    }
+}
 
 }  // namespace
 
@@ -142,20 +161,18 @@ bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& te
         unsigned char* out =
             frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(rx + first) * 4;
         const unsigned char* texels = texture.pixels;
+        if (plain && u.stepR == 0 && t.stepR == 0) {
+            // Whole texels a pixel (a sprite drawn at its size, mirrored or turned): a fixed stride.
+            const ptrdiff_t stride = static_cast<ptrdiff_t>(t.stepQ * texW + u.stepQ) * 4;
+            const unsigned char* in =
+                texels + (static_cast<size_t>(t.q) * texW + static_cast<size_t>(u.q)) * 4;
+            for (int64_t k = first; k <= last; ++k, out += 4, in += stride)
+                blendPlain(out, in);
+            continue;
+        }
         if (plain) {
             for (int64_t k = first; k <= last; ++k, out += 4) {
-                const unsigned char* in =
-                    texels + (static_cast<size_t>(t.q) * texW + static_cast<size_t>(u.q)) * 4;
-                const int sA = in[3];
-                if (sA == 255) {
-                    std::memcpy(out, in, 4);
-                } else if (sA != 0) {
-                    const int keep = 255 - sA;
-                    out[0] = static_cast<unsigned char>(in[0] * sA / 255 + keep * out[0] / 255);
-                    out[1] = static_cast<unsigned char>(in[1] * sA / 255 + keep * out[1] / 255);
-                    out[2] = static_cast<unsigned char>(in[2] * sA / 255 + keep * out[2] / 255);
-                    out[3] = static_cast<unsigned char>(sA + keep * out[3] / 255);
-                }
+                blendPlain(out, texels + (static_cast<size_t>(t.q) * texW + static_cast<size_t>(u.q)) * 4);
                 u.next();
                 t.next();
             }
@@ -185,6 +202,80 @@ bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& te
         }
     }
     return true;
+}
+
+namespace {
+
+inline void blitPixel(unsigned char* out, const unsigned char* in) {
+    const int a = in[3];
+    if (a == 255) {
+        std::memcpy(out, in, 4);
+    } else if (a != 0) {
+        const int keep = 255 - a;
+        out[0] = static_cast<unsigned char>(((in[0] * a) >> 8) + ((out[0] * keep) >> 8));
+        out[1] = static_cast<unsigned char>(((in[1] * a) >> 8) + ((out[1] * keep) >> 8));
+        out[2] = static_cast<unsigned char>(((in[2] * a) >> 8) + ((out[2] * keep) >> 8));
+        out[3] = static_cast<unsigned char>(((255 * a) >> 8) + ((out[3] * keep) >> 8));
+    }
+}
+
+void blitRow(unsigned char* out, const unsigned char* in, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i all255 = _mm_set1_epi16(255);
+    for (; i + 4 <= count; i += 4, in += 16, out += 16) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i alpha = _mm_and_si128(src, alphaMask);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), src);
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        // Each pixel's alpha spread over its four 16-bit channels.
+        const __m128i a32 = _mm_srli_epi32(src, 24);
+        __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+        const __m128i aLo = _mm_shuffle_epi32(a16, _MM_SHUFFLE(1, 1, 0, 0));
+        const __m128i aHi = _mm_shuffle_epi32(a16, _MM_SHUFFLE(3, 3, 2, 2));
+        const __m128i s = _mm_or_si128(src, alphaMask);  // the source side counts alpha as 255
+        auto mix = [&](__m128i sw, __m128i dw, __m128i aw) {
+            const __m128i fromSrc = _mm_srli_epi16(_mm_mullo_epi16(sw, aw), 8);
+            const __m128i fromDst = _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(all255, aw)), 8);
+            return _mm_add_epi16(fromSrc, fromDst);
+        };
+        const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dst, zero), aLo);
+        const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dst, zero), aHi);
+        __m128i blended = _mm_packus_epi16(lo, hi);
+        blended = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, blended));
+        blended = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, blended));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), blended);
+    }
+#endif
+    for (; i < count; ++i, in += 4, out += 4)
+        blitPixel(out, in);
+}
+
+}  // namespace
+
+void blendPlainRect(const SoftwareFrame& frame, const SoftwareTexture& texture, int srcX, int srcY, int width,
+                    int height, int dstX, int dstY) {
+    if (!frame.pixels || !texture.pixels) return;
+    const int x0 = std::max({dstX, 0, frame.clipX}), y0 = std::max({dstY, 0, frame.clipY});
+    const int x1 = std::min({dstX + width, frame.width, frame.clipX + frame.clipW});
+    const int y1 = std::min({dstY + height, frame.height, frame.clipY + frame.clipH});
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int y = y0; y < y1; ++y) {
+        const unsigned char* in = texture.pixels + (static_cast<size_t>(srcY + y - dstY) * texture.width +
+                                                    static_cast<size_t>(srcX + x0 - dstX)) *
+                                                       4;
+        unsigned char* out =
+            frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
+        blitRow(out, in, x1 - x0);
+    }
 }
 
 NS_CC_END

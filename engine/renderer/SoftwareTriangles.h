@@ -1,8 +1,9 @@
-// Textured triangles blended into an RGBA8888 frame on the CPU, pixel for pixel as SDL's software
-// renderer draws them (the same vertex truncation, half-pixel fixed point, top-left rule, nearest
-// texel, colour modulation and "blend" arithmetic), but with the texel walk kept incremental instead
-// of two 64-bit divisions a pixel. The SDL back end draws with it every triangle that SDL itself would
-// have rasterised; rectangles that SDL turns into blits stay with SDL.
+// Textured triangles and plain sprite blits blended into an RGBA8888 frame on the CPU, pixel for pixel
+// as SDL's software renderer draws them. Triangles: the same vertex truncation, half-pixel fixed
+// point, top-left rule, nearest texel, colour modulation and "blend" arithmetic, with the texel walk
+// kept incremental instead of two 64-bit divisions a pixel. Blits: SDL's blend of an unscaled,
+// unmodulated rectangle, four pixels at a time. The SDL back end draws with these what SDL would have
+// drawn the same way; everything else stays with SDL.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,11 @@ struct SoftwareTexture {
 // SDL on (texels outside the texture, products past 32 bits): SDL must draw that one.
 bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& texture, const V2F_C4B_T2F& a,
                            const V2F_C4B_T2F& b, const V2F_C4B_T2F& c);
+
+// Blends a texture rectangle unscaled and unmodulated at a whole pixel, as SDL's blit of a texture in
+// "blend" mode does it: opaque texels copied, clear ones skipped, the rest ((s * a) >> 8) +
+// ((d * (255 - a)) >> 8) a channel, alpha taken as 255 on the source side. Clipped to the frame.
+void blendPlainRect(const SoftwareFrame& frame, const SoftwareTexture& texture, int srcX, int srcY, int width,
+                    int height, int dstX, int dstY);
 
 NS_CC_END

@@ -9,7 +9,9 @@ std::function<void(GLView*)>& handler() {
 }
 }  // namespace
 
-void setScissorChangedHandler(std::function<void(GLView*)> h) { handler() = std::move(h); }
+void setScissorChangedHandler(std::function<void(GLView*)> h) {
+    handler() = std::move(h);
+}
 
 void notifyScissorChanged(GLView* view) {
     if (handler()) handler()(view);

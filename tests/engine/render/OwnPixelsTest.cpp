@@ -27,7 +27,7 @@ struct Piece {
     TrianglesCommand command;
 };
 
-class OwnTriangles : public ::testing::Test {
+class OwnPixels : public ::testing::Test {
 protected:
     void open(int frameW, int frameH, float designW, float designH) {
         view = GLViewImpl::createOffscreen("own triangles test", frameW, frameH);
@@ -127,7 +127,7 @@ protected:
     ::testing::AssertionResult sameBothWays(const std::vector<RenderCommand*>& extra = {}) {
         std::vector<unsigned char> frames[2];
         for (int own = 0; own < 2; ++own) {
-            backend->setOwnTriangles(own == 1);
+            backend->setOwnPixels(own == 1);
             for (auto& p : pieces)
                 renderer->addCommand(&p->command);
             for (RenderCommand* c : extra)
@@ -136,7 +136,7 @@ protected:
             int w = 0, h = 0;
             frames[own] = view->captureFrame(&w, &h);
         }
-        backend->setOwnTriangles(true);
+        backend->setOwnPixels(true);
         if (frames[0].empty()) return ::testing::AssertionFailure() << "no frame";
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < frames[0].size(); ++i)
@@ -161,40 +161,42 @@ protected:
 };
 
 // Sprites of every orientation: mirrored on screen (flipped by a negative scale) and upright, the
-// texture rectangle mirrored or stored turned, at whole and fractional points, faded and tinted,
-// rotated by any angle, partly off the frame, on linear and nearest textures.
-TEST_F(OwnTriangles, SpritesInEveryOrientationMatchSDL) {
+// texture rectangle mirrored or stored turned, at their own size or scaled, at whole and fractional
+// points, faded and tinted, rotated by any angle, partly off the frame, on linear and nearest textures.
+TEST_F(OwnPixels, SpritesInEveryOrientationMatchSDL) {
     open(320, 200, 320, 200);
     for (bool linear : {true, false}) {
         SCOPED_TRACE(linear ? "linear texture" : "nearest texture");
         pieces.clear();
         backdrop();
         Texture2D* sheet = noise(256, 128, linear);
-        for (int i = 0; i < 96; ++i) {
+        for (int i = 0; i < 150; ++i) {
+            // A third upright and unmirrored, the rest in any of the 32 orientations.
+            const int kind = i % 3 == 0 ? 0 : static_cast<int>(random() % 32);
             const float w = static_cast<float>(6 + random() % 60), h = static_cast<float>(6 + random() % 60);
             float x = coordinate(-30, 320), y = coordinate(-30, 200);
-            if (i % 3 == 0) x = std::floor(x), y = std::floor(y);
-            const float tw = static_cast<float>(4 + random() % 60),
-                        th = static_cast<float>(4 + random() % 60);
+            if (i % 5 < 2) x = std::floor(x), y = std::floor(y);
+            float tw = static_cast<float>(4 + random() % 60), th = static_cast<float>(4 + random() % 60);
+            if (i % 2 == 0) tw = w, th = h;  // at its own size: a plain blit when upright and untinted
             const float tx = static_cast<float>(random() % 190), ty = static_cast<float>(random() % 60);
             Rect uv(tx / 256, ty / 128, tw / 256, th / 128);
-            if (i & 1) uv.origin.x += uv.size.width, uv.size.width = -uv.size.width;  // texture mirrored
-            if (i & 2) uv.origin.y += uv.size.height, uv.size.height = -uv.size.height;
+            if (kind & 1) uv.origin.x += uv.size.width, uv.size.width = -uv.size.width;  // texture mirrored
+            if (kind & 2) uv.origin.y += uv.size.height, uv.size.height = -uv.size.height;
             Rect where(x, y, w, h);
-            if (i & 4) where.origin.x += w, where.size.width = -w;  // mirrored on screen
-            if (i & 8) where.origin.y += h, where.size.height = -h;
+            if (kind & 4) where.origin.x += w, where.size.width = -w;  // mirrored on screen
+            if (kind & 8) where.origin.y += h, where.size.height = -h;
             const Color4B colour = i % 5 == 0   ? Color4B(255, 255, 255, byte())
                                    : i % 7 == 0 ? Color4B(byte(), byte(), byte(), 255)
                                                 : Color4B::WHITE;
             const float degrees = i % 11 == 0 ? coordinate(0, 360) : i % 13 == 0 ? 90.0f : 0.0f;
-            addSprite(sheet, where, uv, colour, (i & 16) != 0, degrees);
+            addSprite(sheet, where, uv, colour, (kind & 16) != 0, degrees);
         }
         EXPECT_TRUE(sameBothWays());
     }
 }
 
 // Lone triangles anywhere, with one colour or a colour on each corner, some of them past the frame.
-TEST_F(OwnTriangles, LoneTrianglesMatchSDL) {
+TEST_F(OwnPixels, LoneTrianglesMatchSDL) {
     open(300, 220, 300, 220);
     backdrop();
     Texture2D* sheet = noise(128, 64, true);
@@ -205,7 +207,7 @@ TEST_F(OwnTriangles, LoneTrianglesMatchSDL) {
 
 // Letterboxed (design points scaled into a frame of another shape) and under a scissor, with a
 // triangle over the whole frame from a wide texture, past what SDL computes in 32 bits.
-TEST_F(OwnTriangles, ClippedLetterboxedAndLargeMatchSDL) {
+TEST_F(OwnPixels, ClippedLetterboxedAndLargeMatchSDL) {
     open(400, 300, 1366, 768);
     backdrop();
     Texture2D* wide = noise(2048, 16, true);
