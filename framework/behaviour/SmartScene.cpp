@@ -70,8 +70,12 @@ void SmartScene::addShadow() {
     _shadows.push_back(shadow);  // an empty entry keeps the list in step with the groups
     if (!shadow) return;
     shadow->setName("shadow");
-    shadow->setScaleX(size.width);
-    shadow->setScaleY(size.height);
+    // Exactly the window, whatever the image's size: an image larger than a pixel scaled by the window's
+    // size would reach far past it, and the software renderer pays for the whole scaled picture (an 8-pixel
+    // frame over the battle cost 260 MB for a frame).
+    const Size image = shadow->getContentSize();
+    shadow->setScaleX(image.width > 0 ? size.width / image.width : size.width);
+    shadow->setScaleY(image.height > 0 ? size.height / image.height : size.height);
     shadow->setColor(_shadowColor);
     shadow->setOpacity(0);
     shadow->setPosition(Vec2(size.width / 2, size.height / 2));

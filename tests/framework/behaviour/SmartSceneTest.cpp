@@ -85,6 +85,19 @@ TEST_F(SmartSceneTest, ExclusivePushesStackLayersOverShadows) {
     EXPECT_EQ(scene->journal, (std::vector<std::string>{"pushed dialog", "pushed second"}));
 }
 
+TEST_F(SmartSceneTest, AShadowOfAnyImageCoversExactlyTheWindow) {
+    // An image of more than a pixel scaled by the window's size would reach far past the window.
+    writeImage("images/shade.png", 8, 4);
+    scene->setShadowImage("images/shade.png");
+    scene->pushLayer(namedLayer("dialog"), true);
+    ASSERT_EQ(shadowsOnStage().size(), 1u);
+    const Rect box = shadowsOnStage()[0]->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.origin.x, 0);
+    EXPECT_FLOAT_EQ(box.origin.y, 0);
+    EXPECT_FLOAT_EQ(box.size.width, W);
+    EXPECT_FLOAT_EQ(box.size.height, H);
+}
+
 TEST_F(SmartSceneTest, TheGroupBeneathPausesAndResumes) {
     main->runAction(MoveBy::create(10.0f, Vec2(100, 0)));
     int touches = 0;
