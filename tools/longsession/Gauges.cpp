@@ -1,6 +1,7 @@
 #include "Gauges.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,9 +28,16 @@ double heapInUseMegabytes() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+double peakResidentMegabytes() {
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 Gauges Gauges::read() {
     Gauges gauges;
     gauges.residentMb = residentMegabytes();
+    gauges.peakMb = peakResidentMegabytes();
     gauges.heapMb = heapInUseMegabytes();
     Director* director = Director::getInstance();
     gauges.textures = director->getTextureCache()->getTextureCount();
@@ -47,15 +55,15 @@ Gauges Gauges::read() {
 }
 
 std::string Gauges::header() {
-    return "rss_mb\theap_mb\ttextures\tframes\tscopes\tscope_"
+    return "rss_mb\tpeak_mb\theap_mb\ttextures\tframes\tscopes\tscope_"
            "frames\tnodes\tobjects\tlisteners\tactions\tsounds";
 }
 
 std::string Gauges::line() const {
     char text[256];
-    std::snprintf(text, sizeof text, "%.1f\t%.1f\t%zu\t%zu\t%zu\t%zu\t%lu\t%lu\t%zu\t%ld\t%zu", residentMb,
-                  heapMb, textures, spriteFrames, imageScopes, scopeFrames, nodes, objects, listeners,
-                  actions, sounds);
+    std::snprintf(text, sizeof text, "%.1f\t%.1f\t%.1f\t%zu\t%zu\t%zu\t%zu\t%lu\t%lu\t%zu\t%ld\t%zu",
+                  residentMb, peakMb, heapMb, textures, spriteFrames, imageScopes, scopeFrames, nodes,
+                  objects, listeners, actions, sounds);
     return text;
 }
 

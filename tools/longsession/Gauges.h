@@ -10,6 +10,7 @@ namespace longsession {
 
 struct Gauges {
     double residentMb = 0;
+    double peakMb = 0;  // the most the resident set has been so far
     // Bytes the allocator has handed out and not got back: unlike the resident set, it falls again when
     // memory is freed, so it tells a leak from memory the allocator keeps for reuse.
     double heapMb = 0;
@@ -32,5 +33,7 @@ struct Gauges {
 double residentMegabytes();
 // The heap in use in MB (0 where the allocator does not say, as under the address sanitizer).
 double heapInUseMegabytes();
+// The largest resident set of this process so far in MB.
+double peakResidentMegabytes();
 
 }  // namespace longsession

@@ -89,7 +89,8 @@ bool sceneIs() {
 
 }  // namespace
 
-Session::Session(Options options) : _options(std::move(options)) {
+Session::Session(Options options)
+    : _options(std::move(options)), _tracePeaks(std::getenv("KAV_SESSION_PEAKS")) {
     if (_options.drawEvery < 1) _options.drawEvery = 1;
     _limitFrames = static_cast<long>(_options.minutes * 60.0 * 30.0 + 0.5);
 }
@@ -111,6 +112,14 @@ void Session::frame() {
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
     if (_frames % kFramesPerMinute == 0) reportMinute();
+    if (_tracePeaks) {
+        const double peak = peakResidentMegabytes();
+        if (peak > _lastPeakMb + 5) {
+            std::printf("peak %.0f MB at frame %ld, %s, textures %zu\n", peak, _frames, _where.c_str(),
+                        director->getTextureCache()->getTextureCount());
+            _lastPeakMb = peak;
+        }
+    }
     // Frames run back to back, but sheets load on the texture thread: while it has work, a frame leaves it
     // the wall time a real one would, so loading screens end as they do in the game.
     if (director->getTextureCache()->getPendingAsyncCount() > 0)
@@ -201,6 +210,7 @@ int Session::run() {
     std::printf("minute\twall_s\t%s\tlog\twhere\n", Gauges::header().c_str());
     std::fflush(stdout);
     bool ok = start();
+    if (ok) reportRow("map0", "map after the start");
     while (ok && !timeUp())
         ok = round();
     if (ok && !sceneIs<MapScene>()) ok = leaveBattle();
@@ -288,10 +298,7 @@ bool Session::round() {
     settle(2);
     if (!dismissWindows()) return false;
     _onMap.push_back(Gauges::read());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-    std::printf("map%d\t%.0f\t%s\t%zu\t%s\n", _rounds, wall, _onMap.back().line().c_str(), _logCount,
-                "map after the round");
-    std::fflush(stdout);
+    reportRow("map" + std::to_string(_rounds), "map after the round");
     const bool visited = visitWindow("shop", "the currency shop") &&
                          visitWindow("shopgear", "the gear shop") && visitInventory() && visitQuest();
     return visited;
@@ -500,11 +507,15 @@ void Session::teardown() {
 
 // ---- reports ----
 
-void Session::reportMinute() {
+void Session::reportRow(const std::string& row, const std::string& where) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-    std::printf("%ld\t%.0f\t%s\t%zu\t%s\n", _frames / kFramesPerMinute, wall, Gauges::read().line().c_str(),
-                _logCount, _where.c_str());
+    std::printf("%s\t%.0f\t%s\t%zu\t%s\n", row.c_str(), wall, Gauges::read().line().c_str(), _logCount,
+                where.c_str());
     std::fflush(stdout);
+}
+
+void Session::reportMinute() {
+    reportRow(std::to_string(_frames / kFramesPerMinute), _where);
 }
 
 void Session::reportRound(const playertest::PlayReport& played) {

@@ -88,6 +88,7 @@ private:
     static cocos2d::Node* topLayer();
 
     void reportMinute();
+    void reportRow(const std::string& row, const std::string& where);
     void reportRound(const playertest::PlayReport& played);
 
     Options _options;
@@ -104,6 +105,8 @@ private:
     std::chrono::steady_clock::time_point _wallStart;
     std::map<std::string, int> _logLines;
     size_t _logCount = 0;
+    bool _tracePeaks = false;
+    double _lastPeakMb = 0;
 };
 
 }  // namespace longsession
