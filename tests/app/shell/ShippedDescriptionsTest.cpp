@@ -101,4 +101,26 @@ TEST(ShippedDescriptions, EveryNodeScaleIsWrittenAsAPoint) {
     EXPECT_GT(read, 0);
 }
 
+TEST(ShippedDescriptions, EveryUnitChildIsBuiltOrMadeByTheUnit) {
+    if (shippedFiles().empty()) GTEST_SKIP() << "no staged data at " << KAV_RESOURCES_DIR;
+    // A child without a type builds nothing, so whatever looks it up by name (a stuck bolt's
+    // "bullet_node", an event's target) silently finds no node. Only the health bar is made by the
+    // unit itself and merely placed by its description.
+    int read = 0;
+    for (const fs::path& path : shippedFiles()) {
+        const std::string file = fs::relative(path, KAV_RESOURCES_DIR).string();
+        if (file.rfind("ini/units/", 0) != 0) continue;
+        pugi::xml_document doc;
+        if (!doc.load_file(path.c_str())) continue;
+        for (pugi::xpath_node found : doc.select_nodes("//children/node")) {
+            pugi::xml_node node = found.node();
+            ++read;
+            if (node.attribute("type") || node.attribute("template")) continue;
+            const std::string name = node.attribute("name").value();
+            EXPECT_EQ(name, "health_indicator") << file << ": child [" << name << "] has no type";
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
 }  // namespace
