@@ -111,7 +111,9 @@ private:
     std::vector<IntrusivePtr<Unit>> _units;
     // The map's pre-placed units with the seconds left before they join.
     std::vector<std::pair<float, IntrusivePtr<Unit>>> _timedUnits;
-    std::set<IntrusivePtr<Unit>> _dying;
+    // In the order they died: they run, and may come back, in that order (never by address, which
+    // differs from run to run).
+    std::vector<IntrusivePtr<Unit>> _dying;
     IntrusivePtr<Unit> _baseUnit;
     IntrusivePtr<Unit> _routeUnit;
     Vec2 _routeUnitPosition;

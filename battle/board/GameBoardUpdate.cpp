@@ -35,6 +35,10 @@ bool isDying(const Unit* unit) {
     return state && state->id == MachineUnit::STATE_DEATH;
 }
 
+bool contains(const std::vector<IntrusivePtr<Unit>>& units, const IntrusivePtr<Unit>& unit) {
+    return std::find(units.begin(), units.end(), unit) != units.end();
+}
+
 }  // namespace
 
 void GameBoard::update(float dt) {
@@ -48,7 +52,7 @@ void GameBoard::update(float dt) {
     std::vector<IntrusivePtr<Unit>> killed, through;
     for (const IntrusivePtr<Unit>& unit : frame) {
         unit->update(dt);
-        if (unit->getHealth() <= 0 && !_dying.count(unit))
+        if (unit->getHealth() <= 0 && !contains(_dying, unit))
             killed.push_back(unit);
         else if (unit->isStopped() && isCreep(unit))
             through.push_back(unit);
@@ -209,11 +213,11 @@ void GameBoard::killUnit(IntrusivePtr<Unit> unit) {
         sendEvent(unit, MachineUnit::EVENT_STOP);
         sendEvent(unit, MachineUnit::EVENT_DIE);
     }
-    _dying.insert(unit);
+    if (!contains(_dying, unit)) _dying.push_back(unit);
 }
 
 void GameBoard::removeDeadUnit(IntrusivePtr<Unit> unit) {
-    auto found = _dying.find(unit);
+    auto found = std::find(_dying.begin(), _dying.end(), unit);
     if (found == _dying.end()) return;
     if (GameLayer* layer = GameLayer::current)
         if (Node* objects = layer->getObjects()) objects->removeChild(unit, true);

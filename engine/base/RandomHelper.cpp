@@ -1,18 +1,20 @@
 #include "base/RandomHelper.h"
 
+#include <cstdlib>
+
 NS_CC_BEGIN
 
-namespace {
-// The classic linear congruential generator with a 15-bit output.
-unsigned int g_crtSeed = 1;
-}  // namespace
+static_assert(RAND_MAX >= 0x7fffffff, "crtRand takes 15 bits from a 31-bit rand()");
 
 int crtRand() {
-    g_crtSeed = g_crtSeed * 214013u + 2531011u;
-    return static_cast<int>((g_crtSeed >> 16) & 0x7fffu);
+    // The top 15 bits of the C library's generator: the battle's other draws come from it too, so the one
+    // seed that the start-up (or a replay) gives srand sets every draw of a battle.
+    return static_cast<int>(static_cast<unsigned>(std::rand()) >> 16) & CRT_RAND_MAX;
 }
 
-void crtSrand(unsigned int seed) { g_crtSeed = seed; }
+void crtSrand(unsigned int seed) {
+    std::srand(seed);
+}
 
 std::mt19937& RandomHelper::getEngine() {
     static std::mt19937 engine{std::random_device{}()};

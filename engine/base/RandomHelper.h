@@ -1,5 +1,5 @@
-// Random sources. The program's formulas assume a 15-bit rand() (0..32767); crtRand provides it
-// deterministically so battles can be replayed from a seed.
+// Random sources. The program's formulas assume a 15-bit rand() (0..32767); crtRand provides it from
+// the C library's rand(), the one state behind the battle's draws, so that std::srand(seed) replays a battle.
 #pragma once
 
 #include <random>
@@ -10,7 +10,7 @@ NS_CC_BEGIN
 
 constexpr int CRT_RAND_MAX = 32767;
 
-// Same generator on every platform: 0..32767, seeded by crtSrand (the start-up seeds it from the clock).
+// 0..32767 from rand(); crtSrand is srand (the start-up seeds it from the clock).
 int crtRand();
 void crtSrand(unsigned int seed);
 
@@ -43,7 +43,11 @@ template <>
 inline double random(double min, double max) {
     return RandomHelper::random_real(min, max);
 }
-inline float rand_0_1() { return RandomHelper::random_real(0.0f, 1.0f); }
-inline float rand_minus1_1() { return RandomHelper::random_real(-1.0f, 1.0f); }
+inline float rand_0_1() {
+    return RandomHelper::random_real(0.0f, 1.0f);
+}
+inline float rand_minus1_1() {
+    return RandomHelper::random_real(-1.0f, 1.0f);
+}
 
 NS_CC_END

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "cocos2d.h"
 #include "framework/documents/AtomicFile.h"
@@ -119,7 +120,10 @@ std::string bytesToString(const DatBytes& bytes) {
 }
 
 DatBytes encodeDatBlock(const DatBytes& bytes) {
-    int mode = crtRand() % kModeCount + 1;
+    // A mode of its own drawing: any mode decodes alike, and a save or a cache written in the middle of a
+    // battle must not move the game's random sequence, or the battle would depend on what the disk held.
+    static std::minstd_rand modes{std::random_device{}()};
+    const int mode = static_cast<int>(modes() % kModeCount) + 1;
     DatBytes out;
     out.reserve(bytes.size() + kHeaderSize);
     out.push_back(static_cast<unsigned char>(mode));

@@ -313,6 +313,8 @@ void ScriptedPlayer::frames(int count) {
         else
             scheduler->update(_frame);
         _clock += _frame;
+        ++_framesPlayed;
+        if (_frameObserver) _frameObserver(_framesPlayed);
     }
 }
 
@@ -387,6 +389,7 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
     _misses.clear();
     _clock = 0;
     _walked.clear();
+    _framesPlayed = 0;
     GameLayer* layer = scene->getGameLayer();
     WaveGenerator* generator = WaveGenerator::getInstance();
     report.waves = generator->getWavesCount();

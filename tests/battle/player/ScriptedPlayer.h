@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/board/BoardTypes.h"
@@ -67,6 +68,8 @@ public:
 
     // Set, each frame runs through it instead of the scheduler alone: a session that draws as the game does.
     std::function<void(float)> frameStep;
+    // Called after every frame of a play with the frames played so far, from 1 (a trace of the battle).
+    void setFrameObserver(std::function<void(int frame)> observer) { _frameObserver = std::move(observer); }
 
 private:
     void act(cocos2d::GameLayer* layer, PlayReport& report, Strategy strategy);
@@ -103,6 +106,8 @@ private:
     std::set<const cocos2d::Node*> _unreachable;
     std::map<const cocos2d::Node*, int> _misses;
     std::vector<bool> _walked;  // by route
+    std::function<void(int)> _frameObserver;
+    int _framesPlayed = 0;
 };
 
 // The main lanes of the routes in 8-point steps, each step knowing how many built towers shoot it.

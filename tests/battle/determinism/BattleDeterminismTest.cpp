@@ -1,0 +1,149 @@
+// A battle is a function of its level, mode, seed and input: the scripted player plays each level twice in
+// one process from a fresh save, and both plays must give the same board (every unit with its state,
+// health and position, money, lives, wave) at every 60th frame and the same result. The first play's
+// trace goes to the file KAV_BATTLE_TRACE names, one line per 60th frame; scripts/run-tests --sanitize
+// compares the sanitized build's file with the plain build's, so the two builds must agree as well.
+// It plays only where KAV_BATTLE_TRACE is set: the game's tables must be the first its process reads.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/data/Achievements.h"
+#include "app/data/Collection.h"
+#include "app/data/ScoreCounter.h"
+#include "battle/board/GameBoard.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/support/ProgramTest.h"
+#include "battle/player/ScriptedPlayer.h"
+
+using namespace cocos2d;
+using playertest::PlayReport;
+using playertest::ScriptedPlayer;
+using playertest::Strategy;
+
+namespace {
+
+constexpr int kFramesPerLine = 60;
+
+struct Play {
+    int level;
+    int mode;
+    unsigned seed;
+};
+
+// The first level with its tutorials, a generated level with summons and two routes, and the bonus
+// level, whose plays once drifted apart between builds.
+constexpr Play kPlays[] = {{0, 0, 1}, {13, 0, 2}, {100, 0, 3}};
+
+// Round-trip precision: two floats print alike only when they are the same float.
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+// The board as one line: the counters and every unit in the board's order.
+std::string boardLine(const std::string& play, int frame) {
+    std::string line = play + " f" + std::to_string(frame);
+    GameLayer* layer = GameLayer::current;
+    if (!layer) return line + " no battle";
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    line += " wave " + std::to_string(WaveGenerator::getInstance()->getWaveIndex());
+    line += " money " + std::to_string(counters->get(ScoreCounter::kBattleMoney));
+    line += " lives " + std::to_string(counters->get(ScoreCounter::kLives));
+    const std::vector<IntrusivePtr<Unit>>& units = layer->getBoard().getUnits();
+    line += " units " + std::to_string(units.size()) + ":";
+    for (const IntrusivePtr<Unit>& unit : units) {
+        const FiniteState::State* state = unit->getCurrentState();
+        line += " " + unit->getName() + "/" + std::to_string(state ? state->id : -1) + " " +
+                number(unit->getHealth()) + " " + number(unit->getPositionX()) + "," +
+                number(unit->getPositionY()) + ";";
+    }
+    return line;
+}
+
+class BattleDeterminism : public kavtest::ProgramTest {
+protected:
+    void SetUp() override {
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        showDesignView(DirectorUse::Fresh);
+        kavtest::showDesignView(director, 1366, 768);
+    }
+
+    void TearDown() override {
+        ImageManager::getInstance()->reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        Achievements::getInstance()->clear();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        ProgramTest::TearDown();
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+        TutorialManager::getInstance()->reset();
+    }
+
+    // One play from a fresh save in a new program folder: the board every 60th frame, then the result.
+    std::vector<std::string> trace(const Play& play) {
+        const std::string name = "L" + std::to_string(play.level) + (play.mode ? " hard" : " normal") +
+                                 " seed " + std::to_string(play.seed);
+        openProgramFolder("battle-determinism", {.enter = true, .savesInside = true});
+        if (HasFatalFailure()) return {};
+        freshUserData();
+        playertest::prepareNewPlayer(KAV_RESOURCES_DIR, play.level);
+        std::vector<std::string> lines;
+        ScriptedPlayer player;
+        player.setFrameObserver([&](int frame) {
+            if (frame % kFramesPerLine == 0) lines.push_back(boardLine(name, frame));
+        });
+        const PlayReport report = player.play(play.level, play.mode, Strategy::Build, play.seed);
+        EXPECT_TRUE(report.finished) << report.line();
+        lines.push_back(name + " end " + report.line());
+        return lines;
+    }
+
+private:
+    std::vector<std::string> _searchPaths;
+};
+
+// The first line where two traces part, as a message; empty when they are the same.
+std::string firstDifference(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    for (size_t i = 0; i < first.size() || i < second.size(); ++i) {
+        const std::string a = i < first.size() ? first[i] : "(trace ended)";
+        const std::string b = i < second.size() ? second[i] : "(trace ended)";
+        if (a != b) return "line " + std::to_string(i + 1) + "\n first:  " + a + "\n second: " + b;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(BattleDeterminism, TwoPlaysOfALevelWithTheSameSeedAndInputGiveTheSameBoardEvery60thFrame) {
+    const char* path = std::getenv("KAV_BATTLE_TRACE");
+    if (!path || !*path) GTEST_SKIP() << "played by the battle_determinism test alone";
+    std::vector<std::string> written;
+    for (const Play& play : kPlays) {
+        const std::vector<std::string> first = trace(play);
+        if (HasFatalFailure()) return;
+        const std::vector<std::string> second = trace(play);
+        if (HasFatalFailure()) return;
+        // Frame 60 onwards, and a result at the end.
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_EQ(firstDifference(first, second), "") << "two plays of " << first.back();
+        written.insert(written.end(), first.begin(), first.end());
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path);
+    ASSERT_TRUE(out) << "cannot write the trace " << path;
+    for (const std::string& line : written)
+        out << line << "\n";
+}
