@@ -525,7 +525,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
 
     // The modes by the difficulty curve.
     const int act = row.act == "spring" ? 1 : row.act == "summer" ? 2 : row.act == "autumn" ? 3 : 4;
-    const int start = static_cast<int>(std::lround((260 + 16 * L) / 10.0)) * 10;
+    const int start = static_cast<int>(std::lround((260 + 20 * L) / 10.0)) * 10;
     const int startHard = static_cast<int>(std::lround(start * 0.85 / 10.0)) * 10;
     const int delay = act == 1 ? 24 : act == 2 ? 22 : act == 3 ? 20 : 18;
     const int cooldown = act == 1 ? 16 : act == 2 ? 14 : 12;
@@ -537,7 +537,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         params.append_attribute("star1") = 1;
         params.append_attribute("star2") = hard ? 5 : 10;
         params.append_attribute("star3") = hard ? 9 : 18;
-        params.append_attribute("rate") = fixed2(hard ? 1.30 + 0.05 * L : 1.00 + 0.03 * L).c_str();
+        params.append_attribute("rate") = fixed2(hard ? 1.30 + 0.05 * L : 1.00 + 0.02 * L).c_str();
         params.append_attribute("wave_cooldown") = cooldown;
         if (!row.exclude.empty()) params.append_attribute("exclude") = row.exclude.c_str();
     }
