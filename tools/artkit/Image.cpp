@@ -1,5 +1,6 @@
 #include "artkit/Image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -67,6 +68,23 @@ void blit(const Surface& dst, const Surface& src, int x, int y) {
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(dst.get());
+}
+
+void extrudeEdges(const Surface& s, int x, int y, int width, int height, int left, int top, int right,
+                  int bottom) {
+    if (width <= 0 || height <= 0) return;
+    cairo_surface_flush(s.get());
+    unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    auto at = [&](int X, int Y) -> uint32_t& { return reinterpret_cast<uint32_t*>(data + Y * stride)[X]; };
+    const int x0 = std::max(0, x - left), x1 = std::min(widthOf(s), x + width + right);
+    const int y0 = std::max(0, y - top), y1 = std::min(heightOf(s), y + height + bottom);
+    for (int Y = y0; Y < y1; ++Y)
+        for (int X = x0; X < x1; ++X) {
+            const bool inside = X >= x && X < x + width && Y >= y && Y < y + height;
+            if (!inside) at(X, Y) = at(std::clamp(X, x, x + width - 1), std::clamp(Y, y, y + height - 1));
+        }
+    cairo_surface_mark_dirty(s.get());
 }
 
 void greyOut(const Surface& s) {

@@ -22,6 +22,10 @@ Surface renderSvg(const std::string& svg, int width, int height);
 
 Surface crop(const Surface& src, int x, int y, int width, int height);
 void blit(const Surface& dst, const Surface& src, int x, int y);
+// Repeats the outermost pixels of the width x height rect at (x, y) of s outward by the given
+// number of pixels on each side (corners from the corner pixel), clipped to the image.
+void extrudeEdges(const Surface& s, int x, int y, int width, int height, int left, int top, int right,
+                  int bottom);
 // Disabled look: grey by luminance, lifted a little toward mid-grey.
 void greyOut(const Surface& s);
 

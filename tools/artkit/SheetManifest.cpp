@@ -1,5 +1,6 @@
 #include "artkit/SheetManifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -214,9 +215,19 @@ SheetPlist bakeSheet(const SheetManifest& m, TemplateLibrary& templates, const s
     plist.width = layout->width;
     plist.height = layout->height;
     plist.textureFileName = std::filesystem::path(m.file).filename().string() + ".png";
+    // Linear filtering samples half a texel beyond a frame's rect; where a nine piece meets its
+    // neighbour that texel must be the piece's own edge, not the transparent padding, or every stretched
+    // panel shows a faint line at each seam. The panel's outer sides keep their transparent surround.
+    const int bleed = std::min(2, m.padding / 2);
     for (size_t i = 0; i < m.frames.size(); ++i) {
-        blit(page, images[i], layout->rects[i].x, layout->rects[i].y);
-        plist.frames[m.frames[i].name] = layout->rects[i];
+        const RectI& r = layout->rects[i];
+        blit(page, images[i], r.x, r.y);
+        if (const int piece = m.frames[i].ninePiece; piece >= 0 && bleed > 0) {
+            const int col = piece % 3, row = piece / 3;
+            extrudeEdges(page, r.x, r.y, r.w, r.h, col > 0 ? bleed : 0, row > 0 ? bleed : 0,
+                         col < 2 ? bleed : 0, row < 2 ? bleed : 0);
+        }
+        plist.frames[m.frames[i].name] = r;
     }
     const std::string base = outDir + "/" + m.file;
     if (!writePng(page, base + ".png") || !writeSheetPlist(plist, base + ".plist"))

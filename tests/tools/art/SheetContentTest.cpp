@@ -171,4 +171,51 @@ TEST(SheetBaker, NinePiecesReassembleThePanel) {
     }
 }
 
+// Linear filtering reads one texel past a frame: where two pieces meet, that texel repeats the
+// piece's own edge (else each seam of a stretched panel shows a line); on the panel's outer sides it
+// stays the sheet's transparent padding, so the silhouette is drawn as before.
+TEST(SheetBaker, NinePiecesRepeatTheirInnerEdgesIntoThePadding) {
+    kavart::Palette palette;
+    ASSERT_TRUE(palette.load(arttest::artDir() + "/palette.xml", nullptr));
+    kavart::TemplateLibrary templates(arttest::artDir() + "/templates", palette);
+    kavart::SheetManifest m = kavart::readSheetManifest(arttest::artDir() + "/sheets/images.xml");
+    arttest::TempDir dir("nine-bleed");
+    auto sheet = kavart::bakeSheet(m, templates, dir.str());
+    kavart::Surface page = kavart::readPng(dir.str() + "/images/images.png");
+    ASSERT_TRUE(page);
+    cairo_surface_flush(page.get());
+    auto px = [&](int X, int Y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(page.get()) +
+                                                 Y * cairo_image_surface_get_stride(page.get()))[X];
+    };
+    for (int piece = 1; piece <= 9; ++piece) {
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        const kavart::RectI& r = sheet.frames.at("panel/parch_" + std::to_string(piece) + ".png");
+        const int col = (piece - 1) % 3, row = (piece - 1) / 3;
+        struct Side {
+            bool inner;
+            int outX, outY, inX, inY, stepX, stepY, length;
+        };
+        const Side sides[] = {
+            {col > 0, r.x - 1, r.y, r.x, r.y, 0, 1, r.h},              // left
+            {col < 2, r.x + r.w, r.y, r.x + r.w - 1, r.y, 0, 1, r.h},  // right
+            {row > 0, r.x, r.y - 1, r.x, r.y, 1, 0, r.w},              // top
+            {row < 2, r.x, r.y + r.h, r.x, r.y + r.h - 1, 1, 0, r.w},  // bottom
+        };
+        for (const Side& side : sides) {
+            int mismatched = 0, opaqueOutside = 0;
+            for (int k = 0; k < side.length; ++k) {
+                uint32_t out = px(side.outX + k * side.stepX, side.outY + k * side.stepY);
+                uint32_t in = px(side.inX + k * side.stepX, side.inY + k * side.stepY);
+                mismatched += out != in;
+                opaqueOutside += (out >> 24) != 0;
+            }
+            if (side.inner)
+                EXPECT_EQ(mismatched, 0);
+            else
+                EXPECT_EQ(opaqueOutside, 0);
+        }
+    }
+}
+
 }  // namespace
