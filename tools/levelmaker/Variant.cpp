@@ -83,6 +83,9 @@ const std::vector<Layout>& layouts() {
 }
 
 const Point kShrine{900, 700};
+// Places that reach the thieves' road before the shrine, and how near (in the map's perspective) they are.
+constexpr int kShrineGuards = 2;
+constexpr double kShrineGuardReach = 130;
 constexpr int kBonusLevel = 100;
 constexpr int kBonusCurveLevel = 24;  // layout F's thief shrine on route 2
 
@@ -190,6 +193,31 @@ Point jittered(Point p, unsigned seed) {
             static_cast<std::uint64_t>(std::lround(p.y) + 4096));
     const double dx = rng.range(-24, 24), dy = rng.range(-24, 24);
     return {p.x + dx, p.y + dy};
+}
+
+// Where a cart layout's shrine stands after the row's transform and jitter: on its road, whose interior
+// points move the same way.
+Point shrineOf(const Row& row, int width, int height) {
+    return jittered(transformed(kShrine, row.transform, width, height), row.seed);
+}
+
+// The line up to its point nearest to `end`.
+std::vector<Point> stretchBefore(const std::vector<Point>& line, Point end) {
+    size_t last = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (std::hypot(line[i].x - end.x, line[i].y - end.y) <
+            std::hypot(line[last].x - end.x, line[last].y - end.y))
+            last = i;
+    return {line.begin(), line.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+}
+
+// The distance to a line as a tower's reach counts it: vertical distances one and a half times.
+double perspectiveDistance(Point p, const std::vector<Point>& line) {
+    if (line.size() < 2) return 1e18;
+    std::vector<Point> squeezed;
+    for (const Point& q : line)
+        squeezed.push_back({q.x, 1.5 * q.y});
+    return routeDistance({p.x, 1.5 * p.y}, squeezed);
 }
 
 // ---- waves -----------------------------------------------------------------------------------------
@@ -457,7 +485,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
             end.append_attribute("dynamic") = "yes";
         }
         if (layout->cart && r == 2) {
-            const Point shrine = jittered(transformed(kShrine, row.transform, W, H), row.seed);
+            const Point shrine = shrineOf(row, W, H);
             pugi::xml_node steal = route.append_child("waypoint");
             steal.append_attribute("x") = num(shrine.x).c_str();
             steal.append_attribute("y") = num(shrine.y).c_str();
@@ -475,24 +503,36 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         return best;
     };
     std::vector<Point> places;
-    auto fits = [&](Point p, int nearRoute) {
+    // The thieves steal at the shrine, so only their road before it is worth guarding: it gets places of
+    // its own, each reaching a good stretch of it in the map's perspective.
+    std::vector<Point> beforeShrine;
+    if (layout->cart) beforeShrine = stretchBefore(lines[2], shrineOf(row, W, H));
+    auto guards = [&](Point p) { return perspectiveDistance(p, beforeShrine) <= kShrineGuardReach; };
+    auto fits = [&](Point p, int nearRoute, bool guard) {
         const double d = nearest(p);
         if (d < 70 || d > 190) return false;
         if (nearRoute >= 0 && routeDistance(p, lines[nearRoute]) > 190) return false;
+        if (guard && !guards(p)) return false;
         for (const Point& q : places)
             if (std::hypot(p.x - q.x, p.y - q.y) < 100) return false;
         return true;
     };
-    auto tryOne = [&](int nearRoute) {
+    auto tryOne = [&](int nearRoute, bool guard = false) {
         for (int attempt = 0; attempt < 20000; ++attempt) {
             Point p{std::round(rng.range(60, W - 60)), std::round(rng.range(70, H - 120))};
-            if (fits(p, nearRoute)) {
+            if (fits(p, nearRoute, guard)) {
                 places.push_back(p);
                 return true;
             }
         }
         return false;
     };
+    if (!beforeShrine.empty())
+        while (std::count_if(places.begin(), places.end(), guards) < std::min(kShrineGuards, row.places))
+            if (!tryOne(-1, true)) {
+                error = "no place fits before the shrine";
+                return false;
+            }
     for (size_t r = 0; r < lines.size(); ++r) {
         bool served = false;
         for (const Point& q : places)

@@ -213,6 +213,37 @@ TEST(LevelVariants, PlacesKeepTheirDistancesAndPropsStayClear) {
     }
 }
 
+TEST(LevelVariants, TheThievesRoadBeforeItsShrineIsInReachOfTwoPlaces) {
+    // A latchkin steals its lantern at the shrine, so towers must reach the road before it: a place within
+    // 140 of it (vertical distances counting one and a half times, as the board's reach does) has a
+    // bolt thrower's 165 cover 160 px of it at least.
+    int shrines = 0;
+    for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
+        const int index = std::stoi(entry.path().stem().string().substr(3));
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (pugi::xml_node route : level.map().child("routes").children("route")) {
+            std::vector<Point> before;
+            bool shrine = false;
+            for (pugi::xml_node p : route.child("main").children()) {
+                before.push_back({p.attribute("x").as_double(), 1.5 * p.attribute("y").as_double()});
+                shrine = std::string(p.attribute("message").as_string()) == "event:steal";
+                if (shrine) break;
+            }
+            if (!shrine) continue;
+            ++shrines;
+            int guards = 0;
+            for (pugi::xml_node place : level.map().child("towerplaces").children()) {
+                const Point at{place.attribute("x").as_double(), 1.5 * place.attribute("y").as_double()};
+                guards += routeDistance(at, before) <= 141;
+            }
+            EXPECT_GE(guards, 2) << "route " << route.attribute("name").as_string();
+        }
+    }
+    EXPECT_GE(shrines, 5);
+}
+
 TEST(LevelVariants, EveryWavesFirstUnitWalksItsRouteInItsLayer) {
     std::map<std::string, std::string> layers;
     for (int index : generatedLevels()) {
