@@ -24,6 +24,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/Panel.h"
 
 using namespace cocos2d;
@@ -39,14 +40,12 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("flowpictures", {.enter = true, .savesInside = true}));
         freshUserData();
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
         useLanguage("en");
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"images", "game", "gameother", "inv"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        ASSERT_TRUE(images->getSpriteFrame("game::chest/closed.png")) << "the game's art is not staged";
+        kavtest::loadSheets({"images", "game", "gameother", "inv"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("game::chest/closed.png"))
+            << "the game's art is not staged";
         Factory::getInstance()->registerType<QuestAward>("award");
         Factory::getInstance()->registerType<QuestAwardGear>("awardgear");
         InventoryGear::getInstance()->capacity = 100;
@@ -58,34 +57,16 @@ protected:
         // The game's English texts stay loaded, as the other suites find them.
         useLanguage("en");
         ImageManager::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
+        kavtest::useProgramResources();
         ProgramTest::TearDown();
     }
 
-    void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths = {"Resources/"};
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
+    // The program folder's own files stay in front of the staged data.
+    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code, true); }
 
     // A stretch of the first level's map under the layers a test adds.
     void showField() {
-        Layer* field = Layer::create();
-        if (Sprite* map = Sprite::create("images/maps/map1.jpg")) {
-            map->setAnchorPoint(Vec2::ZERO);
-            map->setScale(1366.0f / map->getContentSize().width);
-            field->addChild(map);
-        }
-        scene = ::create<SmartScene>(IntrusivePtr<Layer>(field));
+        scene = kavtest::pictureScene("images/maps/map1.jpg");
         stage->run(scene.get(), 1);
     }
 

@@ -36,6 +36,7 @@
 #include "framework/resources/Language.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramFolder.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/MenuItemCooldown.h"
 
 using namespace cocos2d;
@@ -101,8 +102,7 @@ std::vector<Vec2> murkOnBoard(GameLayer* game) {
 void pictureAct(const ActLevel& act, const std::string& language) {
     namespace fs = std::filesystem;
     SCOPED_TRACE(std::string(act.season) + " " + language);
-    const fs::path staged = KAV_RESOURCES_DIR;
-    if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "no staged game data";
+    if (!kavtest::stagedArt()) GTEST_SKIP() << "no staged game data";
     const fs::path launch = fs::current_path();
     {
         kavtest::OffscreenStage stage(683, 384, 1366, 768);
@@ -110,10 +110,7 @@ void pictureAct(const ActLevel& act, const std::string& language) {
         resetScreenSizeOfPoints();
         kavtest::ProgramFolder folder("acts", {.enter = true, .savesInside = true});
         ASSERT_TRUE(folder.ok());
-        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
-            if (entry.path().filename() != "pc")
-                fs::create_symlink(entry.path(), folder.root() / "Resources" / entry.path().filename());
-        FileUtils::getInstance()->purgeCachedEntries();
+        kavtest::linkStagedData(folder.root());
         // The types the start-up registers that a battle's satchel, summoners and chests build.
         Factory* factory = Factory::getInstance();
         factory->registerType<MenuItemCooldown>("menuitemcooldown");
@@ -129,11 +126,8 @@ void pictureAct(const ActLevel& act, const std::string& language) {
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage(language);
         Language::getInstance()->rebuildSearchPaths();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"title", "game", "gameother", "images", "towers", "units", "fx", "splash",
-                                  "tesla_lighting", "uniticons"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
+        kavtest::loadSheets({"title", "game", "gameother", "images", "towers", "units", "fx", "splash",
+                             "tesla_lighting", "uniticons"});
         mlTowersInfo* towers = mlTowersInfo::getInstance();
         towers->clear();
         towers->load();
@@ -204,15 +198,14 @@ void pictureAct(const ActLevel& act, const std::string& language) {
         MenuTower* upgrade = game->getUpgradeMenu();
         ASSERT_TRUE(upgrade && !upgrade->isHidden());
         stage.run(nullptr, 1, kStep);
-        fs::current_path(launch);
-        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase",
-                                              std::string("act_") + act.season + "_" + language, 8, 0.005));
-        fs::current_path(folder.root());
+        EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
+                                                  std::string("act_") + act.season + "_" + language, 8,
+                                                  0.005));
 
         scene->removeAllChildren();
         scene.reset();
         Director::getInstance()->purgeDirector();
-        images->reset();
+        ImageManager::getInstance()->reset();
         WaveGenerator::getInstance()->reset();
         WaveGenerator::getInstance()->setRunning(true);
         TutorialManager::getInstance()->reset();

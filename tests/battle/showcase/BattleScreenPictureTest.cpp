@@ -21,6 +21,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 
 using namespace cocos2d;
 
@@ -40,10 +41,7 @@ protected:
         Achievements::getInstance()->load();
         WaveGenerator::getInstance()->reset();
         // Every sheet the title loads, as it has when a battle opens.
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"title", "game", "gameother", "images", "towers", "units", "fx"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
+        kavtest::loadSheets({"title", "game", "gameother", "images", "towers", "units", "fx"});
         srand(7);
     }
 
@@ -60,18 +58,7 @@ protected:
     }
 
     // The language's own folder in front of the staged data, as the start-up orders them.
-    static void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
+    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
 private:
     std::vector<std::string> _searchPaths;

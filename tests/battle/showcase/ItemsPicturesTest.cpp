@@ -29,6 +29,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/MenuItemCooldown.h"
 
 using namespace cocos2d;
@@ -43,7 +44,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("items-pictures", {.enter = true, .savesInside = true}));
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
         // Screen anchors are measured anew on this view.
         resetScreenSizeOfPoints();
@@ -55,12 +56,10 @@ protected:
         // The game's items, once per run, whoever read the tables before.
         if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0))
             DataBase::getInstance()->onCreate();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"title", "game", "gameother", "images", "splash", "tesla_lighting",
-                                  "towers", "units", "fx", "uniticons"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        ASSERT_TRUE(images->getSpriteFrame("game::box/open.png")) << "the game's art is not staged";
+        kavtest::loadSheets({"title", "game", "gameother", "images", "splash", "tesla_lighting", "towers",
+                             "units", "fx", "uniticons"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("game::box/open.png"))
+            << "the game's art is not staged";
         ItemShop::initBonusItems();
         TutorialManager::getInstance()->reset();
     }
@@ -73,27 +72,14 @@ protected:
         WaveGenerator::getInstance()->reset();
         WaveGenerator::getInstance()->setRunning(true);
         ImageManager::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
+        kavtest::useProgramResources();
         Language::getInstance()->onCreate();
         resetScreenSizeOfPoints();
         ProgramTest::TearDown();
         ScoreCounter::getInstance()->reload();
     }
 
-    void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
+    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
     // The first level, its waves held so the picture does not depend on the creeps.
     GameLayer* openBattle() {
@@ -114,10 +100,7 @@ protected:
         stage->run(scene.get(), 1);
     }
 
-    void run(float seconds, float dt = kFrame) {
-        for (float t = 0; t + dt / 2 < seconds; t += dt)
-            stage->run(nullptr, 1, dt);
-    }
+    void run(float seconds, float dt = kFrame) { kavtest::runFor(*stage, seconds, dt); }
 
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<GameScene> battle;

@@ -23,6 +23,7 @@
 #include "framework/resources/Language.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramFolder.h"
+#include "framework/support/StagedGame.h"
 
 using namespace cocos2d;
 
@@ -51,8 +52,7 @@ void tap(GameLayer* game, const Vec2& mapPoint) {
 // Both menus in the language; the pictures are named with the suffix.
 void pictureMenus(const std::string& language, const std::string& suffix) {
     namespace fs = std::filesystem;
-    const fs::path staged = KAV_RESOURCES_DIR;
-    if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "no staged game data";
+    if (!kavtest::stagedArt()) GTEST_SKIP() << "no staged game data";
     const fs::path launch = fs::current_path();
     {
         kavtest::OffscreenStage stage(683, 384, 1366, 768);
@@ -60,20 +60,14 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         resetScreenSizeOfPoints();
         kavtest::ProgramFolder folder("menus", {.enter = true, .savesInside = true});
         ASSERT_TRUE(folder.ok());
-        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
-            if (entry.path().filename() != "pc")
-                fs::create_symlink(entry.path(), folder.root() / "Resources" / entry.path().filename());
-        FileUtils::getInstance()->purgeCachedEntries();
+        kavtest::linkStagedData(folder.root());
         mlUserData::unload();
         ScoreCounter::getInstance()->reload();
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage(language);
         // The language's own fonts (the Cyrillic pages) come first.
         Language::getInstance()->rebuildSearchPaths();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"game", "gameother", "images", "towers", "units", "fx", "splash"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
+        kavtest::loadSheets({"game", "gameother", "images", "towers", "units", "fx", "splash"});
         mlTowersInfo* towers = mlTowersInfo::getInstance();
         towers->clear();
         towers->load();
@@ -101,10 +95,8 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         ASSERT_TRUE(build->getConfirmItem() && build->getConfirmItem()->isVisible());
         ASSERT_TRUE(isRangeCircleShown());
         EXPECT_TRUE(build->getUnavailableItem("coil")->isVisible());  // excluded on the first level
-        fs::current_path(launch);
-        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "build_menu" + suffix, 8,
-                                              kMenuTolerance));
-        fs::current_path(folder.root());
+        EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
+                                                  "build_menu" + suffix, 8, kMenuTolerance));
 
         const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
         build->getConfirmItem()->activate();
@@ -117,15 +109,13 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         MenuTower* upgrade = game->getUpgradeMenu();
         ASSERT_TRUE(upgrade && !upgrade->isHidden());
         EXPECT_TRUE(upgrade->getItem("upgrade")->isVisible());
-        fs::current_path(launch);
-        EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "upgrade_menu" + suffix, 8,
-                                              kMenuTolerance));
-        fs::current_path(folder.root());
+        EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
+                                                  "upgrade_menu" + suffix, 8, kMenuTolerance));
 
         scene->removeAllChildren();
         scene.reset();
         Director::getInstance()->purgeDirector();
-        images->reset();
+        ImageManager::getInstance()->reset();
         mlTowersInfo::getInstance()->clear();
         mlUserData::unload();
         Language::getInstance()->setLanguage("en");

@@ -16,6 +16,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 
 using namespace cocos2d;
 
@@ -29,50 +30,28 @@ protected:
         launchDirectory = std::filesystem::current_path();
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("finalepictures", {.enter = true, .savesInside = true}));
         freshUserData();
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
-        useLanguage("en");
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        images->load("images/images.plist", "images");
-        ASSERT_TRUE(images->getSpriteFrame("images::ch/elder.png")) << "the game's art is not staged";
+        kavtest::useStagedLanguage("en");
+        kavtest::loadSheets({"images"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("images::ch/elder.png"))
+            << "the game's art is not staged";
     }
 
     void TearDown() override {
         TutorialManager::getInstance()->reset();
         scene.reset();
         stage.reset();
-        useLanguage("en");
+        kavtest::useStagedLanguage("en");
         ImageManager::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
+        kavtest::useProgramResources();
         ProgramTest::TearDown();
         TutorialManager::getInstance()->reset();
     }
 
-    void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
-
     // The last level's battle picture (its lower part) under the layers a tutorial pushes.
     void showField() {
-        Layer* field = Layer::create();
-        if (Sprite* map = Sprite::create("images/maps/map30.jpg")) {
-            map->setAnchorPoint(Vec2::ZERO);
-            map->setScale(1366.0f / map->getContentSize().width);
-            field->addChild(map);
-        }
-        scene = ::create<SmartScene>(IntrusivePtr<Layer>(field));
+        scene = kavtest::pictureScene("images/maps/map30.jpg");
         stage->run(scene.get(), 1);
     }
 
@@ -89,14 +68,8 @@ protected:
                                                                                                     : nullptr;
     }
 
-    // The frame against reference/; a differing frame is written under the test's own working directory,
-    // not the program folder that goes with the test.
     ::testing::AssertionResult matches(const std::string& name) const {
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(launchDirectory);
-        ::testing::AssertionResult result = kavtest::matchesReference(stage->view(), kArea, name);
-        std::filesystem::current_path(here);
-        return result;
+        return kavtest::matchesReferenceFrom(launchDirectory, stage->view(), kArea, name);
     }
 
     std::unique_ptr<kavtest::OffscreenStage> stage;
@@ -114,7 +87,7 @@ TEST_F(FinalePictures, TheChoiceAndBothEndingsInBothLanguages) {
     };
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
-        useLanguage(language);
+        kavtest::useStagedLanguage(language);
         for (const Screen& s : {Screen{"level_start_29", "story", 1}, Screen{"theend1", "end1", 4},
                                 Screen{"theend2", "end2", 4}}) {
             SCOPED_TRACE(s.picture);

@@ -28,6 +28,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/mlMenuItem.h"
 
@@ -39,21 +40,16 @@ namespace {
 class CampaignScreens : public kavtest::ProgramTest {
 protected:
     void SetUp() override {
-        staged = KAV_RESOURCES_DIR;
-        if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "the game's art is not staged";
+        staged = kavtest::stagedData();
+        if (!kavtest::stagedArt()) GTEST_SKIP() << "the game's art is not staged";
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("campaignscreens", {.enter = true, .savesInside = true}));
-        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
-            if (entry.path().filename() != "pc")
-                fs::create_symlink(entry.path(), root / "Resources" / entry.path().filename());
-        FileUtils::getInstance()->purgeCachedEntries();
+        kavtest::linkStagedData(root);
         captureLog();
         freshUserData();
         UserData::getInstance()->set<bool>("usetutorial", false);
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_TRUE(stage->view());
-        ImageManager::getInstance()->reset();
-        for (const char* sheet : {"images", "shop", "inv", "uniticons"})
-            ImageManager::getInstance()->load(std::string("images/") + sheet + ".plist", sheet);
+        kavtest::loadSheets({"images", "shop", "inv", "uniticons"});
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage("en");
         Factory* factory = Factory::getInstance();

@@ -24,6 +24,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 
 using namespace cocos2d;
@@ -35,20 +36,15 @@ protected:
     static constexpr int64_t kNow = 1'700'000'000;
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path staged = KAV_RESOURCES_DIR;
-        if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "the game's art is not staged";
+        if (!kavtest::stagedArt()) GTEST_SKIP() << "the game's art is not staged";
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("inventorypicture", {.enter = true, .savesInside = true}));
-        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
-            if (entry.path().filename() != "pc")
-                fs::create_symlink(entry.path(), root / "Resources" / entry.path().filename());
-        FileUtils::getInstance()->purgeCachedEntries();
+        kavtest::linkStagedData(root);
         captureLog();
         freshUserData();
         // The pictures are of the screen alone: no tutorial over it, whatever an earlier test loaded.
         UserData::getInstance()->set<bool>("usetutorial", false);
         setWallClock([] { return kNow; });
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_TRUE(stage->view());
         ImageManager::getInstance()->reset();
         Language::getInstance()->onCreate();

@@ -25,6 +25,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 
 using namespace cocos2d;
@@ -43,14 +44,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("mappictures", {.enter = true, .savesInside = true}));
         captureLog();
         freshUserData();
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
         useLanguage("en");
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"images", "inv", "shop"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        ASSERT_TRUE(images->getSpriteFrame("images::point.png")) << "the game's art is not staged";
+        kavtest::loadSheets({"images", "inv", "shop"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("images::point.png"))
+            << "the game's art is not staged";
         LevelParams::getInstance()->clear();
         LevelParams::getInstance()->load();
         // The quests' kinds, as the start-up registers them, so the quest scrolls do not depend on which
@@ -74,9 +73,7 @@ protected:
         scene.reset();
         stage.reset();
         ImageManager::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
+        kavtest::useProgramResources();
         Language::getInstance()->onCreate();
         xmlLoader::erase_macro("LOCALE");
         xmlLoader::erase_macro("LOCALE_DIR");
@@ -86,28 +83,11 @@ protected:
         counters->add(ScoreCounter::kGold, goldBefore - counters->get(ScoreCounter::kGold));
     }
 
-    // The frame against reference/; a differing frame is written under the test's own working directory,
-    // not the program folder that goes with the test.
     ::testing::AssertionResult matches(const std::string& name) const {
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(launchDirectory);
-        ::testing::AssertionResult result = kavtest::matchesReference(stage->view(), kArea, name);
-        std::filesystem::current_path(here);
-        return result;
+        return kavtest::matchesReferenceFrom(launchDirectory, stage->view(), kArea, name);
     }
 
-    void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
+    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
     static mlUserData& store() { return *UserData::getInstance(); }
 
@@ -125,10 +105,7 @@ protected:
     // Quarter-second frames: the flags' and dots' actions end as a player's frames end them.
     void settle(float seconds) { stage->run(nullptr, static_cast<int>(seconds * 4 + 0.5f), 0.25f); }
 
-    void run(float seconds) {
-        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
-            stage->run(nullptr, 1, kFrame);
-    }
+    void run(float seconds) { kavtest::runFor(*stage, seconds, kFrame); }
 
     template <typename T>
     T* topLayer() const {

@@ -18,6 +18,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
+#include "framework/support/StagedGame.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -37,15 +38,13 @@ protected:
     void SetUp() override {
         kavtest::PlayerServicesTest::SetUp();
         if (HasFatalFailure()) return;
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
         useLanguage("en");
         inapp::resetStore();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"images", "shop", "inv"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        ASSERT_TRUE(images->getSpriteFrame("shop::card.png")) << "the game's art is not staged";
+        kavtest::loadSheets({"images", "shop", "inv"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("shop::card.png"))
+            << "the game's art is not staged";
     }
 
     void TearDown() override {
@@ -54,27 +53,14 @@ protected:
         stage.reset();
         ImageManager::getInstance()->reset();
         inapp::resetStore();
-        FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
+        kavtest::useProgramResources();
         Language::getInstance()->onCreate();
         xmlLoader::erase_macro("LOCALE");
         xmlLoader::erase_macro("LOCALE_DIR");
         kavtest::PlayerServicesTest::TearDown();
     }
 
-    void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
+    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
     // A plain wooden screen under the layers that a test pushes.
     void showScreen() {
