@@ -4,6 +4,7 @@
 // (both in English and Russian), and a Murk's page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "battle/screen/TowerPlace.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/DataBase.h"
@@ -140,7 +142,15 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         TutorialManager* tutorials = TutorialManager::getInstance();
         auto current = [&] { return tutorials->getCurrent() ? tutorials->getCurrent()->getName() : ""; };
 
-        EXPECT_TRUE(tutorials->dispatch("level0_enter"));
+        // The first wave's horn comes up as in a real start, and with it "level0_enter".
+        WaveGenerator::getInstance()->setRunning(true);
+        Node* interface = layer->getChildByName("interface");
+        ASSERT_TRUE(interface);
+        for (int frame = 0; frame < 600 && !interface->getChildByName("waveicon"); ++frame)
+            run(kFrame);
+        Node* horn = interface->getChildByName("waveicon");
+        ASSERT_TRUE(horn);
+        EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());  // it waits for a tap
         EXPECT_EQ(current(), "t_build");
         EXPECT_GE(ScoreCounter::getInstance()->get(0), 320);
         run(0.5f, 0.1f);
@@ -148,6 +158,18 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
             kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
         EXPECT_TRUE(tutorials->dispatch("level_buildtower"));
         EXPECT_EQ(current(), "t_wave");
+        // Its arrow stands beside the horn, and points at it.
+        Node* arrow = tutorials->getCurrent()->getChildByName("arrow");
+        ASSERT_TRUE(arrow);
+        const Vec2 fromHorn = arrow->getParent()->convertToWorldSpace(arrow->getPosition()) -
+                              horn->getParent()->convertToWorldSpace(horn->getPosition());
+        EXPECT_NEAR(fromHorn.length(), 66, 10);
+        const float pointing = arrow->getRotation() * static_cast<float>(M_PI) / 180;
+        const Vec2 tip(-std::sin(pointing), -std::cos(pointing));  // the image points down, turned clockwise
+        EXPECT_LT(tip.dot(fromHorn.getNormalized()), -0.95f);
+        run(0.5f, 0.1f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_wave_") + language));
         // Its bubble, at full size, keeps clear of every pad and of the tower that rises on one.
         Node* bubble = tutorials->getCurrent()->getChildByName("bubble");
         Node* panel = bubble ? bubble->getChildByName("panel") : nullptr;
@@ -160,8 +182,12 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
             EXPECT_FALSE(box.intersectsRect(Rect(at.x - 60, at.y - 50, 120, 160))) << place->getName();
         }
         EXPECT_FALSE(layer->isInputAllowed());
-        EXPECT_TRUE(tutorials->dispatch("level0_startwave"));
+        // The tap on the horn closes the bubble and takes the horn away.
+        IntrusivePtr<WaveIcon> tapped(dynamic_cast<WaveIcon*>(horn));
+        ASSERT_TRUE(tapped);
+        tapped->onClick(nullptr);
         EXPECT_EQ(current(), "");
+        EXPECT_FALSE(interface->getChildByName("waveicon"));
         EXPECT_TRUE(tutorials->dispatch("level_startwave1"));
         EXPECT_EQ(current(), "t_box");
         EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());
