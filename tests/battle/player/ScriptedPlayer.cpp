@@ -463,6 +463,13 @@ bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {
 void ScriptedPlayer::watchRoutes(GameLayer* layer) {
     // A route is known to carry the Murk once a wave icon stands at its entrance or one walks it.
     const std::vector<Route>& routes = layer->getBoard().getRoutes();
+    if (_walked.empty()) {
+        // A thieves' shrine on a road says who will come by it.
+        for (const Route& route : routes)
+            _walked.push_back(std::any_of(route.main.begin(), route.main.end(), [](const RoutePoint& point) {
+                return point.message == kStealMessage;
+            }));
+    }
     _walked.resize(routes.size(), false);
     for (const IntrusivePtr<WaveIcon>& icon : layer->getWaveIcons()) {
         if (!icon->isVisible() || !icon->getParent()) continue;

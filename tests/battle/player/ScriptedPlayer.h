@@ -84,7 +84,7 @@ private:
         float worth = 0;  // damage per second added along the route, per copper
     };
     Choice choose(cocos2d::GameLayer* layer) const;
-    // Notes the routes the Murk come by, from the wave icons and the Murk on the map.
+    // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
     void watchRoutes(cocos2d::GameLayer* layer);
     // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet.
     std::vector<float> routeWeights() const;
