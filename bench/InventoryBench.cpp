@@ -22,7 +22,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/LogLines.h"
-#include "framework/support/ProgramFolder.h"
+#include "bench/support/BenchScreen.h"
 
 USING_NS_CC;
 
@@ -37,23 +37,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 class InventoryBenchScreen {
 public:
     InventoryBenchScreen() {
-        if (!folder.ok()) std::abort();
-        kavtest::silenceLog();
-        FileUtils* files = FileUtils::getInstance();
-        files->setSearchPaths({"Resources/", std::string(KAV_RESOURCES_DIR) + "/"});
-        files->purgeCachedEntries();
-        mlUserData::unload();
         setWallClock([] { return 1'700'000'000; });
-        view = GLViewImpl::createOffscreen("inventory", 1366, 768);
-        if (!view) std::abort();
-        view->retain();
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
         Factory* factory = Factory::getInstance();
         factory->registerType<InventoryGearList>("gearlist");
         factory->registerType<UnitMenu>("unitlist");
         factory->registerType<UnitDetails>("unitdetails");
-        Language::getInstance()->onCreate();
         GearsBase::getInstance()->reload();
         mlTowersInfo::getInstance()->clear();
         mlTowersInfo::getInstance()->load();
@@ -67,18 +55,10 @@ public:
     ~InventoryBenchScreen() {
         scene.reset();
         layer.reset();
-        Director* director = Director::getInstance();
-        director->purgeDirector();
-        director->setOpenGLView(nullptr);
-        view->end();
-        view->release();
-        Director::destroyInstance();
-        ImageManager::getInstance()->reset();
+        screen.closeView();
         setWallClock({});
         UserData::getInstance()->clear();
         InventoryGear::getInstance()->reload();
-        mlUserData::unload();
-        kavtest::stopLog();
     }
 
     void show() {
@@ -89,10 +69,7 @@ public:
         frames(30);
     }
 
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            Director::getInstance()->drawScene(kFrame);
-    }
+    static void frames(int count) { kavbench::BenchScreen::frames(count); }
 
     // A press on the first stack and a move sideways, where the grid cannot scroll: the gear is lifted.
     Vec2 startDrag() {
@@ -105,8 +82,7 @@ public:
         return from + Vec2(40, 0);
     }
 
-    kavtest::ProgramFolder folder{"inventory-bench", {.enter = true, .savesInside = true}};
-    GLViewImpl* view = nullptr;
+    kavbench::BenchScreen screen{"inventory", true};
     IntrusivePtr<InventoryLayer> layer;
     IntrusivePtr<SmartScene> scene;
 };

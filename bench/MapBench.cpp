@@ -14,7 +14,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/LogLines.h"
-#include "framework/support/ProgramFolder.h"
+#include "bench/support/BenchScreen.h"
 
 USING_NS_CC;
 
@@ -29,22 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class MapBenchScreen {
 public:
     MapBenchScreen() {
-        if (!folder.ok()) std::abort();
-        kavtest::silenceLog();
-        FileUtils* files = FileUtils::getInstance();
-        files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
-        files->purgeCachedEntries();
-        mlUserData::unload();
-        view = GLViewImpl::createOffscreen("map", 1366, 768);
-        if (!view) std::abort();
-        view->retain();
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
-        Language::getInstance()->onCreate();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"images", "inv", "shop"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
+        kavbench::BenchScreen::loadSheets({"images", "inv", "shop"});
         LevelParams::getInstance()->clear();
         LevelParams::getInstance()->load();
         // Halfway through the campaign: flags of every kind and roads walked and not yet walked.
@@ -57,17 +42,9 @@ public:
 
     ~MapBenchScreen() {
         scene.reset();
-        Director* director = Director::getInstance();
-        director->purgeDirector();
-        director->setOpenGLView(nullptr);
-        view->end();
-        view->release();
-        Director::destroyInstance();
-        ImageManager::getInstance()->reset();
+        screen.closeView();
         UserData::getInstance()->clear();
-        mlUserData::unload();
         FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        kavtest::stopLog();
     }
 
     MapLayer* show() {
@@ -80,13 +57,9 @@ public:
         return map;
     }
 
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            Director::getInstance()->drawScene(kFrame);
-    }
+    static void frames(int count) { kavbench::BenchScreen::frames(count); }
 
-    kavtest::ProgramFolder folder{"map-bench", {.enter = true, .savesInside = true}};
-    GLViewImpl* view = nullptr;
+    kavbench::BenchScreen screen{"map", false};
     IntrusivePtr<MapScene> scene;
 };
 

@@ -18,7 +18,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/LogLines.h"
-#include "framework/support/ProgramFolder.h"
+#include "bench/support/BenchScreen.h"
 
 USING_NS_CC;
 
@@ -33,42 +33,19 @@ constexpr float kFrame = 1.0f / 60.0f;
 class BattleBenchScreen {
 public:
     BattleBenchScreen() {
-        if (!folder.ok()) std::abort();
-        kavtest::silenceLog();
-        FileUtils* files = FileUtils::getInstance();
-        files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
-        files->purgeCachedEntries();
-        mlUserData::unload();
-        view = GLViewImpl::createOffscreen("battle", 1366, 768);
-        if (!view) std::abort();
-        view->retain();
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
-        Language::getInstance()->onCreate();
         ScoreCounter::getInstance()->reload();
         Collection::getInstance()->load();
         Achievements::getInstance()->clear();
         Achievements::getInstance()->load();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"title", "game", "gameother", "images", "towers", "units", "fx"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
+        kavbench::BenchScreen::loadSheets({"title", "game", "gameother", "images", "towers", "units", "fx"});
         srand(3);
     }
 
     ~BattleBenchScreen() {
-        Director* director = Director::getInstance();
-        director->purgeDirector();
-        director->setOpenGLView(nullptr);
-        view->end();
-        view->release();
-        Director::destroyInstance();
-        ImageManager::getInstance()->reset();
+        screen.closeView();
         WaveGenerator::getInstance()->reset();
         WaveGenerator::getInstance()->setRunning(true);
         Achievements::getInstance()->clear();
-        mlUserData::unload();
-        kavtest::stopLog();
     }
 
     // The battle goes and the textures only it held with it, so the next open reads its map image again.
@@ -92,8 +69,7 @@ public:
         director->drawScene(kFrame);
     }
 
-    kavtest::ProgramFolder folder{"battle-screen-bench", {.enter = true, .savesInside = true}};
-    GLViewImpl* view = nullptr;
+    kavbench::BenchScreen screen{"battle-screen", false};
 };
 
 void BM_BattleOpenToFirstFrame(benchmark::State& state) {

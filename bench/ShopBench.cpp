@@ -19,7 +19,7 @@
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/support/LogLines.h"
-#include "framework/support/ProgramFolder.h"
+#include "bench/support/BenchScreen.h"
 
 USING_NS_CC;
 
@@ -34,23 +34,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ShopBenchScreen {
 public:
     ShopBenchScreen() {
-        if (!folder.ok()) std::abort();
-        kavtest::silenceLog();
-        FileUtils* files = FileUtils::getInstance();
-        files->setSearchPaths({"Resources/", std::string(KAV_RESOURCES_DIR) + "/"});
-        files->purgeCachedEntries();
-        mlUserData::unload();
-        view = GLViewImpl::createOffscreen("shop", 1366, 768);
-        if (!view) std::abort();
-        view->retain();
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
-        Language::getInstance()->onCreate();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"images", "shop", "inv"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        if (!images->getSpriteFrame("shop::card.png")) std::abort();
+        kavbench::BenchScreen::loadSheets({"images", "shop", "inv"});
+        if (!ImageManager::getInstance()->getSpriteFrame("shop::card.png")) std::abort();
         inapp::resetStore();
         main = Layer::create();
         scene = create<SmartScene>(main);
@@ -61,23 +46,12 @@ public:
     ~ShopBenchScreen() {
         scene.reset();
         main.reset();
-        Director* director = Director::getInstance();
-        director->purgeDirector();
-        director->setOpenGLView(nullptr);
-        view->end();
-        view->release();
-        Director::destroyInstance();
-        ImageManager::getInstance()->reset();
+        screen.closeView();
         inapp::resetStore();
         UserData::getInstance()->clear();
-        mlUserData::unload();
-        kavtest::stopLog();
     }
 
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            Director::getInstance()->drawScene(kFrame);
-    }
+    static void frames(int count) { kavbench::BenchScreen::frames(count); }
 
     IntrusivePtr<ShopLayer> openShop(bool levels) {
         IntrusivePtr<ShopLayer> shop = create<ShopLayer>(false, levels, false);
@@ -86,8 +60,7 @@ public:
         return shop;
     }
 
-    kavtest::ProgramFolder folder{"shop-bench", {.enter = true, .savesInside = true}};
-    GLViewImpl* view = nullptr;
+    kavbench::BenchScreen screen{"shop", true};
     IntrusivePtr<Layer> main;
     IntrusivePtr<SmartScene> scene;
 };
