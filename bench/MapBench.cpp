@@ -1,5 +1,5 @@
-// The world map from the game's own description, picture and sheets at 1366 x 768, all 31 locations (30
-// and the bonus level) with their flags and roads: building the map scene, a frame of the still map as the
+// The world map from the game's own description, picture and sheets at 1366 x 768, all 31 locations and
+// the bonus level with their flags and roads: building the map scene, a frame of the still map as the
 // baseline, a frame while a finger pans it, and a frame after each wheel notch of zooming in and out.
 #include <benchmark/benchmark.h>
 
@@ -53,7 +53,7 @@ public:
         Director::getInstance()->runWithScene(scene);
         frames(300);  // the appearances and the dotting of the new road are over
         auto* map = dynamic_cast<MapLayer*>(scene->getMainLayer().get());
-        if (!map || map->getFlagsMenu()->getItems().size() != 31) std::abort();
+        if (!map || map->getFlagsMenu()->getItems().size() != 32) std::abort();
         return map;
     }
 
