@@ -11,6 +11,7 @@
 #include "base/InputInjection.h"
 #include "base/Scheduler.h"
 #include "desktop/GLView.h"
+#include "platform/FreedMemory.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCache.h"
 
@@ -203,7 +204,10 @@ void Director::setNextScene() {
         // Cleaned up only when it left the stack (replace, pop); a scene pushed over stays intact,
         // even when the push was followed by a replace in the same frame.
         bool stillStacked = std::find(_scenesStack.begin(), _scenesStack.end(), old) != _scenesStack.end();
-        if (!stillStacked) old->cleanup();
+        if (!stillStacked) {
+            old->cleanup();
+            _sceneLeft = true;
+        }
     }
     _runningScene = next;
     CC_SAFE_RELEASE(old);
@@ -277,7 +281,16 @@ void Director::drawScene(float dt) {
     if (_present) _present();
     ++_totalFrames;
     PoolManager::getInstance()->getCurrentPool()->clear();
+    if (_sceneLeft) releaseLeftScene();
     if (_openGLView) _openGLView->pollEvents();
+}
+
+void Director::releaseLeftScene() {
+    _sceneLeft = false;
+    // The pictures only the scene that went used (a map's backdrop, a splash) would stay decoded in the
+    // cache, and the allocator would keep the pages of everything the scene freed.
+    _textureCache->removeUnusedTextures();
+    platform::returnFreedMemory();
 }
 
 void Director::stopAnimation() {

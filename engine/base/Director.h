@@ -108,6 +108,8 @@ protected:
     ~Director() override;
 
     void setNextScene();
+    // Once the frame after a scene left the stack has drained the pool: what only it held goes.
+    void releaseLeftScene();
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -120,6 +122,7 @@ protected:
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
 
+    bool _sceneLeft = false;
     bool _purgeDirectorInNextLoop = false;
     bool _invalid = false;
     bool _paused = false;

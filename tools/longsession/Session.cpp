@@ -511,6 +511,9 @@ void Session::reportRow(const std::string& row, const std::string& where) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
     std::printf("%s\t%.0f\t%s\t%zu\t%s\n", row.c_str(), wall, Gauges::read().line().c_str(), _logCount,
                 where.c_str());
+    // Which textures hold the memory: the cache's list under every row on request.
+    if (std::getenv("KAV_SESSION_TEXTURES"))
+        std::printf("%s\n", Director::getInstance()->getTextureCache()->getCachedTextureInfo().c_str());
     std::fflush(stdout);
 }
 

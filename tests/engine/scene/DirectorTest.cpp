@@ -189,3 +189,34 @@ TEST_F(DirectorTest, PurgeReleasesScenesBeneathWithTheirPausedActions) {
     director->mainLoop();
     EXPECT_EQ(j, (Journal{"b.exit", "b.cleanup", "a.cleanup", "a.destroyed", "b.destroyed"}));
 }
+
+// A scene that leaves the stack takes the pictures only it used out of the texture cache by the end of
+// that frame; a scene pushed over keeps its own, and a texture held elsewhere stays whatever happens.
+TEST_F(DirectorTest, PicturesOnlyALeavingSceneUsedLeaveTheCacheWithIt) {
+    TextureCache* cache = director->getTextureCache();
+    const unsigned char pixel[4] = {1, 2, 3, 255};
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixel, 1, 1));
+    auto sceneWith = [&](const std::string& name) {
+        TracingScene* scene = TracingScene::create(name, &j);
+        scene->addChild(Sprite::createWithTexture(cache->addImage(&image, name + ".png")));
+        return scene;
+    };
+    Texture2D* kept = cache->addImage(&image, "kept.png");
+    kept->retain();
+
+    director->runWithScene(sceneWith("a"));
+    director->drawScene(0);
+    director->pushScene(sceneWith("b"));
+    director->drawScene(0);
+    EXPECT_NE(cache->getTextureForKey("a.png"), nullptr);  // beneath, still stacked
+    director->replaceScene(sceneWith("c"));
+    director->drawScene(0);
+    EXPECT_EQ(cache->getTextureForKey("b.png"), nullptr);
+    director->popScene();
+    director->drawScene(0);
+    EXPECT_EQ(cache->getTextureForKey("c.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("kept.png"), kept);
+    kept->release();
+}
