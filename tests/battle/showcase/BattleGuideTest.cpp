@@ -1,0 +1,194 @@
+// The field guide from the battle, on the shipped level 0 drawn headless at half size: the first tower
+// raised is written down and shows its new-unit icon, whose tap opens the tower's page; the HUD's guide
+// button then opens the guide with that tower's card lit, in English and Russian.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/data/Achievements.h"
+#include "app/data/Collection.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "battle/menus/MenuCreateTower.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/screen/UnitInfo.h"
+#include "battle/units/Unit.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "battle/waves/WaveGenerator.h"
+#include "engine/support/ImageTest.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/documents/mlUserData.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/scrolling/ScrollMenu.h"
+#include "framework/scrolling/Scroller.h"
+#include "framework/support/ProgramTest.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class BattleGuide : public kavtest::ProgramTest {
+protected:
+    // Coarse frames: what is judged here is where things end up, and each battle frame is dear.
+    static constexpr float kFrame = 0.1f;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("battleguide", {.enter = true, .savesInside = true}));
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        freshUserData();
+        UserData::getInstance()->set<bool>("usetutorial", false);
+        useLanguage("en");
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+        Achievements::getInstance()->clear();
+        Achievements::getInstance()->load();
+        WaveGenerator::getInstance()->reset();
+        TutorialManager::getInstance()->reset();
+        mlTowersInfo::getInstance()->clear();
+        mlTowersInfo::getInstance()->load();
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet :
+             {"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        ASSERT_TRUE(images->getSpriteFrame("game::hud/wiki.png")) << "the game's art is not staged";
+        srand(7);
+    }
+
+    void TearDown() override {
+        scene.reset();
+        stage.reset();
+        TutorialManager::getInstance()->reset();
+        ImageManager::getInstance()->reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        Achievements::getInstance()->clear();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        ProgramTest::TearDown();
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+    }
+
+    static void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths;
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
+    void run(float seconds) {
+        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
+            stage->run(nullptr, 1, kFrame);
+    }
+
+    Layer* topLayer() const {
+        if (!scene || scene->getGroups().size() < 2) return nullptr;
+        return scene->getGroups().back().back().get();
+    }
+    std::string topName() const { return topLayer() ? topLayer()->getName() : std::string("(none)"); }
+
+    void tap(Node* node) {
+        const Vec2 point = node->getParent()->convertToWorldSpace(node->getPosition());
+        InputInjection::touchBegan(7, point);
+        InputInjection::touchEnded(7, point);
+        stage->run(nullptr, 1, kFrame);
+    }
+
+    static void tapMap(GameLayer* game, const Vec2& mapPoint) {
+        const Vec2 at = game->getScroller()->convertToWorldSpace(mapPoint);
+        IntrusivePtr<Touch> touch = ::make<Touch>();
+        touch->setTouchInfo(1, at.x, at.y);
+        game->onTouchesBegan({touch.get()}, nullptr);
+        game->onTouchesEnded({touch.get()}, nullptr);
+    }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<GameScene> scene;
+
+private:
+    std::vector<std::string> _searchPaths;
+};
+
+}  // namespace
+
+TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        UserData::getInstance()->set("createdunits", "pebbling");
+        UserData::getInstance()->set<bool>("showunitinfo_bolter", false);
+        stage.reset();
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_NE(stage->view(), nullptr);
+        scene = ::create<GameScene>(0, 0);
+        ASSERT_TRUE(scene);
+        stage->run(scene.get(), 1);
+        GameLayer* layer = GameLayer::current;
+        ASSERT_TRUE(layer);
+
+        // The first Bolt Thrower, raised through the build bar: written down, and its icon opens its page.
+        WaveGenerator::getInstance()->setRunning(false);
+        layer->setInputAllowed(true);
+        run(0.5f);
+        tapMap(layer, Vec2(470, 461));
+        run(0.5f);
+        MenuCreateTower* build = layer->getBuildMenu();
+        ASSERT_TRUE(build && !build->isHidden());
+        ASSERT_TRUE(build->getItem("bolter"));
+        build->getItem("bolter")->activate();
+        if (build->getConfirmItem() && build->getConfirmItem()->isVisible())
+            build->getConfirmItem()->activate();
+        ASSERT_TRUE(layer->getBoard().findUnitByName("bolter"));
+        EXPECT_EQ(UserData::getInstance()->get("createdunits"), "pebbling,bolter");
+        auto* icon = dynamic_cast<UnitInfo*>(layer->getInterface()->getChildByName("unitinfo"));
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->getPagePath(), "ini/unitinfo/bolter.xml");
+        run(1.2f);
+        icon->getCallback("showinfo")(icon);
+        EXPECT_EQ(topName(), "unitinfo_bolter");
+        topLayer()->removeFromParent();
+        // Back on the battle, the icon shrinks away.
+        run(0.5f);
+        EXPECT_FALSE(layer->getInterface()->getChildByName("unitinfo"));
+
+        // The HUD's button, once the first wave's entrance has been shown and the menu answers.
+        auto* button = dynamic_cast<MenuItem*>(getNodeByPath(layer, "interface/menu/wiki"));
+        ASSERT_TRUE(button);
+        layer->getMenu()->setEnabled(true);
+        tap(button);
+        Layer* guide = topLayer();
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->getName(), "wiki_units");
+        auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
+        ASSERT_TRUE(cards);
+        for (const char* met : {"pebbling", "bolter"})
+            EXPECT_TRUE(cards->getItemByName(met) && cards->getItemByName(met)->isEnabled()) << met;
+        for (const char* unknown : {"reedhound", "mortar"})
+            EXPECT_FALSE(cards->getItemByName(unknown) && cards->getItemByName(unknown)->isEnabled())
+                << unknown;
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",
+                                              std::string("wiki_battle_") + language));
+        // A card opens the page over the guide, through the game layer.
+        tap(cards->getItemByName("bolter"));
+        EXPECT_EQ(topName(), "unitinfo_bolter");
+        scene.reset();
+        stage->run(Scene::create(), 1);
+    }
+}

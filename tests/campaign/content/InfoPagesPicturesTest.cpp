@@ -1,0 +1,312 @@
+// The pages that tell the player what a tower, a gear or a Murk is, as the game ships them: every tower's
+// and every gear kind's page drawn headless at half size in English and Russian and compared with the
+// pictures in reference/, the field guide opened by the map's button with a few units met, and the taps
+// that reach the pages: a card of the guide, the inventory's "info" button with a tower or a gear chosen,
+// and a gear won on the result screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/LevelParams.h"
+#include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
+#include "app/gear/GearsBase.h"
+#include "app/gear/InventoryGear.h"
+#include "battle/menus/VictoryMenu.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "campaign/inventory/InventoryGearList.h"
+#include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/UnitDetails.h"
+#include "campaign/inventory/UnitMenu.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
+#include "campaign/quests/QuestManager.h"
+#include "campaign/quests/QuestTask.h"
+#include "engine/support/ImageTest.h"
+#include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/Factory.h"
+#include "framework/foundations/NodeUtils.h"
+#include "framework/loader/LayerExt.h"
+#include "framework/loader/xmlLoader.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
+#include "framework/scrolling/ScrollMenu.h"
+#include "framework/support/ProgramTest.h"
+#include "framework/widgets/mlMenuItem.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kArea = "../campaign/content";
+const char* const kTowers[] = {"bolter", "mortar", "coil", "prism", "brazier", "rime"};
+const char* const kGears[] = {"power", "rate", "radius", "crit", "critvalue"};
+
+class InfoPages : public kavtest::ProgramTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        launchDirectory = std::filesystem::current_path();
+        if (!std::filesystem::is_directory(std::filesystem::path(KAV_RESOURCES_DIR) / "images"))
+            GTEST_SKIP() << "the game's art is not staged";
+        goldBefore = ScoreCounter::getInstance()->get(ScoreCounter::kGold);
+        ASSERT_NO_FATAL_FAILURE(openProgramFolder("infopages", {.enter = true, .savesInside = true}));
+        captureLog();
+        freshUserData();
+        UserData::getInstance()->set<bool>("usetutorial", false);
+        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        ASSERT_NE(stage->view(), nullptr);
+        useLanguage("en");
+        ImageManager* images = ImageManager::getInstance();
+        images->reset();
+        for (const char* sheet : {"images", "inv", "shop", "uniticons"})
+            images->load(std::string("images/") + sheet + ".plist", sheet);
+        ASSERT_TRUE(images->getSpriteFrame("uniticons::bolter.png")) << "the game's art is not staged";
+        Factory* factory = Factory::getInstance();
+        factory->registerType<InventoryGearList>("gearlist");
+        factory->registerType<UnitMenu>("unitlist");
+        factory->registerType<UnitDetails>("unitdetails");
+        // The quests' kinds, as the start-up registers them, for the map's quest scrolls.
+        factory->registerType<QuestTaskEquipment>("equipment");
+        factory->registerType<QuestTaskTowerUpgrade>("towerupgrade");
+        factory->registerType<QuestTaskLumberjack>("lumberjack");
+        factory->registerType<QuestTaskGear>("gear");
+        factory->registerType<QuestTaskComliteLevels>("complitelevels");
+        factory->registerType<QuestAward>("award");
+        factory->registerType<QuestAwardGear>("awardgear");
+        LevelParams::getInstance()->clear();
+        LevelParams::getInstance()->load();
+        GearsBase::getInstance()->reload();
+        mlTowersInfo::getInstance()->clear();
+        mlTowersInfo::getInstance()->load();
+        InventoryGear::getInstance()->reload();
+        QuestManager::getInstance()->reset();
+        TutorialManager::getInstance()->reset();
+        // The counters live as long as the process: the starting grant, whatever other tests did.
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, 300 - counters->get(ScoreCounter::kGold));
+    }
+
+    void TearDown() override {
+        scene.reset();
+        stage.reset();
+        ImageManager::getInstance()->reset();
+        FileUtils::getInstance()->setSearchPaths({"Resources/"});
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        xmlLoader::erase_macro("LOCALE");
+        xmlLoader::erase_macro("LOCALE_DIR");
+        ProgramTest::TearDown();
+        mlUserData::unload();
+        UserData::getInstance()->clear();
+        InventoryGear::getInstance()->reload();
+        QuestManager::getInstance()->reset();
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, goldBefore - counters->get(ScoreCounter::kGold));
+    }
+
+    ::testing::AssertionResult matches(const std::string& name) const {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(launchDirectory);
+        ::testing::AssertionResult result = kavtest::matchesReference(stage->view(), kArea, name);
+        std::filesystem::current_path(here);
+        return result;
+    }
+
+    void useLanguage(const std::string& code) {
+        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
+        std::vector<std::string> paths;
+        if (code != "en") paths.push_back(staged + code + "/");
+        paths.push_back(staged);
+        FileUtils::getInstance()->setSearchPaths(paths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
+        Language::getInstance()->onCreate();
+        Language::getInstance()->setLanguage(code);
+    }
+
+    // Coarse frames by default: the pictures judge where the windows' actions end.
+    void run(float seconds, float step = 0.1f) {
+        for (float t = 0; t + step / 2 < seconds; t += step)
+            stage->run(nullptr, 1, step);
+    }
+
+    // A plain scene under the page, as any screen that opens it.
+    void showEmptyScene() {
+        scene = ::create<SmartScene>(IntrusivePtr<Layer>(Layer::create()));
+        stage->run(scene.get(), 1);
+    }
+
+    Layer* topLayer() const {
+        if (!scene || scene->getGroups().size() < 2) return nullptr;
+        return scene->getGroups().back().back().get();
+    }
+    void closeTop() {
+        if (Layer* layer = topLayer()) layer->removeFromParent();
+        run(0.1f);
+    }
+    std::string topName() const { return topLayer() ? topLayer()->getName() : std::string("(none)"); }
+
+    void tap(Node* node) {
+        const Vec2 point = node->getParent()->convertToWorldSpace(node->getPosition());
+        InputInjection::touchBegan(7, point);
+        InputInjection::touchEnded(7, point);
+        stage->run(nullptr, 1, kFrame);
+    }
+
+    static std::string textOf(Node* page, const char* path) {
+        auto* label = dynamic_cast<Label*>(getNodeByPath(page, path));
+        return label ? label->getString() : std::string("(no label ") + path + ")";
+    }
+
+    std::unique_ptr<kavtest::OffscreenStage> stage;
+    IntrusivePtr<SmartScene> scene;
+    std::filesystem::path launchDirectory;
+    int goldBefore = 0;
+};
+
+}  // namespace
+
+// Every tower of the tower table and every gear kind of the gear tables has a page, in both languages,
+// whose texts are translated and whose close button closes it.
+TEST_F(InfoPages, EveryTowerAndGearPageInEnglishAndRussian) {
+    struct Page {
+        std::string file;
+        std::string picture;
+    };
+    std::vector<Page> pages;
+    for (const std::string& tower : mlTowersInfo::getInstance()->getTowerNames())
+        pages.push_back({"ini/unitinfo/" + tower + ".xml", "towerinfo_" + tower});
+    ASSERT_EQ(pages.size(), std::size(kTowers));
+    for (const char* gear : kGears)
+        pages.push_back(
+            {std::string("ini/unitinfo/levelaward_") + gear + ".xml", std::string("gearinfo_") + gear});
+    pages.push_back({"ini/unitinfo/levelaward_empty.xml", "gearinfo_empty"});
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.file);
+            showEmptyScene();
+            IntrusivePtr<Layer> layer = xmlLoader::load_node<Layer>(page.file);
+            ASSERT_TRUE(layer);
+            scene->pushLayer(layer, true);
+            run(0.5f);
+            for (const char* path : {"window/caption", "window/name", "window/desc"}) {
+                const std::string text = textOf(layer, path);
+                EXPECT_EQ(text.find('_'), std::string::npos) << path << " shows the id " << text;
+            }
+            EXPECT_TRUE(matches(page.picture + "_" + language));
+            auto* close = dynamic_cast<MenuItem*>(getNodeByPath(layer, "window/menu/ok"));
+            ASSERT_TRUE(close);
+            tap(close);
+            run(0.1f);
+            EXPECT_EQ(topLayer(), nullptr);
+            scene.reset();
+        }
+    }
+}
+
+// The map's guide button opens the guide; the cards of the units met show them and open their pages, the
+// others are dark and do nothing.
+TEST_F(InfoPages, TheGuideFromTheMapsButton) {
+    UserData::getInstance()->set("createdunits", "pebbling,reedhound,gnatkite,bolter,mortar");
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        scene = ::create<MapScene>();
+        ASSERT_TRUE(scene);
+        stage->run(scene.get(), 1);
+        auto* map = dynamic_cast<MapLayer*>(scene->getMainLayer().get());
+        ASSERT_TRUE(map);
+        if (map->getQuestsMenu()) map->getQuestsMenu()->setVisible(false);
+        run(2.0f, 0.25f);
+        auto* button = dynamic_cast<MenuItem*>(getNodeByPath(map, "menu/wiki"));
+        ASSERT_TRUE(button);
+        tap(button);
+        Layer* guide = topLayer();
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->getName(), "wiki_units");
+        run(0.5f);
+        EXPECT_TRUE(matches(std::string("wiki_map_") + language));
+
+        auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
+        ASSERT_TRUE(cards);
+        EXPECT_EQ(cards->getItems().size(), 18u);
+        for (const char* unknown : {"clayback", "prism"}) {
+            auto* card = dynamic_cast<MenuItem*>(cards->getItemByName(unknown));
+            ASSERT_TRUE(card) << unknown;
+            EXPECT_FALSE(card->isEnabled()) << unknown;
+            tap(card);
+            EXPECT_EQ(topLayer(), guide) << unknown;
+        }
+        for (const char* met : {"gnatkite", "mortar"}) {
+            auto* card = dynamic_cast<MenuItem*>(cards->getItemByName(met));
+            ASSERT_TRUE(card) << met;
+            EXPECT_TRUE(card->isEnabled()) << met;
+            tap(card);
+            EXPECT_EQ(topName(), std::string("unitinfo_") + met);
+            closeTop();
+            EXPECT_EQ(topLayer(), guide);
+        }
+        // The macros of the units met are gone once the guide is built.
+        EXPECT_EQ(xmlLoader::macros.count("pebbling_enabled"), 0u);
+        scene.reset();
+    }
+}
+
+// The inventory's "info" button shows the chosen tower's page, or the chosen gear's.
+TEST_F(InfoPages, TheInventorysInfoButtonShowsTheTowerOrTheGear) {
+    InventoryGear::getInstance()->addGear("crit", 2);
+    IntrusivePtr<InventoryLayer> inventory = create<InventoryLayer>(InventoryLayer::kLayoutPath);
+    ASSERT_TRUE(inventory);
+    scene = ::create<SmartScene>(IntrusivePtr<Layer>(inventory));
+    stage->run(scene.get(), 10);
+    auto* info = dynamic_cast<MenuItem*>(getNodeByPath(inventory, "unitdetails/menu/info"));
+    ASSERT_TRUE(info);
+    for (const char* tower : kTowers) {
+        inventory->onUnitSelected(tower);
+        ASSERT_TRUE(info->isVisible());
+        tap(info);
+        EXPECT_EQ(topName(), std::string("unitinfo_") + tower);
+        closeTop();
+    }
+    ASSERT_FALSE(InventoryGear::getInstance()->getGears().empty());
+    inventory->onGearSelected(InventoryGear::getInstance()->getGears().front(), 1);
+    tap(info);
+    EXPECT_EQ(topName(), "levelaward_crit");
+}
+
+// The gears won on a result screen open their pages; the first screen ever gives a Mainspring first.
+TEST_F(InfoPages, AGearWonOnTheResultScreenOpensItsPage) {
+    for (const bool victory : {true, false}) {
+        SCOPED_TRACE(victory ? "victory" : "defeat");
+        UserData::getInstance()->set<int>("VictoryMenu_generateAward", 0);
+        showEmptyScene();
+        IntrusivePtr<VictoryMenu> result = ::create<VictoryMenu>(victory, 45, 3);
+        ASSERT_TRUE(result);
+        scene->addChild(result);
+        run(1.0f);
+        const char* expected[] = {"levelaward_rate", "levelaward_radius", "levelaward_radius"};
+        for (int i = 1; i <= 3; ++i) {
+            auto* slot =
+                dynamic_cast<MenuItem*>(getNodeByPath(result, "window/awards/award" + std::to_string(i)));
+            ASSERT_TRUE(slot) << i;
+            ASSERT_TRUE(slot->isVisible()) << i;
+            tap(slot);
+            EXPECT_EQ(topName(), expected[i - 1]);
+            closeTop();
+        }
+        // A slot beyond the awards shown has the empty page.
+        result->showAwardInfo(nullptr, 5);
+        EXPECT_EQ(topName(), "levelaward_empty");
+        scene.reset();
+    }
+}
