@@ -19,6 +19,7 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/TowerPlace.h"
+#include "battle/screen/UnitInfo.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
@@ -414,6 +415,7 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
 
 void ScriptedPlayer::act(GameLayer* layer, PlayReport& report, Strategy strategy) {
     if (closeWindow()) return;
+    if (readNewUnitIcon(layer)) return;
     if (tapWaveIcon(layer)) return;
     if (strategy == Strategy::Idle) return;
     if (!layer->isInputAllowed()) return;
@@ -448,6 +450,22 @@ bool ScriptedPlayer::closeWindow() {
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
     frames(kMenuFrames);
     return true;
+}
+
+bool ScriptedPlayer::readNewUnitIcon(GameLayer* layer) {
+    // A new unit's icon is read as it settles in its slot, as a player clears it off the map's edge; its
+    // page is closed by the next look.
+    Node* interface = layer->getInterface();
+    if (!interface || !layer->isInputAllowed()) return false;
+    for (Node* child : interface->getChildren()) {
+        auto* icon = dynamic_cast<UnitInfo*>(child);
+        if (!icon || !icon->isVisible() || !icon->isEnabled() || icon->getNumberOfRunningActions() > 0)
+            continue;
+        tapScreen(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+        frames(2);
+        return true;
+    }
+    return false;
 }
 
 bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {

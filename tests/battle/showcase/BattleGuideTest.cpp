@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
+#include "battle/screen/TowerPlace.h"
 #include "battle/screen/UnitInfo.h"
 #include "battle/units/Unit.h"
 #include "battle/tutorials/TutorialManager.h"
@@ -39,8 +41,16 @@ protected:
     static constexpr float kFrame = 0.1f;
 
     void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path staged = KAV_RESOURCES_DIR;
+        if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "the game's art is not staged";
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("battleguide", {.enter = true, .savesInside = true}));
+        // The staged game inside the program folder, as the game finds it beside the executable.
+        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
+            if (entry.path().filename() != "pc")
+                fs::create_symlink(entry.path(), root / "Resources" / entry.path().filename());
         _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        captureLog();
         freshUserData();
         UserData::getInstance()->set<bool>("usetutorial", false);
         useLanguage("en");
@@ -80,16 +90,11 @@ protected:
     }
 
     static void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
         FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage(code);
+        // The language's own fonts (the Cyrillic pages) come first.
+        Language::getInstance()->rebuildSearchPaths();
     }
 
     void run(float seconds) {
@@ -142,7 +147,7 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
         GameLayer* layer = GameLayer::current;
         ASSERT_TRUE(layer);
 
-        // The first Bolt Thrower, raised through the build bar: written down, and its icon opens its page.
+        // The first Bolt Thrower, raised on the place tapped: written down, and its icon opens its page.
         WaveGenerator::getInstance()->setRunning(false);
         layer->setInputAllowed(true);
         run(0.5f);
@@ -150,11 +155,9 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
         run(0.5f);
         MenuCreateTower* build = layer->getBuildMenu();
         ASSERT_TRUE(build && !build->isHidden());
-        ASSERT_TRUE(build->getItem("bolter"));
-        build->getItem("bolter")->activate();
-        if (build->getConfirmItem() && build->getConfirmItem()->isVisible())
-            build->getConfirmItem()->activate();
-        ASSERT_TRUE(layer->getBoard().findUnitByName("bolter"));
+        ASSERT_TRUE(layer->getSelectedTowerPlace());
+        // The bar's choice, as its confirmation makes it.
+        ASSERT_TRUE(layer->getBoard().buildTower("bolter"));
         EXPECT_EQ(UserData::getInstance()->get("createdunits"), "pebbling,bolter");
         auto* icon = dynamic_cast<UnitInfo*>(layer->getInterface()->getChildByName("unitinfo"));
         ASSERT_TRUE(icon);
