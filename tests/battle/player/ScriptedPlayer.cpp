@@ -165,6 +165,8 @@ void collectButtons(Node* node, const GameLayer* layer, std::vector<Rect>& butto
     if (!node->isVisible() || node == layer->getScroller() || node == layer->getBuildMenu() ||
         node == layer->getUpgradeMenu())
         return;
+    // A disabled menu lets taps through (a new unit's icon shrinking away after its tap).
+    if (auto* menu = dynamic_cast<Menu*>(node); menu && !menu->isEnabled()) return;
     if (dynamic_cast<MenuItem*>(node) && node->getParent()) {
         const Rect box = node->getBoundingBox();
         const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
@@ -415,7 +417,7 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
 
 void ScriptedPlayer::act(GameLayer* layer, PlayReport& report, Strategy strategy) {
     if (closeWindow()) return;
-    if (readNewUnitIcon(layer)) return;
+    readNewUnitIcons(layer);
     if (tapWaveIcon(layer)) return;
     if (strategy == Strategy::Idle) return;
     if (!layer->isInputAllowed()) return;
@@ -452,20 +454,30 @@ bool ScriptedPlayer::closeWindow() {
     return true;
 }
 
-bool ScriptedPlayer::readNewUnitIcon(GameLayer* layer) {
-    // A new unit's icon is read as it settles in its slot, as a player clears it off the map's edge; its
-    // page is closed by the next look.
+void ScriptedPlayer::readNewUnitIcons(GameLayer* layer) {
+    // A new unit's icon is read as soon as it has popped up where the unit came in, and its page closed
+    // at once, as a player taps what appears and reads while the battle waits; left to glide over the map,
+    // the icon would take the taps meant for the places beneath it.
     Node* interface = layer->getInterface();
-    if (!interface || !layer->isInputAllowed()) return false;
-    for (Node* child : interface->getChildren()) {
-        auto* icon = dynamic_cast<UnitInfo*>(child);
-        if (!icon || !icon->isVisible() || !icon->isEnabled() || icon->getNumberOfRunningActions() > 0)
-            continue;
+    if (!interface || !layer->isInputAllowed()) return;
+    std::vector<IntrusivePtr<UnitInfo>> icons;
+    for (Node* child : interface->getChildren())
+        if (auto* icon = dynamic_cast<UnitInfo*>(child);
+            icon && icon->isVisible() && icon->isEnabled() && icon->getScale() >= 1)
+            icons.emplace_back(icon);
+    for (const IntrusivePtr<UnitInfo>& icon : icons) {
+        if (!icon->getParent()) continue;
         tapScreen(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-        frames(2);
-        return true;
+        frames(1);
+        // The page goes by its own close button, which leaves at once; the battle waits meanwhile.
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        if (!scene || scene->getGroups().size() < 2) continue;
+        if (MenuItem* close = firstShownItem(scene->getGroups().back().back().get())) {
+            tapScreen(close->getParent()->convertToWorldSpace(close->getPosition()));
+            frames(1);
+        }
+        if (scene->getGroups().size() >= 2) closeWindow();
     }
-    return false;
 }
 
 bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {

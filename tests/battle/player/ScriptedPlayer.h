@@ -75,7 +75,7 @@ private:
     void act(cocos2d::GameLayer* layer, PlayReport& report, Strategy strategy);
     bool closeWindow();
     bool tapWaveIcon(cocos2d::GameLayer* layer);
-    bool readNewUnitIcon(cocos2d::GameLayer* layer);
+    void readNewUnitIcons(cocos2d::GameLayer* layer);
     // One thing to spend the money on: a tower on a free place or a tower's next level.
     struct Choice {
         const cocos2d::TowerPlace* place = nullptr;
