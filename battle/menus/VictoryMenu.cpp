@@ -24,6 +24,9 @@ NS_CC_BEGIN
 namespace {
 
 const char* const kScreensKey = "VictoryMenu_generateAward";
+// The award slots "award1".."award3" of the result screens, and the gear name of a slot left empty.
+constexpr int kSlots = 3;
+const char* const kEmptySlot = "empty";
 
 int fuelCost() {
     GameLayer* layer = GameLayer::current;
@@ -51,7 +54,7 @@ bool VictoryMenu::init(bool victory, int score, int stars) {
     generateAward(stars);
     giveAwards();
     NodeExt::load("ini/gamescene", file);
-    for (int i = 1; i <= stars; ++i) {
+    for (int i = 1; i <= kSlots; ++i) {
         xmlLoader::erase_macro("gear" + std::to_string(i));
         xmlLoader::erase_macro("level" + std::to_string(i));
         xmlLoader::erase_macro("gearvisible" + std::to_string(i));
@@ -88,7 +91,7 @@ bool VictoryMenu::init(bool victory, int score, int stars) {
 }
 
 ccMenuCallback VictoryMenu::getCallback(const std::string& description) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kSlots; ++i)
         if (description == "info" + std::to_string(i + 1))
             return [this, i](Ref* sender) { showAwardInfo(sender, i); };
     return NodeExt::getCallback(description);
@@ -114,10 +117,15 @@ void VictoryMenu::generateAward(int stars) {
             if (!name.empty() && level > 0) _pendingAwards.push_back({name, static_cast<int>(level)});
         }
     }
-    for (int i = 1; i <= stars && i <= static_cast<int>(_pendingAwards.size()); ++i) {
-        const Award& award = _pendingAwards[static_cast<size_t>(i - 1)];
-        xmlLoader::set_macro("gear" + std::to_string(i), award.name);
-        xmlLoader::set_macro("level" + std::to_string(i), std::to_string(award.level));
+    // Every gear handed out shows in its slot (the first screen's three whatever the stars); a slot without
+    // one shows bare, the "empty" gear, and its tap opens the empty page. Left unset, the slot's picture
+    // would be asked for by the macro's own name.
+    for (int i = 1; i <= kSlots; ++i) {
+        const bool filled = i <= static_cast<int>(_pendingAwards.size());
+        const Award* award = filled ? &_pendingAwards[static_cast<size_t>(i - 1)] : nullptr;
+        xmlLoader::set_macro("gear" + std::to_string(i), award ? award->name : std::string(kEmptySlot));
+        xmlLoader::set_macro("level" + std::to_string(i),
+                             award ? std::to_string(award->level) : std::string());
         xmlLoader::set_macro("gearvisible" + std::to_string(i), "yes");
     }
     _shownAwards = _pendingAwards;
@@ -233,7 +241,7 @@ void VictoryMenu::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
 void VictoryMenu::showAwardInfo(Ref*, int index) {
     const std::string name = index >= 0 && index < static_cast<int>(_shownAwards.size())
                                  ? _shownAwards[static_cast<size_t>(index)].name
-                                 : std::string("empty");
+                                 : std::string(kEmptySlot);
     IntrusivePtr<Layer> layer = xmlLoader::load_node<Layer>("ini/unitinfo/levelaward_" + name + ".xml");
     auto* scene = dynamic_cast<SmartScene*>(getScene());
     if (scene && layer) scene->pushLayer(layer, true);

@@ -20,7 +20,9 @@
 #include "battle/waves/WaveInfo.h"
 #include "campaign/quests/QuestAward.h"
 #include "framework/foundations/Factory.h"
+#include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
+#include "framework/resources/ImageManager.h"
 #include "framework/resources/AudioEngine.h"
 
 using namespace cocos2d;
@@ -322,6 +324,62 @@ TEST_F(LevelFlow, ResultAwardsFollowTheScreensAndCountWhatIsHandedOut) {
         EXPECT_TRUE(full->tryLeave());
         EXPECT_TRUE(full->getPendingAwards().empty());
         EXPECT_EQ(user->get<int>("QuestTaskGearFindpower3", 0), counted + 1);
+    }
+}
+
+TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
+    ImageManager::getInstance()->load("images/images.plist", "images");
+    ImageManager::getInstance()->load("images/inv.plist", "inv");
+    ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("inv::gear/empty.png"));
+    InventoryGear::getInstance()->capacity = 100;
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    struct Case {
+        int screensBefore;
+        bool victory;
+        int stars;
+        std::vector<std::string> slots;  // the gear of each slot, "empty" where none was won
+    };
+    const Case cases[] = {
+        {0, false, 0, {"rate", "radius", "radius"}},  // the first screen hands out three whatever the stars
+        {1, true, 1, {"power", "empty", "empty"}},
+        {1, true, 2, {"power", "rate", "empty"}},
+        {5, false, 0, {"empty", "empty", "empty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.screensBefore << (c.victory ? " victory " : " defeat ") << c.stars);
+        UserData::getInstance()->set<int>("VictoryMenu_generateAward", c.screensBefore);
+        logLines.clear();
+        IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(c.victory, 10, c.stars);
+        ASSERT_TRUE(menu);
+        scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
+        // No slot asks for a picture by a macro's own name, and no macro outlives the screen's file.
+        EXPECT_FALSE(logged("gear/gear"));
+        EXPECT_EQ(xmlLoader::expand_macros("##gear3##|##gearvisible1##"), "gear3|gearvisible1");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i + 1);
+            const std::string slot = "window/awards/award" + std::to_string(i + 1);
+            auto* item = getNodeByPath<MenuItem>(menu.get(), slot);
+            ASSERT_TRUE(item);
+            EXPECT_TRUE(item->isVisible());
+            auto* gear = getNodeByPath<Sprite>(menu.get(), slot + "/gear");
+            ASSERT_TRUE(gear);
+            SpriteFrame* frame =
+                ImageManager::getInstance()->getSpriteFrame("inv::gear/" + c.slots[i] + ".png");
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(gear->getTexture(), frame->getTexture());
+            EXPECT_EQ(gear->getTextureRect(), frame->getRect());
+            auto* level = getNodeByPath<Label>(menu.get(), slot + "/level");
+            ASSERT_TRUE(level);
+            EXPECT_EQ(level->getString().empty(), c.slots[i] == "empty");
+            // The slot's tap opens its gear's page, or the empty one.
+            menu->getCallback("info" + std::to_string(i + 1))(item);
+            Layer* page = scene->getGroups().back().back().get();
+            EXPECT_EQ(page->getName(), "levelaward_" + c.slots[i]);
+            page->removeFromParent();
+        }
+        menu->removeFromParent();
     }
 }
 
