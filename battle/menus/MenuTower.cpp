@@ -106,10 +106,7 @@ void MenuTower::setUnit(IntrusivePtr<Unit> tower) {
     setLabelText(costLabel(_sell), std::to_string(mlTowersInfo::getInstance()->getSellPrice(name, level)));
     placeUpgradeItems();
 
-    const Size map = GameLayer::current ? GameLayer::current->getMapSize() : Size(1024, 768);
-    const Vec2 at = _unit->getPosition();
-    setPosition(std::clamp(at.x, 150.0f, std::max(150.0f, map.width - 150)),
-                std::clamp(at.y, 125.0f, std::max(125.0f, map.height - 150)));
+    setPosition(keptOnScreen(_unit->getPosition()));
 
     const int shown = std::min(level, _unit->getMaxLevel());
     const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(name);
@@ -118,6 +115,37 @@ void MenuTower::setUnit(IntrusivePtr<Unit> tower) {
     setLabelText(_descRange, std::to_string(info ? ratingAt(info->rangeRating, shown - 1) : 0));
     setLabelText(_descSpeed, std::to_string(info ? ratingAt(info->speedRating, shown - 1) : 0));
     setLabelText(_descText, mlTowersInfo::getInstance()->getDescription(name));
+}
+
+Vec2 MenuTower::keptOnScreen(const Vec2& at) const {
+    // The items' extent around the menu's origin at rest; the raise button stands high above the tower.
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool any = false;
+    for (mlMenuItem* item : {_upgrade.get(), _upgradeUnavailable.get(), _lock.get(), _sell.get()}) {
+        if (!item) continue;
+        const Size size = item->getContentSize();
+        const Vec2 from = item->getPosition() -
+                          Vec2(item->getAnchorPoint().x * size.width, item->getAnchorPoint().y * size.height);
+        left = any ? std::min(left, from.x) : from.x;
+        bottom = any ? std::min(bottom, from.y) : from.y;
+        right = any ? std::max(right, from.x + size.width) : from.x + size.width;
+        top = any ? std::max(top, from.y + size.height) : from.y + size.height;
+        any = true;
+    }
+    const Node* parent = getParent();
+    if (!any || !parent) return at;
+
+    // In screen space, where the menu keeps its size however far the map is zoomed (see update).
+    const float margin = 8;
+    const Size screen = Director::getInstance()->getVisibleSize();
+    auto keep = [](float value, float lowest, float highest) {
+        // A screen smaller than the menu keeps its lower edge, where the tower stands.
+        return highest < lowest ? lowest : std::clamp(value, lowest, highest);
+    };
+    const Vec2 world = parent->convertToWorldSpace(at);
+    const Vec2 kept(keep(world.x, margin - left, screen.width - margin - right),
+                    keep(world.y, margin - bottom, screen.height - margin - top));
+    return kept == world ? at : parent->convertToNodeSpace(kept);
 }
 
 void MenuTower::placeUpgradeItems() {
@@ -228,7 +256,8 @@ void MenuTower::update(float) {
 
     if (!_description) return;
     const float x = std::fabs(_description->getPositionX());
-    if (getPositionX() > Director::getInstance()->getVisibleSize().width * 0.5f) {
+    const float onScreen = getParent() ? getParent()->convertToWorldSpace(getPosition()).x : getPositionX();
+    if (onScreen > Director::getInstance()->getVisibleSize().width * 0.5f) {
         _description->setAnchorPoint(Vec2(1, 0.5f));
         _description->setPositionX(-x);
     } else {

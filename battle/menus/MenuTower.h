@@ -43,6 +43,8 @@ public:
 
 private:
     void placeUpgradeItems();
+    // Where the menu stands for a tower at `at`: as close to it as keeps every item inside the screen.
+    Vec2 keptOnScreen(const Vec2& at) const;
     void hideConfirmation();
     void stopListening();
 

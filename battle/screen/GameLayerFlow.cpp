@@ -165,7 +165,10 @@ void GameLayer::showScoresAward(int scores, Vec2 worldPoint) {
     IntrusivePtr<Node> award = xmlLoader::load_node("ini/gamescene/gearforwave.xml");
     xmlLoader::erase_macro("scores");
     xmlLoader::erase_macro("position");
-    if (award && _interface) _interface->addChild(award);
+    if (!award || !_interface) return;
+    _interface->addChild(award);
+    // Its "oncreate" rises, fades and removes it; nothing else starts it.
+    if (auto* ext = dynamic_cast<NodeExt*>(award.get())) ext->runEvent("oncreate");
 }
 
 void GameLayer::onWaveStarted(WaveInfo& wave) {

@@ -2,6 +2,8 @@
 // sale hidden on the first level, the range and a description lacking items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../support/TowerFixture.h"
 #include "battle/board/RouteGeometry.h"
 #include "battle/menus/MenuTower.h"
@@ -53,16 +55,34 @@ protected:
 
 }  // namespace
 
-TEST_F(TowerMenu, CostsAndTheClampedPlace) {
+TEST_F(TowerMenu, CostsAndAPlaceThatKeepsEveryItemOnScreen) {
     ASSERT_NO_FATAL_FAILURE(start(2));
-    struct Case {
-        Vec2 tower, menu;
-    };
-    const Case cases[] = {{{300, 200}, {300, 200}}, {{10, 10}, {150, 125}}, {{1000, 760}, {874, 618}}};
-    for (const Case& c : cases) {
-        tower->setPosition(c.tower);
-        menu->setUnit(tower);
-        EXPECT_EQ(menu->getPosition(), c.menu) << c.tower.x << "," << c.tower.y;
+    const Size screen = Director::getInstance()->getVisibleSize();
+    // A tower in the open keeps the menu on itself; one at an edge or a corner moves it just inside.
+    const Vec2 towers[] = {{300, 200}, {10, 10}, {1000, 760}, {620, screen.height - 20}};
+    for (const Vec2& at : towers) {
+        tower->setPosition(at);
+        open();
+        menu->update(0);  // the menu's size on the zoomed map
+        for (const char* name : {"upgrade", "upgrade_un", "sell"})
+            item(name)->setScale(1);  // the end of the items' pop
+        float nearest = screen.width;
+        for (const char* name : {"upgrade", "upgrade_un", "sell"}) {
+            mlMenuItem* shown = item(name);
+            const Vec2 low = shown->convertToWorldSpace(Vec2::ZERO);
+            const Vec2 high = shown->convertToWorldSpace(
+                Vec2(shown->getContentSize().width, shown->getContentSize().height));
+            EXPECT_GE(low.x, 0) << name << " for a tower at " << at.x << "," << at.y;
+            EXPECT_GE(low.y, 0) << name << " for a tower at " << at.x << "," << at.y;
+            EXPECT_LE(high.x, screen.width) << name << " for a tower at " << at.x << "," << at.y;
+            EXPECT_LE(high.y, screen.height) << name << " for a tower at " << at.x << "," << at.y;
+            nearest = std::min({nearest, low.x, low.y, screen.width - high.x, screen.height - high.y});
+        }
+        if (at == Vec2(300, 200))
+            EXPECT_EQ(menu->getPosition(), at);
+        else
+            EXPECT_NEAR(nearest, 8, 0.5f) << "moved no farther than needed: " << at.x << "," << at.y;
+        menu->hide();
     }
     EXPECT_EQ(costOf(item("upgrade")), "80");
     EXPECT_EQ(costOf(item("upgrade_un")), "80");

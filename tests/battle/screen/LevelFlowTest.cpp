@@ -170,6 +170,9 @@ TEST_F(LevelFlow, FirstIconOpensInputAfterASecondAndAnEarlyTapPaysForTheTimeLeft
     layer->startWaveFromIcon(nullptr, 7.5f, 30.0f);
     EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold + 22);
     EXPECT_NE(layer->getInterface()->getChildByName("gearforwave"), nullptr);
+    frames(90);
+    EXPECT_EQ(layer->getInterface()->getChildByName("gearforwave"), nullptr)
+        << "the award rises, fades and goes";
     // A completed ring pays nothing.
     layer->startWaveFromIcon(nullptr, 30.0f, 30.0f);
     EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold + 22);
