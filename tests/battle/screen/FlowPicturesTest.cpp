@@ -1,7 +1,7 @@
 // The level flow's screens as the player sees them, drawn headless at half size from the staged game
 // data and compared with the pictures in reference/: a wave icon with its ring filling beside a chest
-// dropped on the road, the three-star victory screen with its gears, and the pause window with the
-// music off, in English and Russian.
+// dropped on the road, the three-star victory screen with its gears, a one-star one with its gear and two
+// bare slots, and the pause window with the music off, in English and Russian.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,6 +106,21 @@ TEST_F(FlowPictures, TheThreeStarVictoryScreen) {
         stage->run(nullptr, 90);
         EXPECT_TRUE(menu->getChildByName("star3")->isVisible());
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("victory3_") + language));
+    }
+}
+
+TEST_F(FlowPictures, AOneStarVictoryWithItsGearAndTwoBareSlots) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        // The second screen ever: one gear a star.
+        UserData::getInstance()->set<int>("VictoryMenu_generateAward", 1);
+        showField();
+        IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(true, 12, 1);
+        ASSERT_TRUE(menu);
+        scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
+        stage->run(nullptr, 90);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("victory1_") + language));
     }
 }
 
