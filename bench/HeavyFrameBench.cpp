@@ -3,10 +3,11 @@
 // bolts and hit splashes on the field, updated and drawn with the game's sheets on the software
 // renderer at 1366 x 768. BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions
 // and particles, then drawing); BM_HeavyBattleDrawOnly draws exactly the same scene without updating
-// it and BM_HeavyBattleUpdateOnly updates it without drawing. Each reports what the field held over
-// the last second of its set-up: the creeps and towers, the mean bullets and effects, and the fewest
-// bullets and effects together in any frame ("least_shots"). 60 frames per second leave 16.7 ms a frame.
-// KAV_HEAVY_FRAME_PNG=path saves the scene's frame after the set-up.
+// it, beside the same drawing on one thread and all through SDL (the same pixels, byte for byte);
+// BM_HeavyBattleUpdateOnly updates it without drawing. "threads" is how many draw the frame's bands. Each
+// reports what the field held over the last second of its set-up: the creeps and towers, the mean bullets and
+// effects, and the fewest bullets and effects together in any frame ("least_shots"). 60 frames per second
+// leave 16.7 ms a frame. KAV_HEAVY_FRAME_PNG=path saves the scene's frame after the set-up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -243,6 +244,10 @@ public:
     Steady steady;
 };
 
+SDLRenderBackend* backendOf(Renderer* renderer) {
+    return dynamic_cast<SDLRenderBackend*>(renderer->getBackend());
+}
+
 void BM_HeavyBattleFrame(benchmark::State& state) {
     HeavyBattle battle;
     if (!battle.ready) {
@@ -253,6 +258,8 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
     for (auto _ : state)
         director->drawScene(kFrame);
     battle.report(state);
+    if (SDLRenderBackend* backend = backendOf(director->getRenderer()))
+        state.counters["threads"] = backend->getDrawThreads();
 }
 BENCHMARK(BM_HeavyBattleFrame)->Unit(benchmark::kMillisecond);
 
@@ -268,8 +275,33 @@ void BM_HeavyBattleDrawOnly(benchmark::State& state) {
         renderer->render();
     }
     battle.report(state);
+    if (SDLRenderBackend* backend = backendOf(renderer))
+        state.counters["threads"] = backend->getDrawThreads();
 }
 BENCHMARK(BM_HeavyBattleDrawOnly)->Unit(benchmark::kMillisecond);
+
+// The same drawing on the calling thread alone: the frame not cut into bands (same pixels).
+void BM_HeavyBattleDrawOnlyOneThread(benchmark::State& state) {
+    HeavyBattle battle;
+    if (!battle.ready) {
+        state.SkipWithError("the heavy battle could not be set up");
+        return;
+    }
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    SDLRenderBackend* backend = backendOf(renderer);
+    if (!backend) {
+        state.SkipWithError("no SDL back end");
+        return;
+    }
+    backend->setDrawThreads(1);
+    for (auto _ : state) {
+        battle.scene->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+    }
+    backend->setDrawThreads(0);
+    battle.report(state);
+}
+BENCHMARK(BM_HeavyBattleDrawOnlyOneThread)->Unit(benchmark::kMillisecond);
 
 // The baseline of the drawing: the same scene with every triangle and blit handed to SDL's software
 // renderer, as before the back end drew those itself (the pictures are the same, byte for byte).
@@ -280,7 +312,7 @@ void BM_HeavyBattleDrawOnlyAllSDL(benchmark::State& state) {
         return;
     }
     Renderer* renderer = Director::getInstance()->getRenderer();
-    auto* backend = dynamic_cast<SDLRenderBackend*>(renderer->getBackend());
+    SDLRenderBackend* backend = backendOf(renderer);
     if (!backend) {
         state.SkipWithError("no SDL back end");
         return;

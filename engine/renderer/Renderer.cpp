@@ -32,7 +32,7 @@ void Renderer::render() {
                 if (_backend) _backend->drawTriangles(*static_cast<TrianglesCommand*>(cmd));
                 break;
             case RenderCommand::Type::CUSTOM: {
-                if (_backend) _backend->flush();
+                if (_backend) _backend->finish();
                 auto* custom = static_cast<CustomCommand*>(cmd);
                 if (custom->func) custom->func();
                 break;

@@ -86,6 +86,8 @@ public:
     virtual void drawTriangles(const TrianglesCommand& command) = 0;
     // Issues whatever is batched; called before a custom command runs and at the end of the frame.
     virtual void flush() {}
+    // Issues everything and finishes drawing it into the frame; called before a custom command runs.
+    virtual void finish() { flush(); }
     virtual void endFrame() {}
     // Draw calls issued since beginFrame.
     virtual int drawCalls() const { return 0; }

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "base/Console.h"
 #include "desktop/GLView.h"
+#include "renderer/BandWorkers.h"
+#include "renderer/SoftwareCopies.h"
 #include "renderer/SoftwareTriangles.h"
 #include "renderer/Texture2D.h"
 #include "renderer/ccGLStateCallbacks.h"
@@ -26,6 +30,20 @@ std::vector<SDLRenderBackend*>& liveBackends() {
     static std::vector<SDLRenderBackend*> all;
     return all;
 }
+// One crew for every back end: made on first need, again only when another size is asked for.
+BandWorkers& drawWorkers(int bands) {
+    static std::unique_ptr<BandWorkers> workers;
+    if (!workers || workers->bands() != bands) workers = std::make_unique<BandWorkers>(bands);
+    return *workers;
+}
+
+int defaultDrawThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
+}
+
+// Below this many pixels, waking the crew costs more than it saves.
+constexpr int64_t kAreaWorthBands = 40000;
 }  // namespace
 
 namespace {
@@ -102,6 +120,8 @@ SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _rend
     }
     _vertices.reserve(4096);
     _indices.reserve(6144);
+    _ownDraws.reserve(4096);
+    _drawThreads = defaultDrawThreads();
     s_current = this;
     liveBackends().push_back(this);
     Texture2D::setDestroyListener(&SDLRenderBackend::onTextureDestroyed);
@@ -130,6 +150,8 @@ void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
 }
 
 void SDLRenderBackend::forget(const Texture2D* texture) {
+    // Kept draws may read its texels: they are drawn before it goes.
+    settleOwnPixels();
     if (_batchTexture == texture) {
         // Destroyed while batched (it cannot be drawn any more): drop the batch.
         _vertices.clear();
@@ -150,6 +172,7 @@ void SDLRenderBackend::destroyGpu(GpuTexture& gpu) {
 }
 
 void SDLRenderBackend::releaseTextures() {
+    settleOwnPixels();
     for (auto& kv : _textures)
         destroyGpu(kv.second);
     _textures.clear();
@@ -353,6 +376,8 @@ void SDLRenderBackend::flush() {
                 _batchTexture = nullptr;
                 return;
             }
+            settleOwnPixels();
+            _sdlPending = true;
             const auto* v = _vertices.data();
             int rc = SDL_RenderGeometryRaw(_renderer, sdlTexture, &v->x, sizeof(V2F_C4B_T2F),
                                            reinterpret_cast<const SDL_Color*>(&v->color), sizeof(V2F_C4B_T2F),
@@ -365,6 +390,8 @@ void SDLRenderBackend::flush() {
             }
             ++_drawCalls;
         } else {
+            settleOwnPixels();
+            _sdlPending = true;
             drawTiled(*gpu, _batchTexture->getPixelsWide(), _batchTexture->getPixelsHigh());
         }
     }
@@ -374,7 +401,7 @@ void SDLRenderBackend::flush() {
 }
 
 void SDLRenderBackend::setSoftwareFrame(SDL_Surface* frame) {
-    flush();
+    finish();
     _frame = frame && frame->format && frame->format->format == SDL_PIXELFORMAT_RGBA32 ? frame : nullptr;
 }
 
@@ -411,44 +438,62 @@ bool SDLRenderBackend::sdlBlitsPair(size_t first, size_t second) const {
     return true;
 }
 
-// The pair as SDL's blit of an upright, unmirrored, untinted texture rectangle at its own size: its
-// texel rectangle and whole-pixel corner, as SDL truncates them. False for anything else (scaled,
-// mirrored, tinted or faded blits stay with SDL).
-bool SDLRenderBackend::plainBlitOf(size_t first, size_t second, int& sx, int& sy, int& w, int& h, int& dx,
-                                   int& dy) const {
+// The pair as SDL's software renderer turns it into a copy: the corners it takes for top-left and
+// bottom-right, the texel and pixel rectangles it truncates them to, and the colour it modulates by.
+// False where SDL would not copy the pair, or would copy it mirrored (left to SDL).
+bool SDLRenderBackend::copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target,
+                              Color4B& colour) const {
     const int* p = &_indices[first];
-    const int* q = &_indices[second];
-    if (q[1] != p[2] || q[2] != p[1]) return false;
-    const V2F_C4B_T2F &a = _vertices[p[0]], &b = _vertices[p[1]], &c = _vertices[p[2]], &d = _vertices[q[0]];
-    for (const V2F_C4B_T2F* v : {&a, &b, &c, &d})
-        if (v->color.r != 255 || v->color.g != 255 || v->color.b != 255 || v->color.a != 255) return false;
-    // a bottom-left, b bottom-right, c top-left, d top-right, in window pixels (y down).
-    if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x || !(b.x > a.x) || !(a.y > c.y)) return false;
-    if (a.u != c.u || b.u != d.u || a.v != b.v || c.v != d.v || !(b.u > a.u) || !(a.v > c.v)) return false;
-    const float texW = static_cast<float>(_batchTexture->getPixelsWide());
-    const float texH = static_cast<float>(_batchTexture->getPixelsHigh());
-    const float u0 = a.u * texW, u1 = b.u * texW, v0 = c.v * texH, v1 = a.v * texH;
-    if (u0 != std::floor(u0) || u1 != std::floor(u1) || v0 != std::floor(v0) || v1 != std::floor(v1))
-        return false;
-    if (b.x - a.x != u1 - u0 || a.y - c.y != v1 - v0) return false;
-    sx = static_cast<int>(u0), sy = static_cast<int>(v0);
-    w = static_cast<int>(u1 - u0), h = static_cast<int>(v1 - v0);
-    dx = static_cast<int>(a.x), dy = static_cast<int>(c.y);
+    const int* k = &_indices[second];
+    const V2F_C4B_T2F* v = _vertices.data();
+    const float x0 = v[k[0]].x, y0 = v[k[0]].y, x1 = v[k[1]].x, y1 = v[k[1]].y, x2 = v[k[2]].x,
+                y2 = v[k[2]].y;
+    int a, b;
+    if (x0 <= x1 && y0 <= y1)
+        a = x0 <= x2 && y0 <= y2 ? k[0] : k[2];
+    else
+        a = x1 <= x2 && y1 <= y2 ? k[1] : k[2];
+    if (x0 >= x1 && y0 >= y1)
+        b = x0 >= x2 && y0 >= y2 ? k[0] : k[2];
+    else
+        b = x1 >= x2 && y1 >= y2 ? k[1] : k[2];
+    const int c = k[0] != a && k[0] != b ? k[0] : k[1] != a && k[1] != b ? k[1] : k[2];
+    const int c2 = p[0] != a && p[0] != b ? p[0] : p[1] != a && p[1] != b ? p[1] : p[2];
+    const V2F_C4B_T2F &A = v[a], &B = v[b];
+    for (int third : {c, c2}) {
+        const V2F_C4B_T2F& C = v[third];
+        if (!((A.x == C.x && B.y == C.y) || (A.y == C.y && B.x == C.x))) return false;
+    }
+    for (int corner : {b, c, c2})
+        if (std::memcmp(&v[corner].color, &A.color, sizeof(Color4B)) != 0) return false;
+    const int texW = _batchTexture->getPixelsWide(), texH = _batchTexture->getPixelsHigh();
+    source.x = static_cast<int>(A.u * texW);
+    source.y = static_cast<int>(A.v * texH);
+    source.w = static_cast<int>(B.u * texW - source.x);
+    source.h = static_cast<int>(B.v * texH - source.y);
+    if (source.w <= 0 || source.h <= 0) return false;
+    target.x = static_cast<int>(A.x);
+    target.y = static_cast<int>(A.y);
+    target.w = static_cast<int>(B.x - A.x);
+    target.h = static_cast<int>(B.y - A.y);
+    colour = A.color;
     return true;
 }
 
 // Walks the batch's triangles as SDL's software renderer does (two neighbours that share an edge may
-// make one rectangle), hands SDL the rectangles it blits, in runs, and draws the other triangles
-// here, into the frame, in the same order.
+// make one rectangle, copied), hands SDL what only it can draw, in runs, and keeps the rest to be
+// drawn here, into the frame, in the same order.
 void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     const V2F_C4B_T2F* v = _vertices.data();
     size_t runStart = 0, runEnd = 0;  // a run of indices for SDL
     auto sendRun = [&] {
         if (runEnd > runStart) {
+            settleOwnPixels();
             SDL_RenderGeometryRaw(
                 _renderer, texture, &v->x, sizeof(V2F_C4B_T2F), reinterpret_cast<const SDL_Color*>(&v->color),
                 sizeof(V2F_C4B_T2F), &v->u, sizeof(V2F_C4B_T2F), static_cast<int>(_vertices.size()),
                 _indices.data() + runStart, static_cast<int>(runEnd - runStart), sizeof(int));
+            _sdlPending = true;
         }
         runStart = runEnd = 0;
     };
@@ -459,27 +504,35 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
         }
         runEnd = first + count;
     };
-    SoftwareFrame frame;
-    frame.pixels = static_cast<unsigned char*>(_frame->pixels);
-    frame.width = _frame->w, frame.height = _frame->h, frame.pitch = _frame->pitch;
-    frame.clipX = _clipSet ? _clipX : 0, frame.clipY = _clipSet ? _clipY : 0;
-    frame.clipW = _clipSet ? _clipW : _frame->w, frame.clipH = _clipSet ? _clipH : _frame->h;
+    SoftwareFrame frame = ownFrame();
     SoftwareTexture source;
     source.pixels = _batchTexture->getPixels().data();
     source.width = _batchTexture->getPixelsWide(), source.height = _batchTexture->getPixelsHigh();
-    bool sdlPending = false;  // SDL may hold drawing not yet done in the frame
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    const bool linear = scaleMode != SDL_ScaleModeNearest;
+    // What SDL was handed before must be in the frame before anything is drawn here.
+    auto beforeOwn = [&] {
+        sendRun();
+        if (_sdlPending) {
+            SDL_RenderFlush(_renderer);
+            _sdlPending = false;
+        }
+    };
     auto drawOwn = [&](size_t first) {
         const V2F_C4B_T2F &a = v[_indices[first]], &b = v[_indices[first + 1]], &c = v[_indices[first + 2]];
-        if (runEnd > runStart) sendRun(), sdlPending = true;
-        if (sdlPending) {
-            SDL_RenderFlush(_renderer);
-            sdlPending = false;
-        }
-        if (!blendTexturedTriangle(frame, source, a, b, c)) {
+        if (!canBlendTexturedTriangle(source, a, b, c)) {
             addToRun(first, 3);
-            sendRun();
-            sdlPending = true;
+            return;
         }
+        beforeOwn();
+        OwnDraw& draw = _ownDraws.emplace_back();
+        draw.copy = false;
+        draw.frame = frame;
+        draw.texture = source;
+        draw.corners[0] = a, draw.corners[1] = b, draw.corners[2] = c;
+        _ownArea +=
+            static_cast<int64_t>(std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2);
     };
     auto shareEdge = [&](size_t first, size_t second) {
         int shared = 0;
@@ -495,19 +548,20 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     size_t prev = SIZE_MAX;
     for (size_t t = 0; t < end; t += 3) {
         if (prev != SIZE_MAX && shareEdge(prev, t) && sdlBlitsPair(prev, t)) {
-            int sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
-            if (plainBlitOf(prev, t, sx, sy, w, h, dx, dy)) {
-                if (runEnd > runStart) sendRun(), sdlPending = true;
-                if (sdlPending) {
-                    SDL_RenderFlush(_renderer);
-                    sdlPending = false;
-                }
-                blendPlainRect(frame, source, sx, sy, w, h, dx, dy);
-                prev = SIZE_MAX;
-                continue;
+            SoftwareRect from, to;
+            Color4B colour;
+            if (copyOf(prev, t, from, to, colour) && canBlendTextureCopy(frame, source, from, to)) {
+                beforeOwn();
+                OwnDraw& draw = _ownDraws.emplace_back();
+                draw.copy = true;
+                draw.frame = frame;
+                draw.texture = source;
+                draw.source = from, draw.target = to, draw.colour = colour, draw.linear = linear;
+                _ownArea += static_cast<int64_t>(to.w) * to.h;
+            } else {
+                if (runEnd != prev) sendRun(), runStart = prev;
+                runEnd = t + 3;
             }
-            if (runEnd != prev) sendRun(), runStart = prev;
-            runEnd = t + 3;
             prev = SIZE_MAX;
             continue;
         }
@@ -517,6 +571,56 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     if (prev != SIZE_MAX) drawOwn(prev);
     sendRun();
     ++_drawCalls;  // one batch, however it was split
+}
+
+SoftwareFrame SDLRenderBackend::ownFrame() const {
+    SoftwareFrame frame;
+    frame.pixels = static_cast<unsigned char*>(_frame->pixels);
+    frame.width = _frame->w, frame.height = _frame->h, frame.pitch = _frame->pitch;
+    frame.clipX = _clipSet ? _clipX : 0, frame.clipY = _clipSet ? _clipY : 0;
+    frame.clipW = _clipSet ? _clipW : _frame->w, frame.clipH = _clipSet ? _clipH : _frame->h;
+    return frame;
+}
+
+void SDLRenderBackend::setDrawThreads(int threads) {
+    settleOwnPixels();
+    _drawThreads = threads > 0 ? std::min(threads, 16) : defaultDrawThreads();
+}
+
+// Draws what was kept, in order. With a crew, the frame is cut into bands of rows, one a thread, and
+// each band replays every draw clipped to itself: every pixel still meets the draws in their order,
+// and a draw clipped to a band gives those rows exactly as drawn whole.
+void SDLRenderBackend::settleOwnPixels() {
+    if (_ownDraws.empty()) return;
+    const int bands = _frame && _ownArea >= kAreaWorthBands ? std::min(_drawThreads, _frame->h) : 1;
+    const int height = _frame ? _frame->h : 0;
+    auto replay = [&](int band) {
+        const int rowFrom = static_cast<int>(static_cast<int64_t>(height) * band / bands);
+        const int rowTo = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands);
+        for (const OwnDraw& draw : _ownDraws) {
+            if (draw.copy) {
+                blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
+                                 rowFrom, rowTo);
+                continue;
+            }
+            SoftwareFrame frame = draw.frame;
+            const int y0 = std::max(frame.clipY, rowFrom), y1 = std::min(frame.clipY + frame.clipH, rowTo);
+            if (y1 <= y0) continue;
+            frame.clipY = y0, frame.clipH = y1 - y0;
+            blendTexturedTriangle(frame, draw.texture, draw.corners[0], draw.corners[1], draw.corners[2]);
+        }
+    };
+    if (bands <= 1)
+        replay(0);
+    else
+        drawWorkers(bands).run(replay);
+    _ownDraws.clear();
+    _ownArea = 0;
+}
+
+void SDLRenderBackend::finish() {
+    flush();
+    settleOwnPixels();
 }
 
 void SDLRenderBackend::drawTiled(const GpuTexture& gpu, int texW, int texH) {
@@ -565,7 +669,7 @@ void SDLRenderBackend::drawTiled(const GpuTexture& gpu, int texW, int texH) {
 }
 
 void SDLRenderBackend::endFrame() {
-    flush();
+    finish();
 }
 
 NS_CC_END

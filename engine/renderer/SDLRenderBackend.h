@@ -9,6 +9,8 @@
 
 #include "base/ccTypes.h"
 #include "renderer/Renderer.h"
+#include "renderer/SoftwareCopies.h"
+#include "renderer/SoftwareTriangles.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -28,6 +30,7 @@ public:
     void drawTriangles(const TrianglesCommand& command) override;
     void flush() override;
     void endFrame() override;
+    void finish() override;
     int drawCalls() const override { return _drawCalls; }
 
     void setClearColor(const Color4B& color) { _clearColor = color; }
@@ -47,6 +50,9 @@ public:
     // On by default when there is a software frame; off hands everything to SDL.
     void setOwnPixels(bool enabled) { _ownPixels = enabled; }
     bool hasOwnPixels() const { return _ownPixels; }
+    // The threads that draw the frame's own pixels, each a band of rows (0: one a core, up to 8).
+    void setDrawThreads(int threads);
+    int getDrawThreads() const { return _drawThreads; }
 
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
@@ -69,9 +75,23 @@ private:
     void drawTiled(const GpuTexture& gpu, int texW, int texH);
     void splitTransposedTriangles(size_t firstIndex);
     void drawBatchWithOwnPixels(SDL_Texture* texture);
+    SoftwareFrame ownFrame() const;
+    void settleOwnPixels();
     bool sdlBlitsPair(size_t first, size_t second) const;
-    bool plainBlitOf(size_t first, size_t second, int& sx, int& sy, int& w, int& h, int& dx, int& dy) const;
+    bool copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target,
+                Color4B& colour) const;
     static void onTextureDestroyed(const Texture2D* texture);
+
+    // A triangle or a copy kept to be drawn into the frame, with the clip it met.
+    struct OwnDraw {
+        bool copy = false;
+        bool linear = false;
+        SoftwareFrame frame;
+        SoftwareTexture texture;
+        V2F_C4B_T2F corners[3];
+        SoftwareRect source, target;
+        Color4B colour;
+    };
 
     SDL_Renderer* _renderer;
     GLView* _view;
@@ -91,6 +111,10 @@ private:
     int _clipX = 0, _clipY = 0, _clipW = 0, _clipH = 0;
     SDL_Surface* _frame = nullptr;
     bool _ownPixels = true;
+    bool _sdlPending = false;  // SDL may hold drawing not yet in the frame
+    std::vector<OwnDraw> _ownDraws;
+    int64_t _ownArea = 0;  // about how many pixels the kept draws cover
+    int _drawThreads = 1;
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

@@ -69,33 +69,64 @@ inline void blendPlain(unsigned char* out, const unsigned char* in) {
 
 }  // namespace
 
-bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& texture, const V2F_C4B_T2F& a,
-                           const V2F_C4B_T2F& b, const V2F_C4B_T2F& c) {
-    if (!frame.pixels || !texture.pixels || texture.width <= 0 || texture.height <= 0) return false;
-    const V2F_C4B_T2F* v[3] = {&a, &b, &c};
-    // Texels and pixels are truncated first; the pixel grid then runs at half-pixel precision.
+namespace {
+
+// A triangle on SDL's grids: truncated texels, pixels at half-pixel precision, corner colours.
+struct TriangleGrid {
     GridPoint s[3], d[3];
     Color4B col[3];
+    int64_t area = 0;
+};
+
+// False for the rare triangle that only SDL can draw as SDL does, whatever the clip: texels outside
+// the texture, or products past SDL's 32 bits.
+bool gridOf(const SoftwareTexture& texture, const V2F_C4B_T2F& a, const V2F_C4B_T2F& b, const V2F_C4B_T2F& c,
+            TriangleGrid& g) {
+    if (!texture.pixels || texture.width <= 0 || texture.height <= 0) return false;
+    const V2F_C4B_T2F* v[3] = {&a, &b, &c};
+    GridPoint* s = g.s;
     for (int i = 0; i < 3; ++i) {
         s[i].x = static_cast<int>(v[i]->u * static_cast<float>(texture.width));
         s[i].y = static_cast<int>(v[i]->v * static_cast<float>(texture.height));
-        d[i].x = static_cast<int>(v[i]->x) * 2;
-        d[i].y = static_cast<int>(v[i]->y) * 2;
-        col[i] = v[i]->color;
+        g.d[i].x = static_cast<int>(v[i]->x) * 2;
+        g.d[i].y = static_cast<int>(v[i]->y) * 2;
+        g.col[i] = v[i]->color;
     }
-    int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
-    if (area == 0) return true;
+    g.area = cross(g.d[0], g.d[1], g.d[2].x, g.d[2].y);
+    if (g.area == 0) return true;
     // The walk reaches the largest texel coordinate itself, so that one is taken one texel in.
-    {
-        const int minX = std::min({s[0].x, s[1].x, s[2].x}), maxX = std::max({s[0].x, s[1].x, s[2].x});
-        const int minY = std::min({s[0].y, s[1].y, s[2].y}), maxY = std::max({s[0].y, s[1].y, s[2].y});
-        for (GridPoint& p : s) {
-            if (maxX > minX && p.x == maxX) --p.x;
-            if (maxY > minY && p.y == maxY) --p.y;
-            // Outside the texture (a texture coordinate of exactly 1 on every corner): left to SDL.
-            if (p.x < 0 || p.y < 0 || p.x >= texture.width || p.y >= texture.height) return false;
-        }
+    const int minX = std::min({s[0].x, s[1].x, s[2].x}), maxX = std::max({s[0].x, s[1].x, s[2].x});
+    const int minY = std::min({s[0].y, s[1].y, s[2].y}), maxY = std::max({s[0].y, s[1].y, s[2].y});
+    for (int i = 0; i < 3; ++i) {
+        GridPoint& p = s[i];
+        if (maxX > minX && p.x == maxX) --p.x;
+        if (maxY > minY && p.y == maxY) --p.y;
+        // Outside the texture (a texture coordinate of exactly 1 on every corner): left to SDL.
+        if (p.x < 0 || p.y < 0 || p.x >= texture.width || p.y >= texture.height) return false;
     }
+    // SDL keeps these two products in 32 bits; a triangle that large is left to it.
+    const int64_t area = g.area > 0 ? g.area : -g.area;
+    return s[2].x * area <= std::numeric_limits<int32_t>::max() &&
+           s[2].y * area <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+bool canBlendTexturedTriangle(const SoftwareTexture& texture, const V2F_C4B_T2F& a, const V2F_C4B_T2F& b,
+                              const V2F_C4B_T2F& c) {
+    TriangleGrid g;
+    return gridOf(texture, a, b, c, g);
+}
+
+bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& texture, const V2F_C4B_T2F& a,
+                           const V2F_C4B_T2F& b, const V2F_C4B_T2F& c) {
+    TriangleGrid g;
+    if (!frame.pixels || !gridOf(texture, a, b, c, g)) return false;
+    if (g.area == 0) return true;
+    const GridPoint* s = g.s;
+    const GridPoint* d = g.d;
+    const Color4B* col = g.col;
+    int64_t area = g.area;
     const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
     const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
     int rx = minX >> 1, ry = minY >> 1;
@@ -123,14 +154,12 @@ bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& te
     const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y,
                   s21y = s[1].y - s[2].y;
     const int64_t s2AreaX = s[2].x * area, s2AreaY = s[2].y * area;
-    // SDL keeps these two products in 32 bits; a triangle that large is left to it.
-    if (s2AreaX > std::numeric_limits<int32_t>::max() || s2AreaY > std::numeric_limits<int32_t>::max())
-        return false;
     const int64_t stepU = stepX0 * s20x + stepX1 * s21x, stepV = stepX0 * s20y + stepX1 * s21y;
 
     const bool uniform = std::memcmp(&col[0], &col[1], 4) == 0 && std::memcmp(&col[1], &col[2], 4) == 0;
     bool modulateColour = false, modulateAlpha = false;
-    for (const Color4B& k : col) {
+    for (int i = 0; i < 3; ++i) {
+        const Color4B& k = col[i];
         modulateColour = modulateColour || k.r != 255 || k.g != 255 || k.b != 255;
         modulateAlpha = modulateAlpha || k.a != 255;
     }
@@ -219,7 +248,9 @@ inline void blitPixel(unsigned char* out, const unsigned char* in) {
     }
 }
 
-void blitRow(unsigned char* out, const unsigned char* in, int count) {
+}  // namespace
+
+void blendPlainRow(unsigned char* out, const unsigned char* in, int count) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -259,8 +290,6 @@ void blitRow(unsigned char* out, const unsigned char* in, int count) {
         blitPixel(out, in);
 }
 
-}  // namespace
-
 void blendPlainRect(const SoftwareFrame& frame, const SoftwareTexture& texture, int srcX, int srcY, int width,
                     int height, int dstX, int dstY) {
     if (!frame.pixels || !texture.pixels) return;
@@ -274,7 +303,7 @@ void blendPlainRect(const SoftwareFrame& frame, const SoftwareTexture& texture, 
                                                        4;
         unsigned char* out =
             frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
-        blitRow(out, in, x1 - x0);
+        blendPlainRow(out, in, x1 - x0);
     }
 }
 

@@ -29,10 +29,17 @@ struct SoftwareTexture {
 bool blendTexturedTriangle(const SoftwareFrame& frame, const SoftwareTexture& texture, const V2F_C4B_T2F& a,
                            const V2F_C4B_T2F& b, const V2F_C4B_T2F& c);
 
+// Whether blendTexturedTriangle draws the triangle (whatever the frame and its clip).
+bool canBlendTexturedTriangle(const SoftwareTexture& texture, const V2F_C4B_T2F& a, const V2F_C4B_T2F& b,
+                              const V2F_C4B_T2F& c);
+
 // Blends a texture rectangle unscaled and unmodulated at a whole pixel, as SDL's blit of a texture in
 // "blend" mode does it: opaque texels copied, clear ones skipped, the rest ((s * a) >> 8) +
 // ((d * (255 - a)) >> 8) a channel, alpha taken as 255 on the source side. Clipped to the frame.
 void blendPlainRect(const SoftwareFrame& frame, const SoftwareTexture& texture, int srcX, int srcY, int width,
                     int height, int dstX, int dstY);
+
+// One row of SDL's blit of unmodulated texels in "blend" mode (the arithmetic of blendPlainRect).
+void blendPlainRow(unsigned char* out, const unsigned char* in, int count);
 
 NS_CC_END

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/Director.h"
@@ -123,7 +124,7 @@ protected:
                        3);
     }
 
-    // Draws every piece, with and without the back end's own triangles; true when the frames agree.
+    // Draws every piece, with and without the back end's own pixels; true when the frames agree.
     ::testing::AssertionResult sameBothWays(const std::vector<RenderCommand*>& extra = {}) {
         std::vector<unsigned char> frames[2];
         for (int own = 0; own < 2; ++own) {
@@ -240,6 +241,57 @@ TEST_F(OwnPixels, ClippedLetterboxedAndLargeMatchSDL) {
             p->command.init(1, p->command.getTexture(), p->command.getBlendFunc(), p->command.getVertices(),
                             p->command.getVertexCount(), p->command.getIndices(), p->command.getIndexCount());
     EXPECT_TRUE(sameBothWays({&on, &off}));
+}
+
+// Quads SDL copies as rectangles, scaled far up and down (shadows, bars from a one-texel texture),
+// tinted and faded, at fractional points, some across the scissor's or the frame's edge; and the
+// frame drawn by one thread and cut into bands for several, every band count the same as SDL.
+TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
+    open(360, 240, 360, 240);
+    struct Case {
+        const char* name;
+        int threads;
+    } const cases[] = {{"one thread", 1}, {"two bands", 2}, {"five bands", 5}, {"eight bands", 8}};
+    for (bool linear : {true, false}) {
+        pieces.clear();
+        backdrop();
+        Texture2D* sheet = noise(128, 96, linear);
+        Texture2D* dot = noise(1, 1, linear);
+        Texture2D* bar = noise(1, 6, linear);
+        for (int i = 0; i < 160; ++i) {
+            Texture2D* t = i % 9 == 0 ? dot : i % 9 == 1 ? bar : sheet;
+            const float w = coordinate(0.5f, 140), h = coordinate(0.5f, 100);
+            const float x = coordinate(-20, 350), y = coordinate(-20, 230);
+            const float tw = t == sheet ? static_cast<float>(1 + random() % 64) / 128 : 1.0f;
+            const float th = t == sheet ? static_cast<float>(1 + random() % 48) / 96 : 1.0f;
+            const Rect uv(t == sheet ? coordinate(0, 1 - tw) : 0, t == sheet ? coordinate(0, 1 - th) : 0, tw,
+                          th);
+            const Color4B colour = i % 3 == 0   ? Color4B(byte(), byte(), byte(), byte())
+                                   : i % 3 == 1 ? Color4B(255, 255, 255, byte())
+                                                : Color4B::WHITE;
+            addSprite(t, Rect(x, y, w, h), uv, colour);
+        }
+        CustomCommand on, off;
+        on.init(0.5f);
+        on.func = [this] {
+            glEnable(GL_SCISSOR_TEST);
+            view->setScissorInPoints(30, 20, 250, 170);
+        };
+        off.init(0.7f);
+        off.func = [] { glDisable(GL_SCISSOR_TEST); };
+        // Half the copies under the scissor, the rest after it.
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            TrianglesCommand& c = pieces[i]->command;
+            c.init(i % 2 == 0 ? 0.6f : 1.0f, c.getTexture(), c.getBlendFunc(), c.getVertices(),
+                   c.getVertexCount(), c.getIndices(), c.getIndexCount());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(linear ? "linear, " : "nearest, ") + c.name);
+            backend->setDrawThreads(c.threads);
+            EXPECT_TRUE(sameBothWays({&on, &off}));
+        }
+    }
+    backend->setDrawThreads(0);
 }
 
 }  // namespace

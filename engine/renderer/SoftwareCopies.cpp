@@ -1,0 +1,223 @@
+#include "renderer/SoftwareCopies.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+NS_CC_BEGIN
+
+namespace {
+
+// SDL's generic blitter in "blend" mode: texels tinted and faded by the modulation first, then
+// premultiplied by their alpha and put over what is there, every step divided by 255.
+struct Modulation {
+    int r = 255, g = 255, b = 255, a = 255;
+    bool colour = false, alpha = false;
+    explicit Modulation(const Color4B& c) : r(c.r), g(c.g), b(c.b), a(c.a) {
+        colour = r != 255 || g != 255 || b != 255;
+        alpha = a != 255;
+    }
+    bool none() const { return !colour && !alpha; }
+};
+
+inline void blendModulated(unsigned char* out, const unsigned char* in, const Modulation& m) {
+    int sR = in[0], sG = in[1], sB = in[2], sA = in[3];
+    if (m.colour) sR = sR * m.r / 255, sG = sG * m.g / 255, sB = sB * m.b / 255;
+    if (m.alpha) sA = sA * m.a / 255;
+    if (sA < 255) sR = sR * sA / 255, sG = sG * sA / 255, sB = sB * sA / 255;
+    const int keep = 255 - sA;
+    out[0] = static_cast<unsigned char>(sR + keep * out[0] / 255);
+    out[1] = static_cast<unsigned char>(sG + keep * out[1] / 255);
+    out[2] = static_cast<unsigned char>(sB + keep * out[2] / 255);
+    out[3] = static_cast<unsigned char>(sA + keep * out[3] / 255);
+}
+
+// Where SDL's linear stretch samples one axis: 16.16 fixed point from the centre of the first
+// pixel, with the pixels before the first texel centre and past the last one padded.
+struct LinearAxis {
+    int64_t start = 0;
+    int step = 0, leadingPad = 0, trailingPad = 0;
+    LinearAxis(int sourceCount, int targetCount) {
+        step =
+            static_cast<int>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(targetCount));
+        const int64_t half = (static_cast<int64_t>(step) * 0x8000 + 0x8000) >> 16;
+        start = half - 0x8000;
+        int64_t at = start;
+        for (int i = 0; i < targetCount; ++i, at += step) {
+            if (at < 0)
+                ++leadingPad;
+            else if (static_cast<int>(static_cast<uint32_t>(at) >> 16) > sourceCount - 2)
+                ++trailingPad;
+        }
+    }
+    static int index(int64_t at) { return static_cast<int>(static_cast<uint32_t>(at) >> 16); }
+    static int fraction(int64_t at) { return static_cast<int>(static_cast<uint32_t>(at >> 9) & 127); }
+};
+
+// SDL's linear stretch (its SSE form): rows mixed first at 7 bits, columns then, one shift of 14.
+void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h, int rowFrom,
+                   int rowTo, std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(w) * (rowTo - rowFrom));
+    const LinearAxis across(source.w, w), down(source.h, h);
+    // Per column: the left texel and the weight of the one right of it.
+    thread_local std::vector<int> columns, weights;
+    columns.resize(w);
+    weights.resize(w);
+    {
+        int64_t at = across.start + static_cast<int64_t>(across.leadingPad) * across.step;
+        for (int i = 0; i < w; ++i) {
+            if (i < across.leadingPad) {
+                columns[i] = 0, weights[i] = 0;
+            } else if (i >= w - across.trailingPad) {
+                columns[i] = source.w - 2, weights[i] = 128;
+            } else {
+                columns[i] = LinearAxis::index(at), weights[i] = LinearAxis::fraction(at);
+                at += across.step;
+            }
+        }
+    }
+    const size_t pitch = static_cast<size_t>(texture.width) * 4;
+    const unsigned char* origin =
+        texture.pixels + static_cast<size_t>(source.y) * pitch + static_cast<size_t>(source.x) * 4;
+    int64_t atRow = down.start + static_cast<int64_t>(rowFrom) * down.step;
+    for (int j = rowFrom; j < rowTo; ++j, atRow += down.step) {
+        const bool padded = j < down.leadingPad || j > h - 1 - down.trailingPad;
+        int row = LinearAxis::index(atRow), below = LinearAxis::fraction(atRow);
+        if (padded) row = j < down.leadingPad ? 0 : source.h - 1, below = 0;
+        const int above = 128 - below;
+        const unsigned char* top = origin + static_cast<size_t>(row) * pitch;
+        const unsigned char* bottom = padded ? top : top + pitch;
+        uint32_t* dst = out.data() + static_cast<size_t>(j - rowFrom) * w;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wAbove = _mm_set1_epi16(static_cast<short>(above)),
+                      wBelow = _mm_set1_epi16(static_cast<short>(below));
+#endif
+        for (int i = 0; i < w; ++i) {
+            // A one-texel-wide source makes SDL read a texel beside it, weighted nothing: the weight
+            // is what counts, so the texel read here stays inside.
+            const int left = std::max(columns[i], 0) * 4, right = std::min(columns[i] + 1, source.w - 1) * 4;
+            const int wRight = weights[i], wLeft = 128 - wRight;
+#if defined(__SSE2__)
+            auto pair = [&](const unsigned char* line) {
+                int l, r;
+                std::memcpy(&l, line + left, 4);
+                std::memcpy(&r, line + right, 4);
+                return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(l), _mm_cvtsi32_si128(r)),
+                                         zero);
+            };
+            const __m128i mixed =
+                _mm_add_epi16(_mm_mullo_epi16(pair(top), wAbove), _mm_mullo_epi16(pair(bottom), wBelow));
+            const __m128i sides = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+            const __m128i sum = _mm_madd_epi16(sides, _mm_set1_epi32((wRight << 16) | wLeft));
+            const __m128i narrow = _mm_packs_epi32(_mm_srli_epi32(sum, 14), zero);
+            dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, zero)));
+#else
+            unsigned char* px = reinterpret_cast<unsigned char*>(dst + i);
+            for (int c = 0; c < 4; ++c) {
+                const int l = top[left + c] * above + bottom[left + c] * below;
+                const int r = top[right + c] * above + bottom[right + c] * below;
+                px[c] = static_cast<unsigned char>((l * wLeft + r * wRight) >> 14);
+            }
+#endif
+        }
+    }
+}
+
+}  // namespace
+
+bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                         const SoftwareRect& source, const SoftwareRect& target) {
+    if (!frame.pixels || !texture.pixels) return false;
+    if (source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 ||
+        source.x + source.w > texture.width || source.y + source.h > texture.height)
+        return false;
+    if (source.w == target.w && source.h == target.h) return true;
+    // Scaled: SDL clips a scaled copy by rescaling its source, which is not matched here.
+    if (target.w <= 0 || target.h <= 0) return false;
+    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
+    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
+              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
+    if (target.x < clipX0 || target.y < clipY0 || target.x + target.w > clipX1 ||
+        target.y + target.h > clipY1)
+        return false;
+    return source.w <= 65535 && source.h <= 65535 && target.w <= 65535 && target.h <= 65535;
+}
+
+bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
+                      const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom,
+                      int rowTo) {
+    if (!canBlendTextureCopy(frame, texture, source, target)) return false;
+    const Modulation mod(colour);
+    const size_t texPitch = static_cast<size_t>(texture.width) * 4;
+
+    if (source.w == target.w && source.h == target.h) {
+        // At its own size: clipped like any blit.
+        const int x0 = std::max({target.x, frame.clipX, 0});
+        const int y0 = std::max({target.y, frame.clipY, 0, rowFrom});
+        const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width});
+        const int y1 = std::min({target.y + target.h, frame.clipY + frame.clipH, frame.height, rowTo});
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* in = texture.pixels +
+                                      static_cast<size_t>(source.y + y - target.y) * texPitch +
+                                      static_cast<size_t>(source.x + x0 - target.x) * 4;
+            unsigned char* out =
+                frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
+            if (mod.none()) {
+                blendPlainRow(out, in, x1 - x0);
+            } else {
+                for (int x = x0; x < x1; ++x, in += 4, out += 4)
+                    blendModulated(out, in, mod);
+            }
+        }
+        return true;
+    }
+
+    // Scaled, wholly inside the clip: only the rows asked for are drawn, each as in the whole copy.
+    const int jFrom = std::clamp(rowFrom - target.y, 0, target.h),
+              jTo = std::clamp(rowTo - target.y, 0, target.h);
+    if (jFrom >= jTo) return true;
+    if (!linear) {
+        // The generic scaling blitter: 16.16 steps, each pixel sampled at its centre.
+        const uint32_t stepX = (static_cast<uint32_t>(source.w) << 16) / static_cast<uint32_t>(target.w);
+        const uint32_t stepY = (static_cast<uint32_t>(source.h) << 16) / static_cast<uint32_t>(target.h);
+        thread_local std::vector<int> columns;
+        columns.resize(target.w);
+        for (int i = 0; i < target.w; ++i)
+            columns[i] = static_cast<int>((static_cast<uint64_t>(i) * stepX + stepX / 2) >> 16) * 4;
+        for (int j = jFrom; j < jTo; ++j) {
+            const int row = static_cast<int>((static_cast<uint64_t>(j) * stepY + stepY / 2) >> 16);
+            const unsigned char* in = texture.pixels + static_cast<size_t>(source.y + row) * texPitch +
+                                      static_cast<size_t>(source.x) * 4;
+            unsigned char* out = frame.pixels + static_cast<size_t>(target.y + j) * frame.pitch +
+                                 static_cast<size_t>(target.x) * 4;
+            for (int i = 0; i < target.w; ++i, out += 4)
+                blendModulated(out, in + columns[i], mod);
+        }
+        return true;
+    }
+
+    // Linear: stretched unblended into a picture of the target's size, which is then blitted.
+    thread_local std::vector<uint32_t> stretched;
+    stretchLinear(texture, source, target.w, target.h, jFrom, jTo, stretched);
+    for (int j = jFrom; j < jTo; ++j) {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(
+            stretched.data() + static_cast<size_t>(j - jFrom) * target.w);
+        unsigned char* out = frame.pixels + static_cast<size_t>(target.y + j) * frame.pitch +
+                             static_cast<size_t>(target.x) * 4;
+        if (mod.none()) {
+            blendPlainRow(out, in, target.w);
+        } else {
+            for (int i = 0; i < target.w; ++i, in += 4, out += 4)
+                blendModulated(out, in, mod);
+        }
+    }
+    return true;
+}
+
+NS_CC_END

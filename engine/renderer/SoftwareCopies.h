@@ -1,0 +1,28 @@
+// Texture rectangles copied onto the frame the way SDL's software renderer copies a quad it recognises
+// as a rectangle: at their own size or scaled (nearest or linear), tinted and faded by a colour, with
+// the "blend" arithmetic of the SDL blitter that each case reaches, byte for byte. The SDL back end
+// draws with this what SDL would have drawn so; the cases this cannot match stay with SDL.
+#pragma once
+
+#include "base/ccTypes.h"
+#include "renderer/SoftwareTriangles.h"
+
+NS_CC_BEGIN
+
+struct SoftwareRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// False where SDL would clip a scaled copy itself (partly outside the frame's clip rectangle), or the
+// texel rectangle leaves the texture: SDL must draw that one.
+bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                         const SoftwareRect& source, const SoftwareRect& target);
+
+// Copies the texel rectangle `source` onto the pixel rectangle `target`, modulated by `colour`, as
+// SDL's copy of a texture in "blend" mode does; of it, only the frame rows from rowFrom up to rowTo
+// (each drawn as in the whole copy). False, with nothing drawn, where canBlendTextureCopy is.
+bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
+                      const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom = 0,
+                      int rowTo = 1 << 30);
+
+NS_CC_END
