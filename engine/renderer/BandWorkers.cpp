@@ -4,9 +4,9 @@
 
 NS_CC_BEGIN
 
-BandWorkers::BandWorkers(int bands) {
-    for (int band = 1; band < std::max(bands, 1); ++band)
-        _threads.emplace_back([this, band] { work(band); });
+BandWorkers::BandWorkers(int threads) {
+    for (int i = 1; i < std::max(threads, 1); ++i)
+        _threads.emplace_back([this] { work(); });
 }
 
 BandWorkers::~BandWorkers() {
@@ -19,34 +19,41 @@ BandWorkers::~BandWorkers() {
         t.join();
 }
 
-void BandWorkers::run(const std::function<void(int band)>& job) {
-    if (_threads.empty()) {
-        job(0);
+void BandWorkers::takeBands() {
+    for (int band = _nextBand.fetch_add(1); band < _bands; band = _nextBand.fetch_add(1))
+        (*_job)(band);
+}
+
+void BandWorkers::run(int bands, const std::function<void(int band)>& job) {
+    if (_threads.empty() || bands <= 1) {
+        for (int band = 0; band < bands; ++band)
+            job(band);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _job = &job;
+        _bands = bands;
+        _nextBand.store(0);
         _running = static_cast<int>(_threads.size());
         ++_generation;
     }
     _wake.notify_all();
-    job(0);
+    takeBands();
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _running == 0; });
     _job = nullptr;
 }
 
-void BandWorkers::work(int band) {
+void BandWorkers::work() {
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] { return _stop || _generation != seen; });
         if (_stop) return;
         seen = _generation;
-        const std::function<void(int)>* job = _job;
         lock.unlock();
-        (*job)(band);
+        takeBands();
         lock.lock();
         if (--_running == 0) _done.notify_one();
     }

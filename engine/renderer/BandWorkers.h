@@ -1,8 +1,10 @@
-// A small fixed crew of threads that runs one job over the bands of a frame: run(job) calls job(band)
-// once for every band, the caller taking band 0 and each worker one other, and returns when all are
-// done. The threads are made once and wait between jobs.
+// A small fixed crew of threads that runs one job over the bands of a frame: run(bands, job) calls
+// job(band) once for every band, the caller and the workers each taking the next band left until
+// none is, and returns when all are done (a thread held up elsewhere leaves its share to the
+// others). The threads are made once and wait between jobs.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -16,17 +18,18 @@ NS_CC_BEGIN
 
 class BandWorkers {
 public:
-    // `bands` counts the caller: 1 runs every job on the caller alone.
-    explicit BandWorkers(int bands);
+    // `threads` counts the caller: 1 runs every job on the caller alone.
+    explicit BandWorkers(int threads);
     ~BandWorkers();
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
 
-    int bands() const { return static_cast<int>(_threads.size()) + 1; }
-    void run(const std::function<void(int band)>& job);
+    int threads() const { return static_cast<int>(_threads.size()) + 1; }
+    void run(int bands, const std::function<void(int band)>& job);
 
 private:
-    void work(int band);
+    void work();
+    void takeBands();
 
     std::vector<std::thread> _threads;
     std::mutex _mutex;
@@ -34,6 +37,8 @@ private:
     const std::function<void(int)>* _job = nullptr;
     uint64_t _generation = 0;
     int _running = 0;
+    int _bands = 0;
+    std::atomic<int> _nextBand{0};
     bool _stop = false;
 };
 

@@ -31,11 +31,14 @@ std::vector<SDLRenderBackend*>& liveBackends() {
     return all;
 }
 // One crew for every back end: made on first need, again only when another size is asked for.
-BandWorkers& drawWorkers(int bands) {
+BandWorkers& drawWorkers(int threads) {
     static std::unique_ptr<BandWorkers> workers;
-    if (!workers || workers->bands() != bands) workers = std::make_unique<BandWorkers>(bands);
+    if (!workers || workers->threads() != threads) workers = std::make_unique<BandWorkers>(threads);
     return *workers;
 }
+
+// Bands a thread: narrow enough that threads held up elsewhere leave little for the rest to wait on.
+constexpr int kBandsEachThread = 3;
 
 int defaultDrawThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -531,6 +534,9 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
         draw.frame = frame;
         draw.texture = source;
         draw.corners[0] = a, draw.corners[1] = b, draw.corners[2] = c;
+        // The rows it may touch, a row more each way than the corners' truncated ones.
+        draw.rowFrom = static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))) - 1;
+        draw.rowTo = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))) + 1;
         _ownArea +=
             static_cast<int64_t>(std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2);
     };
@@ -557,6 +563,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
                 draw.frame = frame;
                 draw.texture = source;
                 draw.source = from, draw.target = to, draw.colour = colour, draw.linear = linear;
+                draw.rowFrom = to.y, draw.rowTo = to.y + to.h;
                 _ownArea += static_cast<int64_t>(to.w) * to.h;
             } else {
                 if (runEnd != prev) sendRun(), runStart = prev;
@@ -592,12 +599,15 @@ void SDLRenderBackend::setDrawThreads(int threads) {
 // and a draw clipped to a band gives those rows exactly as drawn whole.
 void SDLRenderBackend::settleOwnPixels() {
     if (_ownDraws.empty()) return;
-    const int bands = _frame && _ownArea >= kAreaWorthBands ? std::min(_drawThreads, _frame->h) : 1;
+    const int threads = _frame && _ownArea >= kAreaWorthBands ? _drawThreads : 1;
     const int height = _frame ? _frame->h : 0;
+    const int bands = threads > 1 ? std::min(threads * kBandsEachThread, std::max(height, 1)) : 1;
     auto replay = [&](int band) {
         const int rowFrom = static_cast<int>(static_cast<int64_t>(height) * band / bands);
-        const int rowTo = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands);
+        const int rowTo =
+            bands > 1 ? static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands) : 1 << 30;
         for (const OwnDraw& draw : _ownDraws) {
+            if (draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
             if (draw.copy) {
                 blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
                                  rowFrom, rowTo);
@@ -610,10 +620,10 @@ void SDLRenderBackend::settleOwnPixels() {
             blendTexturedTriangle(frame, draw.texture, draw.corners[0], draw.corners[1], draw.corners[2]);
         }
     };
-    if (bands <= 1)
+    if (threads <= 1)
         replay(0);
     else
-        drawWorkers(bands).run(replay);
+        drawWorkers(threads).run(bands, replay);
     _ownDraws.clear();
     _ownArea = 0;
 }

@@ -86,6 +86,7 @@ private:
     struct OwnDraw {
         bool copy = false;
         bool linear = false;
+        int rowFrom = 0, rowTo = 0;  // no pixel outside these rows
         SoftwareFrame frame;
         SoftwareTexture texture;
         V2F_C4B_T2F corners[3];
