@@ -41,6 +41,7 @@ Director::Director() {
     // getInstance() must already answer while the services are built (they may
     // ask for the director).
     s_director = this;
+    platform::returnLargeBlocksAtOnce();
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
     _scheduler->setActionManager(_actionManager);

@@ -20,6 +20,22 @@ void ensureImageLib() {
 
 bool surfaceToRGBA(SDL_Surface* src, std::vector<unsigned char>& out, int& w, int& h) {
     if (!src) return false;
+    // Straight into the pixels kept: a converted surface between would hold the whole picture once more
+    // while it is copied (16 MB for a 2048x2048 sheet). Palettes and colour keys go through SDL's
+    // conversion, which makes alpha of them.
+    uint32_t colourKey = 0;
+    if (!SDL_ISPIXELFORMAT_INDEXED(src->format->format) && SDL_GetColorKey(src, &colourKey) != 0) {
+        out.resize(static_cast<size_t>(src->w) * src->h * 4);
+        SDL_LockSurface(src);
+        const int converted = SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch,
+                                                SDL_PIXELFORMAT_RGBA32, out.data(), src->w * 4);
+        SDL_UnlockSurface(src);
+        if (converted == 0) {
+            w = src->w;
+            h = src->h;
+            return true;
+        }
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     w = rgba->w;

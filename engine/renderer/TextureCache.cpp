@@ -79,14 +79,18 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         log("TextureCache: cannot load image [%s]", path.c_str());
         return nullptr;
     }
+    return adoptImage(image, full);
+}
+
+Texture2D* TextureCache::adoptImage(Image& image, const std::string& key) {
     auto* texture = new Texture2D();
-    int w = image.getWidth(), h = image.getHeight();
+    const int w = image.getWidth(), h = image.getHeight();
     if (!texture->initWithPixels(image.takePixels(), w, h)) {
         texture->release();
-        log("TextureCache: cannot make texture [%s]", path.c_str());
+        log("TextureCache: cannot make texture [%s]", key.c_str());
         return nullptr;
     }
-    _textures.emplace(full, texture);
+    _textures.emplace(key, texture);
     return texture;
 }
 
@@ -168,7 +172,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
                     if (cached != _textures.end()) {
                         texture = cached->second;
                     } else if (ok) {
-                        texture = addImage(image.get(), fullPath);
+                        texture = adoptImage(*image, fullPath);
                     } else {
                         log("TextureCache: cannot load image [%s]", fullPath.c_str());
                     }

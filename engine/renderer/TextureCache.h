@@ -52,6 +52,9 @@ public:
 private:
     struct AsyncState;
     std::string resolve(const std::string& path) const;
+    // Caches a texture that takes the decoded pixels over (the image is empty afterwards), so a picture
+    // is never held twice while its texture is made.
+    Texture2D* adoptImage(Image& image, const std::string& key);
 
     std::unordered_map<std::string, Texture2D*> _textures;  // each retained
     std::shared_ptr<AsyncState> _async;

@@ -2,7 +2,8 @@
 //             [--resources DIR]
 // Plays a scripted session of the game headless for M minutes of play (default 30) and reports its
 // memory every minute; exit code 0 when it ended clean. See Session.h. KAV_SESSION_TRACE=1 prints every
-// tap the session makes, KAV_SESSION_PEAKS=1 every rise of the peak resident set by 5 MB and where.
+// tap the session makes, KAV_SESSION_PEAKS=1 every rise of the peak resident set by 5 MB and where,
+// KAV_SESSION_TEXTURES=1 the cached textures and their sizes under every row.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
