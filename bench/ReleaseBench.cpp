@@ -10,7 +10,9 @@
 //                                time is passed in a few long frames (argument: level 0, then the largest);
 //   BM_TwentyLaunches            twenty times: a level launched from the map, 30 s of battle frames, back
 //                                to the map; counters: resident memory in the battle and the growth from
-//                                the end of the 2nd to the end of the 20th return, in MB.
+//                                the end of the 2nd to the end of the 20th return, in MB;
+//   BM_BattleResidentMemory      the largest level launched from the map and played by the scripted
+//                                player: the battle's peak and median resident memory, in MB.
 // Times are wall-clock, taken inside the child process.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "app/shell/AppDelegate.h"
+#include "battle/player/ScriptedPlayer.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/LevelLoadingScene.h"
@@ -275,5 +278,43 @@ void BM_TwentyLaunches(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TwentyLaunches)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The resident memory of a battle on the largest level, played by the scripted player at the game's
+// speed with every frame drawn until its result or four minutes of battle: its peak and its median over
+// the battle, sampled every second, in MB (the waves of the largest level fill the field most).
+void BM_BattleResidentMemory(benchmark::State& state) {
+    const int level = largestLevel();
+    state.counters["level"] = level;
+    for (auto _ : state) {
+        std::vector<double> figures = inChild([level]() -> std::vector<double> {
+            StartedProgram program;
+            if (!program.onTheMap()) return {};
+            const Clock::time_point start = Clock::now();
+            if (!program.launch(level)) return {};
+            auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+            if (!scene) return {};
+            playertest::ScriptedPlayer player;
+            player.frameStep = [&program](float dt) { program.frame(dt); };
+            std::vector<double> samples;
+            player.setFrameObserver([&samples](int frame) {
+                if (frame % 30 == 0) samples.push_back(residentMegabytes());
+            });
+            const playertest::PlayReport played =
+                player.playRunning(scene, level, 0, playertest::Strategy::Build, 240);
+            if (samples.empty()) return {};
+            const double peak = *std::max_element(samples.begin(), samples.end());
+            std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+            return {secondsSince(start), peak, samples[samples.size() / 2],
+                    static_cast<double>(played.wavesReached)};
+        });
+        report(state, figures, 0);
+        if (figures.size() == 4) {
+            state.counters["battle_peak_mb"] = figures[1];
+            state.counters["battle_median_mb"] = figures[2];
+            state.counters["waves_reached"] = figures[3];
+        }
+    }
+}
+BENCHMARK(BM_BattleResidentMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
