@@ -2,6 +2,7 @@
 
 #include "app/services/Statistic.h"
 #include "campaign/quests/QuestAward.h"
+#include "campaign/shop/PriceText.h"
 #include "campaign/shop/PromoIcon.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Macroses.h"
@@ -37,7 +38,7 @@ void PurchaseLayer::onDetails(const inapp::SkuDetails& details) {
     auto* item = getNodeByPath<MenuItem>(this, path);
     if (!item) return;
     item->setEnabled(true);
-    if (auto* price = getNodeByPath<Label>(item, "normal/text")) price->setString(details.price);
+    if (auto* price = getNodeByPath<Label>(item, "normal/text")) price->setString(priceText(details.price));
 }
 
 void PurchaseLayer::buy() {

@@ -6,8 +6,10 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/services/ProductTable.h"
+#include "app/services/ServiceEmulations.h"
 #include "app/services/ServicePlugin.h"
 #include "app/services/Statistic.h"
+#include "campaign/shop/PriceText.h"
 #include "campaign/shop/ScoreLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/XmlDocument.h"
@@ -245,6 +247,11 @@ IntrusivePtr<mlMenuItem> ShopLayer::createProductItem(const std::string& name) {
         button->setName(name);
         button->setEnabled(enabled);
         button->setCallback(callback);
+        // The board has no store price: its plank says what a tap does.
+        if (name == kTapjoy) {
+            if (auto* cost = getNodeByPath<Label>(button, "normal/cost"))
+                cost->setString(Language::getInstance()->string("shop_tapjoy_button"));
+        }
     }
     return item;
 }
@@ -300,7 +307,7 @@ void ShopLayer::applyDetails(float) {
         mlMenuItem* item = getItemByName(details.productId);
         if (!item) continue;
         if (auto* cost = getNodeByPath<Label>(item, "menu/" + details.productId + "/normal/cost"))
-            cost->setString(details.price);
+            cost->setString(priceText(details.price));
         setItemEnabled(details.productId, true);
     }
 }
@@ -323,7 +330,11 @@ void ShopLayer::removeBlockLayer(bool force) {
 
 void ShopLayer::buy(const std::string& name) {
     if (_closing) return;
-    if (name == kTapjoy) return;
+    // The errands are run outside the game; a tap collects the points earned there.
+    if (name == kTapjoy) {
+        tapjoy::requestPoints();
+        return;
+    }
     if (name == kRewardVideo) {
         s_videoOwner = getObjectId();
         ServicePlugin::getInstance()->showRewardedVideo();

@@ -96,7 +96,7 @@ TEST_F(OffersTest, TheOffersAmountsAreMacrosWhileTheWindowLoadsOnly) {
     auto* buy = getNodeByPath<MenuItem>(window.get(), "menu/buy");
     ASSERT_TRUE(buy);
     EXPECT_TRUE(buy->isEnabled());
-    EXPECT_EQ(text(buy, "normal/text"), "99.00emu.");
+    EXPECT_EQ(text(buy, "normal/text"), "99.00 emu.");
 }
 
 TEST_F(OffersTest, AProductTheStoreDoesNotKnowKeepsItsButtonAsLoaded) {

@@ -91,11 +91,15 @@ TEST_F(ShopLayerTest, CaptionsAndPricesComeFromTheDefaultsAndStoreDetailsEnableT
     EXPECT_EQ(label(shop.get(), gold(3), "menu/" + gold(3) + "/normal/cost"), "3.99");
     EXPECT_FALSE(item(shop.get(), gold(3))->isEnabled());
     EXPECT_TRUE(item(shop.get(), "tapjoy")->isEnabled());
+    // The board has no price, yet its plank is never left blank.
+    const std::string board = label(shop.get(), "tapjoy", "menu/tapjoy/normal/cost");
+    EXPECT_NE(board, "");
+    EXPECT_NE(board, "<none>");
 
     director->drawScene(kFrame);
     EXPECT_TRUE(item(shop.get(), gold(3))->isEnabled());
     EXPECT_TRUE(button(shop.get(), gold(3))->isEnabled());
-    EXPECT_EQ(label(shop.get(), gold(3), "menu/" + gold(3) + "/normal/cost"), "150.99emu.");
+    EXPECT_EQ(label(shop.get(), gold(3), "menu/" + gold(3) + "/normal/cost"), "150.99 emu.");
 
     // Details with another status leave their item as it is.
     inapp::SkuDetails refused;
@@ -107,7 +111,7 @@ TEST_F(ShopLayerTest, CaptionsAndPricesComeFromTheDefaultsAndStoreDetailsEnableT
     shop->onDetails(refused);
     director->drawScene(kFrame);
     EXPECT_FALSE(item(shop.get(), gold(1))->isEnabled());
-    EXPECT_EQ(label(shop.get(), gold(1), "menu/" + gold(1) + "/normal/cost"), "50.999emu.");
+    EXPECT_EQ(label(shop.get(), gold(1), "menu/" + gold(1) + "/normal/cost"), "50.99 emu.");
 }
 
 TEST_F(ShopLayerTest, AnswersCreditOnceAndOnlySuccessClosesTheShop) {
