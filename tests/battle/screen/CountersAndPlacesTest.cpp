@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ScreenFixture.h"
@@ -87,6 +89,41 @@ TEST_F(Counters, WavesShowTheIndexOfTheCount) {
     generator()->getObservers().notify(1, 2);
     setCounter(ScoreCounter::kBattleMoney, 5);
     EXPECT_EQ(textOf(hud->getChildByName("waves")), "1/2");
+}
+
+TEST_F(Counters, LongCountsStayInTheirFieldsClearOfTheIcons) {
+    // The game's own plank, in place of the fixture's.
+    std::ifstream shipped(std::string(KAV_RESOURCES_DIR) + "/ini/gamescene/scorenode.xml");
+    ASSERT_TRUE(shipped);
+    writeResource("ini/gamescene/scorenode.xml",
+                  std::string(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()));
+    hud->onExit();
+    hud = ::create<ScoresNode>();
+    ASSERT_NE(hud, nullptr);
+    hud->onEnter();
+    setCounter(ScoreCounter::kLives, 30);
+    setCounter(ScoreCounter::kBattleMoney, 9696);
+    advance(1.0f);
+    generator()->getObservers().notify(10, 12);
+    ASSERT_EQ(gold(), "9696");
+    const Rect panel = hud->getChildByName("panel")->getBoundingBox();
+    // Each count lies right of its own icon and ends before the next field's icon (or the plank's end).
+    const struct {
+        const char* label;
+        const char* icon;
+        const char* next;
+    } fields[] = {{"health", "icon_lives", "icon_gold"},
+                  {"gold", "icon_gold", "icon_waves"},
+                  {"waves", "icon_waves", nullptr}};
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.label);
+        const Rect text = hud->getChildByName(field.label)->getBoundingBox();
+        const Rect icon = hud->getChildByName(field.icon)->getBoundingBox();
+        EXPECT_GT(text.getMinX(), icon.getMaxX());
+        const float end =
+            field.next ? hud->getChildByName(field.next)->getBoundingBox().getMinX() : panel.getMaxX();
+        EXPECT_LT(text.getMaxX(), end);
+    }
 }
 
 TEST_F(Counters, AGoneNodeListensNoMore) {
