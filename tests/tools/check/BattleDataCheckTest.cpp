@@ -4,18 +4,13 @@
 #include <fstream>
 
 #include "contentcheck/ContentChecker.h"
+#include "tools/check/CheckFolder.h"
 
 namespace fs = std::filesystem;
 using namespace kav::check;
+using checktest::joined;
 
 namespace {
-
-std::string joined(const std::vector<Finding>& findings) {
-    std::string text;
-    for (const auto& f : findings)
-        text += f.file + ": " + f.message + "\n";
-    return text;
-}
 
 const char* const kTower =
     R"(<unit name="bolter" unittype="tower" unitlayer="earth" level="1" maxlevel="3" radius="165">
@@ -40,13 +35,11 @@ const char* const kLevel = R"(<map>
 </map>)";
 
 // A small, clean battle data set: one tower, two Murk on a template, a base, a level and its row.
-class BattleData : public ::testing::Test {
+class BattleData : public checktest::CheckFolderTest {
 protected:
+    BattleData() : CheckFolderTest("battle_check") {}
+
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kav_battle_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         write("ini/units/towers/bolter1.xml", kTower);
         write("ini/units/templates/creep_base.xml", "<unit><machine_unit/><mover/></unit>");
         write(
@@ -69,17 +62,12 @@ protected:
         fs::create_directories(root_ / "built/images/maps");
         std::ofstream(root_ / "built/images/maps/map1.jpg") << "jpeg";
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     void write(const std::string& path, const std::string& text) const {
-        fs::create_directories((root_ / "src" / path).parent_path());
-        std::ofstream(root_ / "src" / path) << text;
+        checktest::writeText(root_ / "src" / path, text);
     }
     std::vector<Finding> check() const {
         return ContentChecker({root_ / "src", root_ / "built"}, ContentRules{}).checkBattleData();
     }
-
-    fs::path root_;
 };
 
 TEST_F(BattleData, CleanDataPasses) {

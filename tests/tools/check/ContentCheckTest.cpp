@@ -5,9 +5,11 @@
 
 #include "contentcheck/ContentChecker.h"
 #include "contentcheck/FrameNames.h"
+#include "tools/check/CheckFolder.h"
 
 namespace fs = std::filesystem;
 using namespace kav::check;
+using checktest::joined;
 
 namespace {
 
@@ -18,21 +20,12 @@ ContentRules projectRules() {
     return rules.value_or(ContentRules{});
 }
 
-std::string joined(const std::vector<Finding>& findings) {
-    std::string text;
-    for (const auto& f : findings)
-        text += f.file + ": " + f.message + "\n";
-    return text;
-}
-
 // A small, clean Resources/ with its built twin: sounds named and built, one sheet, one text table.
-class ContentFixture : public ::testing::Test {
+class ContentFixture : public checktest::CheckFolderTest {
 protected:
+    ContentFixture() : CheckFolderTest("check") {}
+
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kav_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         std::string sounds = "<sounds>\n";
         for (const auto& name : projectRules().codeSounds) {
             bool music = name.rfind("music_", 0) == 0;
@@ -65,8 +58,6 @@ protected:
               "<node image=\"game::circle.png\" text=\"play\"><item sound=\"##sound_button##\"/>"
               "<node actions=\"Animate[0.5,[indexes:game::walk.png,1:2]]\"/></node>");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     // What a shop can list, with the free-gold item and the defaults.
     static std::vector<std::string> shopFiles() {
         std::vector<std::string> files = {"rewardvideo", "tapjoy", "gift_gold", "item", "default_params"};
@@ -92,10 +83,7 @@ protected:
     fs::path source() const { return root_ / "src"; }
     fs::path staged() const { return root_ / "built"; }
 
-    static void write(const fs::path& path, const std::string& text) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
+    static void write(const fs::path& path, const std::string& text) { checktest::writeText(path, text); }
     static std::string plist(const std::vector<std::string>& frames) {
         std::string text = "<plist version=\"1.0\"><dict><key>frames</key><dict>";
         for (const auto& f : frames)
@@ -115,8 +103,6 @@ protected:
     std::vector<Finding> check() const {
         return ContentChecker({source(), staged()}, projectRules()).checkAll();
     }
-
-    fs::path root_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "contentcheck/ContentChecker.h"
+#include "tools/check/CheckFolder.h"
 
 namespace fs = std::filesystem;
 using namespace kav::check;
@@ -20,13 +21,11 @@ const char* const kDatabase = R"(<database><bonusitem_keg><maxlevel>2</maxlevel>
 const char* const kTutorials = R"(<t><list><t_a filename="ini/tutorial/t_a.xml"/></list>
   <events><run><level0_enter value="t_a"/></run><close><level_buildtower value="t_a"/></close></events></t>)";
 
-class ItemsData : public ::testing::Test {
+class ItemsData : public checktest::CheckFolderTest {
 protected:
+    ItemsData() : CheckFolderTest("items_check") {}
+
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kav_items_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         write("ini/gamescene/skillsmenu.xml", kBox);
         write("ini/layers/itemshop.xml", kShop);
         write("ini/database.xml", kDatabase);
@@ -43,20 +42,12 @@ protected:
               R"(<node><paramcollection><character0 value="ch_elder"/></paramcollection>
           <children><node type="sprite" name="ch_elder"/></children></node>)");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     void write(const std::string& path, const std::string& text) const {
-        fs::create_directories((root_ / "src" / path).parent_path());
-        std::ofstream(root_ / "src" / path) << text;
+        checktest::writeText(root_ / "src" / path, text);
     }
     std::string check() const {
-        std::string text;
-        for (const auto& f : ContentChecker({root_ / "src", {}}, ContentRules{}).checkItemsData())
-            text += f.file + ": " + f.message + "\n";
-        return text;
+        return checktest::joined(ContentChecker({root_ / "src", {}}, ContentRules{}).checkItemsData());
     }
-
-    fs::path root_;
 };
 
 }  // namespace

@@ -4,18 +4,13 @@
 #include <fstream>
 
 #include "contentcheck/ContentChecker.h"
+#include "tools/check/CheckFolder.h"
 
 namespace fs = std::filesystem;
 using namespace kav::check;
+using checktest::joined;
 
 namespace {
-
-std::string joined(const std::vector<Finding>& findings) {
-    std::string text;
-    for (const auto& f : findings)
-        text += f.file + ": " + f.message + "\n";
-    return text;
-}
 
 const char* const kTree = R"(<tree><q name="first" level="1"/><q name="second" after="first"/></tree>)";
 const char* const kFirst =
@@ -27,13 +22,11 @@ const char* const kSecond =
     R"(<quest iconpath="ini/quests/icon.xml" descpath="ini/quests/window.xml"><task type="lumberjack" count="6"/></quest>)";
 
 // Two quests, one after the other, with their icon and window, and the sheet of the gold frame.
-class QuestData : public ::testing::Test {
+class QuestData : public checktest::CheckFolderTest {
 protected:
+    QuestData() : CheckFolderTest("quest_check") {}
+
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kav_quest_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         write("src/ini/quests/tree.xml", kTree);
         write("src/ini/quests/first.xml", kFirst);
         write("src/ini/quests/second.xml", kSecond);
@@ -46,17 +39,12 @@ protected:
             "<integer>0</integer></dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer>"
             "</dict></dict></plist>");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     void write(const std::string& path, const std::string& text) const {
-        fs::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path) << text;
+        checktest::writeText(root_ / path, text);
     }
     std::vector<Finding> check() const {
         return ContentChecker({root_ / "src", root_ / "built"}, ContentRules{}).checkQuestData();
     }
-
-    fs::path root_;
 };
 
 TEST_F(QuestData, CleanDataPasses) {
