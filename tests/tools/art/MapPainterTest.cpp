@@ -5,22 +5,13 @@
 
 #include "artkit/MapPainter.h"
 #include "tools/art/ArtPaths.h"
+#include "tools/art/SurfacePixels.h"
 
 namespace {
 
-struct Px {
-    int r, g, b;
-};
-
-Px pixel(const kavart::Surface& s, int x, int y) {
-    const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.get()) +
-                                                         y * cairo_image_surface_get_stride(s.get()))[x];
-    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
-}
-
-int luminance(Px p) {
-    return (p.r * 77 + p.g * 150 + p.b * 29) >> 8;
-}
+using arttest::luminance;
+using arttest::pixel;
+using arttest::Px;
 
 using kavart::heightOf;
 using kavart::widthOf;
@@ -203,13 +194,10 @@ TEST_F(MapPainter, SkyRoutesReadOnEveryGround) {
 
 TEST_F(MapPainter, SameDescriptionSamePicture) {
     kavart::Surface a = kavart::paintMap(map_, palette_), b = kavart::paintMap(map_, palette_);
-    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(a.get())) * 480;
-    EXPECT_EQ(
-        std::memcmp(cairo_image_surface_get_data(a.get()), cairo_image_surface_get_data(b.get()), bytes), 0);
+    EXPECT_TRUE(arttest::sameRows(a, b, 480));
     map_.seed = 6;
     kavart::Surface c = kavart::paintMap(map_, palette_);
-    EXPECT_NE(
-        std::memcmp(cairo_image_surface_get_data(a.get()), cairo_image_surface_get_data(c.get()), bytes), 0);
+    EXPECT_FALSE(arttest::sameRows(a, c, 480));
 }
 
 TEST(MapDescription, ReadsTheSampleMap) {

@@ -14,6 +14,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "tools/art/ArtPaths.h"
+#include "tools/art/SurfacePixels.h"
 
 namespace {
 
@@ -159,8 +160,7 @@ TEST(SheetBaker, NinePiecesReassembleThePanel) {
             for (int x = 0; x < 32; ++x) {
                 auto px = [](const kavart::Surface& s, int X, int Y) {
                     cairo_surface_flush(s.get());
-                    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.get()) +
-                                                             Y * cairo_image_surface_get_stride(s.get()))[X];
+                    return arttest::argbAt(s, X, Y);
                 };
                 uint32_t p = px(page, r.x + x, r.y + y), q = px(whole, ox + x, oy + y);
                 for (int sh = 0; sh < 32; sh += 8)
@@ -184,10 +184,7 @@ TEST(SheetBaker, NinePiecesRepeatTheirInnerEdgesIntoThePadding) {
     kavart::Surface page = kavart::readPng(dir.str() + "/images/images.png");
     ASSERT_TRUE(page);
     cairo_surface_flush(page.get());
-    auto px = [&](int X, int Y) {
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(page.get()) +
-                                                 Y * cairo_image_surface_get_stride(page.get()))[X];
-    };
+    auto px = [&](int X, int Y) { return arttest::argbAt(page, X, Y); };
     for (int piece = 1; piece <= 9; ++piece) {
         SCOPED_TRACE("piece " + std::to_string(piece));
         const kavart::RectI& r = sheet.frames.at("panel/parch_" + std::to_string(piece) + ".png");

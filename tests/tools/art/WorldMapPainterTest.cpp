@@ -9,22 +9,13 @@
 
 #include "artkit/WorldMapPainter.h"
 #include "tools/art/ArtPaths.h"
+#include "tools/art/SurfacePixels.h"
 
 namespace {
 
-struct Px {
-    int r, g, b;
-};
-
-Px pixel(const kavart::Surface& s, int x, int y) {
-    const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.get()) +
-                                                         y * cairo_image_surface_get_stride(s.get()))[x];
-    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
-}
-
-int luminance(Px p) {
-    return (p.r * 77 + p.g * 150 + p.b * 29) >> 8;
-}
+using arttest::luminance;
+using arttest::pixel;
+using arttest::Px;
 
 class WorldMapPainter : public ::testing::Test {
 protected:
@@ -72,9 +63,7 @@ TEST_F(WorldMapPainter, ActsLakeAndFlagsTakeTheirPlaces) {
 TEST_F(WorldMapPainter, SamePictureEveryTime) {
     kavart::Surface a = kavart::paintWorldMap(map_, palette_);
     kavart::Surface b = kavart::paintWorldMap(map_, palette_);
-    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(a.get())) * 400;
-    EXPECT_EQ(
-        std::memcmp(cairo_image_surface_get_data(a.get()), cairo_image_surface_get_data(b.get()), bytes), 0);
+    EXPECT_TRUE(arttest::sameRows(a, b, 400));
 }
 
 TEST(WorldMapDescription, TheShippedOneAndBrokenOnes) {
