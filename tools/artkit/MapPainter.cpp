@@ -23,20 +23,21 @@ enum class TreeShape { Bush, Broadleaf, Pine };
 
 // What sets an act apart: the tints of its ground and decals, the trees and rocks that grow there, its
 // water, and the pools it scatters (marsh pools in summer, ice in winter; none when `pool` is empty).
+// An act names only what differs from the defaults.
 struct Act {
     std::string ground, blobLight, blobDark;  // the ground and its soft patches
     double patchAlpha;                        // how strongly its broad patches show
     std::string knoll;                        // the lit face of a knoll
     std::string tuft;                         // grass stems
     std::string accent, accentCentre;         // flowers, reeds, fallen leaves or drifts
-    std::string rock;
-    std::string tree, tree2;  // two foliage tones
+    std::string rock = "stone_l";
+    std::string tree = "pine", tree2;  // two foliage tones
     TreeShape treeShape;
-    std::string water, bank, ripple;
-    std::string roadCentre;  // the worn strip down a road
-    double roadCentreAlpha;
-    std::string wind;  // the dashes over sky routes
-    std::string pool, poolRim;
+    std::string water, bank, ripple = "snow";
+    std::string roadCentre = "path_l.light";  // the worn strip down a road
+    double roadCentreAlpha = 0.5;
+    std::string wind = "snow";  // the dashes over sky routes
+    std::string pool = {}, poolRim = {};
     // Shares of the scatter: tufts, then accents, then rocks; trees take the rest.
     double tufts, accents, rocks;
 };
@@ -51,16 +52,11 @@ Act actLook(const std::string& act) {
                 .tuft = "pine",
                 .accent = "reed",
                 .accentCentre = "timber",
-                .rock = "stone_l",
-                .tree = "pine",
                 .tree2 = "bogteal",
                 .treeShape = TreeShape::Bush,
                 .water = "deepwater.dark",
                 .bank = "deepwater",
                 .ripple = "deepwater.light",
-                .roadCentre = "path_l.light",
-                .roadCentreAlpha = 0.5,
-                .wind = "snow",
                 .pool = "deepwater.dark",
                 .poolRim = "deepwater",
                 .tufts = 0.22,
@@ -81,12 +77,6 @@ Act actLook(const std::string& act) {
                 .treeShape = TreeShape::Broadleaf,
                 .water = "deepwater",
                 .bank = "deepwater.light",
-                .ripple = "snow",
-                .roadCentre = "path_l.light",
-                .roadCentreAlpha = 0.5,
-                .wind = "snow",
-                .pool = "",
-                .poolRim = "",
                 .tufts = 0.22,
                 .accents = 0.42,
                 .rocks = 0.16};
@@ -99,13 +89,10 @@ Act actLook(const std::string& act) {
                 .tuft = "glacier_m",
                 .accent = "snow",
                 .accentCentre = "glacier_l",
-                .rock = "stone_l",
-                .tree = "pine",
                 .tree2 = "pine",
                 .treeShape = TreeShape::Pine,
                 .water = "glacier_m",
                 .bank = "frost",
-                .ripple = "snow",
                 .roadCentre = "snow",
                 .roadCentreAlpha = 0.55,
                 .wind = "glacier_m",
@@ -123,18 +110,10 @@ Act actLook(const std::string& act) {
             .tuft = "meadow_m",
             .accent = "spring_flower",
             .accentCentre = "glim",
-            .rock = "stone_l",
-            .tree = "pine",
             .tree2 = "meadow_m",
             .treeShape = TreeShape::Bush,
             .water = "deepwater",
             .bank = "deepwater.light",
-            .ripple = "snow",
-            .roadCentre = "path_l.light",
-            .roadCentreAlpha = 0.5,
-            .wind = "snow",
-            .pool = "",
-            .poolRim = "",
             .tufts = 0.45,
             .accents = 0.3,
             .rocks = 0.12};
@@ -142,13 +121,18 @@ Act actLook(const std::string& act) {
 
 using Shape = std::function<void(cairo_t*)>;
 
-void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry) {
+// An arc of the ellipse about (x, y) from angle `from` to `to`, as a new sub-path.
+void ellipseArc(cairo_t* cr, double x, double y, double rx, double ry, double from, double to) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, rx, ry);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 1, from, to);
     cairo_restore(cr);
+}
+
+void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry) {
+    ellipseArc(cr, x, y, rx, ry, 0, 2 * M_PI);
 }
 
 // The part of the shape that the shape moved by (dx, dy) does not cover, filled in the colour.
@@ -310,11 +294,7 @@ void paintKnolls(cairo_t* cr, const Palette& pal, const Act& act, const std::vec
         rim(cr, pal, top, 0.12 * rx, 0.12 * rx, "white", 0.35, rx + 12);
         // The brow of the flank: a detail line where the top meets it.
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, -0.05 * rx, -0.18 * ry);
-        cairo_scale(cr, 0.9 * rx, 0.8 * ry);
-        cairo_arc(cr, 0, 0, 1, 0.1 * M_PI, 0.9 * M_PI);
-        cairo_restore(cr);
+        ellipseArc(cr, -0.05 * rx, -0.18 * ry, 0.9 * rx, 0.8 * ry, 0.1 * M_PI, 0.9 * M_PI);
         source(cr, pal, "ink", 0.6);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
@@ -341,11 +321,7 @@ void paintPools(cairo_t* cr, const Palette& pal, const Act& act, Rng& rng, Obsta
         // A glint on the upper left, where the light falls.
         cairo_new_path(cr);
         cairo_set_line_width(cr, 3);
-        cairo_save(cr);
-        cairo_translate(cr, at.x, at.y);
-        cairo_scale(cr, rx * 0.7, ry * 0.6);
-        cairo_arc(cr, 0, 0, 1, M_PI * 1.1, M_PI * 1.45);
-        cairo_restore(cr);
+        ellipseArc(cr, at.x, at.y, rx * 0.7, ry * 0.6, M_PI * 1.1, M_PI * 1.45);
         source(cr, pal, "white", 0.5);
         cairo_stroke(cr);
     }
@@ -462,16 +438,21 @@ void rock(cairo_t* cr, const Palette& pal, const Act& act) {
     }
 }
 
+// A tree's shadow on the ground and its outlined trunk, from `top` down to `bottom`.
+void trunk(cairo_t* cr, const Palette& pal, double top, double bottom, const std::string& wood) {
+    contactShadow(cr, pal, 5, 3, 20, 8);
+    cairo_rectangle(cr, -3, top, 6, bottom - top);
+    source(cr, pal, wood);
+    cairo_fill_preserve(cr);
+    source(cr, pal, "ink");
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 void tree(cairo_t* cr, const Palette& pal, const Act& act, Rng& rng) {
     const std::string& face = rng.next() < 0.6 ? act.tree : act.tree2;
     if (act.treeShape == TreeShape::Pine) {
-        contactShadow(cr, pal, 5, 3, 20, 8);
-        cairo_rectangle(cr, -3, -6, 6, 9);
-        source(cr, pal, "timber_d");
-        cairo_fill_preserve(cr);
-        source(cr, pal, "ink");
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        trunk(cr, pal, -6, 3, "timber_d");
         const Shape tiers = [](cairo_t* c) {
             for (int k = 0; k < 3; ++k) {
                 const double apex = -48 + k * 12, base = apex + 20 + k * 2, half = 11 + k * 5;
@@ -495,13 +476,7 @@ void tree(cairo_t* cr, const Palette& pal, const Act& act, Rng& rng) {
         return;
     }
     if (act.treeShape == TreeShape::Broadleaf) {
-        contactShadow(cr, pal, 5, 3, 20, 8);
-        cairo_rectangle(cr, -3, -10, 6, 12);
-        source(cr, pal, "timber");
-        cairo_fill_preserve(cr);
-        source(cr, pal, "ink");
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        trunk(cr, pal, -10, 2, "timber");
         const Shape crown = [](cairo_t* c) {
             // A heaped crown, taller than wide, so it reads as a tree and not a toadstool.
             ellipsePath(c, -9, -17, 10, 9);
