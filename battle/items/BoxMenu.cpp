@@ -239,11 +239,7 @@ ccMenuCallback BoxMenu::getCallback(const std::string& description) {
 
 bool BoxMenu::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
     if (tag != "boxitems") return NodeExt::loadXmlEntity(tag, element);
-    for (const pugi::xml_node& item : element.children()) {
-        if (item.type() != pugi::node_element) continue;
-        const std::string name = item.attribute("name").as_string();
-        if (!name.empty()) _items.emplace(name, item.attribute("consumable").as_bool());
-    }
+    readBoxItems(element, _items);
     return true;
 }
 

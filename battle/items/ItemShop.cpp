@@ -242,12 +242,16 @@ ccMenuCallback ItemShop::getCallback(const std::string& description) {
 
 bool ItemShop::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
     if (tag != "boxitems") return LayerExt::loadXmlEntity(tag, element);
+    readBoxItems(element, _items);
+    return true;
+}
+
+void readBoxItems(const pugi::xml_node& element, std::map<std::string, bool>& items) {
     for (const pugi::xml_node& item : element.children()) {
         if (item.type() != pugi::node_element) continue;
         const std::string name = item.attribute("name").as_string();
-        if (!name.empty()) _items.emplace(name, item.attribute("consumable").as_bool());
+        if (!name.empty()) items.emplace(name, item.attribute("consumable").as_bool());
     }
-    return true;
 }
 
 NS_CC_END

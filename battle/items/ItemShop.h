@@ -59,4 +59,8 @@ private:
     std::map<std::string, bool> _items;
 };
 
+// The items a "boxitems" element lists, by name, each with whether a use spends one ("consumable"); the
+// box and the shop read the same list.
+void readBoxItems(const pugi::xml_node& element, std::map<std::string, bool>& items);
+
 NS_CC_END
