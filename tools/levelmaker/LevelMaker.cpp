@@ -10,10 +10,6 @@
 
 namespace kav::level {
 
-namespace {
-
-constexpr double kStep = 40;
-
 std::string num(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", std::round(v * 10) / 10);
@@ -22,6 +18,10 @@ std::string num(double v) {
     if (s == "-0") s = "0";
     return s;
 }
+
+namespace {
+
+constexpr double kStep = 40;
 
 bool parsePoints(const std::string& text, std::vector<Point>& out) {
     std::istringstream in(text);

@@ -31,6 +31,9 @@ struct Lanes {
 // Half the distance between the side lanes, by route type: earth and any 22, sky 30, sea 28.
 double laneOffset(const std::string& type);
 
+// A number as the level files write it: one decimal at most, none for a whole number, never "-0".
+std::string num(double v);
+
 // The polyline resampled every `step` px along its length, its first and last points kept.
 std::vector<Point> resample(const std::vector<Point>& polyline, double step);
 
