@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,22 @@ protected:
         std::filesystem::last_write_time(root / relative,
                                          std::filesystem::last_write_time(root / like) + offset);
     }
+};
+
+// A store of the player's data over the folder's "save/", read as each run of the program reads it.
+class SaveStoreTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        std::filesystem::create_directories(root / "save");
+    }
+
+    // A new run of the program: the process-wide document is dropped and a store is built afresh.
+    void restart() {
+        store.reset();
+        cocos2d::mlUserData::unload();
+        store = std::make_unique<cocos2d::mlUserData>();
+    }
+
+    std::unique_ptr<cocos2d::mlUserData> store;
 };

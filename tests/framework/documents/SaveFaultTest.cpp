@@ -21,17 +21,8 @@ struct PowerCut : std::runtime_error {
 
 }  // namespace
 
-class SaveFaultTest : public DocumentsTest {
+class SaveFaultTest : public SaveStoreTest {
 protected:
-    void SetUp() override {
-        DocumentsTest::SetUp();
-        std::filesystem::create_directories(root / "save");
-    }
-    void restart() {
-        store.reset();
-        mlUserData::unload();
-        store = std::make_unique<mlUserData>();
-    }
     // One run that stores gold and saves, and a second that starts from it (and so refreshes the backup).
     void saveGold(const std::string& gold) {
         restart();
@@ -46,8 +37,6 @@ protected:
         crtSrand(11);
         ASSERT_TRUE(writeDatFile(path("save/" + file), "savedata.xml", stringToBytes(xml)));
     }
-
-    std::unique_ptr<mlUserData> store;
 };
 
 TEST_F(SaveFaultTest, AFailedOrCutSaveLeavesTheOldOrTheNewSave) {

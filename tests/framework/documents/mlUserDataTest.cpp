@@ -10,20 +10,8 @@
 
 using namespace cocos2d;
 
-class UserDataTest : public DocumentsTest {
+class UserDataTest : public SaveStoreTest {
 protected:
-    void SetUp() override {
-        DocumentsTest::SetUp();
-        std::filesystem::create_directories(root / "save");
-    }
-
-    // A new run of the program: the process-wide document is dropped and a store is built afresh.
-    void restart() {
-        store.reset();
-        mlUserData::unload();
-        store = std::make_unique<mlUserData>();
-    }
-
     void writeSave(const std::string& file, const std::string& xml) {
         ASSERT_TRUE(writeDatFile(path("save/" + file), "savedata.xml", stringToBytes(xml)));
     }
@@ -33,8 +21,6 @@ protected:
     std::string savedText(const std::string& file) {
         return readDatFile(path("save/" + file), "savedata.xml");
     }
-
-    std::unique_ptr<mlUserData> store;
 };
 
 TEST_F(UserDataTest, FirstStartHasADeviceAndOneSessionAndWritesNothing) {
