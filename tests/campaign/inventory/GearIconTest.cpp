@@ -12,9 +12,7 @@ class GearIconTest : public inventorytest::InventoryTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
-        scene = create<SmartScene>(IntrusivePtr<Layer>(create<LayerExt>()));
-        director->runWithScene(scene);
-        frames(1);
+        openEmptyScene();
     }
 
     GearItemPtr gear(const std::string& name, unsigned int level, int64_t remaining = 0) {

@@ -12,9 +12,7 @@ class InventoryExpand : public inventorytest::InventoryTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
-        scene = create<SmartScene>(IntrusivePtr<Layer>(create<LayerExt>()));
-        director->runWithScene(scene);
-        frames(1);
+        openEmptyScene();
     }
 };
 

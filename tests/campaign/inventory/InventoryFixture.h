@@ -19,6 +19,7 @@
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/NodeUtils.h"
+#include "framework/loader/LayerExt.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/GeneratedArt.h"
@@ -98,6 +99,13 @@ protected:
         director->runWithScene(scene);
         frames(2);
         return true;
+    }
+
+    // An empty screen on a running scene, for the layers and dialogs a test puts on it.
+    void openEmptyScene() {
+        scene = ::create<cocos2d::SmartScene>(IntrusivePtr<cocos2d::Layer>(::create<cocos2d::LayerExt>()));
+        director->runWithScene(scene);
+        frames(1);
     }
 
     void frames(int count) {
