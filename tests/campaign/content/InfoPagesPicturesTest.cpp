@@ -37,6 +37,7 @@
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
@@ -53,21 +54,18 @@ protected:
 
     void SetUp() override {
         launchDirectory = std::filesystem::current_path();
-        if (!std::filesystem::is_directory(std::filesystem::path(KAV_RESOURCES_DIR) / "images"))
-            GTEST_SKIP() << "the game's art is not staged";
+        if (!kavtest::stagedArt()) GTEST_SKIP() << "the game's art is not staged";
         goldBefore = ScoreCounter::getInstance()->get(ScoreCounter::kGold);
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("infopages", {.enter = true, .savesInside = true}));
         captureLog();
         freshUserData();
         UserData::getInstance()->set<bool>("usetutorial", false);
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
         useLanguage("en");
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet : {"images", "inv", "shop", "uniticons"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        ASSERT_TRUE(images->getSpriteFrame("uniticons::bolter.png")) << "the game's art is not staged";
+        kavtest::loadSheets({"images", "inv", "shop", "uniticons"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("uniticons::bolter.png"))
+            << "the game's art is not staged";
         Factory* factory = Factory::getInstance();
         factory->registerType<InventoryGearList>("gearlist");
         factory->registerType<UnitMenu>("unitlist");
@@ -97,9 +95,7 @@ protected:
         scene.reset();
         stage.reset();
         ImageManager::getInstance()->reset();
-        FileUtils::getInstance()->setSearchPaths({"Resources/"});
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
+        kavtest::useProgramResources();
         Language::getInstance()->onCreate();
         xmlLoader::erase_macro("LOCALE");
         xmlLoader::erase_macro("LOCALE_DIR");
@@ -113,25 +109,10 @@ protected:
     }
 
     ::testing::AssertionResult matches(const std::string& name) const {
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(launchDirectory);
-        ::testing::AssertionResult result = kavtest::matchesReference(stage->view(), kArea, name);
-        std::filesystem::current_path(here);
-        return result;
+        return kavtest::matchesReferenceFrom(launchDirectory, stage->view(), kArea, name);
     }
 
-    void useLanguage(const std::string& code) {
-        const std::string staged = std::string(KAV_RESOURCES_DIR) + "/";
-        std::vector<std::string> paths;
-        if (code != "en") paths.push_back(staged + code + "/");
-        paths.push_back(staged);
-        FileUtils::getInstance()->setSearchPaths(paths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        FontAtlasCache::purgeCachedData();
-        FontFNT::purgeCachedData();
-        Language::getInstance()->onCreate();
-        Language::getInstance()->setLanguage(code);
-    }
+    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
     // Coarse frames by default: the pictures judge where the windows' actions end.
     void run(float seconds, float step = 0.1f) {
