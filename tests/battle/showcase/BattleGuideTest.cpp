@@ -30,6 +30,7 @@
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 
 using namespace cocos2d;
 
@@ -41,14 +42,10 @@ protected:
     static constexpr float kFrame = 0.1f;
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path staged = KAV_RESOURCES_DIR;
-        if (!fs::is_directory(staged / "images")) GTEST_SKIP() << "the game's art is not staged";
+        if (!kavtest::stagedArt()) GTEST_SKIP() << "the game's art is not staged";
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("battleguide", {.enter = true, .savesInside = true}));
         // The staged game inside the program folder, as the game finds it beside the executable.
-        for (const fs::directory_entry& entry : fs::directory_iterator(staged))
-            if (entry.path().filename() != "pc")
-                fs::create_symlink(entry.path(), root / "Resources" / entry.path().filename());
+        kavtest::linkStagedData(root);
         _searchPaths = FileUtils::getInstance()->getSearchPaths();
         captureLog();
         freshUserData();
@@ -62,12 +59,9 @@ protected:
         TutorialManager::getInstance()->reset();
         mlTowersInfo::getInstance()->clear();
         mlTowersInfo::getInstance()->load();
-        ImageManager* images = ImageManager::getInstance();
-        images->reset();
-        for (const char* sheet :
-             {"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons"})
-            images->load(std::string("images/") + sheet + ".plist", sheet);
-        ASSERT_TRUE(images->getSpriteFrame("game::hud/wiki.png")) << "the game's art is not staged";
+        kavtest::loadSheets({"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons"});
+        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("game::hud/wiki.png"))
+            << "the game's art is not staged";
         srand(7);
     }
 
@@ -97,10 +91,7 @@ protected:
         Language::getInstance()->rebuildSearchPaths();
     }
 
-    void run(float seconds) {
-        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
-            stage->run(nullptr, 1, kFrame);
-    }
+    void run(float seconds) { kavtest::runFor(*stage, seconds, kFrame); }
 
     Layer* topLayer() const {
         if (!scene || scene->getGroups().size() < 2) return nullptr;
@@ -139,7 +130,7 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
         UserData::getInstance()->set("createdunits", "pebbling");
         UserData::getInstance()->set<bool>("showunitinfo_bolter", false);
         stage.reset();
-        stage = std::make_unique<kavtest::OffscreenStage>(683, 384, 1366, 768);
+        stage = kavtest::halfSizeStage();
         ASSERT_NE(stage->view(), nullptr);
         scene = ::create<GameScene>(0, 0);
         ASSERT_TRUE(scene);
