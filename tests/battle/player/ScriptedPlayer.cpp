@@ -52,6 +52,8 @@ constexpr int kMenuFrames = 18;
 constexpr float kAreaHits = 1.5f;
 // Routes no wave has come by yet count this share, and the stretch past a thieves' shrine this share.
 constexpr float kUnseenRouteShare = 0.35f;
+// A flight path or a fog bank not seen yet counts more: only a few kinds of tower reach its Murk.
+constexpr float kUnseenFlightShare = 0.7f;
 constexpr float kPastShrineShare = 0.25f;
 const char* const kStealMessage = "event:steal";
 // A tap this near a tower opens its menu (its "menutowerradiusactivete" is 50).
@@ -535,11 +537,18 @@ void ScriptedPlayer::watchRoutes(GameLayer* layer) {
     }
 }
 
-std::vector<float> ScriptedPlayer::routeWeights() const {
+std::vector<float> ScriptedPlayer::routeWeights(const std::vector<Route>& routes) const {
+    // A road not seen yet may be a spare one; a flight path or a fog bank is the road of its own Murk,
+    // which only a few towers reach, so those towers must stand before the Murk show.
     const bool anyWalked = std::find(_walked.begin(), _walked.end(), true) != _walked.end();
     std::vector<float> weights;
-    for (bool walked : _walked)
-        weights.push_back(walked || !anyWalked ? 1.0f : kUnseenRouteShare);
+    for (size_t r = 0; r < _walked.size(); ++r) {
+        const bool fewReach = r < routes.size() &&
+                              (routes[r].bodyType == UNIT_LAYER_SKY || routes[r].bodyType == UNIT_LAYER_ANY);
+        weights.push_back(_walked[r] || !anyWalked ? 1.0f
+                          : fewReach               ? kUnseenFlightShare
+                                                   : kUnseenRouteShare);
+    }
     return weights;
 }
 
@@ -550,7 +559,8 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
     Choice best;
     MenuCreateTower* menu = layer->getBuildMenu();
     if (!menu) return best;
-    const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits(), routeWeights());
+    const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits(),
+                            routeWeights(layer->getBoard().getRoutes()));
     auto consider = [&](const Choice& choice) {
         if (choice.cost <= 0 || choice.cost > money() || choice.worth <= 0) return;
         if (choice.worth > best.worth) best = choice;

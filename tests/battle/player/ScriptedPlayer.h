@@ -87,8 +87,9 @@ private:
     Choice choose(cocos2d::GameLayer* layer) const;
     // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
     void watchRoutes(cocos2d::GameLayer* layer);
-    // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet.
-    std::vector<float> routeWeights() const;
+    // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet (a
+    // flight path or a fog bank less so).
+    std::vector<float> routeWeights(const std::vector<cocos2d::Route>& routes) const;
     bool build(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     bool upgrade(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     // Prints a move where KAV_PLAYER_TRACE is set.
