@@ -101,8 +101,8 @@ struct MurkInfo {
 const std::vector<MurkInfo>& murk() {
     static const std::vector<MurkInfo> all{
         {"pebbling", 4, 6, 0, "earth", 0},     {"reedhound", 4, 5, 0, "earth", 1},
-        {"gnatkite", 5, 7, 0, "sky", 2},       {"eelwhip", 7, 9, 1, "sea", 3},
-        {"fogwisp", 7, 10, 1, "any", 4},       {"latchkin", 8, 8, 0, "earth", 5},
+        {"gnatkite", 7, 7, 0, "sky", 2},       {"eelwhip", 7, 9, 1, "sea", 3},
+        {"fogwisp", 8, 10, 1, "any", 4},       {"latchkin", 8, 8, 0, "earth", 5},
         {"clayback", 15, 18, 2, "earth", 6},   {"mossmound", 11, 8, 2, "earth", 7},
         {"bogmender", 10, 12, 1, "earth", 7},  {"hivebearer", 18, 16, 2, "earth", 8},
         {"peatburner", 13, 14, 2, "earth", 9}, {"houndcaller", 14, 12, 1, "earth", 10},
