@@ -88,6 +88,7 @@ constexpr int kShrineGuards = 2;
 constexpr double kShrineGuardReach = 130;
 constexpr int kBonusLevel = 100;
 constexpr int kBonusCurveLevel = 24;  // layout F's thief shrine on route 2
+constexpr double kBossHealth = 1.6;   // a boss wave's health rate over the wave's own
 
 struct MurkInfo {
     const char* name;
@@ -232,6 +233,7 @@ struct WaveContext {
     std::string featured;
     std::vector<SourceRoute> routes;
     bool hasSky = false;
+    bool bossOnEveryRoad = false;  // the boss wave's claybacks take the earth roads in turn
 };
 
 // The routes a unit may walk, by position.
@@ -320,7 +322,13 @@ void makeWaves(pugi::xml_node waves, const WaveContext& c, int count, double fac
         if (isBossLevel(c.level) && w == count - 1) {
             const MurkInfo& clay = *murkInfo("clayback");
             const int n = std::max(1, static_cast<int>(std::lround(budget / clay.cost)));
-            writeWave(waves, {{&clay, n, routesFor(c, clay).front()}}, healthrate * 1.6);
+            std::vector<int> roads = routesFor(c, clay);
+            if (!c.bossOnEveryRoad) roads.resize(1);
+            std::vector<Group> line;
+            if (roads.size() == 1) line.push_back({&clay, n, roads.front()});
+            for (int i = 0; roads.size() > 1 && i < n; ++i)
+                line.push_back({&clay, 1, roads[static_cast<size_t>(i) % roads.size()]});
+            writeWave(waves, line, healthrate * kBossHealth);
             continue;
         }
         // The first wave opens on small Murk, so the first towers earn their keep; hivebearers, whose
@@ -630,6 +638,7 @@ bool expandWaves(pugi::xml_node level, std::string& error) {
     WaveContext c;
     c.level = gen.attribute("level").as_int(level.attribute("index").as_int());
     c.featured = gen.attribute("featured").as_string();
+    c.bossOnEveryRoad = gen.attribute("bossoneveryroad").as_bool(false);
     std::map<int, SourceRoute> byName;
     for (pugi::xml_node route : level.child("routes").children("route")) {
         SourceRoute r;

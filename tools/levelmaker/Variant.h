@@ -42,7 +42,8 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error);
 bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& error);
 
 // Replaces a <wavegen> of a level source by its normal and hard waves (and the summon waypoints
-// hivebearers need on earth routes); a source without one is left as it is.
+// hivebearers need on earth routes); "bossoneveryroad" yes sends a boss wave's claybacks down the earth
+// roads in turn. A source without one is left as it is.
 bool expandWaves(pugi::xml_node level, std::string& error);
 
 // A polyline smoothed through its points (Catmull-Rom, `steps` pieces per segment).

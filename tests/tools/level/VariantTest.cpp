@@ -338,6 +338,30 @@ TEST(LevelVariants, EveryWaveCostsItsBudgetAndTheFeaturedMurkLeads) {
     }
 }
 
+TEST(LevelVariants, TheFinalesBossComesDownBothEarthRoadsInTurnAndOtherBossesDownOne) {
+    // The finale's two earth roads meet only at the hearth; level 15's share their second half.
+    for (const auto& [index, roads] :
+         {std::pair{29, std::vector<int>{0, 1}}, std::pair{15, std::vector<int>{0}}}) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (const char* mode : {"waves", "waves_hard"}) {
+            SCOPED_TRACE(mode);
+            pugi::xml_node boss = level.map().child(mode).last_child();
+            ASSERT_TRUE(boss);
+            std::vector<int> taken;
+            if (boss.attribute("count").as_int() > 0)
+                taken.assign(boss.attribute("count").as_int(), boss.attribute("routeindex").as_int());
+            for (pugi::xml_node unit : boss.children("unit"))
+                taken.push_back(unit.attribute("routeindex").as_int());
+            ASSERT_GT(taken.size(), 10u);
+            for (size_t i = 0; i < taken.size(); ++i)
+                EXPECT_EQ(taken[i], roads[i % roads.size()]) << "clayback " << i;
+            EXPECT_EQ(boss.attribute("routeindex").as_int(), taken.front());
+        }
+    }
+}
+
 // A hand-made wave's units in spawn order: a template's units, each named as the wave names them when it
 // does, `count` times over.
 std::vector<std::string> handUnitsOf(pugi::xml_node wave) {
