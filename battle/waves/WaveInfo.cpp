@@ -1,6 +1,7 @@
 #include "battle/waves/WaveInfo.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
@@ -77,6 +78,7 @@ void WaveInfo::load(const pugi::xml_node& wave) {
                    unitRate != 0 ? unitRate : healthRate);
         }
     }
+    log("wave duration [%f]", static_cast<double>(std::accumulate(delays.begin(), delays.end(), 0.0f)));
 }
 
 void WaveInfo::releaseNext() {

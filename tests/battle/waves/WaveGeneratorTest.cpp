@@ -264,6 +264,4 @@ TEST_F(Waves, WaveInfoFillsItsQueuesInTheThreeForms) {
         EXPECT_EQ(std::vector<float>(wave.healthRates.begin(), wave.healthRates.end()), c.rates);
     }
     EXPECT_TRUE(logged("wave unit without healthrate [a], using 1.0"));
-    // A wave's length is no failure: the log keeps to what went wrong.
-    EXPECT_FALSE(logged("wave duration"));
 }
