@@ -197,8 +197,8 @@ void InventoryLayer::onGearSelected(const GearItemPtr& gear, int count) {
     if (auto* disabled = getNodeByPath<Label>(this, "gearbuttonsmenu/upgrade/disabled/cost"))
         disabled->setString(upgradeText);
     if (_unitDetails) _unitDetails->showGearPreview(gear);
-    // The info book stands beside the tower's name: it keeps opening the tower's page whatever gear is
-    // picked, and stays shown while a tower is selected.
+    if (gear) _unitInfoPath = "ini/unitinfo/levelaward_" + gear->name + ".xml";
+    setInfoVisible(bool(gear));
     TutorialManager::getInstance()->dispatch("inventory_gearselected");
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,7 +244,7 @@ TEST_F(InfoPages, TheGuideFromTheMapsButton) {
 }
 
 // The inventory's "info" button shows the chosen tower's page, or the chosen gear's.
-TEST_F(InfoPages, TheInventorysInfoButtonShowsTheSelectedTower) {
+TEST_F(InfoPages, TheInventorysInfoButtonShowsTheTowerOrTheGear) {
     InventoryGear::getInstance()->addGear("crit", 2);
     IntrusivePtr<InventoryLayer> inventory = create<InventoryLayer>(InventoryLayer::kLayoutPath);
     ASSERT_TRUE(inventory);
@@ -261,11 +260,9 @@ TEST_F(InfoPages, TheInventorysInfoButtonShowsTheSelectedTower) {
         closeTop();
     }
     ASSERT_FALSE(InventoryGear::getInstance()->getGears().empty());
-    // The book stands beside the tower's name: a picked gear does not turn it into the gear's page.
     inventory->onGearSelected(InventoryGear::getInstance()->getGears().front(), 1);
-    ASSERT_TRUE(info->isVisible());
     tap(info);
-    EXPECT_EQ(topName(), std::string("unitinfo_") + kTowers[std::size(kTowers) - 1]);
+    EXPECT_EQ(topName(), "levelaward_crit");
 }
 
 // The gears won on a result screen open their pages; the first screen ever gives a Mainspring first.

@@ -90,9 +90,7 @@ TEST_F(InventoryTest, ButtonsFollowTheSelectedStack) {
         EXPECT_EQ(text("gearbuttonsmenu/sell/normal/cost"), c.sellPrice);
         EXPECT_EQ(text("gearbuttonsmenu/upgrade/normal/cost"), c.upgradePrice);
         EXPECT_EQ(text("gearbuttonsmenu/upgrade/disabled/cost"), c.upgradePrice);
-        // The book beside the tower's name opens the tower's page, not the picked gear's.
-        EXPECT_EQ(layer->getUnitInfoPath(), "ini/unitinfo/bolter.xml");
-        EXPECT_TRUE(node("unitdetails/menu/info")->isVisible());
+        EXPECT_EQ(layer->getUnitInfoPath(), std::string("ini/unitinfo/levelaward_") + c.gear + ".xml");
     }
 
     dynamic_cast<GearIcon*>(grid()->getItemByName("power"))->activate();
