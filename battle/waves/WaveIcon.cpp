@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/screen/GameLayer.h"
+#include "battle/waves/WaveIconPlacement.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -83,9 +84,9 @@ void WaveIcon::update(float dt) {
     Vec2 screen = _entrance;
     if (GameLayer* layer = GameLayer::current)
         if (Node* map = layer->getScroller()) screen = map->convertToWorldSpace(_entrance);
-    const Size visible = Director::getInstance()->getVisibleSize();
-    const Vec2 pinned(std::clamp(screen.x, 150.0f, std::max(150.0f, visible.width - 150)),
-                      std::clamp(screen.y, 100.0f, std::max(100.0f, visible.height - 100)));
+    // Placed anew every frame: the map pans under it, and the HUD's speed button changes its face.
+    const Vec2 pinned = waveIconPlacement::place(screen, Director::getInstance()->getVisibleSize(),
+                                                 waveIconPlacement::battleHud());
     setPosition(pinned);
     const Vec2 towards = screen - pinned;
     _arrowHolder->setRotation(-180.0f / static_cast<float>(M_PI) * std::atan2(towards.y, towards.x));

@@ -1,5 +1,5 @@
 // The icon at a route's entrance that counts down to a wave: hidden for a while, then a pulsing button
-// pinned inside the screen edge with an arrow toward the entrance and a ring that fills over the delay.
+// pinned inside the screen edge, clear of the HUD (WaveIconPlacement.h), with an arrow toward the entrance and a ring that fills over the delay.
 // The ring's end or a tap calls back with the time passed and the delay.
 #pragma once
 

@@ -61,6 +61,8 @@ public:
         : _owner(owner), _alive(std::move(alive)) {}
 
     bool onTouchBegan(Touch* touch, Event* event) override {
+        // A flag clipped away behind the command column is not there to press.
+        if (owner() && !owner()->getClearArea().containsPoint(touch->getLocation())) return false;
         if (!ScrollMenu::onTouchBegan(touch, event)) return false;
         _drag = false;
         if (owner()) owner()->onTouchesBegan({touch}, event);
@@ -219,7 +221,8 @@ void MapLayer::createScroller() {
         _scroller.reset();
         return;
     }
-    _scroller->setVisibleSize(Director::getInstance()->getWinSize());
+    const Rect clear = getClearArea();
+    _scroller->setVisibleSize(clear.size);
     _scroller->setMaximumScale(kMaximumScale);
     _scroller->setScrollableSize(_map->getContentSize());
     _scroller->setAnchorPoint(Vec2::ZERO);
@@ -227,7 +230,19 @@ void MapLayer::createScroller() {
     _map->removeFromParentAndCleanup(false);
     _scroller->addChild(_map);
     _scroller->setName("scroller");
-    addChild(_scroller, -1);
+    // The map is drawn only where it is seen through: a flag passing the column goes behind its backing,
+    // not under a button.
+    _view = make<Scissor<Layer>>();
+    if (_view && _view->init()) {
+        _view->setName("mapview");
+        _view->setScissorRect(clear);
+        _view->setScissorEnabled(true);
+        _view->addChild(_scroller);
+        addChild(_view, -1);
+    } else {
+        _view.reset();
+        addChild(_scroller, -1);
+    }
     _scroller->zoomAt(scale, position);
     _scroller->update(0);
 }
@@ -235,24 +250,33 @@ void MapLayer::createScroller() {
 Vec2 MapLayer::viewShowing(const Vec2& location, float scale) const {
     const Size visible = Director::getInstance()->getWinSize();
     const Size mapSize = _map ? _map->getContentSize() : Size::ZERO;
+    const float clearWidth = getClearArea().size.width;
     float clamped = scale;
-    if (mapSize.width > 0) clamped = std::max(clamped, visible.width / mapSize.width);
+    if (mapSize.width > 0) clamped = std::max(clamped, clearWidth / mapSize.width);
     if (mapSize.height > 0) clamped = std::max(clamped, visible.height / mapSize.height);
     clamped = std::min(clamped, kMaximumScale);
     // The command buttons stand in a column at the right edge: the middle is that of the screen left of
-    // them.
-    float clearWidth = visible.width;
-    if (Node* menu = getChildByName("menu"))
-        for (Node* button : menu->getChildren()) {
-            if (!button->isVisible()) continue;
-            const float left = menu->convertToWorldSpace(button->getBoundingBox().origin).x;
-            if (left > visible.width / 2) clearWidth = std::min(clearWidth, left);
-        }
+    // them, and the map's right edge stops at the column.
     const Vec2 middle(clearWidth / 2, visible.height / 2);
     Vec2 position = middle - location * clamped;
-    position.x = std::clamp(position.x, std::min(visible.width - mapSize.width * clamped, 0.0f), 0.0f);
+    position.x = std::clamp(position.x, std::min(clearWidth - mapSize.width * clamped, 0.0f), 0.0f);
     position.y = std::clamp(position.y, std::min(visible.height - mapSize.height * clamped, 0.0f), 0.0f);
     return position;
+}
+
+Rect MapLayer::getClearArea() const {
+    const Size visible = Director::getInstance()->getWinSize();
+    float clearWidth = visible.width;
+    auto keepLeftOf = [&](Node* node) {
+        if (!node || !node->isVisible() || !node->getParent()) return;
+        const float left = node->getParent()->convertToWorldSpace(node->getBoundingBox().origin).x;
+        if (left > visible.width / 2) clearWidth = std::min(clearWidth, left);
+    };
+    keepLeftOf(getChildByName("column"));
+    if (Node* menu = getChildByName("menu"))
+        for (Node* button : menu->getChildren())
+            keepLeftOf(button);
+    return Rect(0, 0, clearWidth, visible.height);
 }
 
 void MapLayer::saveView() {

@@ -15,6 +15,7 @@
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/LayerExt.h"
+#include "framework/scrolling/Scissor.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -110,6 +111,10 @@ public:
     static std::function<void(mlMenuItem*)> screenModeHook;
     static std::function<void()> advertisersHook;
 
+    // The part of the window the map is seen through: left of the command column (its backing "column"
+    // and its buttons), so no flag ever stands behind a command.
+    Rect getClearArea() const;
+
     Node* getMap() const { return _map; }
     Scroller* getScroller() const { return _scroller; }
     ScrollMenu* getFlagsMenu() const { return _flagsMenu; }
@@ -128,7 +133,7 @@ protected:
 private:
     static std::vector<MapLocation> readLocations(const pugi::xml_node& list);
     // The scroller holding the map, at the stored view, or showing the latest open flag for a new player
-    // and when that flag has just opened.
+    // and when that flag has just opened; it pans within the clear area and is clipped to it.
     void createScroller();
     // The scroller's position that puts the location in the middle of the screen left of the fixed
     // buttons, as far as the map's edges allow; scale as the scroller clamps it.
@@ -140,6 +145,7 @@ private:
 
     IntrusivePtr<Node> _map;
     IntrusivePtr<Scroller> _scroller;
+    IntrusivePtr<Scissor<Layer>> _view;
     IntrusivePtr<ScrollMenu> _flagsMenu;
     IntrusivePtr<ScrollMenu> _questsMenu;
     std::vector<MapLocation> _locations;

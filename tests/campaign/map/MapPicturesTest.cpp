@@ -5,8 +5,10 @@
 // hold every node the code reaches, and real taps on it must do what a player expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/data/LevelParams.h"
 #include "app/data/ScoreCounter.h"
@@ -25,6 +27,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/scrolling/Scissor.h"
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 
@@ -122,6 +125,23 @@ protected:
 
     static Vec2 onScreen(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
+    static Rect worldBox(Node* node) {
+        const Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+        return Rect(low, Size(high - low));
+    }
+
+    // The part of the box inside the clip; empty (zero size) when they do not meet.
+    static Rect overlap(const Rect& a, const Rect& b) {
+        const float left = std::max(a.getMinX(), b.getMinX());
+        const float right = std::min(a.getMaxX(), b.getMaxX());
+        const float bottom = std::max(a.getMinY(), b.getMinY());
+        const float top = std::min(a.getMaxY(), b.getMaxY());
+        if (right <= left || top <= bottom) return Rect::ZERO;
+        return Rect(left, bottom, right - left, top - bottom);
+    }
+
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<MapScene> scene;
     std::filesystem::path launchDirectory;
@@ -195,12 +215,6 @@ TEST_F(MapPictures, ANewPlayersMap) {
 }
 
 TEST_F(MapPictures, TheLatestFlagRisesInViewClearOfTheButtons) {
-    auto worldBox = [](Node* node) {
-        const Rect box = node->getBoundingBox();
-        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
-        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
-        return Rect(low, Size(high - low));
-    };
     const Rect screen(Vec2::ZERO, Director::getInstance()->getWinSize());
     for (int passed : {0, 6, 15, 21, 29, 30}) {
         SCOPED_TRACE(passed);
@@ -221,6 +235,44 @@ TEST_F(MapPictures, TheLatestFlagRisesInViewClearOfTheButtons) {
             << box.origin.x << "," << box.origin.y;
         for (Node* button : getNodeByPath(map, "menu")->getChildren())
             EXPECT_FALSE(box.intersectsRect(worldBox(button))) << button->getName();
+    }
+}
+
+TEST_F(MapPictures, NoFlagIsEverDrawnBehindTheCommandColumn) {
+    // Every progress opens the map on its latest flag; at each of those views every flag, open or locked,
+    // is drawn only where no command button stands, and the latest one whole inside the clear area.
+    const Rect screen(Vec2::ZERO, Director::getInstance()->getWinSize());
+    for (int passed = 0; passed <= 30; ++passed) {
+        SCOPED_TRACE(passed);
+        store().clear();
+        for (int level = 0; level < passed; ++level)
+            store().setLevelComplete(level);
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        run(0.5f);
+        // The map is drawn through its clip only: without one, over the whole screen.
+        auto* view = dynamic_cast<Scissor<Layer>*>(map->getChildByName("mapview"));
+        const Rect drawn = view && view->isScissorEnabled() ? view->getScissorRect() : screen;
+        std::vector<Rect> buttons;
+        for (Node* button : getNodeByPath(map, "menu")->getChildren())
+            if (button->isVisible()) buttons.push_back(worldBox(button));
+        ASSERT_EQ(buttons.size(), 7u);
+        const std::vector<mlMenuItem*> flags(map->getFlagsMenu()->getItems().begin(),
+                                             map->getFlagsMenu()->getItems().end());
+        ASSERT_EQ(flags.size(), 32u);
+        for (size_t f = 0; f < flags.size(); ++f) {
+            const Rect seen = overlap(worldBox(flags[f]), drawn);
+            if (seen.size.width <= 0) continue;
+            for (size_t b = 0; b < buttons.size(); ++b)
+                EXPECT_FALSE(seen.intersectsRect(buttons[b]))
+                    << "flag " << f << " at " << seen.origin.x << "," << seen.origin.y << " behind button "
+                    << getNodeByPath(map, "menu")->getChildren().at(static_cast<ssize_t>(b))->getName();
+        }
+        const Rect latest = worldBox(flags[static_cast<size_t>(passed)]);
+        const Rect clear = map->getClearArea();
+        EXPECT_TRUE(clear.containsPoint(latest.origin) &&
+                    clear.containsPoint(latest.origin + Vec2(latest.size)))
+            << latest.origin.x << "," << latest.origin.y;
     }
 }
 

@@ -1,0 +1,114 @@
+#include "battle/waves/WaveIconPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/items/BoxMenu.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/screen/ScoresNode.h"
+
+NS_CC_BEGIN
+
+namespace waveIconPlacement {
+
+namespace {
+
+Rect worldBox(Node* node) {
+    const Rect box = node->getBoundingBox();
+    const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+    const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+    return Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                std::abs(high.y - low.y));
+}
+
+bool shown(Node* node) {
+    for (Node* up = node; up; up = up->getParent())
+        if (!up->isVisible()) return false;
+    return true;
+}
+
+void addButtons(Node* root, std::vector<Rect>& boxes) {
+    if (!root || !root->isVisible()) return;
+    for (Node* child : root->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (dynamic_cast<MenuItem*>(child))
+            boxes.push_back(worldBox(child));
+        else
+            addButtons(child, boxes);
+    }
+}
+
+// Strictly overlapping: an icon that only touches a box's edge is clear of it.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+}  // namespace
+
+Rect iconBox(const Vec2& centre) {
+    return Rect(centre.x - kRadius, centre.y - kRadius, 2 * kRadius, 2 * kRadius);
+}
+
+Vec2 place(const Vec2& entrance, const Size& screen, const std::vector<Rect>& hud) {
+    const float left = kEdgeMarginX;
+    const float right = std::max(left, screen.width - kEdgeMarginX);
+    const float bottom = kEdgeMarginY;
+    const float top = std::max(bottom, screen.height - kEdgeMarginY);
+    const Vec2 pinned(std::clamp(entrance.x, left, right), std::clamp(entrance.y, bottom, top));
+    auto inside = [&](const Vec2& at) {
+        return at.x >= left && at.x <= right && at.y >= bottom && at.y <= top;
+    };
+    auto clear = [&](const Vec2& at) {
+        return std::none_of(hud.begin(), hud.end(),
+                            [&](const Rect& box) { return overlaps(iconBox(at), box); });
+    };
+    if (clear(pinned)) return pinned;
+    // The ways out of each box the icon meets, the icon's centre just clear of it, followed a few steps
+    // (a way out of one box may lead onto its neighbour in the row); the nearest clear spot inside the
+    // margins wins, and with none the icon stays pinned.
+    constexpr int kSteps = 3;
+    constexpr size_t kMostTried = 256;
+    std::vector<Vec2> tried = {pinned};
+    bool found = false;
+    Vec2 best = pinned;
+    for (int step = 0; step < kSteps && !tried.empty(); ++step) {
+        std::vector<Vec2> next;
+        for (const Vec2& at : tried)
+            for (const Rect& box : hud) {
+                if (!overlaps(iconBox(at), box)) continue;
+                for (const Vec2& way :
+                     {Vec2(box.getMinX() - kRadius, at.y), Vec2(box.getMaxX() + kRadius, at.y),
+                      Vec2(at.x, box.getMinY() - kRadius), Vec2(at.x, box.getMaxY() + kRadius)}) {
+                    if (!inside(way)) continue;
+                    if (clear(way)) {
+                        if (!found || way.distance(pinned) < best.distance(pinned)) best = way;
+                        found = true;
+                    } else if (next.size() < kMostTried) {
+                        next.push_back(way);
+                    }
+                }
+            }
+        tried = std::move(next);
+    }
+    return best;
+}
+
+std::vector<Rect> battleHud() {
+    std::vector<Rect> boxes;
+    if (GameLayer* layer = GameLayer::current) {
+        addButtons(layer->getMenu(), boxes);
+        for (const IntrusivePtr<BoxMenu>& box : layer->getBoxMenus())
+            if (box && shown(box)) addButtons(box, boxes);
+    }
+    if (GameScene* scene = GameScene::current)
+        if (ScoresNode* counters = scene->getHud())
+            if (Node* plank = counters->getChildByName("panel"); plank && shown(plank))
+                boxes.push_back(worldBox(plank));
+    return boxes;
+}
+
+}  // namespace waveIconPlacement
+
+NS_CC_END

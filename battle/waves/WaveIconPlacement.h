@@ -1,0 +1,33 @@
+// Where a wave icon stands on the screen: at its route's entrance, pinned inside the screen's margins and
+// kept off the battle's fixed HUD (the counters' plank, the buttons of the top row, the bonus items' box),
+// so a tap on the icon never lands on a HUD button and the counters are never hidden.
+#pragma once
+
+#include <vector>
+
+#include "cocos2d.h"
+
+NS_CC_BEGIN
+
+namespace waveIconPlacement {
+
+// How far the icon's centre keeps from the screen's left and right edges, and from its top and bottom.
+constexpr float kEdgeMarginX = 150;
+constexpr float kEdgeMarginY = 100;
+// Half the icon's extent as it draws: its 76-pixel ring at the 1.05 of its pulse.
+constexpr float kRadius = 40;
+
+// The icon's centre for an entrance at `entrance` on a screen of `screen`: the entrance pinned inside the
+// margins, then moved off every box it would meet by the shortest way that stays inside them.
+Vec2 place(const Vec2& entrance, const Size& screen, const std::vector<Rect>& hud);
+
+// The icon's box around its centre.
+Rect iconBox(const Vec2& centre);
+
+// The screen boxes of the running battle's fixed HUD: every visible button of the game layer's menu and
+// its bonus items' boxes, and the counters' plank.
+std::vector<Rect> battleHud();
+
+}  // namespace waveIconPlacement
+
+NS_CC_END

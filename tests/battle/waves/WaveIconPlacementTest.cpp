@@ -1,0 +1,219 @@
+// Wave icons keep clear of the battle's HUD: the placement on a HUD laid out as the game's, from every
+// point round the screen's edge, and every shipped level's own icons at the level's start and with the map
+// dragged to each corner. The shipped levels play only in the "wave_icons" test's own process
+// (KAV_WAVE_ICONS), where the game's tables are the first its process reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../player/ScriptedPlayer.h"
+#include "app/data/Achievements.h"
+#include "app/data/Collection.h"
+#include "app/data/ScoreCounter.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/tutorials/TutorialManager.h"
+#include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
+#include "battle/waves/WaveIconPlacement.h"
+#include "framework/resources/ImageManager.h"
+#include "framework/support/ProgramTest.h"
+
+using namespace cocos2d;
+namespace placement = cocos2d::waveIconPlacement;
+
+namespace {
+
+const Size kScreen(1366, 768);
+
+// The shipped HUD on the 1366 x 768 design: the counters' plank in the top left, the guide, speed, shop
+// and pause buttons in the top right, the bonus items' box with two items in the bottom left.
+std::vector<Rect> shippedLikeHud() {
+    return {Rect(14, 690, 400, 64),  Rect(1040, 682, 72, 72), Rect(1120, 682, 72, 72),
+            Rect(1200, 682, 72, 72), Rect(1280, 682, 72, 72), Rect(24, 24, 72, 72),
+            Rect(124, 24, 72, 72),   Rect(220, 24, 72, 72)};
+}
+
+bool meets(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+TEST(WaveIconPlacement, AnIconIsPinnedInsideTheMarginsAndMovedOffTheHudTheShortestWay) {
+    struct Case {
+        const char* what;
+        Vec2 entrance;
+        std::vector<Rect> hud;
+        Vec2 expected;
+    };
+    const std::vector<Rect> plank = {Rect(14, 690, 400, 64)};
+    const Case cases[] = {
+        {"in the open: where the entrance is", Vec2(600, 400), plank, Vec2(600, 400)},
+        {"off the left edge: pinned at the margin", Vec2(-300, 400), plank, Vec2(150, 400)},
+        {"off the top under the plank: just below it", Vec2(200, 900), plank, Vec2(200, 650)},
+        {"beside the plank's end: sideways is shorter", Vec2(440, 700), plank, Vec2(454, 668)},
+        {"under the shop button: below the row", Vec2(1215, 900), shippedLikeHud(), Vec2(1215, 642)},
+        {"a box over every way out: left where it is",
+         Vec2(600, 400),
+         {Rect(0, 0, 1366, 768)},
+         Vec2(600, 400)},
+        {"no HUD at all", Vec2(2000, -50), {}, Vec2(1216, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 at = placement::place(c.entrance, kScreen, c.hud);
+        EXPECT_NEAR(at.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(at.y, c.expected.y, 0.01f);
+    }
+}
+
+TEST(WaveIconPlacement, FromEveryPointRoundTheScreenTheIconMeetsNoHudBox) {
+    // Entrances off every edge and in every corner, as a route may enter and the map may pan.
+    const std::vector<Rect> hud = shippedLikeHud();
+    std::vector<Vec2> entrances;
+    for (float x = -200; x <= kScreen.width + 200; x += 10) {
+        entrances.emplace_back(x, -100);
+        entrances.emplace_back(x, kScreen.height + 100);
+        entrances.emplace_back(x, kScreen.height - 60);
+        entrances.emplace_back(x, 60);
+    }
+    for (float y = -200; y <= kScreen.height + 200; y += 10) {
+        entrances.emplace_back(-100, y);
+        entrances.emplace_back(kScreen.width + 100, y);
+    }
+    for (const Vec2& entrance : entrances) {
+        const Vec2 at = placement::place(entrance, kScreen, hud);
+        const Rect icon = placement::iconBox(at);
+        EXPECT_TRUE(at.x >= placement::kEdgeMarginX && at.x <= kScreen.width - placement::kEdgeMarginX &&
+                    at.y >= placement::kEdgeMarginY && at.y <= kScreen.height - placement::kEdgeMarginY)
+            << entrance.x << "," << entrance.y;
+        for (const Rect& box : hud)
+            EXPECT_FALSE(meets(icon, box))
+                << "entrance " << entrance.x << "," << entrance.y << " icon at " << at.x << "," << at.y
+                << " meets " << box.origin.x << "," << box.origin.y;
+    }
+}
+
+// The staged levels.
+std::vector<int> shippedLevels() {
+    std::vector<int> levels;
+    const std::regex name("map([0-9]+)\\.xml");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(KAV_RESOURCES_DIR) / "ini" / "maps", error)) {
+        std::smatch match;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, match, name)) levels.push_back(std::stoi(match[1]));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+class ShippedWaveIcons : public kavtest::ProgramTest {
+protected:
+    void SetUp() override {
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        showDesignView(DirectorUse::Fresh);
+        kavtest::showDesignView(director, 1366, 768);
+    }
+
+    void TearDown() override {
+        ImageManager::getInstance()->reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        Achievements::getInstance()->clear();
+        FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        ProgramTest::TearDown();
+        ScoreCounter::getInstance()->reload();
+        Collection::getInstance()->load();
+        TutorialManager::getInstance()->reset();
+    }
+
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Director::getInstance()->getScheduler()->update(1.0f / 30);
+    }
+
+    // A finger dragging the map by `by`, as a player looks along it.
+    static void drag(GameLayer* game, const Vec2& by) {
+        const Vec2 from(683, 384);
+        IntrusivePtr<Touch> touch = ::make<Touch>();
+        touch->setTouchInfo(3, from.x, from.y);
+        game->onTouchesBegan({touch.get()}, nullptr);
+        for (int i = 1; i <= 10; ++i) {
+            const Vec2 at = from + by * (static_cast<float>(i) / 10);
+            touch->setTouchInfo(3, at.x, at.y);
+            game->onTouchesMoved({touch.get()}, nullptr);
+        }
+        game->onTouchesEnded({touch.get()}, nullptr);
+    }
+
+    // Every visible icon's box against every HUD box; the number of icons seen.
+    static int checkIcons(GameLayer* game, const std::string& when) {
+        const std::vector<Rect> hud = placement::battleHud();
+        EXPECT_GE(hud.size(), 5u) << when << ": the plank and the top row";
+        int seen = 0;
+        for (const IntrusivePtr<WaveIcon>& icon : game->getWaveIcons()) {
+            if (!icon->isVisible() || !icon->getParent()) continue;
+            ++seen;
+            const Vec2 at = icon->getParent()->convertToWorldSpace(icon->getPosition());
+            const Rect box = placement::iconBox(at);
+            for (const Rect& other : hud)
+                EXPECT_FALSE(meets(box, other))
+                    << when << ": icon at " << at.x << "," << at.y << " meets the HUD box at "
+                    << other.origin.x << "," << other.origin.y << " " << other.size.width << "x"
+                    << other.size.height;
+        }
+        return seen;
+    }
+
+private:
+    std::vector<std::string> _searchPaths;
+};
+
+TEST_F(ShippedWaveIcons, EveryLevelsIconsStandClearOfTheHudWhereverTheMapIs) {
+    if (!std::getenv("KAV_WAVE_ICONS")) GTEST_SKIP() << "played by the wave_icons test alone";
+    const std::vector<int> levels = shippedLevels();
+    if (levels.empty()) GTEST_SKIP() << "no level files staged in " << KAV_RESOURCES_DIR;
+    for (int level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        openProgramFolder("wave-icons", {.enter = true, .savesInside = true});
+        ASSERT_FALSE(HasFatalFailure());
+        freshUserData();
+        playertest::prepareNewPlayer(KAV_RESOURCES_DIR, level);
+        IntrusivePtr<GameScene> scene = ::create<GameScene>(level, 0);
+        ASSERT_TRUE(scene);
+        director->runWithScene(scene.get());
+        director->drawScene(0);
+        GameLayer* game = scene->getGameLayer();
+        ASSERT_TRUE(game);
+        // The first wave's icons wait for a tap from the moment they are announced.
+        auto shown = [game] {
+            return std::any_of(game->getWaveIcons().begin(), game->getWaveIcons().end(),
+                               [](const IntrusivePtr<WaveIcon>& icon) { return icon->isVisible(); });
+        };
+        for (int i = 0; i < 600 && !shown(); ++i)
+            frames(1);
+        ASSERT_TRUE(shown());
+        frames(1);
+        EXPECT_GT(checkIcons(game, "at the start"), 0);
+        for (const Vec2& corner :
+             {Vec2(4000, 4000), Vec2(-4000, 4000), Vec2(-4000, -4000), Vec2(4000, -4000)}) {
+            drag(game, corner);
+            frames(2);
+            checkIcons(game, "dragged by " + std::to_string(static_cast<int>(corner.x)) + "," +
+                                 std::to_string(static_cast<int>(corner.y)));
+        }
+        director->purgeDirector();
+        scene.reset();
+        ImageManager::getInstance()->reset();
+    }
+}
+
+}  // namespace
