@@ -2,6 +2,7 @@
 
 #include "battle/screen/GameLayer.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/Macroses.h"
 #include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
@@ -11,7 +12,11 @@ bool UnitInfo::init(const std::string& unitName) {
     _pagePath = "ini/unitinfo/" + unitName + ".xml";
     // The game layer counts its icons by this name; the description may rename it.
     setName("unitinfo");
+    // One description for every unit; it shows the unit's own portrait through "infoicon_unit", so a
+    // new tower and a new Murk are told apart at a glance.
+    xmlLoader::set_macro("infoicon_unit", unitName);
     NodeExt::load("ini/unitinfo/unitinfoicon.xml");
+    xmlLoader::erase_macro("infoicon_unit");
     return true;
 }
 

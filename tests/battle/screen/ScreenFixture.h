@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/GameTypes.h"
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
@@ -49,6 +50,7 @@ protected:
         cocos2d::Collection::getInstance()->load();
         cocos2d::Achievements::getInstance()->clear();
         cocos2d::Achievements::getInstance()->load();
+        battletest::registerGameTypes();
         generator()->reset();
         cocos2d::ImageManager::getInstance()->dropLevelScopes();
         // The sheets the battle's screens name, as the title has loaded them.

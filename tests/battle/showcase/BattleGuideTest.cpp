@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameTypes.h"
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
@@ -57,6 +58,7 @@ protected:
         Achievements::getInstance()->load();
         WaveGenerator::getInstance()->reset();
         TutorialManager::getInstance()->reset();
+        battletest::registerGameTypes();
         mlTowersInfo::getInstance()->clear();
         mlTowersInfo::getInstance()->load();
         kavtest::loadSheets({"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons"});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameTypes.h"
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
@@ -40,6 +41,7 @@ protected:
         Achievements::getInstance()->clear();
         Achievements::getInstance()->load();
         WaveGenerator::getInstance()->reset();
+        battletest::registerGameTypes();
         // Every sheet the title loads, as it has when a battle opens.
         kavtest::loadSheets({"title", "game", "gameother", "images", "towers", "units", "fx"});
         srand(7);

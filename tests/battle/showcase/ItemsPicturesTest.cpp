@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/GameTypes.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "battle/items/BoxMenu.h"
@@ -27,6 +28,7 @@
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
@@ -54,7 +56,7 @@ protected:
         freshUserData();
         useLanguage("en");
         ScoreCounter::getInstance()->reload();
-        Factory::getInstance()->registerType<MenuItemCooldown>("menuitemcooldown");
+        battletest::registerGameTypes();
         // The game's items, once per run, whoever read the tables before.
         if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0))
             DataBase::getInstance()->onCreate();
@@ -153,11 +155,27 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());  // it waits for a tap
         EXPECT_EQ(current(), "t_build");
         EXPECT_GE(ScoreCounter::getInstance()->get(0), 320);
+        // The pad the bubble asks for glows before any tap, and that glow outlives a tap elsewhere.
+        Node* first = layer->getObjects()->getChildByName("first");
+        ASSERT_TRUE(first);
+        Node* hint = first->getChildByName("hint");
+        ASSERT_TRUE(hint);
+        EXPECT_TRUE(hint->isVisible());
+        for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
+            if (place.get() == first) continue;
+            EXPECT_FALSE(place->getChildByName("hint")->isVisible()) << place->getName();
+        }
+        auto* pad = dynamic_cast<TowerPlace*>(first);
+        ASSERT_TRUE(pad);
+        pad->select();
+        pad->deselect();
+        EXPECT_TRUE(hint->isVisible());
         run(0.5f, 0.1f);
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_build_") + language));
         EXPECT_TRUE(tutorials->dispatch("level_buildtower"));
         EXPECT_EQ(current(), "t_wave");
+        EXPECT_FALSE(hint->isVisible());
         // Its arrow stands beside the horn, and points at it.
         Node* arrow = tutorials->getCurrent()->getChildByName("arrow");
         ASSERT_TRUE(arrow);
@@ -300,6 +318,43 @@ TEST_F(ItemsPictures, EachCharmOnTheBonusLevelHitsCoolsAndCountsDown) {
         stage->run(Scene::create(), 1);
         battle.reset();
     }
+}
+
+// A new tower and a new Murk each come in with their own portrait on the icon, not one face for both.
+TEST_F(ItemsPictures, ANewTowerAndANewMurkWearTheirOwnPortraits) {
+    GameLayer* layer = openBattle();
+    ASSERT_NE(layer, nullptr);
+    const char* units[] = {"bolter", "pebbling"};
+    // A tower's file is found among the towers, a Murk's among the units.
+    const IntrusivePtr<Unit> made[] = {::create<Unit>(std::string("bolter1.xml"), nullptr),
+                                       ::create<Unit>(std::string("pebbling.xml"))};
+    for (size_t i = 0; i < 2; ++i) {
+        UserData::getInstance()->set<bool>(std::string("showunitinfo_") + units[i], false);
+        const IntrusivePtr<Unit>& unit = made[i];
+        ASSERT_TRUE(unit) << units[i];
+        ASSERT_EQ(unit->getName(), units[i]);
+        unit->setPosition(Vec2(700, 400));
+        layer->onUnitCreated(unit);
+    }
+    EXPECT_EQ(xmlLoader::macros.count("infoicon_unit"), 0u);
+    run(1.5f, 0.1f);
+    std::vector<Node*> icons;
+    for (Node* child : layer->getInterface()->getChildren())
+        if (child->getName() == "unitinfo") icons.push_back(child);
+    ASSERT_EQ(icons.size(), 2u);
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(units[i]);
+        auto* portrait = dynamic_cast<Sprite*>(getNodeByPath(icons[i], "icon/portrait"));
+        ASSERT_TRUE(portrait);
+        SpriteFrame* own =
+            ImageManager::getInstance()->getSpriteFrame(std::string("uniticons::") + units[i] + ".png");
+        ASSERT_TRUE(own);
+        EXPECT_TRUE(portrait->isFrameDisplayed(own));
+        EXPECT_TRUE(getNodeByPath(icons[i], "icon/badge"));
+    }
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "unitinfo_icons"));
+    stage->run(Scene::create(), 1);
+    battle.reset();
 }
 
 TEST_F(ItemsPictures, TheFirstMurksIconStandsClearOfThePadsAndTheHearth) {

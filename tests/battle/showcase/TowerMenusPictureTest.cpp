@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/GameTypes.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
@@ -73,6 +74,7 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         towers->load();
         towers->unlockTowers();
         WaveGenerator::getInstance()->reset();
+        battletest::registerGameTypes();
         std::srand(7);
 
         IntrusivePtr<GameScene> scene = ::create<GameScene>(0, 0);

@@ -1,6 +1,6 @@
 // The game's own inventory screen, drawn headless from the staged data and compared with the pictures in
 // reference/: the screen with stacks, a running timer, an attached gear and a selection; a gear dragged
-// halfway to the panel; the offer of more slots.
+// halfway to the panel; the question before a gear is fitted; the offer of more slots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +113,28 @@ protected:
     }
     static Vec2 world(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
+    // The Mainspring dragged onto the Bolt Thrower's free slot: the fit question on top, as pictured.
+    void expectFitQuestion(const std::string& picture) {
+        InventoryLayer* layer = open();
+        ASSERT_TRUE(layer);
+        GearIcon* rate = icon(layer, "rate");
+        ASSERT_TRUE(rate);
+        Vec2 slot;
+        ASSERT_TRUE(layer->getUnitDetails()->slotPosition("rate", slot));
+        const Vec2 from = world(rate);
+        const Vec2 to = layer->getUnitDetails()->convertToWorldSpace(slot);
+        InputInjection::touchBegan(1, from);
+        InputInjection::touchMoved(1, from + Vec2(30, 0));
+        InputInjection::touchMoved(1, to);
+        InputInjection::touchEnded(1, to);
+        stage->run(nullptr, 30);
+        ASSERT_FALSE(scene->getGroups().empty());
+        auto* dialog = dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->getName(), "dialog_attachgear");
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", picture));
+    }
+
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<SmartScene> scene;
 };
@@ -155,6 +177,22 @@ TEST_F(InventoryPicture, OfferOfMoreSlots) {
     ASSERT_TRUE(InventoryLayer::showExpandDialog(true));
     stage->run(nullptr, 30);
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory_expand"));
+}
+
+// A Mainspring dropped on the Bolt Thrower's empty slot asks first: the question stands on an opaque
+// panel that hides the screen under it, with the don't-ask-again box right under the question.
+TEST_F(InventoryPicture, QuestionBeforeAGearIsFitted) {
+    fill();
+    expectFitQuestion("inventory_attach");
+}
+
+TEST_F(InventoryPicture, QuestionBeforeAGearIsFittedInRussian) {
+    FileUtils::getInstance()->setSearchPaths({"Resources/ru/", "Resources/"});
+    FileUtils::getInstance()->purgeCachedEntries();
+    Language::getInstance()->setLanguage("ru");
+    fill();
+    expectFitQuestion("inventory_attach_ru");
+    Language::getInstance()->setLanguage("en");
 }
 
 }  // namespace
