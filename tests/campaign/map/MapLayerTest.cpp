@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
+#include "framework/scrolling/Scissor.h"
 #include "campaign/map/LaunchGameLayer.h"
 #include "campaign/map/MapPath.h"
 #include "framework/foundations/TextConvert.h"
@@ -294,6 +295,45 @@ TEST_F(MapTest, DragFromAFlagPansAndOpensNothingWhileATapOpensIt) {
     director->drawScene(kFrame);
     EXPECT_EQ(map->calls, std::vector<std::string>{"flag 0"});
     EXPECT_TRUE(topLayer<LaunchGameLayer>());
+}
+
+TEST_F(MapTest, TheMapIsSeenOnlyLeftOfTheCommandColumnAndAFlagBehindItTakesNoPress) {
+    // Flags 150 apart from 100 at scale 1.3 in the 1000-wide window, a new player's view at the corner:
+    // flag 4 stands at 910, behind the column that begins at 800.
+    writeLayer(12);
+    std::string layer = folder().readFile("Resources/ini/mapscene/layer.xml");
+    const std::string menu = "<node type=\"menu\" name=\"menu\" pos=\"0x0\"/>";
+    layer.replace(layer.find(menu), menu.size(),
+                  "<node type=\"node\" name=\"column\" pos=\"800x0\" size=\"200x800\"/>" + menu);
+    folder().writeFile("Resources/ini/mapscene/layer.xml", layer);
+    store().set<int>("level_passed", 11);
+    store().set("map_level_11_pathshowed", "1");
+    store().set("map_position_x", "0");
+    store().set("map_position_y", "0");
+    RecordingMap* map = showMap();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getClearArea(), Rect(0, 0, 800, 800));
+    auto* view = dynamic_cast<Scissor<Layer>*>(map->getChildByName("mapview"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isScissorEnabled());
+    EXPECT_EQ(view->getScissorRect(), Rect(0, 0, 800, 800));
+    // The map pans until its right edge meets the column, no further.
+    Scroller* scroller = map->getScroller();
+    EXPECT_EQ(scroller->getVisibleSize(), Size(800, 800));
+
+    auto tapAt = [this](const Vec2& at) {
+        InputInjection::touchBegan(4, at);
+        InputInjection::touchEnded(4, at);
+        director->drawScene(kFrame);
+    };
+    const Vec2 behind = map->getMap()->convertToWorldSpace(flag(map, 4)->getPosition());
+    ASSERT_GT(behind.x, 800);
+    tapAt(behind);
+    EXPECT_TRUE(map->calls.empty());
+    const Vec2 seen = map->getMap()->convertToWorldSpace(flag(map, 3)->getPosition());
+    ASSERT_LT(seen.x, 800);
+    tapAt(seen);
+    EXPECT_EQ(map->calls, std::vector<std::string>{"flag 3"});
 }
 
 TEST_F(MapTest, BadDescriptionsLogTheirValueAndLeaveTheSaveAlone) {
