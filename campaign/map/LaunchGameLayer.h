@@ -13,7 +13,8 @@ NS_CC_BEGIN
 class LaunchGameLayer : public LayerExt {
 public:
     static constexpr const char* kLayout = "ini/layers/gamemode.xml";
-    static constexpr const char* kModeCaptionStretch = "200x54:min";
+    // The mode caption's room: the medium plank (190 x 64) less its rounded ends, as every button caption.
+    static constexpr const char* kModeCaptionStretch = "132x51:min";
     // The wait before the level starts when the layout has no "disappearance" action.
     static constexpr float kDefaultDelay = 0.1f;
 

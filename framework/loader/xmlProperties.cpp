@@ -302,8 +302,12 @@ bool applyNodeProperty(Node* node, int id, const std::string& value) {
             return true;
         case kPropertyStrech: {
             const StrechInfo stretch = strToStrech(value);
-            applyStretch(node, stretch);
-            if (auto* target = as<Text>(node)) target->setStrech(stretch);
+            if (auto* target = as<Text>(node)) {
+                applyStretch(node, Text::labelFit(stretch));
+                target->setStrech(stretch);
+            } else {
+                applyStretch(node, stretch);
+            }
             return true;
         }
         case kPropertySize: {

@@ -17,7 +17,17 @@ Text::~Text() {
 void Text::setString(const std::string& text) {
     if (_sourceText.empty()) _sourceText = text;
     Label::setString(text);
-    applyStretch(this, _strech);
+    applyStretch(this, labelFit(_strech));
+}
+
+StrechInfo Text::labelFit(const StrechInfo& strech) {
+    // A stretch is the room a label has: a text that fits keeps its font's size, so labels in one font
+    // read alike whatever their length, and a bitmap font is never blown up past its glyphs. A limit
+    // written into the stretch still lets a label grow that far.
+    StrechInfo fit = strech;
+    if (fit.maxScaleX == -1.0f) fit.maxScaleX = 1.0f;
+    if (fit.maxScaleY == -1.0f) fit.maxScaleY = 1.0f;
+    return fit;
 }
 
 void Text::setFontTTF(const std::string& path) {

@@ -1,6 +1,7 @@
 // The label of every screen ("text", "bmlabel"): keeps the untranslated source of its text and translates
-// it again when the language changes, refits itself to its stretch after every text change, and keeps a
-// TrueType file and size so either can change alone.
+// it again when the language changes, refits itself to its stretch after every text change (shrinking to
+// fit, never growing past its font's size unless the stretch's limits allow it), and keeps a TrueType file
+// and size so either can change alone.
 #pragma once
 
 #include <string>
@@ -38,6 +39,8 @@ public:
     virtual void setFontSize(int size);
 
     void setHotLocalisation(bool enabled);
+    // The stretch a label is fitted with: the given one, its largest factors 1 where it sets none.
+    static StrechInfo labelFit(const StrechInfo& strech);
     // Reloads the bitmap font (the new language's folder may hold another) and shows the source's new
     // translation.
     void onLanguageChanged();

@@ -1,5 +1,6 @@
 #include "framework/widgets/mlMenuItem.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/foundations/TextConvert.h"
@@ -216,9 +217,12 @@ void mlMenuItem::rebuildLabels() {
             state.label->removeFromParentAndCleanup(false);
             state.image->addChild(state.label);
         }
+        // The caption keeps off the rounded ends, where the rivets sit, by a little under half the
+        // height at each side, and within 0.8 of the height.
         StrechInfo strech;
         strech.mode = STRECH_MIN;
-        strech.boundingSize = Size(size.width * 0.8f, size.height * 0.8f);
+        strech.boundingSize =
+            Size(std::max(0.0f, size.width - kCaptionEndInset * size.height * 2), size.height * 0.8f);
         state.label->setStrech(strech);
         if (!_font.empty())
             state.label->setBMFontFilePath(_font, Vec2::ZERO);

@@ -48,13 +48,13 @@ TEST_F(MenuItemTest, StateImagesAreCentredAndCaptionsFitted) {
         EXPECT_EQ(label->getString(), "Start the wave");
         EXPECT_EQ(label->getPosition(), Vec2(50, 20));
         EXPECT_TRUE(label->isVisible());
-        // Uniformly within 80 % of the state image.
+        // Uniformly shrunk into the image less 18 (0.45 x its height) at each end and 80 % of its height.
         const Size shown(label->getContentSize().width * label->getScaleX(),
                          label->getContentSize().height * label->getScaleY());
         EXPECT_FLOAT_EQ(label->getScaleX(), label->getScaleY());
-        EXPECT_LE(shown.width, 80.01f);
+        EXPECT_LE(shown.width, 64.01f);
         EXPECT_LE(shown.height, 32.01f);
-        EXPECT_TRUE(shown.width > 79.9f || shown.height > 31.9f);
+        EXPECT_TRUE(shown.width > 63.9f || shown.height > 31.9f);
     }
     EXPECT_EQ(item->getLabelNormal()->getParent(), item->getNormalImage());
     // Centred on the position whatever the item's anchor; scale not applied.
@@ -66,6 +66,20 @@ TEST_F(MenuItemTest, StateImagesAreCentredAndCaptionsFitted) {
     item->setText("");
     EXPECT_FALSE(item->getLabelNormal()->isVisible());
     EXPECT_FALSE(item->getLabelDisabled()->isVisible());
+}
+
+TEST_F(MenuItemTest, CaptionsThatFitKeepTheFontsSize) {
+    // A short caption on a big button and a long one on a small button, in the same font: the short one
+    // is not blown up, so both read at one size until a caption must shrink to fit.
+    auto big = mlMenuItem::create("mi/big", "", "", "", "Go", nullptr);
+    auto small = mlMenuItem::create("mi/normal", "", "", "", "Go", nullptr);
+    auto longer = mlMenuItem::create("mi/normal", "", "", "", "Go on with the battle", nullptr);
+    ASSERT_TRUE(big && small && longer);
+    EXPECT_FLOAT_EQ(big->getLabelNormal()->getScaleX(), 1);
+    EXPECT_FLOAT_EQ(small->getLabelNormal()->getScaleX(), 1);
+    Text* shrunk = longer->getLabelNormal().get();
+    EXPECT_LT(shrunk->getScaleX(), 1);
+    EXPECT_NEAR(shrunk->getContentSize().width * shrunk->getScaleX(), 64, 0.01f);
 }
 
 TEST_F(MenuItemTest, ReplacingTheNormalImageKeepsItsChildren) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "cocos2d.h"
 #include "framework/foundations/Factory.h"
+#include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/Text.h"
@@ -132,6 +134,31 @@ TEST_F(TextTest, StretchAppliesOnTextChangesOnly) {
     const float expected = std::min(50 / content.width, 50 / content.height);
     EXPECT_FLOAT_EQ(text->getScaleX(), expected);
     EXPECT_FLOAT_EQ(text->getScaleY(), expected);
+}
+
+TEST_F(TextTest, AStretchShrinksALabelButGrowsItOnlyAsFarAsItsLimitsAllow) {
+    struct Case {
+        const char* strech;
+        float largest;  // the growth the stretch allows
+    };
+    const Case cases[] = {
+        {"600x200:min", 1},              // room to spare: the font's own size
+        {"600x200:xy", 1},               // on each axis alike
+        {"600x200:min[max:1.5]", 1.5f},  // a limit lets it grow that far
+        {"90x200:min[max:9]", 9},        // and up to the box
+        {"30x200:min", 1},               // too narrow: shrunk
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strech);
+        auto text = loadText(R"(<node type="text" fontttf=")" + kFont + R"(" fontsize="20" strech=")" +
+                             c.strech + R"(" text="Wave"/>)");
+        ASSERT_TRUE(text);
+        const Size box = strToStrech(c.strech).boundingSize;
+        const Size content = text->getContentSize();
+        const float fit = std::min(box.width / content.width, box.height / content.height);
+        EXPECT_FLOAT_EQ(text->getScaleX(), std::min(fit, c.largest));
+        EXPECT_FLOAT_EQ(text->getScaleY(), std::min(fit, c.largest));
+    }
 }
 
 TEST_F(TextTest, FontSizeAloneKeepsTheFontFileAndRendersTheTextAgain) {
