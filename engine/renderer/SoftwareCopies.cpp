@@ -60,9 +60,12 @@ struct LinearAxis {
 };
 
 // SDL's linear stretch (its SSE form): rows mixed first at 7 bits, columns then, one shift of 14.
-void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h, int rowFrom,
-                   int rowTo, std::vector<uint32_t>& out) {
-    out.resize(static_cast<size_t>(w) * (rowTo - rowFrom));
+// Only the columns from colFrom up to colTo and the rows from rowFrom up to rowTo of the whole stretch
+// are made (each as in the whole), row after row in `out`.
+void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h, int colFrom,
+                   int colTo, int rowFrom, int rowTo, std::vector<uint32_t>& out) {
+    const int width = colTo - colFrom;
+    out.resize(static_cast<size_t>(width) * (rowTo - rowFrom));
     const LinearAxis across(source.w, w), down(source.h, h);
     // Per column: the left texel and the weight of the one right of it.
     thread_local std::vector<int> columns, weights;
@@ -92,13 +95,13 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
         const int above = 128 - below;
         const unsigned char* top = origin + static_cast<size_t>(row) * pitch;
         const unsigned char* bottom = padded ? top : top + pitch;
-        uint32_t* dst = out.data() + static_cast<size_t>(j - rowFrom) * w;
+        uint32_t* dst = out.data() + static_cast<size_t>(j - rowFrom) * width - colFrom;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i wAbove = _mm_set1_epi16(static_cast<short>(above)),
                       wBelow = _mm_set1_epi16(static_cast<short>(below));
 #endif
-        for (int i = 0; i < w; ++i) {
+        for (int i = colFrom; i < colTo; ++i) {
             // A one-texel-wide source makes SDL read a texel beside it, weighted nothing: the weight
             // is what counts, so the texel read here stays inside.
             const int left = std::max(columns[i], 0) * 4, right = std::min(columns[i] + 1, source.w - 1) * 4;
@@ -129,6 +132,34 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
     }
 }
 
+// SDL's nearest stretch (16.16 steps, each pixel sampled at its centre) of the same part of the whole.
+void stretchNearest(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h, int colFrom,
+                    int colTo, int rowFrom, int rowTo, std::vector<uint32_t>& out) {
+    const int width = colTo - colFrom;
+    out.resize(static_cast<size_t>(width) * (rowTo - rowFrom));
+    const uint32_t stepX = (static_cast<uint32_t>(source.w) << 16) / static_cast<uint32_t>(w);
+    const uint32_t stepY = (static_cast<uint32_t>(source.h) << 16) / static_cast<uint32_t>(h);
+    thread_local std::vector<int> columns;
+    columns.resize(width);
+    for (int i = colFrom; i < colTo; ++i)
+        columns[i - colFrom] = static_cast<int>((static_cast<uint64_t>(i) * stepX + stepX / 2) >> 16);
+    const uint32_t* texels = reinterpret_cast<const uint32_t*>(texture.pixels);
+    for (int j = rowFrom; j < rowTo; ++j) {
+        const int row = static_cast<int>((static_cast<uint64_t>(j) * stepY + stepY / 2) >> 16);
+        const uint32_t* in = texels + static_cast<size_t>(source.y + row) * texture.width + source.x;
+        uint32_t* dst = out.data() + static_cast<size_t>(j - rowFrom) * width;
+        for (int i = 0; i < width; ++i)
+            std::memcpy(dst + i, in + columns[i], 4);
+    }
+}
+
+// A scaled copy that runs past the frame: SDL stretches it whole into a picture of the target's size,
+// unblended, and blits that clipped. Only the part that shows is stretched here.
+bool runsPastFrame(const SoftwareFrame& frame, const SoftwareRect& target) {
+    return target.x < 0 || target.y < 0 || target.x + target.w > frame.width ||
+           target.y + target.h > frame.height;
+}
+
 }  // namespace
 
 bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
@@ -138,15 +169,15 @@ bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& text
         source.x + source.w > texture.width || source.y + source.h > texture.height)
         return false;
     if (source.w == target.w && source.h == target.h) return true;
-    // Scaled: SDL clips a scaled copy by rescaling its source, which is not matched here.
     if (target.w <= 0 || target.h <= 0) return false;
+    if (source.w > 65535 || source.h > 65535 || target.w > 65535 || target.h > 65535) return false;
+    if (runsPastFrame(frame, target)) return true;
+    // Scaled inside the frame: SDL clips it by rescaling its source, which is not matched here.
     const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
     const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
               clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
-    if (target.x < clipX0 || target.y < clipY0 || target.x + target.w > clipX1 ||
-        target.y + target.h > clipY1)
-        return false;
-    return source.w <= 65535 && source.h <= 65535 && target.w <= 65535 && target.h <= 65535;
+    return target.x >= clipX0 && target.y >= clipY0 && target.x + target.w <= clipX1 &&
+           target.y + target.h <= clipY1;
 }
 
 bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
@@ -172,6 +203,35 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
                 blendPlainRow(out, in, x1 - x0);
             } else {
                 for (int x = x0; x < x1; ++x, in += 4, out += 4)
+                    blendModulated(out, in, mod);
+            }
+        }
+        return true;
+    }
+
+    if (runsPastFrame(frame, target)) {
+        // Stretched unblended, then blitted like a copy at its own size: only what shows.
+        const int x0 = std::max({target.x, frame.clipX, 0});
+        const int y0 = std::max({target.y, frame.clipY, 0, rowFrom});
+        const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width});
+        const int y1 = std::min({target.y + target.h, frame.clipY + frame.clipH, frame.height, rowTo});
+        if (x1 <= x0 || y1 <= y0) return true;
+        thread_local std::vector<uint32_t> shown;
+        const int iFrom = x0 - target.x, iTo = x1 - target.x, jFrom = y0 - target.y, jTo = y1 - target.y;
+        if (linear)
+            stretchLinear(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
+        else
+            stretchNearest(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
+        const int width = x1 - x0;
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* in =
+                reinterpret_cast<const unsigned char*>(shown.data() + static_cast<size_t>(y - y0) * width);
+            unsigned char* out =
+                frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
+            if (mod.none()) {
+                blendPlainRow(out, in, width);
+            } else {
+                for (int i = 0; i < width; ++i, in += 4, out += 4)
                     blendModulated(out, in, mod);
             }
         }
@@ -204,7 +264,7 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
 
     // Linear: stretched unblended into a picture of the target's size, which is then blitted.
     thread_local std::vector<uint32_t> stretched;
-    stretchLinear(texture, source, target.w, target.h, jFrom, jTo, stretched);
+    stretchLinear(texture, source, target.w, target.h, 0, target.w, jFrom, jTo, stretched);
     for (int j = jFrom; j < jTo; ++j) {
         const unsigned char* in = reinterpret_cast<const unsigned char*>(
             stretched.data() + static_cast<size_t>(j - jFrom) * target.w);

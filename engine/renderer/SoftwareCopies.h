@@ -13,8 +13,9 @@ struct SoftwareRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// False where SDL would clip a scaled copy itself (partly outside the frame's clip rectangle), or the
-// texel rectangle leaves the texture: SDL must draw that one.
+// False where SDL would clip a scaled copy itself (inside the frame but partly outside its clip
+// rectangle), or the texel rectangle leaves the texture: SDL must draw that one. A scaled copy running
+// past the frame is drawn here, only the part that shows (SDL stretches it whole first).
 bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
                          const SoftwareRect& source, const SoftwareRect& target);
 

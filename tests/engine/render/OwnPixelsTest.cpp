@@ -244,7 +244,8 @@ TEST_F(OwnPixels, ClippedLetterboxedAndLargeMatchSDL) {
 }
 
 // Quads SDL copies as rectangles, scaled far up and down (shadows, bars from a one-texel texture),
-// tinted and faded, at fractional points, some across the scissor's or the frame's edge; and the
+// tinted and faded, at fractional points, some across the scissor's or the frame's edge (backdrops far
+// past it on every side); and the
 // frame drawn by one thread and cut into bands for several, every band count the same as SDL.
 TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
     open(360, 240, 360, 240);
@@ -258,6 +259,15 @@ TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
         Texture2D* sheet = noise(128, 96, linear);
         Texture2D* dot = noise(1, 1, linear);
         Texture2D* bar = noise(1, 6, linear);
+        // Backdrops scaled past the frame on every side, as a scrolled and zoomed map's.
+        for (int i = 0; i < 4; ++i) {
+            const Rect where(coordinate(-300, -1), coordinate(-200, 60), coordinate(400, 900),
+                             coordinate(250, 600));
+            const Color4B colour = i == 1   ? Color4B(byte(), byte(), byte(), 255)
+                                   : i == 2 ? Color4B(255, 255, 255, byte())
+                                            : Color4B::WHITE;
+            addSprite(sheet, where, Rect(coordinate(0, 0.3f), coordinate(0, 0.3f), 0.7f, 0.7f), colour);
+        }
         for (int i = 0; i < 160; ++i) {
             Texture2D* t = i % 9 == 0 ? dot : i % 9 == 1 ? bar : sheet;
             const float w = coordinate(0.5f, 140), h = coordinate(0.5f, 100);
