@@ -4,7 +4,8 @@
 // renderer at 1366 x 768. BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions
 // and particles, then drawing); BM_HeavyBattleDrawOnly draws exactly the same scene without updating
 // it, beside the same drawing on one thread and all through SDL (the same pixels, byte for byte);
-// BM_HeavyBattleUpdateOnly updates it without drawing. "threads" is how many draw the frame's bands. Each
+// BM_HeavyBattleUpdateOnly updates it without drawing; BM_HeavyBattleWindow is the whole frame in a real
+// window, beside the same window drawn by SDL. "threads" is how many draw the frame's bands. Each
 // reports what the field held over the last second of its set-up: the creeps and towers, the mean bullets and
 // effects, and the fewest bullets and effects together in any frame ("least_shots"). 60 frames per second
 // leave 16.7 ms a frame. KAV_HEAVY_FRAME_PNG=path saves the scene's frame after the set-up.
@@ -100,7 +101,8 @@ std::vector<RoutePoint> longRoute(float offset) {
 
 class HeavyBattle {
 public:
-    HeavyBattle() {
+    // In a window (a display is needed) or, by default, offscreen.
+    explicit HeavyBattle(bool window = false) {
         if (!folder.ok()) return;
         kavtest::silenceLog();
         FileUtils* files = FileUtils::getInstance();
@@ -120,7 +122,8 @@ public:
         files->purgeCachedEntries();
         DataBase::getInstance()->onCreate();
 
-        view = GLViewImpl::createOffscreen("heavy battle", 1366, 768);
+        view = window ? GLViewImpl::createWithRect("heavy battle", Rect(0, 0, 1366, 768))
+                      : GLViewImpl::createOffscreen("heavy battle", 1366, 768);
         if (!view) return;
         view->retain();
         Director* director = Director::getInstance();
@@ -326,6 +329,32 @@ void BM_HeavyBattleDrawOnlyAllSDL(benchmark::State& state) {
     battle.report(state);
 }
 BENCHMARK(BM_HeavyBattleDrawOnlyAllSDL)->Unit(benchmark::kMillisecond);
+
+// The whole frame in a real window, shown on the screen each frame (a display is needed, as under a
+// virtual X server): drawn in memory by the back end and shown once, where the window's renderer draws
+// on the CPU, beside the same window drawn by SDL's renderer itself.
+void heavyBattleInAWindow(benchmark::State& state, bool ownFrame) {
+    GLViewImpl::setOwnWindowFrame(ownFrame);
+    HeavyBattle battle(true);
+    GLViewImpl::setOwnWindowFrame(true);
+    if (!battle.ready) {
+        state.SkipWithError("no window for the heavy battle");
+        return;
+    }
+    Director* director = Director::getInstance();
+    for (auto _ : state)
+        director->drawScene(kFrame);
+    battle.report(state);
+    state.counters["own_frame"] = battle.view->hasOwnWindowFrame() ? 1 : 0;
+}
+void BM_HeavyBattleWindow(benchmark::State& state) {
+    heavyBattleInAWindow(state, true);
+}
+BENCHMARK(BM_HeavyBattleWindow)->Unit(benchmark::kMillisecond);
+void BM_HeavyBattleWindowDrawnBySDL(benchmark::State& state) {
+    heavyBattleInAWindow(state, false);
+}
+BENCHMARK(BM_HeavyBattleWindowDrawnBySDL)->Unit(benchmark::kMillisecond);
 
 // The battle's own work alone: the same scene updated (board, actions, particles) but not drawn.
 void BM_HeavyBattleUpdateOnly(benchmark::State& state) {

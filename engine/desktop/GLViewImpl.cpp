@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <utility>
 
 #include "base/Console.h"
 #include "base/Director.h"
@@ -18,11 +19,15 @@ NS_CC_BEGIN
 
 struct GLViewImpl::SDLState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // the offscreen frame
+    SDL_Renderer* renderer = nullptr;   // what the frame is drawn with
+    SDL_Surface* surface = nullptr;     // the frame drawn in memory (offscreen, or a window's own frame)
+    SDL_Renderer* presenter = nullptr;  // a window with its own frame: the window's renderer
+    SDL_Texture* presented = nullptr;   // and the frame's copy it shows
     bool videoInit = false;
     bool eventsInit = false;
 };
+
+bool GLViewImpl::s_ownWindowFrame = true;
 
 namespace {
 using KeyCode = EventKeyboard::KeyCode;
@@ -143,6 +148,24 @@ int toButton(Uint8 sdlButton) {
     }
 }
 
+// Whether a window's renderer draws on the CPU: SDL's software renderer, or GL on a software
+// rasteriser (as on a virtual display). Such a window is better drawn in memory by the back end, whose
+// own pixels and bands are many times faster than SDL's, and shown once a frame.
+bool drawsOnTheCPU(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGLRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGLRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
 bool initSubsystem(Uint32 flags) {
     if (SDL_WasInit(flags) == flags) return false;  // someone else owns it; do not quit it later
     if (SDL_InitSubSystem(flags) != 0) {
@@ -238,9 +261,49 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
     }
     int outW = width, outH = height;
     SDL_GetRendererOutputSize(_sdl->renderer, &outW, &outH);
+    if (s_ownWindowFrame && drawsOnTheCPU(_sdl->renderer)) {
+        _sdl->presenter = _sdl->renderer;
+        _sdl->renderer = nullptr;
+        makeOwnFrame(outW, outH);
+        return true;
+    }
     setFrameSize(static_cast<float>(outW), static_cast<float>(outH));
     attachToDirector();
     return true;
+}
+
+// The window's picture drawn in memory at the window's pixel size, by a software renderer of its own,
+// and handed to the window's renderer once a frame (see swapBuffers). Made again when the size changes.
+bool GLViewImpl::makeOwnFrame(int width, int height) {
+    dropOwnFrame();
+    _sdl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    _sdl->renderer = _sdl->surface ? SDL_CreateSoftwareRenderer(_sdl->surface) : nullptr;
+    _sdl->presented = SDL_CreateTexture(_sdl->presenter, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                        width, height);
+    if (!_sdl->surface || !_sdl->renderer || !_sdl->presented) {
+        log("GLView: cannot draw the window's frame of [%dx%d]: %s", width, height, SDL_GetError());
+        // The window's renderer draws it, as any window.
+        dropOwnFrame();
+        std::swap(_sdl->renderer, _sdl->presenter);
+        setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        attachToDirector();
+        return false;
+    }
+    SDL_SetTextureBlendMode(_sdl->presented, SDL_BLENDMODE_NONE);
+    setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    attachToDirector();
+    _backend->setSoftwareFrame(_sdl->surface);
+    return true;
+}
+
+void GLViewImpl::dropOwnFrame() {
+    detachFromDirector();
+    if (_sdl->presented) SDL_DestroyTexture(_sdl->presented);
+    if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
+    if (_sdl->surface) SDL_FreeSurface(_sdl->surface);
+    _sdl->presented = nullptr;
+    _sdl->renderer = nullptr;
+    _sdl->surface = nullptr;
 }
 
 bool GLViewImpl::initOffscreen(const std::string& viewName, int width, int height) {
@@ -275,21 +338,28 @@ void GLViewImpl::attachToDirector() {
     director->setPresentHandler([this] { swapBuffers(); });
 }
 
+void GLViewImpl::detachFromDirector() {
+    if (!_backend) return;
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    if (renderer && renderer->getBackend() == _backend.get()) {
+        renderer->setBackend(nullptr);
+        director->setPresentHandler(nullptr);
+    }
+    _backend.reset();  // destroys its SDL textures while the renderer still exists
+}
+
 void GLViewImpl::releaseSDL() {
     if (!_sdl) return;
-    Director* director = Director::getInstance();
-    if (_backend) {
-        Renderer* renderer = director->getRenderer();
-        if (renderer && renderer->getBackend() == _backend.get()) {
-            renderer->setBackend(nullptr);
-            director->setPresentHandler(nullptr);
-        }
-        _backend.reset();  // destroys its SDL textures while the renderer still exists
-    }
+    detachFromDirector();
+    if (_sdl->presented) SDL_DestroyTexture(_sdl->presented);
     if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
+    if (_sdl->presenter) SDL_DestroyRenderer(_sdl->presenter);
     if (_sdl->window) SDL_DestroyWindow(_sdl->window);
     if (_sdl->surface) SDL_FreeSurface(_sdl->surface);
+    _sdl->presented = nullptr;
     _sdl->renderer = nullptr;
+    _sdl->presenter = nullptr;
     _sdl->window = nullptr;
     _sdl->surface = nullptr;
     if (_sdl->videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -302,12 +372,24 @@ void GLViewImpl::end() {
     releaseSDL();
 }
 
+bool GLViewImpl::hasOwnWindowFrame() const {
+    return _sdl && _sdl->presenter && _sdl->presented;
+}
+
 bool GLViewImpl::isOpenGLReady() {
     return _sdl && _sdl->renderer != nullptr;
 }
 
 void GLViewImpl::swapBuffers() {
-    if (_sdl && _sdl->renderer && !_offscreen) SDL_RenderPresent(_sdl->renderer);
+    if (!_sdl || _offscreen) return;
+    if (_sdl->presenter && _sdl->presented && _sdl->surface) {
+        // The frame in memory, converted once to what the window shows.
+        SDL_UpdateTexture(_sdl->presented, nullptr, _sdl->surface->pixels, _sdl->surface->pitch);
+        SDL_RenderCopy(_sdl->presenter, _sdl->presented, nullptr, nullptr);
+        SDL_RenderPresent(_sdl->presenter);
+    } else if (_sdl->renderer) {
+        SDL_RenderPresent(_sdl->renderer);
+    }
 }
 
 void GLViewImpl::setClearColor(const Color4B& color) {
@@ -405,7 +487,13 @@ void GLViewImpl::handleEvent(const void* sdlEvent) {
                     }
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (_sdl->renderer) {
+                    if (_sdl->presenter) {
+                        int w = 0, h = 0;
+                        SDL_GetRendererOutputSize(_sdl->presenter, &w, &h);
+                        if (w > 0 && h > 0 &&
+                            (!_sdl->surface || w != _sdl->surface->w || h != _sdl->surface->h))
+                            makeOwnFrame(w, h);
+                    } else if (_sdl->renderer) {
                         int w = 0, h = 0;
                         SDL_GetRendererOutputSize(_sdl->renderer, &w, &h);
                         if (w > 0 && h > 0) setFrameSize(static_cast<float>(w), static_cast<float>(h));

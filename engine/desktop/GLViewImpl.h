@@ -53,6 +53,11 @@ public:
     void handleEvent(const void* sdlEvent);
 
     SDLRenderBackend* getBackend() const { return _backend.get(); }
+    // Whether a window made from now on, when its renderer draws on the CPU, is drawn in memory by
+    // the back end's own pixels and shown once a frame (on by default; off leaves SDL to draw it).
+    static void setOwnWindowFrame(bool enabled) { s_ownWindowFrame = enabled; }
+    // Whether this window is drawn so.
+    bool hasOwnWindowFrame() const;
     // The largest texture edge the renderer accepts (0 = unlimited).
     int getMaxTextureSize() const;
 
@@ -61,6 +66,9 @@ protected:
     bool initWindow(const std::string& viewName, int width, int height, bool fullscreen, bool resizable);
     bool initOffscreen(const std::string& viewName, int width, int height);
     void attachToDirector();
+    void detachFromDirector();
+    bool makeOwnFrame(int width, int height);
+    void dropOwnFrame();
     void releaseSDL();
     Vec2 windowToDesign(float x, float y) const;
 
@@ -75,6 +83,8 @@ protected:
     float _frameZoomFactor = 1.0f;
     Color4B _clearColor = Color4B(0, 0, 0, 255);
     Vec2 _lastMouse;
+
+    static bool s_ownWindowFrame;
 };
 
 NS_CC_END

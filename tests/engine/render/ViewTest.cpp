@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/Console.h"
 #include "base/Director.h"
@@ -10,6 +12,7 @@
 #include "renderer/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/SDLRenderBackend.h"
+#include "renderer/Texture2D.h"
 
 USING_NS_CC;
 namespace fs = std::filesystem;
@@ -102,6 +105,70 @@ TEST_F(View, OffscreenFrameIsCapturedAndSaved) {
     EXPECT_EQ(back.getWidth(), 40);
     EXPECT_EQ(back.getData()[2], 30);
     fs::remove(path);
+}
+
+// A window whose renderer draws on the CPU (as the tests' software renderer does) is drawn in memory
+// by the back end and shown once a frame: the same picture, byte for byte, as an offscreen view's;
+// turned off, SDL draws the window itself.
+TEST_F(View, AWindowDrawnOnTheCPUShowsTheOffscreenPicture) {
+    std::vector<unsigned char> texels(32 * 16 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<unsigned char>((i * 37 + i / 64 * 11) % 256);
+    auto* texture = new Texture2D();
+    texture->initWithData(texels.data(), 32, 16);
+    // Sprites at their size, scaled past the window's edge, and turned, half of them see-through.
+    std::vector<V2F_C4B_T2F> vertices;
+    std::vector<unsigned short> indices;
+    for (int i = 0; i < 12; ++i) {
+        const float x = static_cast<float>(i * 17 - 30), y = static_cast<float>(i * 9 - 10);
+        const float w = i % 3 == 0 ? 32.0f : 90.0f, h = i % 3 == 0 ? 16.0f : 60.0f,
+                    lean = i % 4 == 1 ? 9.0f : 0;
+        const Color4B c = i % 2 ? Color4B(255, 200, 160, 150) : Color4B::WHITE;
+        const auto at = static_cast<unsigned short>(vertices.size());
+        vertices.push_back({x, y, c, 0, 1});
+        vertices.push_back({x + w, y + lean, c, 1, 1});
+        vertices.push_back({x - lean, y + h, c, 0, 0});
+        vertices.push_back({x + w - lean, y + h + lean, c, 1, 0});
+        for (int k : {0, 1, 2, 3, 2, 1})
+            indices.push_back(static_cast<unsigned short>(at + k));
+    }
+    auto draw = [&](GLViewImpl* v) {
+        v->setDesignResolutionSize(160, 120, ResolutionPolicy::SHOW_ALL);
+        v->setClearColor(Color4B(30, 60, 90, 255));
+        Renderer renderer;
+        renderer.setBackend(v->getBackend());
+        Director::getInstance()->setOpenGLView(v);
+        TrianglesCommand command;
+        command.init(0, texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, vertices.data(),
+                     static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+        renderer.addCommand(&command);
+        renderer.render();
+        v->swapBuffers();
+        Director::getInstance()->setOpenGLView(nullptr);
+        return v->captureFrame();
+    };
+    GLViewImpl* offscreen = keep(GLViewImpl::createOffscreen("picture", 160, 120));
+    ASSERT_NE(offscreen, nullptr);
+    const std::vector<unsigned char> expected = draw(offscreen);
+    GLViewImpl* window = keep(GLViewImpl::createWithRect("own frame", Rect(0, 0, 160, 120)));
+    if (!window) GTEST_SKIP() << "no video driver";
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    if (!window->hasOwnWindowFrame() && !(driver && std::string(driver) == "software"))
+        GTEST_SKIP() << "the window draws on a GPU";
+    EXPECT_TRUE(window->hasOwnWindowFrame());
+    EXPECT_TRUE(window->getBackend()->hasOwnPixels());
+    EXPECT_EQ(window->getFrameSize(), Size(160, 120));
+    const std::vector<unsigned char> shown = draw(window);
+    ASSERT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected);
+
+    GLViewImpl::setOwnWindowFrame(false);
+    GLViewImpl* sdlWindow = keep(GLViewImpl::createWithRect("SDL's frame", Rect(0, 0, 160, 120)));
+    GLViewImpl::setOwnWindowFrame(true);
+    ASSERT_NE(sdlWindow, nullptr);
+    EXPECT_FALSE(sdlWindow->hasOwnWindowFrame());
+    EXPECT_EQ(draw(sdlWindow).size(), expected.size());
+    texture->release();
 }
 
 TEST_F(View, BadSizesGiveNoView) {
