@@ -373,3 +373,24 @@ void BM_HeavyBattleUpdateOnly(benchmark::State& state) {
 BENCHMARK(BM_HeavyBattleUpdateOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The calling thread's share of the drawing without the drawing: the scene visited and its commands
+// queued, then dropped unrendered.
+void BM_HeavyBattleVisitOnly(benchmark::State& state) {
+    HeavyBattle battle;
+    if (!battle.ready) {
+        state.SkipWithError("the heavy battle could not be set up");
+        return;
+    }
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    for (auto _ : state) {
+        battle.scene->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->clear();
+    }
+    battle.report(state);
+}
+BENCHMARK(BM_HeavyBattleVisitOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

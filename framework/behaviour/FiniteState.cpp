@@ -160,8 +160,13 @@ void Machine::setState(int id) {
 void Machine::pushEvent(int id) {
     Event* event = getEvent(id);
     if (!event) return;
-    _queue.push_back(event);
-    process();
+    if (!_queue.empty()) {
+        _queue.push_back(event);
+        process();
+        return;
+    }
+    // Alone in the queue it would be taken at once: take it without queueing (nothing to allocate).
+    take(event);
 }
 
 void Machine::queueEvent(int id) {
@@ -169,12 +174,23 @@ void Machine::queueEvent(int id) {
 }
 
 void Machine::process() {
-    std::deque<Event*> batch;
-    batch.swap(_queue);
-    for (Event* event : batch) {
-        if (!_current) continue;
-        if (State* next = getState(_current->getTransition(event))) changeState(next);
+    // Units process every frame, mostly with nothing or one event queued: the queue keeps its storage.
+    if (_queue.empty()) return;
+    if (_queue.size() == 1) {
+        Event* event = _queue.front();
+        _queue.clear();
+        take(event);
+        return;
     }
+    std::vector<Event*> batch;
+    batch.swap(_queue);
+    for (Event* event : batch)
+        take(event);
+}
+
+void Machine::take(Event* event) {
+    if (!_current) return;
+    if (State* next = getState(_current->getTransition(event))) changeState(next);
 }
 
 }  // namespace FiniteState

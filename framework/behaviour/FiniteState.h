@@ -3,7 +3,6 @@
 // activation, deactivation and update callbacks, and a queue processed depth first.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,13 +107,15 @@ protected:
 
 private:
     friend class State;
+    // The current state's transition on the event, if any.
+    void take(Event* event);
 
     State* _current = nullptr;
     // A loop of included states is reported once per machine, not at every lookup.
     bool _inclusionLoopLogged = false;
     States _states;
     Events _events;
-    std::deque<Event*> _queue;
+    std::vector<Event*> _queue;
 };
 
 }  // namespace FiniteState
