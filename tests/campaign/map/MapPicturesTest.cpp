@@ -1,18 +1,21 @@
 // The world map as the game ships it, drawn headless from the staged data at half size and compared with
 // the pictures in reference/: a new player's map, a mid-campaign map with the road to level 4 being
 // dotted, the whole valley with every kind of flag, the launch dialog in both modes and both languages,
-// the exit dialog, and the locked-level dialog of the last location in both languages. The same data must
-// hold every node the code reaches, and real taps on it must do what a player expects.
+// the exit dialog, the locked-level dialog of the last location and the settings window in both
+// languages. The same data must hold every node the code reaches, and real taps on it must do what a
+// player expects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/data/LevelParams.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
+#include "battle/menus/GamePauseLayer.h"
 #include "battle/screen/LevelLoadingScene.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "campaign/map/LaunchGameLayer.h"
@@ -24,6 +27,7 @@
 #include "engine/support/ImageTest.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
+#include "framework/resources/AudioEngine.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
@@ -413,4 +417,84 @@ TEST_F(MapPictures, TheSealedPassIsLockedYetTheGameButtonOpensIt) {
         ASSERT_TRUE(launch);
         EXPECT_EQ(launch->getLevel(), 30u);
     }
+}
+
+// Each switch's caption names the state it is in, in either language, and every caption keeps to its
+// button's column: a longer translation wraps under its button rather than running into a neighbour.
+TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
+    auto worldBox = [](Node* node) {
+        const Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+        return Rect(low, Size(high - low));
+    };
+    struct Case {
+        const char* language;
+        bool music;
+        bool sound;
+        const char* musicCaption;
+        const char* soundCaption;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"en", true, false, "Music on", "Sound off", "settings_en"},
+        {"en", false, true, "Music off", "Sound on", nullptr},
+        {"ru", true, false, "Музыка: вкл.", "Звук: выкл.", "settings_ru"},
+        {"ru", false, true, "Музыка: выкл.", "Звук: вкл.", nullptr},
+    };
+    AudioEngine* audio = AudioEngine::getInstance();
+    const bool musicBefore = AudioEngine::isMusicEnabled();
+    const bool soundBefore = AudioEngine::isSoundEnabled();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.music ? " music on" : " music off"));
+        useLanguage(c.language);
+        audio->setMusicEnabled(c.music);
+        audio->setSoundEnabled(c.sound);
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        map->openSettings(nullptr);
+        auto* settings = topLayer<GamePauseLayer>();
+        ASSERT_TRUE(settings);
+        run(0.5f);
+        std::vector<Node*> captions;
+        for (Node* child : settings->getChildren())
+            if (child->isVisible() && child->getName().rfind("text_", 0) == 0) captions.push_back(child);
+        ASSERT_EQ(captions.size(), 8u);  // one of each switch's two, and six more
+        std::string music, sound;
+        for (Node* caption : captions) {
+            const std::string shown = dynamic_cast<Label*>(caption)->getString();
+            if (caption->getName().rfind("text_music_", 0) == 0) music = shown;
+            if (caption->getName().rfind("text_sound_", 0) == 0) sound = shown;
+        }
+        auto flat = [](std::string text) {
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            return text;
+        };
+        EXPECT_EQ(flat(music), c.musicCaption);
+        EXPECT_EQ(flat(sound), c.soundCaption);
+        // Buttons stand 110 units apart: a caption wider than that meets its neighbour.
+        const float column = 110.0f * settings->getScale();
+        const Rect inner = worldBox(getNodeByPath(settings, "inner"));
+        for (Node* caption : captions) {
+            SCOPED_TRACE(caption->getName());
+            const Rect box = worldBox(caption);
+            EXPECT_LE(box.size.width, column - 4);
+            EXPECT_TRUE(inner.containsPoint(box.origin) && inner.containsPoint(box.origin + Vec2(box.size)));
+            for (Node* other : captions) {
+                if (other != caption) {
+                    EXPECT_FALSE(box.intersectsRect(worldBox(other))) << other->getName();
+                }
+            }
+            for (Node* button : getNodeByPath(settings, "menu")->getChildren()) {
+                if (button->isVisible() && button->getName() != "close") {
+                    EXPECT_FALSE(box.intersectsRect(worldBox(button))) << button->getName();
+                }
+            }
+        }
+        if (c.picture) {
+            EXPECT_TRUE(matches(c.picture));
+        }
+    }
+    audio->setMusicEnabled(musicBefore);
+    audio->setSoundEnabled(soundBefore);
 }
