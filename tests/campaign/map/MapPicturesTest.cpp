@@ -498,3 +498,43 @@ TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
     audio->setMusicEnabled(musicBefore);
     audio->setSoundEnabled(soundBefore);
 }
+
+// The map's other windows with texts, in both languages, and the map itself in Russian: the side
+// menu's captions name the same screens as the windows they open. Each window closes with the back key.
+TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
+    struct Window {
+        const char* name;
+        void (*open)(MapLayer*);
+        bool english;  // the English exit dialog has its own picture above
+    };
+    const Window windows[] = {
+        {"credits", [](MapLayer* map) { map->openCredits(nullptr); }, true},
+        {"rateme", [](MapLayer* map) { map->openRateMe(nullptr); }, true},
+        {"clear_userdata", [](MapLayer* map) { map->askClearUserData(nullptr); }, true},
+        {"exit_dialog", [](MapLayer* map) { map->showExitDialog(); }, false},
+    };
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        const bool russian = std::string(language) == "ru";
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        settle(4);
+        if (russian) {
+            EXPECT_TRUE(matches("map_new_ru"));
+        }
+        const size_t groups = scene->getGroups().size();
+        for (const Window& window : windows) {
+            if (!russian && !window.english) continue;
+            SCOPED_TRACE(window.name);
+            window.open(map);
+            ASSERT_GT(scene->getGroups().size(), groups);
+            settle(0.5f);
+            EXPECT_TRUE(matches(std::string(window.name) + "_" + language));
+            InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+            InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+            settle(1);
+            ASSERT_EQ(scene->getGroups().size(), groups);
+        }
+    }
+}
