@@ -1,7 +1,7 @@
 // The level flow's screens as the player sees them, drawn headless at half size from the staged game
 // data and compared with the pictures in reference/: a wave icon with its ring filling beside a chest
 // dropped on the road, the three-star victory screen with its gears, a one-star one with its gear and two
-// bare slots, and the pause window with the music off, in English and Russian.
+// bare slots, the defeat screen, and the pause window with the music off, in English and Russian.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -121,6 +121,21 @@ TEST_F(FlowPictures, AOneStarVictoryWithItsGearAndTwoBareSlots) {
         scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
         stage->run(nullptr, 90);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("victory1_") + language));
+    }
+}
+
+TEST_F(FlowPictures, TheDefeatScreen) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        // A later screen: no star, so no gear and three bare slots.
+        UserData::getInstance()->set<int>("VictoryMenu_generateAward", 2);
+        showField();
+        IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(false, 0, 0);
+        ASSERT_TRUE(menu);
+        scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
+        stage->run(nullptr, 90);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("defeat_") + language));
     }
 }
 
