@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
@@ -21,6 +24,7 @@
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/LayerExt.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
@@ -247,5 +251,51 @@ TEST_F(InventoryPicture, StacksAndSelectionInRussian) {
     rate->activate();
     stage->run(nullptr, 2);
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory_ru"));
+    Language::getInstance()->setLanguage("en");
+}
+
+// The questions whose words a player reads before a gear changes hands, over the inventory in both
+// languages; each closes on its cancel button.
+TEST_F(InventoryPicture, TheGearQuestionsInBothLanguages) {
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"ini/inventory/dialog_sellgear.xml", "dialog_sellgear"},
+        {"ini/inventory/dialog_upgradegear.xml", "dialog_upgradegear"},
+        {"ini/inventory/dialog_extractgear.xml", "dialog_extractgear"},
+        {"ini/inventory/dialog_expandinventoryrequest.xml", "dialog_expandinventoryrequest"},
+        {"ini/dialogs/dialog_failupgrade_gears.xml", "dialog_failupgrade_gears"},
+    };
+    fill();
+    const std::vector<std::string> english = FileUtils::getInstance()->getSearchPaths();
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        const bool russian = std::string(language) == "ru";
+        FileUtils::getInstance()->setSearchPaths(
+            russian ? std::vector<std::string>{"Resources/ru/", "Resources/"} : english);
+        FileUtils::getInstance()->purgeCachedEntries();
+        Language::getInstance()->setLanguage(language);
+        ASSERT_TRUE(open());
+        for (const auto& [file, name] : dialogs) {
+            SCOPED_TRACE(name);
+            const size_t groups = scene->getGroups().size();
+            xmlLoader::set_macro("cost", "20");
+            xmlLoader::set_macro("capacity", "100");
+            xmlLoader::set_macro("add", "10");
+            IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(file, name, true);
+            for (const char* macro : {"cost", "capacity", "add"})
+                xmlLoader::erase_macro(macro);
+            ASSERT_TRUE(dialog);
+            scene->pushLayer(dialog, true);
+            stage->run(nullptr, 30);
+            EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory",
+                                                  std::string(name).substr(7) + "_" + language));
+            auto* cancel = dynamic_cast<MenuItem*>(getNodeByPath(dialog, "menu/cancel"));
+            ASSERT_TRUE(cancel);
+            cancel->activate();
+            stage->run(nullptr, 20);
+            ASSERT_EQ(scene->getGroups().size(), groups);
+        }
+    }
+    FileUtils::getInstance()->setSearchPaths(english);
+    FileUtils::getInstance()->purgeCachedEntries();
     Language::getInstance()->setLanguage("en");
 }
