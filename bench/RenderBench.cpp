@@ -100,6 +100,7 @@ public:
         Renderer* renderer = Director::getInstance()->getRenderer();
         scene->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
+        view->getBackend()->finish();  // every pixel of the frame drawn, as the raw path's
         SDL_RenderFlush(sdl);
     }
 

@@ -382,6 +382,7 @@ bool GLViewImpl::isOpenGLReady() {
 
 void GLViewImpl::swapBuffers() {
     if (!_sdl || _offscreen) return;
+    if (_backend) _backend->finish();  // the crew may still be drawing the frame's last own pixels
     if (_sdl->presenter && _sdl->presented && _sdl->surface) {
         // The frame in memory, converted once to what the window shows.
         SDL_UpdateTexture(_sdl->presented, nullptr, _sdl->surface->pixels, _sdl->surface->pitch);
@@ -420,6 +421,7 @@ bool GLViewImpl::setIcon(const std::string& filename) {
 std::vector<unsigned char> GLViewImpl::captureFrame(int* width, int* height) const {
     std::vector<unsigned char> pixels;
     int w = 0, h = 0;
+    if (_backend) _backend->finish();
     if (_sdl && _sdl->renderer && SDL_GetRendererOutputSize(_sdl->renderer, &w, &h) == 0 && w > 0 && h > 0) {
         pixels.resize(static_cast<size_t>(w) * h * 4);
         if (SDL_RenderReadPixels(_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) !=

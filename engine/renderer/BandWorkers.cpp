@@ -1,6 +1,7 @@
 #include "renderer/BandWorkers.h"
 
 #include <algorithm>
+#include <utility>
 
 NS_CC_BEGIN
 
@@ -10,6 +11,7 @@ BandWorkers::BandWorkers(int threads) {
 }
 
 BandWorkers::~BandWorkers() {
+    wait();
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stop = true;
@@ -21,10 +23,16 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::takeBands() {
     for (int band = _nextBand.fetch_add(1); band < _bands; band = _nextBand.fetch_add(1))
-        (*_job)(band);
+        _job(band);
 }
 
-void BandWorkers::run(int bands, const std::function<void(int band)>& job) {
+void BandWorkers::run(int bands, std::function<void(int band)> job) {
+    start(bands, std::move(job));
+    wait();
+}
+
+void BandWorkers::start(int bands, std::function<void(int band)> job) {
+    wait();
     if (_threads.empty() || bands <= 1) {
         for (int band = 0; band < bands; ++band)
             job(band);
@@ -32,17 +40,23 @@ void BandWorkers::run(int bands, const std::function<void(int band)>& job) {
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _job = &job;
+        _job = std::move(job);
         _bands = bands;
         _nextBand.store(0);
         _running = static_cast<int>(_threads.size());
         ++_generation;
     }
+    _started = true;
     _wake.notify_all();
+}
+
+void BandWorkers::wait() {
+    if (!_started) return;
     takeBands();
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _running == 0; });
     _job = nullptr;
+    _started = false;
 }
 
 void BandWorkers::work() {

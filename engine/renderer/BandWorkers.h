@@ -1,7 +1,9 @@
 // A small fixed crew of threads that runs one job over the bands of a frame: run(bands, job) calls
 // job(band) once for every band, the caller and the workers each taking the next band left until
 // none is, and returns when all are done (a thread held up elsewhere leaves its share to the
-// others). The threads are made once and wait between jobs.
+// others). start(bands, job) hands the job to the workers alone and returns at once, so the caller
+// can go on with other work; wait() then takes the bands still left and returns when all are done.
+// The threads are made once and wait between jobs.
 #pragma once
 
 #include <atomic>
@@ -25,7 +27,11 @@ public:
     BandWorkers& operator=(const BandWorkers&) = delete;
 
     int threads() const { return static_cast<int>(_threads.size()) + 1; }
-    void run(int bands, const std::function<void(int band)>& job);
+    void run(int bands, std::function<void(int band)> job);
+    // A job started before is waited for first.
+    void start(int bands, std::function<void(int band)> job);
+    void wait();
+    bool busy() const { return _started; }
 
 private:
     void work();
@@ -34,7 +40,8 @@ private:
     std::vector<std::thread> _threads;
     std::mutex _mutex;
     std::condition_variable _wake, _done;
-    const std::function<void(int)>* _job = nullptr;
+    std::function<void(int)> _job;
+    bool _started = false;  // a job handed to the workers, not yet waited for
     uint64_t _generation = 0;
     int _running = 0;
     int _bands = 0;

@@ -30,10 +30,18 @@ std::vector<SDLRenderBackend*>& liveBackends() {
     static std::vector<SDLRenderBackend*> all;
     return all;
 }
-// One crew for every back end: made on first need, again only when another size is asked for.
-BandWorkers& drawWorkers(int threads) {
+// One crew for every back end: made on first need, again only when another size is asked for (after
+// the job it may still be drawing).
+std::unique_ptr<BandWorkers>& crew() {
     static std::unique_ptr<BandWorkers> workers;
-    if (!workers || workers->threads() != threads) workers = std::make_unique<BandWorkers>(threads);
+    return workers;
+}
+BandWorkers& drawWorkers(int threads) {
+    std::unique_ptr<BandWorkers>& workers = crew();
+    if (!workers || workers->threads() != threads) {
+        if (workers) workers->wait();
+        workers = std::make_unique<BandWorkers>(threads);
+    }
     return *workers;
 }
 
@@ -128,6 +136,7 @@ SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _rend
     s_current = this;
     liveBackends().push_back(this);
     Texture2D::setDestroyListener(&SDLRenderBackend::onTextureDestroyed);
+    Texture2D::setChangeListener(&SDLRenderBackend::onTextureChanging);
     setScissorChangedHandler([](GLView* changed) {
         SDLRenderBackend* backend = SDLRenderBackend::current();
         if (!backend || changed != backend->_view) return;
@@ -140,7 +149,10 @@ SDLRenderBackend::~SDLRenderBackend() {
     releaseTextures();
     auto& all = liveBackends();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (all.empty()) Texture2D::setDestroyListener(nullptr);
+    if (all.empty()) {
+        Texture2D::setDestroyListener(nullptr);
+        Texture2D::setChangeListener(nullptr);
+    }
     if (s_current == this) {
         s_current = all.empty() ? nullptr : all.back();
         if (!s_current) setScissorChangedHandler(nullptr);
@@ -150,6 +162,20 @@ SDLRenderBackend::~SDLRenderBackend() {
 void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
     for (SDLRenderBackend* backend : liveBackends())
         backend->forget(texture);
+}
+
+void SDLRenderBackend::onTextureChanging(const Texture2D* /*texture*/) {
+    // The crew may still be reading its texels for the last frame.
+    for (SDLRenderBackend* backend : liveBackends())
+        backend->waitForCrew();
+}
+
+void SDLRenderBackend::waitForCrew() {
+    if (!_crewDrawing) return;
+    _crewDrawing = false;
+    if (crew()) crew()->wait();
+    _ownDraws.clear();
+    _ownArea = 0;
 }
 
 void SDLRenderBackend::forget(const Texture2D* texture) {
@@ -237,6 +263,7 @@ void SDLRenderBackend::setBlend(SDL_Texture* texture, const BlendFunc& blend) {
 }
 
 void SDLRenderBackend::beginFrame() {
+    waitForCrew();
     _drawCalls = 0;
     _vertices.clear();
     _indices.clear();
@@ -362,6 +389,7 @@ void SDLRenderBackend::splitTransposedTriangles(size_t firstIndex) {
 
 void SDLRenderBackend::flush() {
     if (!_batchOpen) return;
+    waitForCrew();
     _batchOpen = false;
     if (_renderer && !_clipEmpty && !_vertices.empty() && !_indices.empty()) {
         const GpuTexture* gpu = gpuTextureFor(_batchTexture);
@@ -596,36 +624,47 @@ void SDLRenderBackend::setDrawThreads(int threads) {
 
 // Draws what was kept, in order. With a crew, the frame is cut into bands of rows, one a thread, and
 // each band replays every draw clipped to itself: every pixel still meets the draws in their order,
-// and a draw clipped to a band gives those rows exactly as drawn whole.
-void SDLRenderBackend::settleOwnPixels() {
+// and a draw clipped to a band gives those rows exactly as drawn whole. Unless asked to wait, the crew
+// draws on while the caller goes on; whatever next reads or changes the frame, the kept draws or a
+// texture waits for it first (waitForCrew).
+void SDLRenderBackend::drawOwnPixels(bool wait) {
+    waitForCrew();
     if (_ownDraws.empty()) return;
     const int threads = _frame && _ownArea >= kAreaWorthBands ? _drawThreads : 1;
     const int height = _frame ? _frame->h : 0;
     const int bands = threads > 1 ? std::min(threads * kBandsEachThread, std::max(height, 1)) : 1;
-    auto replay = [&](int band) {
-        const int rowFrom = static_cast<int>(static_cast<int64_t>(height) * band / bands);
-        const int rowTo =
-            bands > 1 ? static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands) : 1 << 30;
-        for (const OwnDraw& draw : _ownDraws) {
-            if (draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
-            if (draw.copy) {
-                blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
-                                 rowFrom, rowTo);
-                continue;
-            }
-            SoftwareFrame frame = draw.frame;
-            const int y0 = std::max(frame.clipY, rowFrom), y1 = std::min(frame.clipY + frame.clipH, rowTo);
-            if (y1 <= y0) continue;
-            frame.clipY = y0, frame.clipH = y1 - y0;
-            blendTexturedTriangle(frame, draw.texture, draw.corners[0], draw.corners[1], draw.corners[2]);
+    if (threads <= 1) {
+        replayBand(0, 0, 1 << 30);
+        _ownDraws.clear();
+        _ownArea = 0;
+        return;
+    }
+    _crewDrawing = true;
+    drawWorkers(threads).start(bands, [this, height, bands](int band) {
+        replayBand(band, static_cast<int>(static_cast<int64_t>(height) * band / bands),
+                   static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands));
+    });
+    if (wait) waitForCrew();
+}
+
+void SDLRenderBackend::replayBand(int /*band*/, int rowFrom, int rowTo) const {
+    for (const OwnDraw& draw : _ownDraws) {
+        if (draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
+        if (draw.copy) {
+            blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
+                             rowFrom, rowTo);
+            continue;
         }
-    };
-    if (threads <= 1)
-        replay(0);
-    else
-        drawWorkers(threads).run(bands, replay);
-    _ownDraws.clear();
-    _ownArea = 0;
+        SoftwareFrame frame = draw.frame;
+        const int y0 = std::max(frame.clipY, rowFrom), y1 = std::min(frame.clipY + frame.clipH, rowTo);
+        if (y1 <= y0) continue;
+        frame.clipY = y0, frame.clipH = y1 - y0;
+        blendTexturedTriangle(frame, draw.texture, draw.corners[0], draw.corners[1], draw.corners[2]);
+    }
+}
+
+void SDLRenderBackend::settleOwnPixels() {
+    drawOwnPixels(true);
 }
 
 void SDLRenderBackend::finish() {
@@ -679,7 +718,10 @@ void SDLRenderBackend::drawTiled(const GpuTexture& gpu, int texW, int texH) {
 }
 
 void SDLRenderBackend::endFrame() {
-    finish();
+    // The frame's last own pixels are drawn while the caller goes on to the next frame's update and
+    // visit; the next frame, a capture or a present waits for them.
+    flush();
+    drawOwnPixels(false);
 }
 
 NS_CC_END

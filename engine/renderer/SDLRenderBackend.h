@@ -77,6 +77,10 @@ private:
     void drawBatchWithOwnPixels(SDL_Texture* texture);
     SoftwareFrame ownFrame() const;
     void settleOwnPixels();
+    void drawOwnPixels(bool wait);
+    void replayBand(int band, int rowFrom, int rowTo) const;
+    void waitForCrew();
+    static void onTextureChanging(const Texture2D* texture);
     bool sdlBlitsPair(size_t first, size_t second) const;
     bool copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target,
                 Color4B& colour) const;
@@ -116,6 +120,7 @@ private:
     std::vector<OwnDraw> _ownDraws;
     int64_t _ownArea = 0;  // about how many pixels the kept draws cover
     int _drawThreads = 1;
+    bool _crewDrawing = false;  // the crew may still be drawing the kept draws
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

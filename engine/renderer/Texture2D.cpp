@@ -8,10 +8,15 @@ NS_CC_BEGIN
 
 namespace {
 Texture2D::DestroyListener s_destroyListener = nullptr;
-}
+Texture2D::DestroyListener s_changeListener = nullptr;
+}  // namespace
 
 void Texture2D::setDestroyListener(DestroyListener listener) {
     s_destroyListener = listener;
+}
+
+void Texture2D::setChangeListener(DestroyListener listener) {
+    s_changeListener = listener;
 }
 
 Texture2D::Texture2D() = default;
@@ -34,6 +39,7 @@ bool Texture2D::initWithData(const unsigned char* rgba, int pixelsWide, int pixe
 bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh) {
     if (pixelsWide <= 0 || pixelsHigh <= 0 || rgba.size() < static_cast<size_t>(pixelsWide) * pixelsHigh * 4)
         return false;
+    if (s_changeListener) s_changeListener(this);
     _pixels = std::move(rgba);
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
@@ -45,6 +51,7 @@ bool Texture2D::updateWithData(const unsigned char* rgba, int x, int y, int widt
     if (!rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _pixelsWide ||
         y + height > _pixelsHigh)
         return false;
+    if (s_changeListener) s_changeListener(this);
     for (int row = 0; row < height; ++row)
         std::memcpy(_pixels.data() + (static_cast<size_t>(y + row) * _pixelsWide + x) * 4,
                     rgba + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);

@@ -49,6 +49,8 @@ public:
     // The back end learns here that a texture is going away (null: no back end alive).
     using DestroyListener = void (*)(const Texture2D*);
     static void setDestroyListener(DestroyListener listener);
+    // And here, before a texture's pixels change or are replaced (it may still be drawing them).
+    static void setChangeListener(DestroyListener listener);
 
 private:
     std::vector<unsigned char> _pixels;

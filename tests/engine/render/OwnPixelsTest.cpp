@@ -4,6 +4,7 @@
 // tinted, clipped, letterboxed and off the frame's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -301,6 +302,36 @@ TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
             EXPECT_TRUE(sameBothWays({&on, &off}));
         }
     }
+    backend->setDrawThreads(0);
+}
+
+// The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
+// destroyed right after the frame is still drawn as it was, and a capture shows the finished frame.
+TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
+    open(360, 240, 360, 240);
+    backdrop();
+    Texture2D* changed = noise(128, 96, true);
+    Texture2D* destroyed = noise(64, 64, false);
+    for (int i = 0; i < 120; ++i)
+        addSprite(i % 2 ? changed : destroyed, Rect(coordinate(-20, 340), coordinate(-20, 220), 60, 50),
+                  Rect(coordinate(0, 0.5f), coordinate(0, 0.4f), 0.45f, 0.5f), Color4B::WHITE, false,
+                  i % 3 == 0 ? coordinate(0, 360) : 0);
+    backend->setDrawThreads(8);
+    backend->setOwnPixels(false);
+    for (auto& p : pieces)
+        renderer->addCommand(&p->command);
+    renderer->render();
+    const std::vector<unsigned char> expected = view->captureFrame();
+    backend->setOwnPixels(true);
+    for (auto& p : pieces)
+        renderer->addCommand(&p->command);
+    renderer->render();
+    std::vector<unsigned char> other(128 * 96 * 4, 90);
+    changed->initWithData(other.data(), 128, 96);
+    textures.erase(std::find(textures.begin(), textures.end(), destroyed));
+    destroyed->release();
+    EXPECT_TRUE(view->captureFrame() == expected);
+    pieces.clear();
     backend->setDrawThreads(0);
 }
 
