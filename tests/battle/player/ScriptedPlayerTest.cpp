@@ -36,7 +36,7 @@ namespace {
 constexpr unsigned kSeeds[] = {1, 2, 3};
 // Levels the fixed strategy does not win yet: played and reported, their win not required until the
 // balance pass (the report says how far it gets).
-const std::set<int> kBalancePending = {100};
+const std::set<int> kBalancePending = {};
 
 // The staged levels, or the ones KAV_PLAYER_LEVELS lists.
 std::vector<int> levelsToPlay() {
