@@ -274,7 +274,7 @@ void Node::setLocalZOrder(int localZOrder) {
 
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_parent != this) return;
-    _reorderChildDirty = true;
+    setReorderChildDirty(true);
     child->_orderOfArrival = s_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
 }
@@ -290,7 +290,18 @@ void Node::sortAllChildren() {
         return a->_localZOrder < b->_localZOrder ||
                (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
     });
-    _reorderChildDirty = false;
+    setReorderChildDirty(false);
+}
+
+void Node::setReorderChildDirty(bool dirty) {
+    if (_reorderChildDirty == dirty) return;
+    _reorderChildDirty = dirty;
+    addStampWork(dirty ? 1 : -1);
+}
+
+void Node::addStampWork(int delta) {
+    for (Node* n = this; n; n = n->_parent)
+        n->_stampWork += delta;
 }
 
 // ---- children ----
@@ -321,7 +332,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::insertChild(Node* child, int z) {
     if (!_reorderChildDirty && !_children.empty() && _children.back()->_localZOrder > z)
-        _reorderChildDirty = true;
+        setReorderChildDirty(true);
     _children.pushBack(child);
     child->_localZOrder = z;
     child->_orderOfArrival = s_globalOrderOfArrival++;
@@ -371,7 +382,9 @@ Node* Node::getChildByName(const std::string& name) const {
 }
 
 void Node::setParent(Node* parent) {
+    if (_stampWork != 0 && _parent) _parent->addStampWork(-_stampWork);
     _parent = parent;
+    if (_stampWork != 0 && _parent) _parent->addStampWork(_stampWork);
     markTransformDirty();
 }
 
@@ -529,7 +542,10 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
 }
 
 void Node::stampHiddenSubtree() {
-    // Hidden nodes keep their place in the event priority order: they are ordered as if drawn.
+    // Hidden nodes keep their place in the event priority order: they are ordered as if drawn. Only
+    // the order among listeners' nodes is read, so a subtree without them (nor an unsorted child
+    // list) is passed over; the serials left out change no comparison.
+    if (_stampWork == 0) return;
     sortAllChildren();
     size_t i = 0;
     for (; i < _children.data().size(); ++i) {

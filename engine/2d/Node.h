@@ -235,6 +235,11 @@ protected:
     void updateCascadeColor();
     void disableCascadeColor();
     void stampHiddenSubtree();
+    // A hidden subtree is walked only where its drawing order can be observed: where a scene-graph
+    // listener's node lies (the event priority reads it) or a child list waits to be sorted (the list's
+    // order). _stampWork counts both over the subtree; these keep the counts up the parent chain.
+    void addStampWork(int delta);
+    void setReorderChildDirty(bool dirty);
     // Subclasses that cache vertex colours refresh them here when the displayed colour or opacity changes.
     virtual void updateColor() {}
     void enterChildren();
@@ -261,6 +266,7 @@ protected:
     float _globalZOrder = 0;
     unsigned int _orderOfArrival = 0;
     bool _reorderChildDirty = false;
+    int _stampWork = 0;
 
     Vector<Node*> _children;
     Node* _parent = nullptr;

@@ -66,7 +66,10 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->retain();
     listener->_isRegistered = true;
     listener->_serial = _nextSerial++;
-    if (listener->_node) ++_nodeListenerCount[listener->_node];
+    if (listener->_node) {
+        ++_nodeListenerCount[listener->_node];
+        listener->_node->addStampWork(1);
+    }
     if (_inDispatch > 0) {
         listener->_addPending = true;
         _toAddListeners.push_back(listener);
@@ -79,6 +82,7 @@ void EventDispatcher::addListener(EventListener* listener) {
 void EventDispatcher::detachListener(EventListener* listener) {
     listener->_isRegistered = false;
     if (listener->_node) {
+        listener->_node->addStampWork(-1);
         auto it = _nodeListenerCount.find(listener->_node);
         if (it != _nodeListenerCount.end() && --it->second <= 0) _nodeListenerCount.erase(it);
     }

@@ -19,9 +19,12 @@ void Renderer::clear() {
 }
 
 void Renderer::render() {
-    std::stable_sort(_queue.begin(), _queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
+    const auto before = [](const RenderCommand* a, const RenderCommand* b) {
         return a->getGlobalOrder() < b->getGlobalOrder();
-    });
+    };
+    // Most frames queue everything at one global z: already in order, nothing to sort (nor its buffer).
+    if (!std::is_sorted(_queue.begin(), _queue.end(), before))
+        std::stable_sort(_queue.begin(), _queue.end(), before);
     // Commands may queue further commands while running (rare); they go to the next frame.
     std::vector<RenderCommand*> commands;
     commands.swap(_queue);

@@ -277,3 +277,48 @@ TEST_F(EventTest, MouseLocationIsMeasuredFromTheTopAndScrollPassesThrough) {
     InputInjection::mouseDown(Vec2(1, 1), MOUSE_BUTTON_RIGHT);
     EXPECT_EQ(button, 1);
 }
+
+TEST_F(EventTest, AHiddenSubtreeKeepsItsListenersPlaceAndSortsItsChildrenAsIfDrawn) {
+    Node* low = addNode();
+    Node* box = addNode();
+    box->setVisible(false);
+    dispatcher()->addEventListenerWithSceneGraphPriority(oneByOne(&j, "low", true, true), low);
+    // Listened to before it joins the hidden box, and moved in under a second hidden level.
+    Node* inner = Node::create();
+    dispatcher()->addEventListenerWithSceneGraphPriority(oneByOne(&j, "hidden", true, true), inner);
+    Node* middle = addNode(box);
+    middle->setVisible(false);
+    middle->addChild(inner);
+    frame();
+    tap(0, Vec2(5, 5));
+    EXPECT_EQ(j, (Journal{"hidden.began", "hidden.moved", "hidden.ended"}));
+    j.clear();
+    // Still hidden, now ordered before the visible node.
+    box->setLocalZOrder(-1);
+    frame();
+    tap(0, Vec2(5, 5));
+    EXPECT_EQ(j, (Journal{"low.began", "low.moved", "low.ended"}));
+    j.clear();
+    // Out of the box and to the top again.
+    inner->retain();
+    inner->removeFromParentAndCleanup(false);
+    scene->addChild(inner, 5);
+    inner->release();
+    frame();
+    tap(0, Vec2(5, 5));
+    EXPECT_EQ(j, (Journal{"hidden.began", "hidden.moved", "hidden.ended"}));
+    j.clear();
+
+    // A hidden node's child list is sorted at the frame, as a drawn one's is.
+    Node* late = addNode(middle, 3);
+    Node* early = addNode(middle, -2);
+    late->setName("late");
+    early->setName("early");
+    frame();
+    ASSERT_EQ(middle->getChildrenCount(), 2);
+    EXPECT_EQ(middle->getChildren().at(0), early);
+    EXPECT_EQ(middle->getChildren().at(1), late);
+    late->setLocalZOrder(-5);
+    frame();
+    EXPECT_EQ(middle->getChildren().at(0), late);
+}
