@@ -95,6 +95,8 @@ void ChestIcon::drawAward() {
     } else {
         xmlLoader::set_macro("awardtype_scores", boolToStr(true));
         xmlLoader::set_macro("awardtype_gear", boolToStr(false));
+        // The hidden gear sprite is still built: give it a picture that exists.
+        xmlLoader::set_macro("gear_name", "empty");
         xmlLoader::set_macro("money_count", toStr(_award->getAmount()));
         xmlLoader::set_macro("money_type", _award->hasCrystalOrGold() ? "@" : "&");
     }

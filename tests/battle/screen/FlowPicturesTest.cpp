@@ -94,6 +94,21 @@ TEST_F(FlowPictures, AWaveIconFillingBesideADroppedChest) {
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "waveicon_chest"));
 }
 
+TEST_F(FlowPictures, AChestOfCoinsAsksForNoMissingPicture) {
+    showField();
+    captureLog();
+    // The shipped chest table holds coins and gear; enough draws give both kinds.
+    bool sawCoins = false;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::srand(seed);
+        IntrusivePtr<ChestIcon> chest = ::create<ChestIcon>(Vec2(560, 360));
+        ASSERT_TRUE(chest);
+        if (chest->getAward() && !dynamic_cast<QuestAwardGear*>(chest->getAward())) sawCoins = true;
+    }
+    EXPECT_TRUE(sawCoins);
+    EXPECT_FALSE(logged("cannot find image"));
+}
+
 TEST_F(FlowPictures, TheThreeStarVictoryScreen) {
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
