@@ -34,6 +34,7 @@
 #include "framework/resources/Language.h"
 #include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
+#include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/MenuItemCooldown.h"
 
 using namespace cocos2d;
@@ -240,6 +241,19 @@ TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
         run(0.1f);
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
+        // The next level asks first, on the game's dialog panel; a level skipped says why.
+        shop->upgrade(2);
+        run(0.5f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_upgrade_") + language));
+        auto* question = dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+        ASSERT_TRUE(question);
+        question->answer(false);
+        run(0.5f);
+        shop->upgrade(4);
+        run(0.5f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_skip_") + language));
         scene.reset();
     }
 }

@@ -95,6 +95,7 @@ TEST_F(QuestScreens, QuestWindowWithProgressAndTwoAwardsThenPaid) {
     frames(0.3f);
     Layer* lock = topLayer();
     ASSERT_NE(lock, window);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "quest_awardlock"));
     tap(getNodeByPath(lock, "menu/ok"));
     frames(0.5f);
     EXPECT_EQ(topLayer(), window.get());
