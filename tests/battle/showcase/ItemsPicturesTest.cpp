@@ -215,6 +215,10 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         tutorials->close(tutorials->getCurrent());
         EXPECT_EQ(current(), "t_box2");
         EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
+        // The keg's bubble says how a charm is dropped: a tap on it, then one on the road.
+        run(0.5f, 0.1f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_box2_") + language));
         EXPECT_TRUE(tutorials->dispatch("boxmenu_item_did_created"));
         EXPECT_EQ(current(), "");
         // Shown once each: a second visit of the level shows none of them.

@@ -128,7 +128,7 @@ TEST_F(QuestScreens, DailyAwardOnTheFirstAndTheSixthDay) {
         unsigned number;
         const char* caption;
     };
-    const Day days[] = {{"daily_day1", "", 1, "Day 1: Whetstone (level 4)"},
+    const Day days[] = {{"daily_day1", "", 1, "Day 1: Whetstone (Level 4)"},
                         {"daily_day6", "5", 6, "Day 6: a heap of glimmers"}};
     for (const Day& day : days) {
         SCOPED_TRACE(day.picture);
