@@ -27,6 +27,11 @@ const char* const kScreensKey = "VictoryMenu_generateAward";
 // The award slots "award1".."award3" of the result screens, and the gear name of a slot left empty.
 constexpr int kSlots = 3;
 const char* const kEmptySlot = "empty";
+// A slot's frame: the inventory's cell for a gear won, its empty cell for a slot that won none.
+const char* const kFilledCell = "inv::cell.png";
+const char* const kEmptyCell = "inv::cell_empty.png";
+// The caption under a gear: what its number is, in the current language.
+const char* const kLevelCaption = "#victory_gearlevel# ";
 
 int fuelCost() {
     GameLayer* layer = GameLayer::current;
@@ -58,6 +63,8 @@ bool VictoryMenu::init(bool victory, int score, int stars) {
         xmlLoader::erase_macro("gear" + std::to_string(i));
         xmlLoader::erase_macro("level" + std::to_string(i));
         xmlLoader::erase_macro("gearvisible" + std::to_string(i));
+        xmlLoader::erase_macro("slot" + std::to_string(i));
+        xmlLoader::erase_macro("levelcaption" + std::to_string(i));
     }
 
     Node* menu = getChildByName("menu");
@@ -117,9 +124,10 @@ void VictoryMenu::generateAward(int stars) {
             if (!name.empty() && level > 0) _pendingAwards.push_back({name, static_cast<int>(level)});
         }
     }
-    // Every gear handed out shows in its slot (the first screen's three whatever the stars); a slot without
-    // one shows bare, the "empty" gear, and its tap opens the empty page. Left unset, the slot's picture
-    // would be asked for by the macro's own name.
+    // Every gear handed out shows in its slot (the first screen's three whatever the stars), framed as the
+    // inventory's cells and captioned with its level; a slot without one shows the inventory's empty cell
+    // and the "empty" gear, with no caption, and its tap opens the empty page. Left unset, the slot's
+    // picture would be asked for by the macro's own name.
     for (int i = 1; i <= kSlots; ++i) {
         const bool filled = i <= static_cast<int>(_pendingAwards.size());
         const Award* award = filled ? &_pendingAwards[static_cast<size_t>(i - 1)] : nullptr;
@@ -127,6 +135,9 @@ void VictoryMenu::generateAward(int stars) {
         xmlLoader::set_macro("level" + std::to_string(i),
                              award ? std::to_string(award->level) : std::string());
         xmlLoader::set_macro("gearvisible" + std::to_string(i), "yes");
+        xmlLoader::set_macro("slot" + std::to_string(i), award ? kFilledCell : kEmptyCell);
+        xmlLoader::set_macro("levelcaption" + std::to_string(i),
+                             award ? kLevelCaption + std::to_string(award->level) : std::string());
     }
     _shownAwards = _pendingAwards;
 }

@@ -341,13 +341,15 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
         int screensBefore;
         bool victory;
         int stars;
-        std::vector<std::string> slots;  // the gear of each slot, "empty" where none was won
+        std::vector<std::string> slots;     // the gear of each slot, "empty" where none was won
+        std::vector<std::string> captions;  // what the number under each slot says
     };
     const Case cases[] = {
-        {0, false, 0, {"rate", "radius", "radius"}},  // the first screen hands out three whatever the stars
-        {1, true, 1, {"power", "empty", "empty"}},
-        {1, true, 2, {"power", "rate", "empty"}},
-        {5, false, 0, {"empty", "empty", "empty"}},
+        // The first screen hands out three whatever the stars.
+        {0, false, 0, {"rate", "radius", "radius"}, {"Level 3", "Level 1", "Level 1"}},
+        {1, true, 1, {"power", "empty", "empty"}, {"Level 3", "", ""}},
+        {1, true, 2, {"power", "rate", "empty"}, {"Level 3", "Level 3", ""}},
+        {5, false, 0, {"empty", "empty", "empty"}, {"", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -363,7 +365,7 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i + 1);
             const std::string slot = "window/awards/award" + std::to_string(i + 1);
-            auto* item = getNodeByPath<MenuItem>(menu.get(), slot);
+            auto* item = getNodeByPath<MenuItemSprite>(menu.get(), slot);
             ASSERT_TRUE(item);
             EXPECT_TRUE(item->isVisible());
             auto* gear = getNodeByPath<Sprite>(menu.get(), slot + "/gear");
@@ -373,9 +375,16 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
             ASSERT_TRUE(frame);
             EXPECT_EQ(gear->getTexture(), frame->getTexture());
             EXPECT_EQ(gear->getTextureRect(), frame->getRect());
+            // Framed as the inventory's cells: a full one for a gear, the empty one for none.
+            auto* cell = dynamic_cast<Sprite*>(item->getNormalImage());
+            ASSERT_TRUE(cell);
+            SpriteFrame* expectedCell = ImageManager::getInstance()->getSpriteFrame(
+                c.slots[i] == "empty" ? "inv::cell_empty.png" : "inv::cell.png");
+            ASSERT_TRUE(expectedCell);
+            EXPECT_EQ(cell->getTextureRect(), expectedCell->getRect());
             auto* level = getNodeByPath<Label>(menu.get(), slot + "/level");
             ASSERT_TRUE(level);
-            EXPECT_EQ(level->getString().empty(), c.slots[i] == "empty");
+            EXPECT_EQ(level->getString(), c.captions[i]);
             // The slot's tap opens its gear's page, or the empty one.
             menu->getCallback("info" + std::to_string(i + 1))(item);
             Layer* page = scene->getGroups().back().back().get();
