@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "../support/RecordingGameLayer.h"
+#include "../support/StagedLevels.h"
 #include "app/data/ScoreCounter.h"
 #include "battle/board/GameBoard.h"
 #include "battle/waves/WaveGenerator.h"
@@ -30,16 +30,8 @@ protected:
 
 TEST_F(ShippedLevels, EachLoadsInBothModesWithoutAFailureLine) {
     const std::filesystem::path resources = KAV_RESOURCES_DIR;
-    const std::filesystem::path maps = resources / "ini" / "maps";
-    std::vector<int> levels;
-    const std::regex name("map([0-9]+)\\.xml");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(maps, error)) {
-        std::smatch match;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, match, name)) levels.push_back(std::stoi(match[1]));
-    }
-    if (levels.empty()) GTEST_SKIP() << "no level files staged in " << maps;
+    const std::vector<int> levels = battletest::stagedLevels(resources);
+    if (levels.empty()) GTEST_SKIP() << "no level files staged in " << resources / "ini" / "maps";
     ASSERT_NO_FATAL_FAILURE(openProgramFolder("shipped-levels", {.enter = true, .savesInside = true}));
     std::filesystem::remove_all(root / "Resources");
     std::filesystem::create_directory_symlink(resources, root / "Resources");

@@ -13,17 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/data/Achievements.h"
-#include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
 #include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
-#include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
-#include "framework/resources/ImageManager.h"
-#include "framework/support/ProgramTest.h"
-#include "battle/player/ScriptedPlayer.h"
+#include "battle/player/FreshPlayerTest.h"
 
 using namespace cocos2d;
 using playertest::PlayReport;
@@ -71,35 +66,13 @@ std::string boardLine(const std::string& play, int frame) {
     return line;
 }
 
-class BattleDeterminism : public kavtest::ProgramTest {
+class BattleDeterminism : public playertest::FreshPlayerTest {
 protected:
-    void SetUp() override {
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        showDesignView(DirectorUse::Fresh);
-        kavtest::showDesignView(director, 1366, 768);
-    }
-
-    void TearDown() override {
-        ImageManager::getInstance()->reset();
-        WaveGenerator::getInstance()->reset();
-        WaveGenerator::getInstance()->setRunning(true);
-        Achievements::getInstance()->clear();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        ProgramTest::TearDown();
-        ScoreCounter::getInstance()->reload();
-        Collection::getInstance()->load();
-        TutorialManager::getInstance()->reset();
-    }
-
     // One play from a fresh save in a new program folder: the board every 60th frame, then the result.
     std::vector<std::string> trace(const Play& play) {
         const std::string name = "L" + std::to_string(play.level) + (play.mode ? " hard" : " normal") +
                                  " seed " + std::to_string(play.seed);
-        openProgramFolder("battle-determinism", {.enter = true, .savesInside = true});
-        if (HasFatalFailure()) return {};
-        freshUserData();
-        playertest::prepareNewPlayer(KAV_RESOURCES_DIR, play.level);
+        if (!enterFreshPlayer("battle-determinism", play.level)) return {};
         std::vector<std::string> lines;
         ScriptedPlayer player;
         player.setFrameObserver([&](int frame) {
@@ -110,9 +83,6 @@ protected:
         lines.push_back(name + " end " + report.line());
         return lines;
     }
-
-private:
-    std::vector<std::string> _searchPaths;
 };
 
 // The first line where two traces part, as a message; empty when they are the same.

@@ -9,9 +9,9 @@
 #include <pugixml.hpp>
 
 #include "../support/BoardFixture.h"
+#include "../support/GameTypes.h"
 #include "battle/events/BattleEvents.h"
 #include "battle/units/Unit.h"
-#include "framework/foundations/Factory.h"
 #include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
@@ -25,13 +25,7 @@ class BattleEvents : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        Factory* factory = Factory::getInstance();
-        factory->registerType<EventCreateUnit>("createunit");
-        factory->registerType<EventWildFire>("createwildfire");
-        factory->registerType<EventAreaDamage>("areadamage");
-        factory->registerType<EventWaveGenerator>("wavegenerator");
-        factory->registerType<EventPlayerDamage>("playerdamage");
-        factory->registerType<EventKillTarget>("killtarget");
+        battletest::registerBattleEvents();
     }
 
     // The event of one element, as a unit's event list holds it.

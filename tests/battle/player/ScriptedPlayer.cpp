@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <map>
 
+#include "../support/BattleTouches.h"
+#include "../support/GameTypes.h"
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
 #include "battle/board/GameBoard.h"
-#include "battle/events/BattleEvents.h"
 #include "battle/items/ItemShop.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/menus/MenuTower.h"
@@ -115,19 +116,6 @@ MenuItem* firstShownItem(Node* node) {
         if (MenuItem* found = firstShownItem(child)) return found;
     }
     return nullptr;
-}
-
-// A finger down and up at a point of the screen, through the director's event dispatcher, so whatever
-// would swallow a real tap (a tutorial, a modal layer) swallows this one.
-void tapScreen(const Vec2& point) {
-    IntrusivePtr<Touch> touch = ::make<Touch>();
-    touch->setTouchInfo(0, point.x, point.y);
-    EventTouch event;
-    event.setTouches({touch.get()});
-    event.setEventCode(EventTouch::EventCode::BEGAN);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    event.setEventCode(EventTouch::EventCode::ENDED);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 // The place a tap at a map point selects, as the battle picks it: the nearest visible place within
@@ -286,12 +274,7 @@ void prepareNewPlayer(const std::string& resources, int level) {
     Factory* factory = Factory::getInstance();
     factory->registerType<MenuItemCooldown>("menuitemcooldown");
     // The Murk's skills run these events, as the game's start-up registers them.
-    factory->registerType<EventCreateUnit>("createunit");
-    factory->registerType<EventWildFire>("createwildfire");
-    factory->registerType<EventAreaDamage>("areadamage");
-    factory->registerType<EventWaveGenerator>("wavegenerator");
-    factory->registerType<EventPlayerDamage>("playerdamage");
-    factory->registerType<EventKillTarget>("killtarget");
+    battletest::registerBattleEvents();
     Language::getInstance()->onCreate();
     Language::getInstance()->setLanguage("en");
     ScoreCounter::getInstance()->reload();
@@ -324,7 +307,7 @@ void ScriptedPlayer::frames(int count) {
 }
 
 void ScriptedPlayer::tapMap(GameLayer* layer, const Vec2& mapPoint) {
-    tapScreen(layer->getScroller()->convertToWorldSpace(mapPoint));
+    battletest::dispatchTap(layer->getScroller()->convertToWorldSpace(mapPoint));
 }
 
 bool ScriptedPlayer::reach(GameLayer* layer, const Vec2& target,
@@ -363,11 +346,6 @@ PlayReport ScriptedPlayer::play(int level, int mode, Strategy strategy, unsigned
     report.mode = mode;
     report.strategy = strategy;
     report.seed = seed;
-    _firstWaveTapped = false;
-    _unreachable.clear();
-    _misses.clear();
-    _clock = 0;
-    _walked.clear();
     std::srand(seed);
     RandomHelper::getEngine().seed(seed);
 
@@ -388,7 +366,7 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
     report.level = level;
     report.mode = mode;
     report.strategy = strategy;
-    // As play() starts: a session plays one battle after another with the same player.
+    // Each play starts afresh: a session plays one battle after another with the same player.
     _firstWaveTapped = false;
     _unreachable.clear();
     _misses.clear();
@@ -440,12 +418,12 @@ bool ScriptedPlayer::closeWindow() {
     // waits for a tap anywhere; a window goes with the back key.
     if (auto* tutorial = dynamic_cast<Tutorial*>(scene->getGroups().back().back().get()))
         if (MenuItem* answer = firstShownItem(tutorial)) {
-            tapScreen(answer->getParent()->convertToWorldSpace(answer->getPosition()));
+            battletest::dispatchTap(answer->getParent()->convertToWorldSpace(answer->getPosition()));
             frames(2);
             return true;
         }
     const Size screen = Director::getInstance()->getVisibleSize();
-    tapScreen(Vec2(screen.width / 2, screen.height / 2));
+    battletest::dispatchTap(Vec2(screen.width / 2, screen.height / 2));
     frames(2);
     if (scene->getGroups().size() < 2) return true;
     EventKeyboard pressed(EventKeyboard::KeyCode::KEY_ESCAPE, true);
@@ -469,13 +447,13 @@ void ScriptedPlayer::readNewUnitIcons(GameLayer* layer) {
             icons.emplace_back(icon);
     for (const IntrusivePtr<UnitInfo>& icon : icons) {
         if (!icon->getParent()) continue;
-        tapScreen(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+        battletest::dispatchTap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
         frames(1);
         // The page goes by its own close button, which leaves at once; the battle waits meanwhile.
         auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
         if (!scene || scene->getGroups().size() < 2) continue;
         if (MenuItem* close = firstShownItem(scene->getGroups().back().back().get())) {
-            tapScreen(close->getParent()->convertToWorldSpace(close->getPosition()));
+            battletest::dispatchTap(close->getParent()->convertToWorldSpace(close->getPosition()));
             frames(1);
         }
         if (scene->getGroups().size() >= 2) closeWindow();
@@ -486,7 +464,7 @@ bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {
     if (_firstWaveTapped || layer->getWaveIcons().empty()) return false;
     WaveIcon* icon = layer->getWaveIcons().front().get();
     if (!icon->isVisible()) return false;
-    tapScreen(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+    battletest::dispatchTap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
     frames(2);
     _firstWaveTapped = WaveGenerator::getInstance()->isRunning();
     return true;

@@ -6,25 +6,17 @@
 // KAV_SCRIPTED_PLAYER is set: the game's tables must be the first its process reads.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "ScriptedPlayer.h"
-#include "app/data/Achievements.h"
-#include "app/data/Collection.h"
-#include "app/data/ScoreCounter.h"
-#include "battle/tutorials/TutorialManager.h"
-#include "battle/waves/WaveGenerator.h"
-#include "framework/resources/ImageManager.h"
-#include "framework/support/ProgramTest.h"
+#include "../support/StagedLevels.h"
+#include "FreshPlayerTest.h"
 
 using namespace cocos2d;
 using playertest::PlayReport;
@@ -48,46 +40,19 @@ std::vector<int> levelsToPlay() {
             if (!item.empty()) levels.push_back(std::stoi(item));
         return levels;
     }
-    const std::regex name("map([0-9]+)\\.xml");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(KAV_RESOURCES_DIR) / "ini" / "maps", error)) {
-        std::smatch match;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, match, name)) levels.push_back(std::stoi(match[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
+    return battletest::stagedLevels(KAV_RESOURCES_DIR);
 }
 
-class ScriptedPlay : public kavtest::ProgramTest {
+class ScriptedPlay : public playertest::FreshPlayerTest {
 protected:
     void SetUp() override {
         // The plays work inside program folders of their own: the report goes where the test started.
         _started = std::filesystem::current_path();
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        showDesignView(DirectorUse::Fresh);
-        kavtest::showDesignView(director, 1366, 768);
-    }
-
-    void TearDown() override {
-        ImageManager::getInstance()->reset();
-        WaveGenerator::getInstance()->reset();
-        WaveGenerator::getInstance()->setRunning(true);
-        Achievements::getInstance()->clear();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        ProgramTest::TearDown();
-        ScoreCounter::getInstance()->reload();
-        Collection::getInstance()->load();
-        TutorialManager::getInstance()->reset();
+        FreshPlayerTest::SetUp();
     }
 
     PlayReport playFresh(int level, int mode, Strategy strategy, unsigned seed) {
-        openProgramFolder("scripted-player", {.enter = true, .savesInside = true});
-        if (HasFatalFailure()) return {};
-        freshUserData();
-        playertest::prepareNewPlayer(KAV_RESOURCES_DIR, level);
+        if (!enterFreshPlayer("scripted-player", level)) return {};
         return ScriptedPlayer().play(level, mode, strategy, seed);
     }
 
@@ -103,7 +68,6 @@ protected:
     }
 
 private:
-    std::vector<std::string> _searchPaths;
     std::filesystem::path _started;
 };
 

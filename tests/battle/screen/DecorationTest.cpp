@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../support/BattleTouches.h"
 #include "ScreenFixture.h"
 #include "battle/screen/Decoration.h"
 #include "battle/screen/GameLayer.h"
@@ -35,15 +36,7 @@ protected:
 
     // A tap ended at a map point, through the engine's event dispatcher.
     void tap(const Vec2& mapPoint) {
-        const Vec2 world = objects->convertToWorldSpace(mapPoint);
-        IntrusivePtr<Touch> touch = ::make<Touch>();
-        touch->setTouchInfo(++touchId, world.x, world.y);
-        EventTouch event;
-        event.setEventCode(EventTouch::EventCode::BEGAN);
-        event.setTouches({touch.get()});
-        director->getEventDispatcher()->dispatchEvent(&event);
-        event.setEventCode(EventTouch::EventCode::ENDED);
-        director->getEventDispatcher()->dispatchEvent(&event);
+        battletest::dispatchTap(objects->convertToWorldSpace(mapPoint), ++touchId);
     }
 
     static int lumberjack() { return mlUserData::current()->get<int>("questlumberjackcounter", 0); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/BattleTouches.h"
 #include "app/data/Achievements.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/mlTowersInfo.h"
@@ -67,28 +68,6 @@ void play(float seconds) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     for (float t = 0; t < seconds; t += kStep)
         scheduler->update(kStep);
-}
-
-void tap(GameLayer* game, const Vec2& mapPoint) {
-    const Vec2 at = game->getScroller()->convertToWorldSpace(mapPoint);
-    IntrusivePtr<Touch> touch = ::make<Touch>();
-    touch->setTouchInfo(1, at.x, at.y);
-    game->onTouchesBegan({touch.get()}, nullptr);
-    game->onTouchesEnded({touch.get()}, nullptr);
-}
-
-// A finger dragging the map by `by` screen points, as a player looks along a tall map.
-void drag(GameLayer* game, const Vec2& by) {
-    const Vec2 from(683, 384);
-    IntrusivePtr<Touch> touch = ::make<Touch>();
-    touch->setTouchInfo(2, from.x, from.y);
-    game->onTouchesBegan({touch.get()}, nullptr);
-    for (int i = 1; i <= 10; ++i) {
-        const Vec2 at = from + by * (static_cast<float>(i) / 10);
-        touch->setTouchInfo(2, at.x, at.y);
-        game->onTouchesMoved({touch.get()}, nullptr);
-    }
-    game->onTouchesEnded({touch.get()}, nullptr);
 }
 
 std::vector<Vec2> murkOnBoard(GameLayer* game) {
@@ -164,7 +143,7 @@ void pictureAct(const ActLevel& act, const std::string& language) {
         ASSERT_GE(places.size(), act.towers.size());
         std::vector<IntrusivePtr<Unit>> built;
         for (size_t i = 0; i < act.towers.size(); ++i) {
-            tap(game, places[i]->getPosition());
+            battletest::tapMap(game, places[i]->getPosition());
             play(0.1f);
             ASSERT_EQ(game->getSelectedTowerPlace(), places[i]);
             IntrusivePtr<Unit> tower = game->getBoard().buildTower(act.towers[i]);
@@ -187,13 +166,13 @@ void pictureAct(const ActLevel& act, const std::string& language) {
         for (const Vec2& at : murk)
             middle += at / static_cast<float>(murk.size());
         const Vec2 centre(683, 384);
-        drag(game, Vec2(0, centre.y - game->getScroller()->convertToWorldSpace(middle).y));
+        battletest::dragMap(game, Vec2(0, centre.y - game->getScroller()->convertToWorldSpace(middle).y), 2);
         play(0.5f);
         IntrusivePtr<Unit> nearest = built.front();
         for (const IntrusivePtr<Unit>& tower : built)
             if (tower->getPosition().distance(middle) < nearest->getPosition().distance(middle))
                 nearest = tower;
-        tap(game, nearest->getPosition() + Vec2(0, 9));
+        battletest::tapMap(game, nearest->getPosition() + Vec2(0, 9));
         play(0.6f);
         MenuTower* upgrade = game->getUpgradeMenu();
         ASSERT_TRUE(upgrade && !upgrade->isHidden());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/BattleTouches.h"
 #include "../support/GameTypes.h"
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
@@ -29,7 +30,6 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
-#include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
 
@@ -108,14 +108,6 @@ protected:
         stage->run(nullptr, 1, kFrame);
     }
 
-    static void tapMap(GameLayer* game, const Vec2& mapPoint) {
-        const Vec2 at = game->getScroller()->convertToWorldSpace(mapPoint);
-        IntrusivePtr<Touch> touch = ::make<Touch>();
-        touch->setTouchInfo(1, at.x, at.y);
-        game->onTouchesBegan({touch.get()}, nullptr);
-        game->onTouchesEnded({touch.get()}, nullptr);
-    }
-
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<GameScene> scene;
 
@@ -144,7 +136,7 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
         WaveGenerator::getInstance()->setRunning(false);
         layer->setInputAllowed(true);
         run(0.5f);
-        tapMap(layer, Vec2(470, 461));
+        battletest::tapMap(layer, Vec2(470, 461));
         run(0.5f);
         MenuCreateTower* build = layer->getBuildMenu();
         ASSERT_TRUE(build && !build->isHidden());

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "../support/BattleProgramTest.h"
 #include "../support/GameTypes.h"
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
@@ -19,21 +19,18 @@
 #include "battle/waves/WaveGenerator.h"
 #include "engine/support/ImageTest.h"
 #include "framework/documents/mlUserData.h"
-#include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
-#include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
 
 using namespace cocos2d;
 
 namespace {
 
-class BattleScreenPicture : public kavtest::ProgramTest {
+class BattleScreenPicture : public battletest::BattleProgramTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("screenpicture", {.enter = true, .savesInside = true}));
-        FileUtils* files = FileUtils::getInstance();
-        _searchPaths = files->getSearchPaths();
+        keepSearchPaths();
         freshUserData();
         useLanguage("en");
         ScoreCounter::getInstance()->reload();
@@ -47,23 +44,8 @@ protected:
         srand(7);
     }
 
-    void TearDown() override {
-        ImageManager::getInstance()->reset();
-        WaveGenerator::getInstance()->reset();
-        WaveGenerator::getInstance()->setRunning(true);
-        Achievements::getInstance()->clear();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        ProgramTest::TearDown();
-        ScoreCounter::getInstance()->reload();
-        Collection::getInstance()->load();
-    }
-
     // The language's own folder in front of the staged data, as the start-up orders them.
     static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
-
-private:
-    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(BattleScreenPicture, TheLoadingSceneHalfWayThroughItsBar) {

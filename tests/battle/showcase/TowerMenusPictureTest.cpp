@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/BattleTouches.h"
 #include "../support/GameTypes.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
@@ -22,7 +23,6 @@
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
-#include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramFolder.h"
 #include "framework/support/StagedGame.h"
 
@@ -38,14 +38,6 @@ constexpr double kMenuTolerance = 0.01;
 void run(int frames) {
     for (int i = 0; i < frames; ++i)
         Director::getInstance()->drawScene(kFrame);
-}
-
-void tap(GameLayer* game, const Vec2& mapPoint) {
-    const Vec2 at = game->getScroller()->convertToWorldSpace(mapPoint);
-    IntrusivePtr<Touch> touch = ::make<Touch>();
-    touch->setTouchInfo(1, at.x, at.y);
-    game->onTouchesBegan({touch.get()}, nullptr);
-    game->onTouchesEnded({touch.get()}, nullptr);
 }
 
 }  // namespace
@@ -87,7 +79,7 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         game->setInputAllowed(true);
         run(30);
 
-        tap(game, Vec2(470, 461));
+        battletest::tapMap(game, Vec2(470, 461));
         run(30);
         MenuCreateTower* build = game->getBuildMenu();
         ASSERT_TRUE(build && !build->isHidden());
@@ -106,7 +98,7 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         ASSERT_TRUE(tower);
         EXPECT_EQ(ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney), gold - 70);
         run(40);
-        tap(game, Vec2(470, 470));
+        battletest::tapMap(game, Vec2(470, 470));
         run(30);
         MenuTower* upgrade = game->getUpgradeMenu();
         ASSERT_TRUE(upgrade && !upgrade->isHidden());

@@ -19,20 +19,26 @@ struct Entry {
     void (*add)(cocos2d::Factory&, const std::string&);
 };
 
-const Entry kEntries[] = {
-    {"menuitemcooldown", &add<cocos2d::MenuItemCooldown>}, {"createunit", &add<cocos2d::EventCreateUnit>},
-    {"createwildfire", &add<cocos2d::EventWildFire>},      {"areadamage", &add<cocos2d::EventAreaDamage>},
-    {"wavegenerator", &add<cocos2d::EventWaveGenerator>},  {"playerdamage", &add<cocos2d::EventPlayerDamage>},
-    {"killtarget", &add<cocos2d::EventKillTarget>},        {"award", &add<cocos2d::QuestAward>},
-    {"awardgear", &add<cocos2d::QuestAwardGear>},
+const Entry kEvents[] = {
+    {"createunit", &add<cocos2d::EventCreateUnit>},     {"createwildfire", &add<cocos2d::EventWildFire>},
+    {"areadamage", &add<cocos2d::EventAreaDamage>},     {"wavegenerator", &add<cocos2d::EventWaveGenerator>},
+    {"playerdamage", &add<cocos2d::EventPlayerDamage>}, {"killtarget", &add<cocos2d::EventKillTarget>},
 };
 
 }  // namespace
 
+void registerBattleEvents() {
+    cocos2d::Factory* factory = cocos2d::Factory::getInstance();
+    for (const Entry& entry : kEvents)
+        entry.add(*factory, entry.key);
+}
+
 void registerGameTypes() {
     cocos2d::Factory* factory = cocos2d::Factory::getInstance();
-    for (const Entry& entry : kEntries)
-        entry.add(*factory, entry.key);
+    factory->registerType<cocos2d::MenuItemCooldown>("menuitemcooldown");
+    registerBattleEvents();
+    factory->registerType<cocos2d::QuestAward>("award");
+    factory->registerType<cocos2d::QuestAwardGear>("awardgear");
 }
 
 }  // namespace battletest

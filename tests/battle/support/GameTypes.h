@@ -5,6 +5,9 @@
 
 namespace battletest {
 
+// The events the Murk's skills run.
+void registerBattleEvents();
+
 // The bonus items' cooldown button, the Murk skills' events and the awards of the chests and the victory.
 void registerGameTypes();
 

@@ -1,6 +1,7 @@
 // A tutorial that makes the battle ignore the map gives the map back when it closes, however it closes.
 #include <gtest/gtest.h>
 
+#include "../support/BattleTouches.h"
 #include "../support/ItemsFixture.h"
 #include "battle/tutorials/TutorialManager.h"
 
@@ -20,14 +21,7 @@ TEST_F(ItemsTest, ABlockingTutorialGivesTheMapBackWhenItCloses) {
         ASSERT_TRUE(manager->getCurrent() && manager->getCurrent()->getName() == "t_second");
         EXPECT_FALSE(layer->inputAllowed);
         if (byTap) {
-            auto touch = ::make<Touch>();
-            touch->setTouchInfo(0, 500, 500);
-            EventTouch event;
-            event.setTouches({touch.get()});
-            event.setEventCode(EventTouch::EventCode::BEGAN);
-            director->getEventDispatcher()->dispatchEvent(&event);
-            event.setEventCode(EventTouch::EventCode::ENDED);
-            director->getEventDispatcher()->dispatchEvent(&event);
+            battletest::dispatchTap(Vec2(500, 500));
         } else {
             manager->close(manager->getCurrent());
         }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../support/BattleTouches.h"
 #include "../support/ItemsFixture.h"
 #include "app/gear/InventoryGear.h"
 #include "battle/menus/MenuCreateTower.h"
@@ -25,16 +26,7 @@ protected:
     static int counter(const std::string& name) { return TutorialManager::getCounter(name); }
 
     // A tap on the screen, through the event dispatcher as the window sends it.
-    void tap(const Vec2& point) {
-        auto touch = ::make<Touch>();
-        touch->setTouchInfo(0, point.x, point.y);
-        EventTouch event;
-        event.setTouches({touch.get()});
-        event.setEventCode(EventTouch::EventCode::BEGAN);
-        director->getEventDispatcher()->dispatchEvent(&event);
-        event.setEventCode(EventTouch::EventCode::ENDED);
-        director->getEventDispatcher()->dispatchEvent(&event);
-    }
+    static void tap(const Vec2& point) { battletest::dispatchTap(point); }
 };
 
 }  // namespace

@@ -7,22 +7,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "../player/ScriptedPlayer.h"
-#include "app/data/Achievements.h"
-#include "app/data/Collection.h"
-#include "app/data/ScoreCounter.h"
+#include "../player/FreshPlayerTest.h"
+#include "../support/BattleTouches.h"
+#include "../support/StagedLevels.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
-#include "battle/tutorials/TutorialManager.h"
-#include "battle/waves/WaveGenerator.h"
 #include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveIconPlacement.h"
 #include "framework/resources/ImageManager.h"
-#include "framework/support/ProgramTest.h"
 
 using namespace cocos2d;
 namespace placement = cocos2d::waveIconPlacement;
@@ -99,59 +94,11 @@ TEST(WaveIconPlacement, FromEveryPointRoundTheScreenTheIconMeetsNoHudBox) {
     }
 }
 
-// The staged levels.
-std::vector<int> shippedLevels() {
-    std::vector<int> levels;
-    const std::regex name("map([0-9]+)\\.xml");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(KAV_RESOURCES_DIR) / "ini" / "maps", error)) {
-        std::smatch match;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, match, name)) levels.push_back(std::stoi(match[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
-class ShippedWaveIcons : public kavtest::ProgramTest {
+class ShippedWaveIcons : public playertest::FreshPlayerTest {
 protected:
-    void SetUp() override {
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        showDesignView(DirectorUse::Fresh);
-        kavtest::showDesignView(director, 1366, 768);
-    }
-
-    void TearDown() override {
-        ImageManager::getInstance()->reset();
-        WaveGenerator::getInstance()->reset();
-        WaveGenerator::getInstance()->setRunning(true);
-        Achievements::getInstance()->clear();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        ProgramTest::TearDown();
-        ScoreCounter::getInstance()->reload();
-        Collection::getInstance()->load();
-        TutorialManager::getInstance()->reset();
-    }
-
     static void frames(int count) {
         for (int i = 0; i < count; ++i)
             Director::getInstance()->getScheduler()->update(1.0f / 30);
-    }
-
-    // A finger dragging the map by `by`, as a player looks along it.
-    static void drag(GameLayer* game, const Vec2& by) {
-        const Vec2 from(683, 384);
-        IntrusivePtr<Touch> touch = ::make<Touch>();
-        touch->setTouchInfo(3, from.x, from.y);
-        game->onTouchesBegan({touch.get()}, nullptr);
-        for (int i = 1; i <= 10; ++i) {
-            const Vec2 at = from + by * (static_cast<float>(i) / 10);
-            touch->setTouchInfo(3, at.x, at.y);
-            game->onTouchesMoved({touch.get()}, nullptr);
-        }
-        game->onTouchesEnded({touch.get()}, nullptr);
     }
 
     // Every visible icon's box against every HUD box; the number of icons seen.
@@ -172,21 +119,15 @@ protected:
         }
         return seen;
     }
-
-private:
-    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(ShippedWaveIcons, EveryLevelsIconsStandClearOfTheHudWhereverTheMapIs) {
     if (!std::getenv("KAV_WAVE_ICONS")) GTEST_SKIP() << "played by the wave_icons test alone";
-    const std::vector<int> levels = shippedLevels();
+    const std::vector<int> levels = battletest::stagedLevels(KAV_RESOURCES_DIR);
     if (levels.empty()) GTEST_SKIP() << "no level files staged in " << KAV_RESOURCES_DIR;
     for (int level : levels) {
         SCOPED_TRACE("level " + std::to_string(level));
-        openProgramFolder("wave-icons", {.enter = true, .savesInside = true});
-        ASSERT_FALSE(HasFatalFailure());
-        freshUserData();
-        playertest::prepareNewPlayer(KAV_RESOURCES_DIR, level);
+        ASSERT_TRUE(enterFreshPlayer("wave-icons", level));
         IntrusivePtr<GameScene> scene = ::create<GameScene>(level, 0);
         ASSERT_TRUE(scene);
         director->runWithScene(scene.get());
@@ -205,7 +146,7 @@ TEST_F(ShippedWaveIcons, EveryLevelsIconsStandClearOfTheHudWhereverTheMapIs) {
         EXPECT_GT(checkIcons(game, "at the start"), 0);
         for (const Vec2& corner :
              {Vec2(4000, 4000), Vec2(-4000, 4000), Vec2(-4000, -4000), Vec2(4000, -4000)}) {
-            drag(game, corner);
+            battletest::dragMap(game, corner, 3);
             frames(2);
             checkIcons(game, "dragged by " + std::to_string(static_cast<int>(corner.x)) + "," +
                                  std::to_string(static_cast<int>(corner.y)));
