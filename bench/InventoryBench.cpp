@@ -8,17 +8,13 @@
 #include <string>
 
 #include "app/data/UserData.h"
-#include "app/data/mlTowersInfo.h"
-#include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/WallClock.h"
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
-#include "campaign/inventory/UnitDetails.h"
-#include "campaign/inventory/UnitMenu.h"
+#include "campaign/support/CampaignSetUp.h"
 #include "cocos2d.h"
 #include "framework/behaviour/SmartScene.h"
-#include "framework/foundations/Factory.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/LogLines.h"
@@ -38,15 +34,9 @@ class InventoryBenchScreen {
 public:
     InventoryBenchScreen() {
         setWallClock([] { return 1'700'000'000; });
-        Factory* factory = Factory::getInstance();
-        factory->registerType<InventoryGearList>("gearlist");
-        factory->registerType<UnitMenu>("unitlist");
-        factory->registerType<UnitDetails>("unitdetails");
-        GearsBase::getInstance()->reload();
-        mlTowersInfo::getInstance()->clear();
-        mlTowersInfo::getInstance()->load();
+        campaigntest::registerInventoryKinds();
+        campaigntest::reloadGearTables();
         InventoryGear* inventory = InventoryGear::getInstance();
-        inventory->reload();
         const char* names[] = {"power", "rate", "radius", "crit", "critvalue"};
         for (int i = 0; i < 100; ++i)
             inventory->addGear(names[i % 5], static_cast<unsigned int>(1 + (i / 10) % 10));

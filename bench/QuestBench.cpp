@@ -13,8 +13,8 @@
 #include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
 #include "campaign/quests/QuestManager.h"
+#include "campaign/support/CampaignSetUp.h"
 #include "cocos2d.h"
-#include "framework/foundations/Factory.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"
 
@@ -46,14 +46,7 @@ public:
         if (!_folder.ok()) std::abort();
         kavtest::silenceLog();
         mlUserData::unload();
-        Factory* factory = Factory::getInstance();
-        factory->registerType<QuestTaskEquipment>("equipment");
-        factory->registerType<QuestTaskTowerUpgrade>("towerupgrade");
-        factory->registerType<QuestTaskLumberjack>("lumberjack");
-        factory->registerType<QuestTaskGear>("gear");
-        factory->registerType<QuestTaskComliteLevels>("complitelevels");
-        factory->registerType<QuestAward>("award");
-        factory->registerType<QuestAwardGear>("awardgear");
+        campaigntest::registerQuestKinds();
         FileUtils* files = FileUtils::getInstance();
         _paths = files->getSearchPaths();
         if (shipped) {

@@ -9,19 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/CampaignSetUp.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
-#include "app/data/mlTowersInfo.h"
-#include "app/gear/GearsBase.h"
-#include "app/gear/InventoryGear.h"
-#include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
-#include "campaign/inventory/UnitDetails.h"
-#include "campaign/inventory/UnitMenu.h"
 #include "campaign/map/LaunchGameLayer.h"
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
-#include "framework/foundations/Factory.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/LayerExt.h"
 #include "framework/loader/xmlLoader.h"
@@ -52,15 +46,9 @@ protected:
         kavtest::loadSheets({"images", "shop", "inv", "uniticons"});
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage("en");
-        Factory* factory = Factory::getInstance();
-        factory->registerType<InventoryGearList>("gearlist");
-        factory->registerType<UnitMenu>("unitlist");
-        factory->registerType<UnitDetails>("unitdetails");
+        campaigntest::registerInventoryKinds();
         ScoreCounter::getInstance()->reload();
-        GearsBase::getInstance()->reload();
-        mlTowersInfo::getInstance()->clear();
-        mlTowersInfo::getInstance()->load();
-        InventoryGear::getInstance()->reload();
+        campaigntest::reloadGearTables();
         scene = create<SmartScene>(IntrusivePtr<Layer>(create<LayerExt>()));
         stage->run(scene, 1);
     }
@@ -69,9 +57,7 @@ protected:
         scene.reset();
         stage.reset();
         ImageManager::getInstance()->reset();
-        mlUserData::unload();
-        UserData::getInstance()->clear();
-        InventoryGear::getInstance()->reload();
+        campaigntest::forgetPlayer();
         ScoreCounter::getInstance()->reload();
         ProgramTest::TearDown();
     }

@@ -5,37 +5,25 @@
 // and a gear won on the result screen.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/CampaignPicturesTest.h"
+#include "../support/CampaignSetUp.h"
 #include "app/data/LevelParams.h"
-#include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
-#include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
 #include "battle/menus/VictoryMenu.h"
-#include "battle/tutorials/TutorialManager.h"
-#include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
-#include "campaign/inventory/UnitDetails.h"
-#include "campaign/inventory/UnitMenu.h"
 #include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
-#include "campaign/quests/QuestManager.h"
-#include "campaign/quests/QuestTask.h"
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
-#include "framework/foundations/Factory.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/LayerExt.h"
 #include "framework/loader/xmlLoader.h"
-#include "framework/resources/ImageManager.h"
-#include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
-#include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/mlMenuItem.h"
 
@@ -47,71 +35,33 @@ const char* const kArea = "../campaign/content";
 const char* const kTowers[] = {"bolter", "mortar", "coil", "prism", "brazier", "rime"};
 const char* const kGears[] = {"power", "rate", "radius", "crit", "critvalue"};
 
-class InfoPages : public kavtest::ProgramTest {
+class InfoPages : public campaigntest::CampaignPicturesTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void SetUp() override {
-        launchDirectory = std::filesystem::current_path();
         if (!kavtest::stagedArt()) GTEST_SKIP() << "the game's art is not staged";
-        goldBefore = ScoreCounter::getInstance()->get(ScoreCounter::kGold);
-        ASSERT_NO_FATAL_FAILURE(openProgramFolder("infopages", {.enter = true, .savesInside = true}));
-        captureLog();
-        freshUserData();
+        ASSERT_NO_FATAL_FAILURE(openFolder("infopages"));
         UserData::getInstance()->set<bool>("usetutorial", false);
-        stage = kavtest::halfSizeStage();
-        ASSERT_NE(stage->view(), nullptr);
-        useLanguage("en");
-        kavtest::loadSheets({"images", "inv", "shop", "uniticons"});
-        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("uniticons::bolter.png"))
-            << "the game's art is not staged";
-        Factory* factory = Factory::getInstance();
-        factory->registerType<InventoryGearList>("gearlist");
-        factory->registerType<UnitMenu>("unitlist");
-        factory->registerType<UnitDetails>("unitdetails");
+        ASSERT_NO_FATAL_FAILURE(showStage({"images", "inv", "shop", "uniticons"}, "uniticons::bolter.png"));
+        campaigntest::registerInventoryKinds();
         // The quests' kinds, as the start-up registers them, for the map's quest scrolls.
-        factory->registerType<QuestTaskEquipment>("equipment");
-        factory->registerType<QuestTaskTowerUpgrade>("towerupgrade");
-        factory->registerType<QuestTaskLumberjack>("lumberjack");
-        factory->registerType<QuestTaskGear>("gear");
-        factory->registerType<QuestTaskComliteLevels>("complitelevels");
-        factory->registerType<QuestAward>("award");
-        factory->registerType<QuestAwardGear>("awardgear");
+        campaigntest::registerQuestKinds();
         LevelParams::getInstance()->clear();
         LevelParams::getInstance()->load();
-        GearsBase::getInstance()->reload();
-        mlTowersInfo::getInstance()->clear();
-        mlTowersInfo::getInstance()->load();
-        InventoryGear::getInstance()->reload();
-        QuestManager::getInstance()->reset();
-        TutorialManager::getInstance()->reset();
-        // The counters live as long as the process: the starting grant, whatever other tests did.
-        ScoreCounter* counters = ScoreCounter::getInstance();
-        counters->add(ScoreCounter::kGold, 300 - counters->get(ScoreCounter::kGold));
+        campaigntest::reloadGearTables();
+        startQuests();
     }
 
     void TearDown() override {
         scene.reset();
-        stage.reset();
-        ImageManager::getInstance()->reset();
-        kavtest::useProgramResources();
-        Language::getInstance()->onCreate();
-        xmlLoader::erase_macro("LOCALE");
-        xmlLoader::erase_macro("LOCALE_DIR");
+        closeStage();
         ProgramTest::TearDown();
-        mlUserData::unload();
-        UserData::getInstance()->clear();
-        InventoryGear::getInstance()->reload();
-        QuestManager::getInstance()->reset();
-        ScoreCounter* counters = ScoreCounter::getInstance();
-        counters->add(ScoreCounter::kGold, goldBefore - counters->get(ScoreCounter::kGold));
+        campaigntest::forgetPlayer();
+        restoreQuestsAndGold();
     }
 
     ::testing::AssertionResult matches(const std::string& name) const {
         return kavtest::matchesReferenceFrom(launchDirectory, stage->view(), kArea, name);
     }
-
-    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
     // Coarse frames by default: the pictures judge where the windows' actions end.
     void run(float seconds, float step = 0.1f) {
@@ -135,22 +85,12 @@ protected:
     }
     std::string topName() const { return topLayer() ? topLayer()->getName() : std::string("(none)"); }
 
-    void tap(Node* node) {
-        const Vec2 point = node->getParent()->convertToWorldSpace(node->getPosition());
-        InputInjection::touchBegan(7, point);
-        InputInjection::touchEnded(7, point);
-        stage->run(nullptr, 1, kFrame);
-    }
-
     static std::string textOf(Node* page, const char* path) {
         auto* label = dynamic_cast<Label*>(getNodeByPath(page, path));
         return label ? label->getString() : std::string("(no label ") + path + ")";
     }
 
-    std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<SmartScene> scene;
-    std::filesystem::path launchDirectory;
-    int goldBefore = 0;
 };
 
 }  // namespace

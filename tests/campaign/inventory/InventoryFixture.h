@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/CampaignSetUp.h"
 #include "app/gear/GearFixture.h"
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryGearList.h"
@@ -46,10 +47,7 @@ protected:
         towers->clear();
         towers->load();
         loadGear();
-        cocos2d::Factory* factory = cocos2d::Factory::getInstance();
-        factory->registerType<cocos2d::InventoryGearList>("gearlist");
-        factory->registerType<cocos2d::UnitMenu>("unitlist");
-        factory->registerType<cocos2d::UnitDetails>("unitdetails");
+        campaigntest::registerInventoryKinds();
         cocos2d::ImageManager::getInstance()->reset();
         // The labels need a font: the game's own small one.
         std::filesystem::create_directories(root / "Resources/fonts");

@@ -8,20 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "../support/CampaignSetUp.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
-#include "app/data/mlTowersInfo.h"
-#include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "app/gear/WallClock.h"
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/inventory/UnitDetails.h"
-#include "campaign/inventory/UnitMenu.h"
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
-#include "framework/foundations/Factory.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/LayerExt.h"
 #include "framework/loader/xmlLoader.h"
@@ -53,15 +50,9 @@ protected:
         ImageManager::getInstance()->reset();
         Language::getInstance()->onCreate();
         Language::getInstance()->setLanguage("en");
-        Factory* factory = Factory::getInstance();
-        factory->registerType<InventoryGearList>("gearlist");
-        factory->registerType<UnitMenu>("unitlist");
-        factory->registerType<UnitDetails>("unitdetails");
+        campaigntest::registerInventoryKinds();
         ScoreCounter::getInstance()->reload();
-        GearsBase::getInstance()->reload();
-        mlTowersInfo::getInstance()->clear();
-        mlTowersInfo::getInstance()->load();
-        InventoryGear::getInstance()->reload();
+        campaigntest::reloadGearTables();
     }
 
     void TearDown() override {
@@ -69,9 +60,7 @@ protected:
         stage.reset();
         ImageManager::getInstance()->reset();
         setWallClock({});
-        mlUserData::unload();
-        UserData::getInstance()->clear();
-        InventoryGear::getInstance()->reload();
+        campaigntest::forgetPlayer();
         ScoreCounter::getInstance()->reload();
         ProgramTest::TearDown();
     }

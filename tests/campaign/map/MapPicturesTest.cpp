@@ -7,30 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/CampaignPicturesTest.h"
+#include "../support/CampaignSetUp.h"
 #include "app/data/LevelParams.h"
-#include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/screen/LevelLoadingScene.h"
-#include "battle/tutorials/TutorialManager.h"
 #include "campaign/map/LaunchGameLayer.h"
 #include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
-#include "campaign/quests/QuestManager.h"
-#include "campaign/quests/QuestTask.h"
-#include "framework/foundations/Factory.h"
 #include "engine/support/ImageTest.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/AudioEngine.h"
-#include "framework/resources/ImageManager.h"
-#include "framework/resources/Language.h"
-#include "framework/support/ProgramTest.h"
 #include "framework/scrolling/Scissor.h"
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -41,60 +33,29 @@ namespace {
 
 const char* const kArea = "../campaign/map";
 
-class MapPictures : public kavtest::ProgramTest {
+class MapPictures : public campaigntest::CampaignPicturesTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void SetUp() override {
-        launchDirectory = std::filesystem::current_path();
-        goldBefore = ScoreCounter::getInstance()->get(ScoreCounter::kGold);
-        ASSERT_NO_FATAL_FAILURE(openProgramFolder("mappictures", {.enter = true, .savesInside = true}));
-        captureLog();
-        freshUserData();
-        stage = kavtest::halfSizeStage();
-        ASSERT_NE(stage->view(), nullptr);
-        useLanguage("en");
-        kavtest::loadSheets({"images", "inv", "shop"});
-        ASSERT_TRUE(ImageManager::getInstance()->getSpriteFrame("images::point.png"))
-            << "the game's art is not staged";
+        ASSERT_NO_FATAL_FAILURE(openFolder("mappictures"));
+        ASSERT_NO_FATAL_FAILURE(showStage({"images", "inv", "shop"}, "images::point.png"));
         LevelParams::getInstance()->clear();
         LevelParams::getInstance()->load();
         // The quests' kinds, as the start-up registers them, so the quest scrolls do not depend on which
         // tests ran before.
-        Factory* factory = Factory::getInstance();
-        factory->registerType<QuestTaskEquipment>("equipment");
-        factory->registerType<QuestTaskTowerUpgrade>("towerupgrade");
-        factory->registerType<QuestTaskLumberjack>("lumberjack");
-        factory->registerType<QuestTaskGear>("gear");
-        factory->registerType<QuestTaskComliteLevels>("complitelevels");
-        factory->registerType<QuestAward>("award");
-        factory->registerType<QuestAwardGear>("awardgear");
-        QuestManager::getInstance()->reset();
-        TutorialManager::getInstance()->reset();
-        // The counters live as long as the process: the starting grant, whatever other tests did.
-        ScoreCounter* counters = ScoreCounter::getInstance();
-        counters->add(ScoreCounter::kGold, 300 - counters->get(ScoreCounter::kGold));
+        campaigntest::registerQuestKinds();
+        startQuests();
     }
 
     void TearDown() override {
         scene.reset();
-        stage.reset();
-        ImageManager::getInstance()->reset();
-        kavtest::useProgramResources();
-        Language::getInstance()->onCreate();
-        xmlLoader::erase_macro("LOCALE");
-        xmlLoader::erase_macro("LOCALE_DIR");
+        closeStage();
         ProgramTest::TearDown();
-        QuestManager::getInstance()->reset();
-        ScoreCounter* counters = ScoreCounter::getInstance();
-        counters->add(ScoreCounter::kGold, goldBefore - counters->get(ScoreCounter::kGold));
+        restoreQuestsAndGold();
     }
 
     ::testing::AssertionResult matches(const std::string& name) const {
         return kavtest::matchesReferenceFrom(launchDirectory, stage->view(), kArea, name);
     }
-
-    static void useLanguage(const std::string& code) { kavtest::useStagedLanguage(code); }
 
     static mlUserData& store() { return *UserData::getInstance(); }
 
@@ -120,15 +81,6 @@ protected:
         return dynamic_cast<T*>(scene->getGroups().back().back().get());
     }
 
-    // A tap at a design point, as the window sends it.
-    void tap(const Vec2& point) {
-        InputInjection::touchBegan(7, point);
-        InputInjection::touchEnded(7, point);
-        stage->run(nullptr, 1, kFrame);
-    }
-
-    static Vec2 onScreen(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
     static Rect worldBox(Node* node) {
         const Rect box = node->getBoundingBox();
         const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
@@ -146,10 +98,7 @@ protected:
         return Rect(left, bottom, right - left, top - bottom);
     }
 
-    std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<MapScene> scene;
-    std::filesystem::path launchDirectory;
-    int goldBefore = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "../support/CampaignSetUp.h"
 #include "app/gear/GearFixture.h"
 #include "campaign/quests/Quest.h"
 #include "campaign/quests/QuestAward.h"
@@ -22,18 +23,7 @@ protected:
                       "<gearparams maxlevel=\"10\" inventoryexpand=\"10\" inventorycapacity=\"100\"/>");
         forgetCaches();
         params()->reload();
-        registerQuestTypes();
-    }
-
-    static void registerQuestTypes() {
-        cocos2d::Factory* factory = cocos2d::Factory::getInstance();
-        factory->registerType<cocos2d::QuestTaskEquipment>("equipment");
-        factory->registerType<cocos2d::QuestTaskTowerUpgrade>("towerupgrade");
-        factory->registerType<cocos2d::QuestTaskLumberjack>("lumberjack");
-        factory->registerType<cocos2d::QuestTaskGear>("gear");
-        factory->registerType<cocos2d::QuestTaskComliteLevels>("complitelevels");
-        factory->registerType<cocos2d::QuestAward>("award");
-        factory->registerType<cocos2d::QuestAwardGear>("awardgear");
+        campaigntest::registerQuestKinds();
     }
 
     // "ini/quests/<name>.xml" with this inner XML under a root carrying `attributes`.
