@@ -1,7 +1,6 @@
 #include "battle/menus/MenuCreateTower.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
@@ -10,7 +9,6 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
-#include "framework/resources/Language.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
 
@@ -31,10 +29,6 @@ Label* costLabel(MenuItem* item) {
     if (Label* label = childLabel(item, "cost")) return label;
     auto* sprite = dynamic_cast<MenuItemSprite*>(item);
     return sprite ? childLabel(sprite->getNormalImage(), "cost") : nullptr;
-}
-
-int ratingAt(const std::vector<float>& ratings, size_t index) {
-    return index < ratings.size() ? static_cast<int>(std::trunc(ratings[index])) : 0;
 }
 
 }  // namespace
@@ -98,12 +92,7 @@ bool MenuCreateTower::init() {
             log("menucreatetower: tower [%s] has no cost: never buildable", tower.c_str());
     }
 
-    _description = getChildByName("desc");
-    _descName = childLabel(_description, "name");
-    _descText = childLabel(_description, "text");
-    _descDamage = childLabel(_description, "dmg");
-    _descRange = childLabel(_description, "rng");
-    _descSpeed = childLabel(_description, "spd");
+    _card.bind(this);
 
     if (auto* timed = dynamic_cast<FiniteTimeAction*>(getAction("appearance").get()))
         _appearanceTime = timed->getDuration();
@@ -236,13 +225,9 @@ void MenuCreateTower::onItemClicked(Ref* sender, bool available) {
 }
 
 void MenuCreateTower::fillDescription(const std::string& tower) {
+    _card.show(tower, 0);
     mlTowersInfo* towers = mlTowersInfo::getInstance();
     const mlTowersInfo::TowerInfo* info = towers->getTower(tower);
-    setLabelText(_descName, Language::getInstance()->string(tower + "_name"));
-    setLabelText(_descDamage, std::to_string(info ? ratingAt(info->damageRating, 0) : 0));
-    setLabelText(_descRange, std::to_string(info ? ratingAt(info->rangeRating, 0) : 0));
-    setLabelText(_descSpeed, std::to_string(info ? ratingAt(info->speedRating, 0) : 0));
-    setLabelText(_descText, towers->getDescription(tower));
 
     float radius = 0;
     if (info && !info->rangeRating.empty())
@@ -266,16 +251,7 @@ void MenuCreateTower::confirm(Ref*, bool available) {
 }
 
 void MenuCreateTower::update(float) {
-    if (!_description) return;
-    const float x = std::fabs(_description->getPositionX());
-    const Size visible = Director::getInstance()->getVisibleSize();
-    if (getPositionX() > visible.width * 0.5f) {
-        _description->setAnchorPoint(Vec2(1, 0.5f));
-        _description->setPositionX(-x);
-    } else {
-        _description->setAnchorPoint(Vec2(0, 0.5f));
-        _description->setPositionX(x);
-    }
+    _card.faceMiddle(getPositionX());
 }
 
 NS_CC_END

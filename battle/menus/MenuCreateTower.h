@@ -10,6 +10,7 @@
 
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
+#include "battle/menus/TowerCard.h"
 #include "framework/loader/NodeExt.h"
 
 NS_CC_BEGIN
@@ -71,8 +72,7 @@ private:
     IntrusivePtr<MenuItem> _confirm;
     IntrusivePtr<MenuItem> _confirmUnavailable;
     IntrusivePtr<MenuItem> _selectedItem;
-    IntrusivePtr<Node> _description;
-    IntrusivePtr<Label> _descName, _descText, _descDamage, _descRange, _descSpeed;
+    TowerCard _card;
     std::map<std::string, IntrusivePtr<MenuItem>> _items;
     std::map<std::string, IntrusivePtr<MenuItem>> _unavailableItems;
     std::vector<std::string> _excludedTowers;

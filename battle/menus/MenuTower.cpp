@@ -1,7 +1,6 @@
 #include "battle/menus/MenuTower.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/data/ScoreCounter.h"
 #include "app/data/mlTowersInfo.h"
@@ -12,7 +11,6 @@
 #include "battle/units/Unit.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/resources/Language.h"
 
 NS_CC_BEGIN
 
@@ -30,12 +28,6 @@ Label* costLabel(mlMenuItem* item) {
 
 void setShown(mlMenuItem* item, bool visible) {
     if (item) item->setVisible(visible);
-}
-
-int ratingAt(const std::vector<float>& ratings, int index) {
-    return index >= 0 && static_cast<size_t>(index) < ratings.size()
-               ? static_cast<int>(std::trunc(ratings[static_cast<size_t>(index)]))
-               : 0;
 }
 
 }  // namespace
@@ -77,12 +69,7 @@ bool MenuTower::init() {
     if (_sell) _sell->setCallback([this](Ref* sender) { onSell(sender); });
     if (_lock) _lock->setCallback([this](Ref*) { hide(); });
 
-    _description = getChildByName("desc");
-    _descName = childLabel(_description, "name");
-    _descText = childLabel(_description, "text");
-    _descDamage = childLabel(_description, "dmg");
-    _descRange = childLabel(_description, "rng");
-    _descSpeed = childLabel(_description, "spd");
+    _card.bind(this);
     setVisible(false);
     return true;
 }
@@ -108,13 +95,8 @@ void MenuTower::setUnit(IntrusivePtr<Unit> tower) {
 
     setPosition(keptOnScreen(_unit->getPosition()));
 
-    const int shown = std::min(level, _unit->getMaxLevel());
-    const mlTowersInfo::TowerInfo* info = mlTowersInfo::getInstance()->getTower(name);
-    setLabelText(_descName, Language::getInstance()->string(name + "_name"));
-    setLabelText(_descDamage, std::to_string(info ? ratingAt(info->damageRating, shown - 1) : 0));
-    setLabelText(_descRange, std::to_string(info ? ratingAt(info->rangeRating, shown - 1) : 0));
-    setLabelText(_descSpeed, std::to_string(info ? ratingAt(info->speedRating, shown - 1) : 0));
-    setLabelText(_descText, mlTowersInfo::getInstance()->getDescription(name));
+    // The card tells of the level the tower has (levels count from 1).
+    _card.show(name, std::min(level, _unit->getMaxLevel()) - 1);
 }
 
 Vec2 MenuTower::keptOnScreen(const Vec2& at) const {
@@ -254,16 +236,7 @@ void MenuTower::update(float) {
         scale *= ancestor->getScale();
     if (scale != 0) setScale(1.0f / scale);
 
-    if (!_description) return;
-    const float x = std::fabs(_description->getPositionX());
-    const float onScreen = getParent() ? getParent()->convertToWorldSpace(getPosition()).x : getPositionX();
-    if (onScreen > Director::getInstance()->getVisibleSize().width * 0.5f) {
-        _description->setAnchorPoint(Vec2(1, 0.5f));
-        _description->setPositionX(-x);
-    } else {
-        _description->setAnchorPoint(Vec2(0, 0.5f));
-        _description->setPositionX(x);
-    }
+    _card.faceMiddle(getParent() ? getParent()->convertToWorldSpace(getPosition()).x : getPositionX());
 }
 
 NS_CC_END

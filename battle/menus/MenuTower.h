@@ -6,6 +6,7 @@
 
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
+#include "battle/menus/TowerCard.h"
 #include "framework/loader/NodeExt.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "battle/units/Unit.h"
@@ -53,8 +54,7 @@ private:
     bool _upgradeShown = true;
     IntrusivePtr<Unit> _unit;
     IntrusivePtr<mlMenuItem> _upgrade, _upgradeUnavailable, _sell, _confirm, _confirmUnavailable, _lock;
-    IntrusivePtr<Node> _description;
-    IntrusivePtr<Label> _descName, _descText, _descDamage, _descRange, _descSpeed;
+    TowerCard _card;
 };
 
 NS_CC_END
