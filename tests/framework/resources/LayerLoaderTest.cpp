@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ResourcesFixture.h"
@@ -25,16 +23,6 @@ protected:
         tick();
         Director::getInstance()->getTextureCache()->unbindAllImageAsync();
         restest::ResourcesTest::TearDown();
-    }
-
-    // Frames until the condition holds or the loader thread had plenty of time.
-    static bool tickUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
-            tick();
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     static bool cached(const std::string& path) {

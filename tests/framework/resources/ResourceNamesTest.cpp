@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ResourcesFixture.h"
@@ -21,17 +19,7 @@ using namespace cocos2d;
 
 namespace {
 
-class ResourceNamesTest : public restest::ResourcesTest {
-protected:
-    static bool tickUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
-            tick();
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-};
+class ResourceNamesTest : public restest::ResourcesTest {};
 
 // Every loader of files named by data refuses a name that climbs out of "Resources/", although the
 // file it names is there (beside "Resources/", in the program folder).

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/GeneratedArt.h"
@@ -85,6 +88,16 @@ protected:
     static void tick(int frames = 1) {
         for (int i = 0; i < frames; ++i)
             cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    }
+
+    // Frames until the condition holds or the loader thread had plenty of time.
+    static bool tickUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000; ++i) {
+            tick();
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
 };
 
