@@ -409,6 +409,72 @@ TEST(LevelVariants, HandMadeWavesCostTheirBudgetWithinAQuarter) {
     }
 }
 
+TEST(LevelVariants, HandMadeLevelsSendTheTablesWavesEachOneStepStronger) {
+    // Two groups of one wave written as two waves would lengthen the level and repeat a health rate.
+    const std::map<int, size_t> normalWaves{{0, 4}, {1, 6}, {2, 6}, {3, 7},   {4, 7},
+                                            {5, 7}, {6, 8}, {7, 8}, {100, 10}};
+    for (const auto& [index, expected] : normalWaves) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (const char* mode : {"waves", "waves_hard"}) {
+            SCOPED_TRACE(mode);
+            std::vector<double> rates;
+            for (pugi::xml_node wave : level.map().child(mode).children("wave"))
+                if (!wave.attribute("dev").as_bool(false))
+                    rates.push_back(wave.attribute("healthrate").as_double());
+            EXPECT_EQ(rates.size(), expected + (std::string(mode) == "waves_hard" ? 1 : 0));
+            // Level 7 ends on its boss wave.
+            const size_t last = rates.empty() ? 0 : rates.size() - 1;
+            for (size_t w = 0; w < rates.size(); ++w)
+                EXPECT_NEAR(rates[w], (1 + 0.05 * w) * (index == 7 && w == last ? 1.6 : 1), 0.006)
+                    << "wave " << w;
+        }
+    }
+}
+
+// The route position the board gives a unit of `layer` that asks for `index`: the route there when its type
+// is the unit's, else one of the unit's type.
+int boardRoute(const Level& level, const std::string& layer, int index) {
+    if (index >= 0 && index < static_cast<int>(level.types.size()) && level.types[index] == layer)
+        return index;
+    std::vector<int> same;
+    for (size_t i = 0; i < level.types.size(); ++i)
+        if (level.types[i] == layer) same.push_back(static_cast<int>(i));
+    return same.empty() ? -1 : same[static_cast<unsigned>(index) % same.size()];
+}
+
+TEST(LevelVariants, EveryHandMadeListedUnitWalksTheRouteItNames) {
+    // A listed unit's route position 0 reads as its wave's: where the wave names another route of the
+    // unit's type, the unit would walk that one.
+    std::map<std::string, std::string> layers;
+    for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
+        const int index = std::stoi(entry.path().stem().string().substr(3));
+        const std::vector<int>& generated = generatedLevels();
+        if (std::find(generated.begin(), generated.end(), index) != generated.end()) continue;
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (const char* mode : {"waves", "waves_hard"}) {
+            int w = 0;
+            for (pugi::xml_node wave : level.map().child(mode).children("wave")) {
+                SCOPED_TRACE(std::string(mode) + " " + std::to_string(w++));
+                const int waveRoute = wave.attribute("routeindex").as_int(0);
+                int u = 0;
+                for (pugi::xml_node unit : wave.children("unit")) {
+                    const std::string name = unit.attribute("name").as_string();
+                    if (!layers.count(name)) layers[name] = unitLayer(name);
+                    const int named = unit.attribute("routeindex").as_int(0);
+                    EXPECT_EQ(boardRoute(level, layers[name], named != 0 ? named : waveRoute),
+                              boardRoute(level, layers[name], named))
+                        << "unit " << u << " " << name;
+                    ++u;
+                }
+            }
+        }
+    }
+}
+
 TEST(LevelVariants, EveryLevelWritesTheWaveCooldownOfItsAct) {
     const std::map<std::string, int> cooldowns{
         {"spring", 16}, {"summer", 14}, {"autumn", 12}, {"winter", 12}};
