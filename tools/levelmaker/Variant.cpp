@@ -264,7 +264,8 @@ std::vector<const MurkInfo*> pool(const WaveContext& c) {
     return out;
 }
 
-void writeWave(pugi::xml_node waves, const std::vector<Group>& groups, double healthrate) {
+void writeWave(pugi::xml_node waves, const WaveContext& c, const std::vector<Group>& groups,
+               double healthrate) {
     const std::string rate = fixed2(healthrate);
     static const char* const kDelays[] = {"1.1", "1.6", "2.4"};
     pugi::xml_node wave = waves.append_child("wave");
@@ -281,7 +282,12 @@ void writeWave(pugi::xml_node waves, const std::vector<Group>& groups, double he
         return;
     }
     wave.append_attribute("healthrate") = rate.c_str();
-    wave.append_attribute("routeindex") = first.route;
+    // A listed unit that names route 0 walks its wave's route: where a group walks route 0, the wave
+    // names it, as long as the first unit's layer has it.
+    const bool onRouteZero =
+        std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.route == 0; });
+    const bool firstFits = !c.routes.empty() && c.routes.front().type == first.unit->layer;
+    wave.append_attribute("routeindex") = onRouteZero && firstFits ? 0 : first.route;
     bool firstUnit = true;
     auto add = [&](const MurkInfo& m, int route, const char* subtype) {
         pugi::xml_node unit = wave.append_child("unit");
@@ -328,7 +334,7 @@ void makeWaves(pugi::xml_node waves, const WaveContext& c, int count, double fac
             if (roads.size() == 1) line.push_back({&clay, n, roads.front()});
             for (int i = 0; roads.size() > 1 && i < n; ++i)
                 line.push_back({&clay, 1, roads[static_cast<size_t>(i) % roads.size()]});
-            writeWave(waves, line, healthrate * kBossHealth);
+            writeWave(waves, c, line, healthrate * kBossHealth);
             continue;
         }
         // The first wave opens on small Murk, so the first towers earn their keep; hivebearers, whose
@@ -374,7 +380,7 @@ void makeWaves(pugi::xml_node waves, const WaveContext& c, int count, double fac
             left -= n * m.cost;
         }
         if (groups.empty()) groups.push_back({picks.front(), 1, pickRoute(c, *picks.front(), rng)});
-        writeWave(waves, groups, healthrate);
+        writeWave(waves, c, groups, healthrate);
     }
 }
 

@@ -444,14 +444,12 @@ int boardRoute(const Level& level, const std::string& layer, int index) {
     return same.empty() ? -1 : same[static_cast<unsigned>(index) % same.size()];
 }
 
-TEST(LevelVariants, EveryHandMadeListedUnitWalksTheRouteItNames) {
+TEST(LevelVariants, EveryListedUnitWalksTheRouteItNames) {
     // A listed unit's route position 0 reads as its wave's: where the wave names another route of the
     // unit's type, the unit would walk that one.
     std::map<std::string, std::string> layers;
     for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
         const int index = std::stoi(entry.path().stem().string().substr(3));
-        const std::vector<int>& generated = generatedLevels();
-        if (std::find(generated.begin(), generated.end(), index) != generated.end()) continue;
         SCOPED_TRACE("level " + std::to_string(index));
         Level level;
         ASSERT_TRUE(makeShipped(index, level));
