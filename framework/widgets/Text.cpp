@@ -1,5 +1,8 @@
 #include "framework/widgets/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/foundations/NodeUtils.h"
 #include "framework/widgets/WidgetServices.h"
 #include "framework/loader/xmlLoader.h"
@@ -18,6 +21,8 @@ void Text::setString(const std::string& text) {
     if (_sourceText.empty()) _sourceText = text;
     Label::setString(text);
     applyStretch(this, labelFit(_strech));
+    _fitScale = std::min(std::fabs(getScaleX()), std::fabs(getScaleY()));
+    if (_onFitted) _onFitted();
 }
 
 StrechInfo Text::labelFit(const StrechInfo& strech) {

@@ -4,6 +4,7 @@
 // and size so either can change alone.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cocos2d.h"
@@ -41,6 +42,10 @@ public:
     void setHotLocalisation(bool enabled);
     // The stretch a label is fitted with: the given one, its largest factors 1 where it sets none.
     static StrechInfo labelFit(const StrechInfo& strech);
+    // The scale its own text needs (the smaller factor), whatever a group of labels made of it since.
+    float getFitScale() const { return _fitScale; }
+    // Called after every refit, so that labels shown together can be matched again.
+    void setOnFitted(std::function<void()> callback) { _onFitted = std::move(callback); }
     // Reloads the bitmap font (the new language's folder may hold another) and shows the source's new
     // translation.
     void onLanguageChanged();
@@ -52,6 +57,8 @@ private:
     StrechInfo _strech;
     std::string _fontTTF;
     int _fontSize = 50;
+    float _fitScale = 1.0f;
+    std::function<void()> _onFitted;
 };
 
 NS_CC_END

@@ -1,6 +1,8 @@
 #include "framework/widgets/mlMenuItem.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include "framework/foundations/TextConvert.h"
@@ -10,6 +12,8 @@
 NS_CC_BEGIN
 
 mlMenuItem::~mlMenuItem() {
+    for (Text* label : {_labelNormal.get(), _labelSelected.get(), _labelDisabled.get()})
+        if (label) label->setOnFitted(nullptr);
     stopAllActions();
     removeAllChildrenWithCleanup(true);
 }
@@ -47,6 +51,34 @@ bool mlMenuItem::init(const std::string& normalImage, const std::string& selecte
     setFont(font);
     setText(text);
     return true;
+}
+
+void mlMenuItem::onEnter() {
+    MenuItemImage::onEnter();
+    matchCaptions(getParent());
+}
+
+std::string mlMenuItem::captionFont() const {
+    return _font + "|" + _fontTTF + "|" + std::to_string(_fontSize);
+}
+
+void mlMenuItem::matchCaptions(Node* parent) {
+    if (!parent) return;
+    std::vector<mlMenuItem*> items;
+    std::map<std::string, float> smallest;
+    for (Node* child : parent->getChildren()) {
+        auto* item = dynamic_cast<mlMenuItem*>(child);
+        if (!item || item->_text.empty()) continue;
+        items.push_back(item);
+        auto found = smallest.emplace(item->captionFont(), std::numeric_limits<float>::max()).first;
+        for (Text* label : {item->_labelNormal.get(), item->_labelSelected.get(), item->_labelDisabled.get()})
+            if (label) found->second = std::min(found->second, label->getFitScale());
+    }
+    for (mlMenuItem* item : items) {
+        const float scale = smallest[item->captionFont()];
+        for (Text* label : {item->_labelNormal.get(), item->_labelSelected.get(), item->_labelDisabled.get()})
+            if (label) label->setScale(scale);
+    }
 }
 
 Rect mlMenuItem::rect() const {
@@ -202,6 +234,8 @@ void mlMenuItem::rebuildLabels() {
     };
     StateLabel states[] = {
         {_normalImage, _labelNormal}, {_selectedImage, _labelSelected}, {_disabledImage, _labelDisabled}};
+    // The row is matched once, after every state's caption has refit.
+    _rebuilding = true;
     for (StateLabel& state : states) {
         if (!state.image) continue;
         const Size& size = state.image->getContentSize();
@@ -211,6 +245,10 @@ void mlMenuItem::rebuildLabels() {
             state.label->setName("text");
             state.label->setCascadeColorEnabled(true);
             state.label->setCascadeOpacityEnabled(true);
+            // A new language refits one caption: its row follows.
+            state.label->setOnFitted([this] {
+                if (!_rebuilding) matchCaptions(getParent());
+            });
         }
         // A replaced state image took the caption with it.
         if (state.label->getParent() != state.image) {
@@ -234,6 +272,8 @@ void mlMenuItem::rebuildLabels() {
     }
     for (Text* label : {_labelNormal.get(), _labelSelected.get(), _labelDisabled.get()})
         if (label) label->setVisible(!_text.empty());
+    _rebuilding = false;
+    matchCaptions(getParent());
 }
 
 bool mlMenuItem::setProperty(const std::string& name, const std::string& value) {

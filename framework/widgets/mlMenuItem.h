@@ -36,6 +36,12 @@ public:
                       const std::string& disabledImage, const std::string& font, const std::string& text,
                       const ccMenuCallback& callback);
     Node* asNode() override { return this; }
+    // Matches the captions of its row on entering the scene.
+    void onEnter() override;
+
+    // Buttons side by side read alike: the captions of `parent`'s items that share a font all take the
+    // smallest scale any of their texts needs. Run again whenever one of them refits.
+    static void matchCaptions(Node* parent);
 
     // Centred on the position, the normal image's size (the item's own without one); scale not applied.
     Rect rect() const override;
@@ -101,6 +107,8 @@ private:
     // The sprite of a state image, named for the state; empty for an empty name or a missing image.
     static IntrusivePtr<Sprite> stateSprite(const std::string& name, const char* nodeName);
     void onActivated(Ref* sender);
+    // The font the captions are drawn in: bitmap, or TrueType file and size.
+    std::string captionFont() const;
     void runScaleEffect(float duration, float scale);
 
     Observer<> _onSelectedListeners;
@@ -118,6 +126,7 @@ private:
     ccMenuCallback _userCallback;
     ccMenuCallback _onSelected;
     float _delayOnActivate = 0;
+    bool _rebuilding = false;
     IntrusivePtr<Text> _labelNormal;
     IntrusivePtr<Text> _labelSelected;
     IntrusivePtr<Text> _labelDisabled;

@@ -82,6 +82,39 @@ TEST_F(MenuItemTest, CaptionsThatFitKeepTheFontsSize) {
     EXPECT_NEAR(shrunk->getContentSize().width * shrunk->getScaleX(), 64, 0.01f);
 }
 
+TEST_F(MenuItemTest, CaptionsOfOneRowShareTheSmallestSizeTheirTextsNeed) {
+    widgettest::Stage stage;
+    auto row = Node::create();
+    auto fits = mlMenuItem::create("mi/normal", "mi/pressed", "", "", "Go", nullptr);
+    auto shrinks = mlMenuItem::create("mi/normal", "", "", "", "Go on with the battle", nullptr);
+    // Another size of font is another look: matching its scale would not make it read alike.
+    auto otherFont = mlMenuItem::create("mi/normal", "", "", "", "Go", nullptr);
+    otherFont->setFontSize(30);
+    auto elsewhere = mlMenuItem::create("mi/normal", "", "", "", "Go", nullptr);
+    for (mlMenuItem* item : {fits.get(), shrinks.get(), otherFont.get()})
+        row->addChild(item);
+    stage.scene->addChild(row);
+    stage.scene->addChild(elsewhere);
+    const float needed = shrinks->getLabelNormal()->getFitScale();
+    ASSERT_LT(needed, 1);
+    auto scale = [](const IntrusivePtr<mlMenuItem>& item, bool selected = false) {
+        return (selected ? item->getLabelSelected() : item->getLabelNormal())->getScaleX();
+    };
+    EXPECT_FLOAT_EQ(scale(fits), needed);
+    EXPECT_FLOAT_EQ(scale(fits, true), needed);
+    EXPECT_FLOAT_EQ(scale(shrinks), needed);
+    EXPECT_FLOAT_EQ(scale(otherFont), 1);
+    EXPECT_FLOAT_EQ(scale(elsewhere), 1);
+
+    // A caption that changes, through its item or on its own (a new language), takes its row along.
+    shrinks->setText("Go");
+    EXPECT_FLOAT_EQ(scale(fits), 1);
+    EXPECT_FLOAT_EQ(scale(shrinks), 1);
+    fits->getLabelNormal()->setString("Go on with the battle");
+    EXPECT_FLOAT_EQ(scale(shrinks), needed);
+    EXPECT_FLOAT_EQ(scale(fits), needed);
+}
+
 TEST_F(MenuItemTest, ReplacingTheNormalImageKeepsItsChildren) {
     auto item = mlMenuItem::create("mi/normal", nullptr);
     item->setText("Go");
