@@ -33,7 +33,9 @@ bool ScoreLayer::init(const std::string& path) {
     _shownGold = counters->get(ScoreCounter::kGold);
     _shownFuel = counters->get(ScoreCounter::kFuel);
     _shownTime = counters->get(ScoreCounter::kTime);
-    setGold(_shownGold);
+    // Written at once, not counted up to: a dialog opened over the layer straight away pauses its
+    // actions, and the plank would stay empty beneath it.
+    if (_goldLabel) _goldLabel->setString("@" + std::to_string(_shownGold));
     setFuel(_shownFuel);
     setTime(_shownTime);
     return true;

@@ -35,8 +35,13 @@ TEST_F(ScoreLayerTest, GoldCountsUpFromTheShownValueAndAChangeRestartsFromTheLas
     setGlimmers(100);
     IntrusivePtr<ScoreLayer> bar = addBar();
     ASSERT_TRUE(bar);
+    // Shown before any frame: a dialog opened over the bar at once pauses it, and a count that has not
+    // started would leave the plank empty beneath the dialog.
+    EXPECT_EQ(goldText(bar.get()), "@100");
+    bar->onExit();
     run(0.6f);
     EXPECT_EQ(goldText(bar.get()), "@100");
+    bar->onEnter();
 
     counters()->add(ScoreCounter::kGold, 100);
     run(0.25f);
