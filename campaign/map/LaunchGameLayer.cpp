@@ -10,6 +10,8 @@
 #include "framework/foundations/TextConvert.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/Language.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/mlMenuItem.h"
 
 NS_CC_BEGIN
 
@@ -45,13 +47,16 @@ void LaunchGameLayer::refresh() {
     const unsigned int amount = LevelParams::getInstance()->getGoldAward(level, 3, _mode == 1);
     setLabelText(getNodeByPath(this, "award"), "@" + toStr(amount));
 
-    if (Node* caption = getNodeByPath(this, "menu/mode/normal/text")) {
-        setLabelText(caption,
-                     Language::getInstance()->string(_mode == 1 ? "gamemode_hard" : "gamemode_normal"));
-        xmlLoader::set_property(caption, "strech", kModeCaptionStretch);
+    if (auto* modeItem = dynamic_cast<mlMenuItem*>(getNodeByPath(this, "menu/mode"))) {
+        modeItem->setText(Language::getInstance()->string(_mode == 1 ? "gamemode_hard" : "gamemode_normal"));
+        // Grey while shut, as the game's other locked buttons, yet still answering a tap with the reason.
+        const std::string look = modeItem->getParamCollection().get(isHardModeOpen() ? "open" : "locked");
+        if (!look.empty()) modeItem->setImageNormal(look);
     }
-    if (auto* modeItem = dynamic_cast<MenuItem*>(getNodeByPath(this, "menu/mode")))
-        modeItem->setEnabled(data->getLevelStars(level, 0) >= 3);
+}
+
+bool LaunchGameLayer::isHardModeOpen() const {
+    return UserData::getInstance()->getLevelStars(static_cast<int>(_level), 0) >= 3;
 }
 
 ccMenuCallback LaunchGameLayer::getCallback(const std::string& name) {
@@ -72,6 +77,15 @@ ccMenuCallback LaunchGameLayer::getCallback(const std::string& name) {
 }
 
 void LaunchGameLayer::switchMode() {
+    if (!isHardModeOpen()) {
+        IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(kModeLockedDialog, "", false);
+        auto* scene = dynamic_cast<SmartScene*>(getScene());
+        if (dialog && scene)
+            scene->pushLayer(dialog, true);
+        else
+            log("LaunchGameLayer: cannot say why hard mode is shut on level [%u]", _level);
+        return;
+    }
     _mode = _mode == 1 ? 0 : 1;
     refresh();
 }

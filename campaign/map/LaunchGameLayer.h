@@ -1,5 +1,5 @@
 // The level launch dialog: the level's number, the stars earned and the award three stars pay in the
-// chosen mode, the switch between normal and hard (offered once normal mode has three stars), and the
+// chosen mode, the switch between normal and hard (open once normal mode has three stars), and the
 // ways out: start the level, the inventory, the bonus-item shop, or close.
 #pragma once
 
@@ -13,8 +13,8 @@ NS_CC_BEGIN
 class LaunchGameLayer : public LayerExt {
 public:
     static constexpr const char* kLayout = "ini/layers/gamemode.xml";
-    // The mode caption's room: the medium plank (190 x 64) less its rounded ends, as every button caption.
-    static constexpr const char* kModeCaptionStretch = "132x51:min";
+    // Why the mode plank is grey, shown on a tap before hard mode opens.
+    static constexpr const char* kModeLockedDialog = "ini/dialogs/dialog_hardmode_locked.xml";
     // The wait before the level starts when the layout has no "disappearance" action.
     static constexpr float kDefaultDelay = 0.1f;
 
@@ -25,6 +25,9 @@ public:
     void refresh();
     ccMenuCallback getCallback(const std::string& name) override;
 
+    // Hard mode opens once normal mode has three stars on the level.
+    bool isHardModeOpen() const;
+    // Between normal and hard; before hard opens, the dialog that says why it is shut.
     void switchMode();
     // Closes the dialog and starts the level on the scene once the disappearance has played; a second
     // call while the start is pending does nothing.

@@ -6,6 +6,8 @@
 #include "campaign/map/MapScene.h"
 #include "campaign/map/RateMe.h"
 #include "framework/foundations/NodeUtils.h"
+#include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
 using maptest::MapTest;
@@ -46,9 +48,14 @@ TEST_F(MapTest, LaunchDialogOffersHardModeOnlyAfterThreeNormalStars) {
     IntrusivePtr<LaunchGameLayer> launch = ::create<LaunchGameLayer>(0u);
     ASSERT_TRUE(launch);
     EXPECT_EQ(launch->getMode(), 0u);
-    auto* mode = dynamic_cast<MenuItem*>(getNodeByPath(launch, "menu/mode"));
+    auto* mode = dynamic_cast<mlMenuItem*>(getNodeByPath(launch, "menu/mode"));
     ASSERT_TRUE(mode);
-    EXPECT_FALSE(mode->isEnabled());
+    // Shut: the plank wears the locked look, yet answers a tap (with the reason), and the mode stays.
+    EXPECT_FALSE(launch->isHardModeOpen());
+    EXPECT_TRUE(mode->isEnabled());
+    EXPECT_EQ(mode->getImageNormal(), "images::point.png");
+    launch->getCallback("gamemode")(nullptr);
+    EXPECT_EQ(launch->getMode(), 0u);
     EXPECT_TRUE(visible(launch, "stars/2"));
     EXPECT_FALSE(visible(launch, "stars/3"));
     EXPECT_EQ(labelText(launch, "award"), "@45");
@@ -60,7 +67,9 @@ TEST_F(MapTest, LaunchDialogOffersHardModeOnlyAfterThreeNormalStars) {
     launch = ::create<LaunchGameLayer>(0u);
     ASSERT_TRUE(launch);
     EXPECT_EQ(launch->getMode(), 1u);
-    EXPECT_TRUE(dynamic_cast<MenuItem*>(getNodeByPath(launch, "menu/mode"))->isEnabled());
+    EXPECT_TRUE(launch->isHardModeOpen());
+    EXPECT_EQ(dynamic_cast<mlMenuItem*>(getNodeByPath(launch, "menu/mode"))->getImageNormal(),
+              "images/flag.png");
     EXPECT_EQ(labelText(launch, "award"), "@60");
     EXPECT_TRUE(visible(launch, "stars/1"));
     EXPECT_FALSE(visible(launch, "stars/2"));
@@ -79,6 +88,21 @@ TEST_F(MapTest, LaunchDialogOffersHardModeOnlyAfterThreeNormalStars) {
     launch->getCallback("whatever")(nullptr);
     launch->getCallback("close")(nullptr);
     EXPECT_EQ(store().get("level_launchmode"), "1");
+}
+
+TEST_F(MapTest, ATapOnTheShutModeSaysWhyOverTheDialog) {
+    store().setLevelStars(0, 0, 2);
+    IntrusivePtr<LaunchGameLayer> launch = ::create<LaunchGameLayer>(0u);
+    ASSERT_TRUE(launch);
+    scene = ::create<SmartScene>(IntrusivePtr<Layer>(::create<LayerExt>()));
+    director->runWithScene(scene);
+    scene->pushLayer(launch, true);
+    director->drawScene(kFrame);
+    const size_t groups = scene->getGroups().size();
+    launch->getCallback("gamemode")(nullptr);
+    ASSERT_EQ(scene->getGroups().size(), groups + 1);
+    EXPECT_TRUE(dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get()));
+    EXPECT_EQ(launch->getMode(), 0u);
 }
 
 TEST_F(MapTest, GameStartsTheLoadingSceneOnceAndStoresTheMode) {

@@ -162,7 +162,8 @@ protected:
             "<node type=\"menuitem\" name=\"cancel\" callback=\"cancel\" imageN=\"images/flag.png\" "
             "sound=\"\"/>"
             "</children></node></children></node>";
-        for (const char* name : {"dialog_level_locked", "gameexit", "clear_userdata"})
+        for (const char* name :
+             {"dialog_level_locked", "dialog_hardmode_locked", "gameexit", "clear_userdata"})
             folder().writeFile(std::string("Resources/ini/dialogs/") + name + ".xml", dialog);
         folder().writeFile(
             "Resources/ini/layers/gamemode.xml",
@@ -172,7 +173,8 @@ protected:
             "<node type=\"text\" name=\"award\" font=\"fonts/small16.fnt\" text=\"-\"/>"
             "<node type=\"menu\" name=\"menu\"><children>"
             "<node type=\"menuitem\" name=\"mode\" imageN=\"images/flag.png\" font=\"fonts/small16.fnt\""
-            " text=\"gamemode_normal\" callback=\"gamemode\" sound=\"\"/>"
+            " text=\"gamemode_normal\" callback=\"gamemode\" sound=\"\"><paramcollection>"
+            "<open value=\"images/flag.png\"/><locked value=\"images::point.png\"/></paramcollection></node>"
             "<node type=\"menuitem\" name=\"game\" imageN=\"images/flag.png\" callback=\"game\" sound=\"\"/>"
             "</children></node></children></node>");
     }
