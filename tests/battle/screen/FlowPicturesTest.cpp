@@ -20,6 +20,7 @@
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/resources/AudioEngine.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
@@ -165,6 +166,23 @@ TEST_F(FlowPictures, ThePauseWindowWithTheMusicOff) {
         ASSERT_TRUE(pause);
         scene->pushLayer(IntrusivePtr<Layer>(pause.get()), true);
         stage->run(nullptr, 30);
+        // Each shown button stands wholly on the parchment sheet, none across its rim.
+        auto worldBox = [](Node* node) {
+            const Rect box = node->getBoundingBox();
+            const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+            const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+            return Rect(low, Size(high - low));
+        };
+        Node* sheet = getNodeByPath(pause, "window/sheet");
+        Node* menu = getNodeByPath(pause, "menu");
+        ASSERT_TRUE(sheet && menu);
+        const Rect paper = worldBox(sheet);
+        for (Node* button : menu->getChildren()) {
+            if (!button->isVisible()) continue;
+            SCOPED_TRACE(button->getName());
+            const Rect box = worldBox(button);
+            EXPECT_TRUE(paper.containsPoint(box.origin) && paper.containsPoint(box.origin + Vec2(box.size)));
+        }
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("pause_") + language));
         AudioEngine::getInstance()->setMusicEnabled(true);
     }
