@@ -261,7 +261,13 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     xmlLoader::erase_macro("infoicon_posx");
     xmlLoader::erase_macro("infoicon_posy");
     if (!icon) return;
-    icon->setPosition(unit->getPosition());
+    // It pops up where the unit came in, yet whole on the screen: the Murk walk in from beyond its edges.
+    Node* board = unit->getParent() ? unit->getParent() : getObjects();
+    Vec2 at = board ? board->convertToWorldSpace(unit->getPosition()) : unit->getPosition();
+    const Size screen = designSize();
+    at.x = std::clamp(at.x, kInfoColumnInset, screen.width - kInfoColumnInset);
+    at.y = std::clamp(at.y, kInfoColumnInset, screen.height - kInfoColumnInset);
+    icon->setPosition(_interface->convertToNodeSpace(at));
     _interface->addChild(icon);
     icon->runEvent("appearance");
 }

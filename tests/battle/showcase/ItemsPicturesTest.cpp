@@ -381,11 +381,17 @@ TEST_F(ItemsPictures, TheFirstMurksIconStandsClearOfThePadsAndTheHearth) {
     UserData::getInstance()->set<bool>("showunitinfo_pebbling", false);
     IntrusivePtr<Unit> murk = ::create<Unit>("pebbling.xml");
     ASSERT_TRUE(murk);
-    murk->setPosition(Vec2(40, 560));
+    // Coming in from beyond the left edge: the icon pops up where it came in, yet whole on the screen.
+    murk->setPosition(Vec2(-200, 560));
     layer->onUnitCreated(murk);
-    run(1.5f, 0.1f);
     Node* icon = layer->getInterface()->getChildByName("unitinfo");
     ASSERT_TRUE(icon);
+    const Vec2 popped = icon->getParent()->convertToWorldSpace(icon->getPosition());
+    const Size screen = Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
+    EXPECT_TRUE(popped.x >= 36 && popped.x <= screen.width - 36 && popped.y >= 36 &&
+                popped.y <= screen.height - 36)
+        << popped.x << "x" << popped.y;
+    run(1.5f, 0.1f);
     const Vec2 at = icon->getParent()->convertToWorldSpace(icon->getPosition());
     const Rect box(at.x - 36, at.y - 36, 72, 72);
     int stands = 0;
