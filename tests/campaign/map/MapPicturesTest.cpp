@@ -1,8 +1,8 @@
 // The world map as the game ships it, drawn headless from the staged data at half size and compared with
 // the pictures in reference/: a new player's map, a mid-campaign map with the road to level 4 being
-// dotted, the whole valley with every kind of flag, the launch dialog in both modes and both languages,
-// the exit dialog, the locked-level dialog of the last location and the settings window in both
-// languages. The same data must hold every node the code reaches, and real taps on it must do what a
+// dotted, the whole valley with every kind of flag, the launch dialog in both modes and both languages and
+// with hard mode shut, the exit dialog, the locked-level dialog of the last location and the settings window
+// in both languages. The same data must hold every node the code reaches, and real taps on it must do what a
 // player expects.
 #include <gtest/gtest.h>
 
@@ -262,6 +262,22 @@ TEST_F(MapPictures, LaunchDialogInBothModesAndLanguages) {
         run(0.1f);
         EXPECT_TRUE(matches(std::string("launch_hard_") + language));
     }
+}
+
+// A new player's launch dialog: the mode plank grey while hard mode is shut, and a tap on it says why.
+TEST_F(MapPictures, TheShutModeSaysWhyOnANewPlayersLaunchDialog) {
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    map->onFlagClicked(nullptr, 0, false);
+    auto* launch = topLayer<LaunchGameLayer>();
+    ASSERT_TRUE(launch);
+    run(0.5f);
+    EXPECT_TRUE(matches("launch_shut_en"));
+    launch->switchMode();
+    ASSERT_TRUE(topLayer<DialogConfirm>());
+    EXPECT_EQ(launch->getMode(), 0u);
+    run(0.5f);
+    EXPECT_TRUE(matches("launch_shut_reason_en"));
 }
 
 TEST_F(MapPictures, ExitDialogOverTheMap) {
