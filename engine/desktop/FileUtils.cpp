@@ -98,6 +98,7 @@ void FileUtils::applySearchPathsLocked(const std::vector<std::string>& searchPat
     // "dat/..." and the like always resolve against the program's folder.
     if (!hasRoot) _searchPaths.push_back(_defaultResRootPath);
     _fullPathCache.clear();
+    ++_cacheGeneration;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
@@ -116,6 +117,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         _searchPaths.push_back(full);
     }
     _fullPathCache.clear();
+    ++_cacheGeneration;
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path) const {
@@ -238,6 +240,7 @@ void FileUtils::setWritablePath(const std::string& path) {
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     _fullPathCache.clear();
+    ++_cacheGeneration;
 }
 
 NS_CC_END

@@ -1,6 +1,7 @@
 // File access through an ordered list of search paths rooted at the program's folder.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,8 @@ public:
     void setWritablePath(const std::string& path);
 
     void purgeCachedEntries();
+    // Counts the purges and search path changes: a cache built on found files is stale once it moves.
+    unsigned getCacheGeneration() const { return _cacheGeneration.load(); }
 
 private:
     FileUtils();
@@ -59,6 +62,7 @@ private:
     mutable std::string _writablePath;  // found on first use
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
     mutable std::recursive_mutex _mutex;
+    std::atomic<unsigned> _cacheGeneration{0};
 };
 
 NS_CC_END

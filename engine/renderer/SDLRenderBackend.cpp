@@ -470,10 +470,11 @@ bool SDLRenderBackend::sdlBlitsPair(size_t first, size_t second) const {
 }
 
 // The pair as SDL's software renderer turns it into a copy: the corners it takes for top-left and
-// bottom-right, the texel and pixel rectangles it truncates them to, and the colour it modulates by.
-// False where SDL would not copy the pair, or would copy it mirrored (left to SDL).
+// bottom-right, the texel and pixel rectangles it truncates them to, the colour it modulates by, and
+// whether the texture runs against the screen (a copy turned over: `flip`, the source rectangle then
+// given upright, as SDL takes it). False where SDL would not copy the pair.
 bool SDLRenderBackend::copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target,
-                              Color4B& colour) const {
+                              Color4B& colour, int& flip) const {
     const int* p = &_indices[first];
     const int* k = &_indices[second];
     const V2F_C4B_T2F* v = _vertices.data();
@@ -502,7 +503,10 @@ bool SDLRenderBackend::copyOf(size_t first, size_t second, SoftwareRect& source,
     source.y = static_cast<int>(A.v * texH);
     source.w = static_cast<int>(B.u * texW - source.x);
     source.h = static_cast<int>(B.v * texH - source.y);
-    if (source.w <= 0 || source.h <= 0) return false;
+    if (source.w == 0 || source.h == 0) return false;
+    flip = 0;
+    if (source.w < 0) flip |= kFlipAcross, source.w = -source.w, source.x -= source.w;
+    if (source.h < 0) flip |= kFlipDown, source.h = -source.h, source.y -= source.h;
     target.x = static_cast<int>(A.x);
     target.y = static_cast<int>(A.y);
     target.w = static_cast<int>(B.x - A.x);
@@ -584,13 +588,17 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
         if (prev != SIZE_MAX && shareEdge(prev, t) && sdlBlitsPair(prev, t)) {
             SoftwareRect from, to;
             Color4B colour;
-            if (copyOf(prev, t, from, to, colour) && canBlendTextureCopy(frame, source, from, to)) {
+            int flip = 0;
+            if (copyOf(prev, t, from, to, colour, flip) &&
+                (flip ? canBlendFlippedCopy(frame, source, from, to)
+                      : canBlendTextureCopy(frame, source, from, to))) {
                 beforeOwn();
                 OwnDraw& draw = _ownDraws.emplace_back();
                 draw.copy = true;
                 draw.frame = frame;
                 draw.texture = source;
                 draw.source = from, draw.target = to, draw.colour = colour, draw.linear = linear;
+                draw.flip = flip;
                 draw.rowFrom = to.y, draw.rowTo = to.y + to.h;
                 _ownArea += static_cast<int64_t>(to.w) * to.h;
             } else {
@@ -651,8 +659,12 @@ void SDLRenderBackend::replayBand(int /*band*/, int rowFrom, int rowTo) const {
     for (const OwnDraw& draw : _ownDraws) {
         if (draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
         if (draw.copy) {
-            blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
-                             rowFrom, rowTo);
+            if (draw.flip)
+                blendFlippedCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.flip,
+                                 rowFrom, rowTo);
+            else
+                blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
+                                 rowFrom, rowTo);
             continue;
         }
         SoftwareFrame frame = draw.frame;

@@ -82,14 +82,15 @@ private:
     void waitForCrew();
     static void onTextureChanging(const Texture2D* texture);
     bool sdlBlitsPair(size_t first, size_t second) const;
-    bool copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target,
-                Color4B& colour) const;
+    bool copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target, Color4B& colour,
+                int& flip) const;
     static void onTextureDestroyed(const Texture2D* texture);
 
     // A triangle or a copy kept to be drawn into the frame, with the clip it met.
     struct OwnDraw {
         bool copy = false;
         bool linear = false;
+        int flip = 0;                // a copy turned over: kFlipAcross, kFlipDown or both
         int rowFrom = 0, rowTo = 0;  // no pixel outside these rows
         SoftwareFrame frame;
         SoftwareTexture texture;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -275,6 +276,53 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         } else {
             for (int i = 0; i < target.w; ++i, in += 4, out += 4)
                 blendModulated(out, in, mod);
+        }
+    }
+    return true;
+}
+
+bool canBlendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                         const SoftwareRect& source, const SoftwareRect& target) {
+    return frame.pixels && texture.pixels && source.w > 0 && source.h > 0 && source.x >= 0 && source.y >= 0 &&
+           source.x + source.w <= texture.width && source.y + source.h <= texture.height &&
+           source.w == target.w && source.h == target.h;
+}
+
+bool blendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
+                      const SoftwareRect& target, const Color4B& colour, int flip, int rowFrom, int rowTo) {
+    if (!canBlendFlippedCopy(frame, texture, source, target)) return false;
+    const Modulation mod(colour);
+    const int x0 = std::max({target.x, frame.clipX, 0});
+    const int y0 = std::max({target.y, frame.clipY, 0, rowFrom});
+    const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width});
+    const int y1 = std::min({target.y + target.h, frame.clipY + frame.clipH, frame.height, rowTo});
+    const size_t texPitch = static_cast<size_t>(texture.width) * 4;
+    // SDL turns the texels over into a picture of another channel order and blends that across
+    // formats: tinted or faded with the generic blitter, else with the per-pixel alpha blitter's
+    // "d + ((s - d) * a >> 8)".
+    for (int y = y0; y < y1; ++y) {
+        const int j = y - target.y, row = (flip & kFlipDown) ? source.h - 1 - j : j;
+        const unsigned char* line = texture.pixels + static_cast<size_t>(source.y + row) * texPitch;
+        const int firstColumn =
+            source.x + ((flip & kFlipAcross) ? source.w - 1 - (x0 - target.x) : x0 - target.x);
+        const ptrdiff_t step = (flip & kFlipAcross) ? -4 : 4;
+        const unsigned char* in = line + static_cast<size_t>(firstColumn) * 4;
+        unsigned char* out =
+            frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
+        for (int x = x0; x < x1; ++x, out += 4, in += step) {
+            if (!mod.none()) {
+                blendModulated(out, in, mod);
+                continue;
+            }
+            const int a = in[3];
+            if (a == 255) {
+                std::memcpy(out, in, 4);
+            } else if (a != 0) {
+                out[0] = static_cast<unsigned char>(out[0] + (((in[0] - out[0]) * a) >> 8));
+                out[1] = static_cast<unsigned char>(out[1] + (((in[1] - out[1]) * a) >> 8));
+                out[2] = static_cast<unsigned char>(out[2] + (((in[2] - out[2]) * a) >> 8));
+                out[3] = static_cast<unsigned char>(a + ((out[3] * (255 - a)) >> 8));
+            }
         }
     }
     return true;

@@ -26,4 +26,14 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
                       const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom = 0,
                       int rowTo = 1 << 30);
 
+// A copy turned over across (kFlipAcross), down (kFlipDown) or both, as SDL copies a quad whose texture
+// runs against the screen: at its own size only (a scaled one is SDL's), texel for texel, clipped like
+// any blit. `source` is the upright texel rectangle. False, with nothing drawn, where SDL must draw it.
+constexpr int kFlipAcross = 1, kFlipDown = 2;
+bool canBlendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                         const SoftwareRect& source, const SoftwareRect& target);
+bool blendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
+                      const SoftwareRect& target, const Color4B& colour, int flip, int rowFrom = 0,
+                      int rowTo = 1 << 30);
+
 NS_CC_END

@@ -1,8 +1,11 @@
 #include "framework/documents/XmlDocument.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "cocos2d.h"
 #include "framework/documents/AtomicFile.h"
@@ -61,7 +64,11 @@ std::string cachePathForXml(const std::string& xmlPath) {
     return "dat/" + stem + ".dat";
 }
 
-XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath) {
+namespace {
+
+// `parsed` tells whether the whole document was read: a file that did not parse gives what did.
+XmlDocumentPtr readXmlDocument(const std::string& datPath, const std::string& xmlPath, bool& parsed) {
+    parsed = false;
     const std::string cachePath = datPath.empty() ? cachePathForXml(xmlPath) : datPath;
     auto doc = std::make_shared<pugi::xml_document>();
     if (!checkResourceName(xmlPath) || !checkResourceName(cachePath)) return doc;
@@ -75,9 +82,19 @@ XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xm
         if (rebuild && !rebuildCache(cachePath, xmlPath, *doc)) return doc;
     }
 
-    if (!cachePath.empty() && parseContainer(*doc, cachePath, xmlPath)) return doc;
-    loadXmlFile(*doc, xmlPath);
+    if (!cachePath.empty() && parseContainer(*doc, cachePath, xmlPath)) {
+        parsed = true;
+        return doc;
+    }
+    parsed = static_cast<bool>(loadXmlFile(*doc, xmlPath));
     return doc;
+}
+
+}  // namespace
+
+XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath) {
+    bool parsed = false;
+    return readXmlDocument(datPath, xmlPath, parsed);
 }
 
 XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath) {
@@ -88,6 +105,65 @@ XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& x
 
 XmlDocumentPtr loadXmlDocument(const std::string& xmlPath) {
     return loadXmlDocument(std::string(), xmlPath);
+}
+
+namespace {
+
+struct SharedDocument {
+    std::string fullPath;
+    std::int64_t writeTime = 0;
+    std::uintmax_t size = 0;
+    SharedXmlDocument document;
+};
+
+struct SharedDocuments {
+    std::mutex mutex;
+    unsigned generation = 0;
+    std::unordered_map<std::string, SharedDocument> byName;
+};
+
+SharedDocuments& sharedDocuments() {
+    static SharedDocuments documents;
+    return documents;
+}
+
+// Enough for every description of a battle; past it the memo starts again rather than grow.
+constexpr size_t kMaxSharedDocuments = 512;
+
+}  // namespace
+
+SharedXmlDocument loadSharedXmlDocument(const std::string& xmlPath) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(xmlPath);
+    std::error_code error;
+    const std::uintmax_t size = fullPath.empty() ? 0 : std::filesystem::file_size(fullPath, error);
+    const std::optional<std::int64_t> writeTime =
+        fullPath.empty() || error ? std::nullopt : platform::fileLastWriteTime(fullPath);
+    // Only a file found as it stands is shared: a name read from a container alone is read each time.
+    if (!writeTime) return loadXmlDocument(xmlPath);
+
+    SharedDocuments& shared = sharedDocuments();
+    const unsigned generation = files->getCacheGeneration();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (shared.generation != generation) {
+            shared.byName.clear();
+            shared.generation = generation;
+        }
+        auto found = shared.byName.find(xmlPath);
+        if (found != shared.byName.end() && found->second.fullPath == fullPath &&
+            found->second.writeTime == *writeTime && found->second.size == size)
+            return found->second.document;
+    }
+    bool parsed = false;
+    SharedXmlDocument document = readXmlDocument(std::string(), xmlPath, parsed);
+    // A file that did not parse is not kept: its fault is logged at every read, as before.
+    if (!parsed) return document;
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.generation != generation) return document;
+    if (shared.byName.size() >= kMaxSharedDocuments) shared.byName.clear();
+    shared.byName[xmlPath] = SharedDocument{fullPath, *writeTime, size, document};
+    return document;
 }
 
 bool saveXmlDocument(const std::string& datPath, const std::string& xmlPath, const pugi::xml_document& doc) {

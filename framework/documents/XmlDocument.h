@@ -15,6 +15,12 @@ using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
 // gives a document without nodes.
 XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xmlPath);
 XmlDocumentPtr loadXmlDocument(const std::string& xmlPath);
+// A description read again and again (a unit's for every unit made, a bullet's for every shot): one
+// document, only for reading, shared by every reader until its file changes (its time or size), the
+// search paths change or the engine's file cache is purged. As loadXmlDocument otherwise.
+using SharedXmlDocument = std::shared_ptr<const pugi::xml_document>;
+SharedXmlDocument loadSharedXmlDocument(const std::string& xmlPath);
+
 // Only the container at `datPath` (a save): no search paths, no freshness test, no XML file to fall back
 // on; a document without nodes when it holds no readable pair for `xmlPath`.
 XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath);

@@ -51,7 +51,7 @@ void NodeExt::load(const pugi::xml_node& root) {
 bool NodeExt::load(const std::string& path) {
     xmlLoader::OpenFile file(path);
     if (!file.ok()) return false;
-    XmlDocumentPtr doc = loadXmlDocument(path);
+    SharedXmlDocument doc = loadSharedXmlDocument(path);
     pugi::xml_node root = doc ? doc->document_element() : pugi::xml_node();
     if (!root) return false;
     load(root);

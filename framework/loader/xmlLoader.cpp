@@ -62,7 +62,7 @@ bool mayAdopt(Node* parent, Node* node, const pugi::xml_node& element) {
     return true;
 }
 
-pugi::xml_node rootOf(const XmlDocumentPtr& doc) {
+pugi::xml_node rootOf(const SharedXmlDocument& doc) {
     return doc ? doc->document_element() : pugi::xml_node();
 }
 
@@ -201,7 +201,7 @@ std::string elementPath(const pugi::xml_node& element) {
 IntrusivePtr<Node> load_node(const std::string& path) {
     OpenFile file(path);
     if (!file.ok()) return IntrusivePtr<Node>();
-    XmlDocumentPtr doc = loadXmlDocument(path);
+    SharedXmlDocument doc = loadSharedXmlDocument(path);
     pugi::xml_node root = rootOf(doc);
     if (!root) return IntrusivePtr<Node>();
     return load_node(root);
@@ -268,7 +268,7 @@ void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
         if (!templatePath.empty()) {
             OpenFile file(templatePath);
             if (file.ok()) {
-                XmlDocumentPtr doc = loadXmlDocument(templatePath);
+                SharedXmlDocument doc = loadSharedXmlDocument(templatePath);
                 pugi::xml_node root = rootOf(doc);
                 if (root) load(node, root, false);
             }
@@ -295,7 +295,7 @@ std::string get_node_type(const std::string& path) {
     std::set<std::string> visited;
     std::string file = path;
     while (visited.insert(file).second) {
-        XmlDocumentPtr doc = loadXmlDocument(file);
+        SharedXmlDocument doc = loadSharedXmlDocument(file);
         pugi::xml_node root = rootOf(doc);
         if (!root) return std::string();
         const std::string type = attributeOf(root, "type");

@@ -244,10 +244,10 @@ TEST_F(OwnPixels, ClippedLetterboxedAndLargeMatchSDL) {
     EXPECT_TRUE(sameBothWays({&on, &off}));
 }
 
-// Quads SDL copies as rectangles, scaled far up and down (shadows, bars from a one-texel texture),
-// tinted and faded, at fractional points, some across the scissor's or the frame's edge (backdrops far
-// past it on every side); and the
-// frame drawn by one thread and cut into bands for several, every band count the same as SDL.
+// Quads SDL copies as rectangles, scaled far up and down (shadows, bars from a one-texel texture) or
+// turned over at their own size, tinted and faded, at fractional points, some across the scissor's or
+// the frame's edge (backdrops far past it on every side); and the frame drawn by one thread and cut
+// into bands for several, every band count the same as SDL.
 TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
     open(360, 240, 360, 240);
     struct Case {
@@ -271,12 +271,19 @@ TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
         }
         for (int i = 0; i < 160; ++i) {
             Texture2D* t = i % 9 == 0 ? dot : i % 9 == 1 ? bar : sheet;
-            const float w = coordinate(0.5f, 140), h = coordinate(0.5f, 100);
+            float w = coordinate(0.5f, 140), h = coordinate(0.5f, 100);
             const float x = coordinate(-20, 350), y = coordinate(-20, 230);
             const float tw = t == sheet ? static_cast<float>(1 + random() % 64) / 128 : 1.0f;
             const float th = t == sheet ? static_cast<float>(1 + random() % 48) / 96 : 1.0f;
-            const Rect uv(t == sheet ? coordinate(0, 1 - tw) : 0, t == sheet ? coordinate(0, 1 - th) : 0, tw,
-                          th);
+            Rect uv(t == sheet ? coordinate(0, 1 - tw) : 0, t == sheet ? coordinate(0, 1 - th) : 0, tw, th);
+            if (t == sheet && i % 4 == 3) {
+                // At its own size with the texture running against the screen: a copy turned over
+                // across, down or both (a bolt flying left).
+                const int flip = 1 + (i / 4) % 3;
+                w = tw * 128, h = th * 96;
+                if (flip & 1) uv.origin.x += uv.size.width, uv.size.width = -uv.size.width;
+                if (flip & 2) uv.origin.y += uv.size.height, uv.size.height = -uv.size.height;
+            }
             const Color4B colour = i % 3 == 0   ? Color4B(byte(), byte(), byte(), byte())
                                    : i % 3 == 1 ? Color4B(255, 255, 255, byte())
                                                 : Color4B::WHITE;

@@ -222,3 +222,39 @@ TEST_F(XmlDocumentTest, ByNameLoadAndSaveGoThroughTheSearchPaths) {
     EXPECT_FALSE(doc.first_child()) << "the document is reset";
     EXPECT_TRUE(logged("cannot load xmlfile by path [lang/none.xml]"));
 }
+
+// A unit's description is read for every unit made and a bullet's for every shot: the same document
+// serves every reader until the file changes, and a file that does not parse is read (and logged)
+// every time.
+TEST_F(XmlDocumentTest, SharedDescriptionsAreReadOnceUntilTheirFileChanges) {
+    auto valueIn = [](const SharedXmlDocument& doc) {
+        return std::string(doc->child("data").attribute("v").value());
+    };
+    writeFile("Resources/ini/unit.xml", dataXml("a"));
+    const SharedXmlDocument first = loadSharedXmlDocument("ini/unit.xml");
+    EXPECT_EQ(valueIn(first), "a");
+    EXPECT_EQ(loadSharedXmlDocument("ini/unit.xml"), first) << "read once";
+
+    writeFile("Resources/ini/unit.xml", dataXml("bb"));
+    EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/unit.xml")), "bb") << "another size";
+    writeFile("Resources/ini/unit.xml", dataXml("cc"));
+    setSameTime("Resources/ini/unit.xml", "dat/unit.dat", 1s);  // newer than its cache
+    EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/unit.xml")), "cc") << "the same size, another time";
+
+    const SharedXmlDocument kept = loadSharedXmlDocument("ini/unit.xml");
+    FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_NE(loadSharedXmlDocument("ini/unit.xml"), kept) << "read again after a purge";
+    writeFile("Other/ini/unit.xml", dataXml("other"));
+    setSameTime("Other/ini/unit.xml", "dat/unit.dat", 1s);
+    FileUtils::getInstance()->setSearchPaths({"Other/"});
+    EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/unit.xml")), "other") << "other search paths";
+
+    writeFile("Other/ini/broken.xml", "<data v=\"partial\"/><unclosed");
+    for (int read = 0; read < 2; ++read) {
+        logLines.clear();
+        EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/broken.xml")), "partial");
+        EXPECT_TRUE(logged("cannot parse xmlfile [ini/broken.xml]")) << "read " << read;
+    }
+    EXPECT_FALSE(loadSharedXmlDocument("ini/missing.xml")->first_child());
+    EXPECT_TRUE(logged("cannot load xmlfile by path [ini/missing.xml]"));
+}
