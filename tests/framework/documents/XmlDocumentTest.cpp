@@ -225,8 +225,9 @@ TEST_F(XmlDocumentTest, ByNameLoadAndSaveGoThroughTheSearchPaths) {
 
 // A unit's description is read for every unit made and a bullet's for every shot: the same document
 // serves every reader until the file changes, and a file that does not parse is read (and logged)
-// every time.
+// every time. Without a "dat" folder every read that is not shared reads the XML itself.
 TEST_F(XmlDocumentTest, SharedDescriptionsAreReadOnceUntilTheirFileChanges) {
+    std::filesystem::remove_all(root / "dat");
     auto valueIn = [](const SharedXmlDocument& doc) {
         return std::string(doc->child("data").attribute("v").value());
     };
@@ -238,14 +239,13 @@ TEST_F(XmlDocumentTest, SharedDescriptionsAreReadOnceUntilTheirFileChanges) {
     writeFile("Resources/ini/unit.xml", dataXml("bb"));
     EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/unit.xml")), "bb") << "another size";
     writeFile("Resources/ini/unit.xml", dataXml("cc"));
-    setSameTime("Resources/ini/unit.xml", "dat/unit.dat", 1s);  // newer than its cache
+    setAge("Resources/ini/unit.xml", 5s);
     EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/unit.xml")), "cc") << "the same size, another time";
 
     const SharedXmlDocument kept = loadSharedXmlDocument("ini/unit.xml");
     FileUtils::getInstance()->purgeCachedEntries();
     EXPECT_NE(loadSharedXmlDocument("ini/unit.xml"), kept) << "read again after a purge";
     writeFile("Other/ini/unit.xml", dataXml("other"));
-    setSameTime("Other/ini/unit.xml", "dat/unit.dat", 1s);
     FileUtils::getInstance()->setSearchPaths({"Other/"});
     EXPECT_EQ(valueIn(loadSharedXmlDocument("ini/unit.xml")), "other") << "other search paths";
 
