@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/shell/AppDelegate.h"
-#include "app/shell/WindowSize.h"
+#include "shell/AppDelegate.h"
+#include "shell/WindowSize.h"
 #include "platform/ProgramFolder.h"
 
 int main() {

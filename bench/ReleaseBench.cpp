@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "battle/player/ScriptedPlayer.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"

@@ -11,7 +11,7 @@
 #include <typeinfo>
 
 #include "app/data/UserData.h"
-#include "app/shell/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/menus/VictoryMenu.h"
 #include "battle/screen/GameLayer.h"

@@ -4,7 +4,7 @@
 
 #include "app/gear/GearFixture.h"
 #include "app/reset/ProgressReset.h"
-#include "app/shell/StartupRegistry.h"
+#include "shell/StartupRegistry.h"
 #include "campaign/quests/QuestManager.h"
 #include "framework/foundations/Factory.h"
 

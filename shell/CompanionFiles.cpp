@@ -1,4 +1,4 @@
-#include "app/shell/CompanionFiles.h"
+#include "shell/CompanionFiles.h"
 
 #include <algorithm>
 #include <cctype>

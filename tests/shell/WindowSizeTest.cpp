@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell/WindowSize.h"
+#include "shell/WindowSize.h"
 
 using namespace cocos2d;
 

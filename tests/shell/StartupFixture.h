@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
 #include "framework/support/ProgramFolder.h"
@@ -75,12 +75,12 @@ public:
         return false;
     }
 
-    // The frame against its reference in tests/app/shell/reference/; a differing frame is written under
+    // The frame against its reference in tests/shell/reference/; a differing frame is written under
     // the test's own working directory, not the program folder that goes with the test.
     ::testing::AssertionResult matchesReference(const std::string& name) const {
         const std::filesystem::path here = std::filesystem::current_path();
         std::filesystem::current_path(launchDirectory);
-        ::testing::AssertionResult result = kavtest::matchesReference(view, "../app/shell", name);
+        ::testing::AssertionResult result = kavtest::matchesReference(view, "../shell", name);
         std::filesystem::current_path(here);
         return result;
     }

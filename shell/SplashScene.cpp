@@ -1,4 +1,4 @@
-#include "app/shell/SplashScene.h"
+#include "shell/SplashScene.h"
 
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/NodeUtils.h"

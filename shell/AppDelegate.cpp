@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "shell/AppDelegate.h"
 
 #include <map>
 
@@ -9,10 +9,10 @@
 #include "app/services/ServicePlugin.h"
 #include "app/services/Store.h"
 #include "app/services/mlStatistic.h"
-#include "app/shell/CompanionFiles.h"
-#include "app/shell/SplashScene.h"
-#include "app/shell/StartupRegistry.h"
-#include "app/shell/WindowSize.h"
+#include "shell/CompanionFiles.h"
+#include "shell/SplashScene.h"
+#include "shell/StartupRegistry.h"
+#include "shell/WindowSize.h"
 #include "campaign/title/TitleLayer.h"
 #include "framework/behaviour/Events.h"
 #include "framework/behaviour/SmartScene.h"

@@ -1,4 +1,4 @@
-#include "app/shell/StartupRegistry.h"
+#include "shell/StartupRegistry.h"
 
 #include <functional>
 
@@ -10,8 +10,8 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "app/reset/ProgressReset.h"
-#include "app/shell/AppDelegate.h"
-#include "app/shell/CompanionFiles.h"
+#include "shell/AppDelegate.h"
+#include "shell/CompanionFiles.h"
 #include "battle/events/BattleEvents.h"
 #include "battle/items/ItemShop.h"
 #include "campaign/quests/QuestManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CompanionFiles.h"
+#include "shell/CompanionFiles.h"
 #include "framework/support/LogLines.h"
 
 using namespace cocos2d;

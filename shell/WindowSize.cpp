@@ -1,4 +1,4 @@
-#include "app/shell/WindowSize.h"
+#include "shell/WindowSize.h"
 
 #include "platform/DesktopSize.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shell/SplashScene.h"
+#include "shell/SplashScene.h"
 #include "cocos2d.h"
 #include "framework/support/GeneratedArt.h"
 #include "framework/support/ProgramTest.h"
