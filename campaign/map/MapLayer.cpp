@@ -102,6 +102,21 @@ private:
     bool _drag = false;
 };
 
+// The flag's star row is laid out for three: one or two stars take the middle of it, so a flag with
+// fewer stars does not carry them off to one side.
+void centreStars(Node* flag, int stars) {
+    Node* row[3] = {flag->getChildByName("star1"), flag->getChildByName("star2"),
+                    flag->getChildByName("star3")};
+    if (!row[0] || !row[1] || !row[2]) return;
+    const Vec2 slot[3] = {row[0]->getPosition(), row[1]->getPosition(), row[2]->getPosition()};
+    if (stars == 1) {
+        row[0]->setPosition(slot[1]);
+    } else if (stars == 2) {
+        row[0]->setPosition((slot[0] + slot[1]) / 2);
+        row[1]->setPosition((slot[1] + slot[2]) / 2);
+    }
+}
+
 }  // namespace
 
 std::function<void(mlMenuItem*)> MapLayer::screenModeHook;
@@ -167,7 +182,9 @@ bool MapLayer::init() {
         log("MapLayer: no node [map] in [%s/%s]", kDirectory, kFile);
         return false;
     }
-    createScroller();
+    // Read before the flags are built, which marks the road to the latest flag as shown.
+    const int passed = store().get<int>("level_passed", 0);
+    const bool opened = store().get<int>("map_level_" + toStr(passed) + "_pathshowed", 0) == 0;
 
     _flagsMenu = make<MapFlagsMenu>(this, _life.watch());
     if (_flagsMenu && !_flagsMenu->init()) _flagsMenu.reset();
@@ -193,6 +210,8 @@ bool MapLayer::init() {
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touches, this);
 
     buildFlags();
+    // The view is chosen once the flags stand, so that it can keep the latest one whole on the screen.
+    createScroller(opened);
     AudioEngine::getInstance()->playMusic("##music_map##");
     tapjoy::requestPoints();
     setDispatchKey(false);
@@ -200,7 +219,7 @@ bool MapLayer::init() {
     return true;
 }
 
-void MapLayer::createScroller() {
+void MapLayer::createScroller(bool opened) {
     // The stored view: the scroller takes its target from the node as it is initialised, and the zoom
     // about that very point clamps the scale while keeping the point. The position is clamped to the map
     // when the scroller enters the stage.
@@ -209,10 +228,13 @@ void MapLayer::createScroller() {
     // A new player, and one whose next flag has just opened, sees that flag rise: the view goes to it.
     const int passed = store().get<int>("level_passed", 0);
     const bool stored = !store().get("map_position_x").empty() || !store().get("map_position_y").empty();
-    const bool opened = store().get<int>("map_level_" + toStr(passed) + "_pathshowed", 0) == 0;
-    if ((!stored || opened) && !_locations.empty()) {
-        const int latest = std::clamp(passed, 0, static_cast<int>(_locations.size()) - 1);
-        position = viewShowing(_locations[static_cast<size_t>(latest)].position, scale);
+    if (!_locations.empty()) {
+        const size_t latest =
+            static_cast<size_t>(std::clamp(passed, 0, static_cast<int>(_locations.size()) - 1));
+        if (!stored || opened)
+            position = viewShowing(_locations[latest].position, scale);
+        else if (_flagsMenu && latest < _flagsMenu->getItems().size())
+            position = viewKeeping(_flagsMenu->getItems().at(latest)->getBoundingBox(), position, scale);
     }
     _scroller = make<Scroller>();
     if (!_scroller) return;
@@ -247,21 +269,48 @@ void MapLayer::createScroller() {
     _scroller->update(0);
 }
 
-Vec2 MapLayer::viewShowing(const Vec2& location, float scale) const {
+float MapLayer::viewScale(float scale) const {
     const Size visible = Director::getInstance()->getWinSize();
     const Size mapSize = _map ? _map->getContentSize() : Size::ZERO;
     const float clearWidth = getClearArea().size.width;
     float clamped = scale;
     if (mapSize.width > 0) clamped = std::max(clamped, clearWidth / mapSize.width);
     if (mapSize.height > 0) clamped = std::max(clamped, visible.height / mapSize.height);
-    clamped = std::min(clamped, kMaximumScale);
+    return std::min(clamped, kMaximumScale);
+}
+
+Vec2 MapLayer::withinMap(const Vec2& position, float scale) const {
+    const Size mapSize = _map ? _map->getContentSize() : Size::ZERO;
+    const Size clear = getClearArea().size;
+    return Vec2(std::clamp(position.x, std::min(clear.width - mapSize.width * scale, 0.0f), 0.0f),
+                std::clamp(position.y, std::min(clear.height - mapSize.height * scale, 0.0f), 0.0f));
+}
+
+Vec2 MapLayer::viewShowing(const Vec2& location, float scale) const {
+    const float clamped = viewScale(scale);
     // The command buttons stand in a column at the right edge: the middle is that of the screen left of
     // them, and the map's right edge stops at the column.
-    const Vec2 middle(clearWidth / 2, visible.height / 2);
-    Vec2 position = middle - location * clamped;
-    position.x = std::clamp(position.x, std::min(clearWidth - mapSize.width * clamped, 0.0f), 0.0f);
-    position.y = std::clamp(position.y, std::min(visible.height - mapSize.height * clamped, 0.0f), 0.0f);
-    return position;
+    const Size clear = getClearArea().size;
+    const Vec2 middle(clear.width / 2, clear.height / 2);
+    return withinMap(middle - location * clamped, clamped);
+}
+
+Vec2 MapLayer::viewKeeping(const Rect& box, const Vec2& position, float scale) const {
+    const float clamped = viewScale(scale);
+    const Vec2 from = withinMap(position, clamped);
+    const Rect clear = getClearArea();
+    const Rect seen(from + box.origin * clamped, box.size * clamped);
+    // Far off, the player had turned to another part of the valley: that view stays.
+    if (!seen.intersectsRect(clear)) return position;
+    // The least move that brings the box whole into the clear area.
+    auto shift = [](float low, float high, float clearLow, float clearHigh) {
+        if (low < clearLow) return clearLow - low;
+        if (high > clearHigh) return std::max(clearHigh - high, clearLow - low);
+        return 0.0f;
+    };
+    const Vec2 move(shift(seen.getMinX(), seen.getMaxX(), clear.getMinX(), clear.getMaxX()),
+                    shift(seen.getMinY(), seen.getMaxY(), clear.getMinY(), clear.getMaxY()));
+    return withinMap(from + move, clamped);
 }
 
 Rect MapLayer::getClearArea() const {
@@ -345,8 +394,8 @@ void MapLayer::buildList(const std::vector<MapLocation>& list, int base, bool bo
         IntrusivePtr<mlMenuItem> flag = createFlag(level, location.dependence, location.position, bonus);
         xmlLoader::erase_macro("flag_appear_delay");
         if (flag && _flagsMenu) _flagsMenu->addItem(flag);
-        // The road leads as far as the flags that are open; beyond the last, the flags stand alone.
-        if (!bonus && level > 0 && level <= passed) drawPath(level, roadDotted);
+        // Every road is drawn; those beyond the latest open flag dimmed, so the way ahead shows.
+        if (!bonus && level > 0) drawPath(level, roadDotted, level <= passed);
         if (!flag) continue;
         if (i == passed) {
             const std::string appearance = "map_level_appearance" + toStr(level);
@@ -396,10 +445,11 @@ IntrusivePtr<mlMenuItem> MapLayer::createFlag(int level, int dependence, const V
         if (!alive.expired()) onFlagClicked(sender, level, bonus);
     });
     flag->setPosition(position);
+    centreStars(flag, stars);
     return flag;
 }
 
-void MapLayer::drawPath(int level, bool animated) {
+void MapLayer::drawPath(int level, bool animated, bool passed) {
     if (level < 1 || level >= static_cast<int>(_locations.size()) || !_map) return;
     const MapLocation& previous = _locations[level - 1];
     const MapLocation& current = _locations[level];
@@ -418,6 +468,7 @@ void MapLayer::drawPath(int level, bool animated) {
             continue;
         }
         dot->setPosition(dots[k]);
+        dot->setOpacity(passed ? 255 : kLockedRoadOpacity);
         _map->addChild(dot, 0);
         _pathDots.push_back(dot);
         if (!animated) continue;

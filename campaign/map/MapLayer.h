@@ -40,6 +40,8 @@ public:
     static constexpr const char* kLockedDialog = "ini/dialogs/dialog_level_locked.xml";
     static constexpr const char* kExitDialog = "ini/dialogs/gameexit.xml";
     static constexpr const char* kClearDialog = "ini/dialogs/clear_userdata.xml";
+    // The settings window's node name, as its description gives it.
+    static constexpr const char* kSettingsName = "settings";
     static constexpr int kBonusBase = 100;
     // The wait of a flag's first appearance for the road to it, dotted from 2 s to 4 s.
     static constexpr float kFlagAfterRoad = 3;
@@ -48,6 +50,7 @@ public:
     static constexpr float kDefaultY = -200;
     static constexpr float kDefaultScale = 1.3f;
     static constexpr float kMaximumScale = 2;
+    static constexpr uint8_t kLockedRoadOpacity = 48;
 
     MapLayer();
     ~MapLayer() override;
@@ -66,8 +69,8 @@ public:
     // Flags and roads, from scratch.
     void buildFlags();
     IntrusivePtr<mlMenuItem> createFlag(int level, int dependence, const Vec2& position, bool bonus);
-    // The road from main location level - 1 to location level, drawn up to the last open flag only.
-    void drawPath(int level, bool animated);
+    // The road from main location level - 1 to location level; a road not yet travelled is dimmed.
+    void drawPath(int level, bool animated, bool passed);
     // level -1: the next level, no lock test.
     virtual void onFlagClicked(Ref* sender, int level, bool bonus);
     void buildQuestsMenu();
@@ -133,11 +136,19 @@ protected:
 private:
     static std::vector<MapLocation> readLocations(const pugi::xml_node& list);
     // The scroller holding the map, at the stored view, or showing the latest open flag for a new player
-    // and when that flag has just opened; it pans within the clear area and is clipped to it.
-    void createScroller();
+    // and when that flag has just opened; it pans within the clear area and is clipped to it. A stored
+    // view that cuts the latest flag (the one played, back from a battle) moves to show it whole.
+    // opened: the latest flag has just opened (its road not yet shown).
+    void createScroller(bool opened);
+    // The scale as the scroller clamps it, and a position kept within the map's edges at that scale.
+    float viewScale(float scale) const;
+    Vec2 withinMap(const Vec2& position, float scale) const;
     // The scroller's position that puts the location in the middle of the screen left of the fixed
-    // buttons, as far as the map's edges allow; scale as the scroller clamps it.
+    // buttons, as far as the map's edges allow.
     Vec2 viewShowing(const Vec2& location, float scale) const;
+    // The stored view moved the least that shows the box (in map space) whole, when part of it is seen;
+    // a box out of sight leaves the view as stored.
+    Vec2 viewKeeping(const Rect& box, const Vec2& position, float scale) const;
     void saveView();
     void buildList(const std::vector<MapLocation>& list, int base, bool bonus, int passed, bool fresh);
     void addPromoIcons();

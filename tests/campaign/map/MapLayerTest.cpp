@@ -75,16 +75,16 @@ TEST_F(MapTest, RoadsOfAMidCampaignMapAndTheOnceOnlyEvents) {
     store().set<int>("level_passed", 4);
     IntrusivePtr<RecordingMap> map = ::create<RecordingMap>();
     ASSERT_TRUE(map);
-    // Each straight road of 150 holds nine dots, every 15 from the flag it leaves; the roads lead to the
-    // open flags only, none on between the locked ones.
+    // Each straight road of 150 holds nine dots, every 15 from the flag it leaves; every road is drawn,
+    // those to the open flags whole and those on between the locked ones dimmed.
     const std::vector<Node*>& dots = map->getPathDots();
-    ASSERT_EQ(dots.size(), 36u);
-    for (int road = 0; road < 4; ++road) {
+    ASSERT_EQ(dots.size(), 54u);
+    for (int road = 0; road < 6; ++road) {
         SCOPED_TRACE(road + 1);
         const int level = road + 1;
         for (int k = 0; k < 9; ++k) {
             Node* dot = dots[road * 9 + k];
-            EXPECT_EQ(dot->getOpacity(), 255);
+            EXPECT_EQ(dot->getOpacity(), level <= 4 ? 255 : 48);
             EXPECT_EQ(dot->getPosition(), Vec2(100 + 150 * road + 15 * (k + 1), 300));
             EXPECT_EQ(dot->getParent(), map->getMap());
             EXPECT_EQ(dot->getNumberOfRunningActions(), level == 4 ? 1 : 0);
