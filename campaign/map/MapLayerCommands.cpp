@@ -22,6 +22,7 @@ NS_CC_BEGIN
 namespace {
 
 constexpr const char* kLanguagePrefix = "lang_";
+constexpr const char* kChosenBadge = "chosen";
 constexpr const char* kPromoPrefix = "ACTIVATE_PROMO";
 constexpr const char* kAwardOffer = "KAVRINTH";
 
@@ -41,6 +42,19 @@ void deliverOffer(LifeToken::Watch alive, MapLayer* map, appgratis::Offer offer)
         [alive = std::move(alive), map, offer = std::move(offer)] {
             if (!alive.expired()) map->handleOffer(offer);
         });
+}
+
+// The settings window's language buttons ("menu/lang_" + code) carry a "chosen" look: the one of the
+// language in use is shown.
+void markLanguage(Node* settings) {
+    Node* menu = settings ? settings->getChildByName("menu") : nullptr;
+    if (!menu) return;
+    const std::string current = std::string(kLanguagePrefix) + Language::getInstance()->getLanguage();
+    for (Node* button : menu->getChildren()) {
+        if (button->getName().rfind(kLanguagePrefix, 0) != 0) continue;
+        if (Node* badge = button->getChildByName(kChosenBadge))
+            badge->setVisible(button->getName() == current);
+    }
 }
 
 }  // namespace
@@ -145,6 +159,7 @@ void MapLayer::openWiki(Ref*) {
 void MapLayer::openSettings(Ref*) {
     IntrusivePtr<GamePauseLayer> window =
         loadInMapContext(this, [] { return ::create<GamePauseLayer>("ini/layers/settings.xml"); });
+    markLanguage(window);
     pushWindow(window);
 }
 
@@ -164,6 +179,7 @@ void MapLayer::changeLanguage(const std::string& code) {
     FontFNT::purgeCachedData();
     Language::getInstance()->setLanguage(code);
     UserData::getInstance()->save();
+    if (Scene* scene = getScene()) markLanguage(scene->getChildByName(kSettingsName));
 }
 
 void MapLayer::scrollQuests(Ref* sender, int cells) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,89 @@ TEST_F(MapPictures, EveryFlagOnTheWholeValley) {
     EXPECT_EQ(map->getFlagsMenu()->getItems().size(), 32u);
     settle(5);
     EXPECT_TRUE(matches("map_all_flags"));
+
+    // One, two or three stars alike stand in the middle of their row over the flag, as three do.
+    IntrusivePtr<mlMenuItem> three = xmlLoader::load_node<mlMenuItem>("ini/mapscene/flag1.xml");
+    ASSERT_TRUE(three && three->getChildByName("star2"));
+    const float middle = three->getChildByName("star2")->getPositionX();
+    for (int level = 0; level < 27; ++level) {
+        SCOPED_TRACE(level);
+        Node* flag = map->getFlagsMenu()->getItems().at(static_cast<size_t>(level));
+        float sum = 0;
+        int shown = 0;
+        for (const char* star : {"star1", "star2", "star3"}) {
+            Node* node = flag->getChildByName(star);
+            ASSERT_TRUE(node) << star;
+            if (!node->isVisible()) continue;
+            sum += node->getPositionX();
+            ++shown;
+        }
+        EXPECT_EQ(shown, std::min(3, 1 + level % 3 + (level % 4 == 0 ? 1 : 0)));
+        EXPECT_NEAR(sum / static_cast<float>(shown), middle, 0.5f);
+    }
+}
+
+// Back from a battle the map opens at the view the player left, and a latest flag that view cuts at the
+// edge is brought whole into the clear area by the least move; a view of another part of the valley stays.
+TEST_F(MapPictures, BackFromABattleTheLatestFlagStandsWholeInView) {
+    for (int level = 0; level < 6; ++level)
+        store().setLevelComplete(level);
+    store().set("map_level_6_pathshowed", "1");  // its road was dotted before the battle
+    IntrusivePtr<MapScene> probe = ::create<MapScene>();
+    auto* first = dynamic_cast<MapLayer*>(probe->getMainLayer().get());
+    ASSERT_TRUE(first);
+    const std::vector<MapLocation> locations = first->getLocations();
+    const Rect clear = first->getClearArea();
+    const Size mapSize = first->getMap()->getContentSize();
+    probe.reset();
+    const float scale = 1.3f;
+    auto withinMap = [&](Vec2 p) {
+        p.x = std::clamp(p.x, clear.size.width - mapSize.width * scale, 0.0f);
+        p.y = std::clamp(p.y, clear.size.height - mapSize.height * scale, 0.0f);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        int level;  // whose location the stored view puts at the point
+        Vec2 point;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"cut by the column", 6, Vec2(clear.getMaxX() - 10, 300), true},
+        {"cut by the bottom", 6, Vec2(clear.getMidX(), 30), true},
+        {"another part of the valley", 25, Vec2(clear.getMidX(), clear.getMidY()), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 stored = withinMap(c.point - locations.at(static_cast<size_t>(c.level)).position * scale);
+        if (c.moves) {
+            ASSERT_EQ(stored, c.point - locations.at(6).position * scale)
+                << "the map's edge moves it already";
+        }
+        store().set("map_position_x", std::to_string(stored.x));
+        store().set("map_position_y", std::to_string(stored.y));
+        store().set("map_position_scale", std::to_string(scale));
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        run(0.5f);
+        // The flag bobs by up to 8 units; its box is taken where the item stands.
+        Node* flag = map->getFlagsMenu()->getItems().at(6);
+        const Rect box = flag->getBoundingBox();
+        const Vec2 low =
+            flag->getParent()->convertToWorldSpace(locations.at(6).position - Vec2(box.size) / 2);
+        const Rect seen(low, Size(box.size.width * scale, box.size.height * scale));
+        const bool whole =
+            clear.containsPoint(seen.origin) && clear.containsPoint(seen.origin + Vec2(seen.size));
+        EXPECT_EQ(whole, c.moves) << seen.origin.x << "," << seen.origin.y;
+        if (c.moves) {
+            // The least move: the flag meets the edge that cut it.
+            EXPECT_TRUE(std::abs(seen.getMaxX() - clear.getMaxX()) < 1 || std::abs(seen.getMinY()) < 1)
+                << seen.origin.x << "," << seen.origin.y;
+        } else {
+            EXPECT_NEAR(map->getScroller()->getPosition().x, stored.x, 1.0f);
+            EXPECT_NEAR(map->getScroller()->getPosition().y, stored.y, 1.0f);
+        }
+    }
 }
 
 TEST_F(MapPictures, TheSealedPassIsLockedYetTheGameButtonOpensIt) {
@@ -456,6 +540,12 @@ TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
                 }
             }
         }
+        // The language in use wears its button's badge, the other does not.
+        for (const char* code : {"en", "ru"}) {
+            Node* badge = getNodeByPath(settings, std::string("menu/lang_") + code + "/chosen");
+            ASSERT_TRUE(badge) << code;
+            EXPECT_EQ(badge->isVisible(), std::string(code) == c.language) << code;
+        }
         if (c.picture) {
             EXPECT_TRUE(matches(c.picture));
         }
@@ -465,18 +555,28 @@ TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
 }
 
 // The map's other windows with texts, in both languages, and the map itself in Russian: the side
-// menu's captions name the same screens as the windows they open. Each window closes with the back key.
+// menu's captions name the same screens as the windows they open. Credits, the rate dialog, the reset and
+// the window-mode question open over the settings, as a player meets them: the credits sheet hides the
+// settings whole (one close button in sight), the two questions leave the settings' title in sight, and
+// the rate dialog's buttons keep clear of its sheet's edges. Each window closes with the back key.
 TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
     struct Window {
         const char* name;
-        void (*open)(MapLayer*);
-        bool english;  // the English exit dialog has its own picture above
+        const char* button;  // in the settings; none: opened by the map itself
+        bool english;        // the English exit dialog has its own picture above
     };
     const Window windows[] = {
-        {"credits", [](MapLayer* map) { map->openCredits(nullptr); }, true},
-        {"rateme", [](MapLayer* map) { map->openRateMe(nullptr); }, true},
-        {"clear_userdata", [](MapLayer* map) { map->askClearUserData(nullptr); }, true},
-        {"exit_dialog", [](MapLayer* map) { map->showExitDialog(); }, false},
+        {"credits", "credits", true},   {"rateme", "rateme", true},      {"clear_userdata", "clearud", true},
+        {"restart_app", nullptr, true}, {"exit_dialog", nullptr, false},
+    };
+    auto escape = [this] {
+        InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+        InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+        settle(1);
+    };
+    auto inside = [](const Rect& box, const Rect& within, float margin) {
+        return box.getMinX() >= within.getMinX() + margin && box.getMaxX() <= within.getMaxX() - margin &&
+               box.getMinY() >= within.getMinY() + margin && box.getMaxY() <= within.getMaxY() - margin;
     };
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
@@ -492,14 +592,77 @@ TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
         for (const Window& window : windows) {
             if (!russian && !window.english) continue;
             SCOPED_TRACE(window.name);
-            window.open(map);
-            ASSERT_GT(scene->getGroups().size(), groups);
+            const bool overSettings = std::string(window.name) != "exit_dialog";
+            GamePauseLayer* settings = nullptr;
+            if (overSettings) {
+                map->openSettings(nullptr);
+                settings = topLayer<GamePauseLayer>();
+                ASSERT_TRUE(settings);
+                settle(0.5f);
+            }
+            if (window.button) {
+                auto* button =
+                    dynamic_cast<MenuItem*>(getNodeByPath(settings, std::string("menu/") + window.button));
+                ASSERT_TRUE(button);
+                button->activate();
+            } else if (overSettings) {
+                // The shell's window-mode switch asks this after the settings' button.
+                IntrusivePtr<DialogConfirm> ask =
+                    DialogConfirm::create("ini/dialogs/restart_app.xml", "picture", false);
+                ASSERT_TRUE(ask);
+                scene->pushLayer(ask, true);
+            } else {
+                map->showExitDialog();
+            }
+            ASSERT_GT(scene->getGroups().size(), groups + (overSettings ? 1 : 0));
+            Layer* top = scene->getGroups().back().back().get();
             settle(0.5f);
             EXPECT_TRUE(matches(std::string(window.name) + "_" + language));
-            InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
-            InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
-            settle(1);
+            if (settings) {
+                const std::string name = window.name;
+                if (name == "credits") {
+                    const Rect sheet = worldBox(getNodeByPath(top, "box/panel"));
+                    EXPECT_TRUE(inside(worldBox(getNodeByPath(settings, "menu/close")), sheet, 0));
+                    EXPECT_TRUE(inside(worldBox(getNodeByPath(settings, "panel")), sheet, 0));
+                } else if (name == "rateme") {
+                    const Rect sheet = worldBox(getNodeByPath(top, "box/panel"));
+                    for (const char* button : {"rate", "later", "never"})
+                        EXPECT_TRUE(
+                            inside(worldBox(getNodeByPath(top, std::string("menu/") + button)), sheet, 24))
+                            << button;
+                } else {
+                    EXPECT_FALSE(worldBox(getNodeByPath(top, "box/frame"))
+                                     .intersectsRect(worldBox(getNodeByPath(settings, "caption"))));
+                }
+            }
+            escape();
+            if (settings) {
+                auto* close = dynamic_cast<MenuItem*>(getNodeByPath(settings, "menu/close"));
+                ASSERT_TRUE(close);
+                close->activate();
+                settle(1);
+            }
             ASSERT_EQ(scene->getGroups().size(), groups);
         }
+    }
+}
+
+// A switch of language on the open settings moves the badge to the language now in use.
+TEST_F(MapPictures, ALiveLanguageSwitchMovesTheSettingsBadge) {
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    map->openSettings(nullptr);
+    auto* settings = topLayer<GamePauseLayer>();
+    ASSERT_TRUE(settings);
+    settle(0.5f);
+    for (const char* code : {"ru", "en"}) {
+        SCOPED_TRACE(code);
+        auto* button = dynamic_cast<MenuItem*>(getNodeByPath(settings, std::string("menu/lang_") + code));
+        ASSERT_TRUE(button);
+        button->activate();
+        settle(0.5f);
+        EXPECT_EQ(Language::getInstance()->getLanguage(), code);
+        EXPECT_EQ(getNodeByPath(settings, "menu/lang_ru/chosen")->isVisible(), std::string(code) == "ru");
+        EXPECT_EQ(getNodeByPath(settings, "menu/lang_en/chosen")->isVisible(), std::string(code) == "en");
     }
 }
