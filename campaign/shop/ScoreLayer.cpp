@@ -51,6 +51,14 @@ ccMenuCallback ScoreLayer::getCallback(const std::string& name) {
 
 void ScoreLayer::setGold(int value) {
     if (!_goldLabel) return;
+    // Beneath a window (the daily award paying out) the bar's actions are paused: a count would stand
+    // at the old value until the window closes, so the new one is written at once.
+    if (!_goldLabel->isRunning()) {
+        _goldLabel->stopActionByTag(kGoldActionTag);
+        _shownGold = value;
+        _goldLabel->setString("@" + std::to_string(value));
+        return;
+    }
     IntrusivePtr<ActionText> count = ::create<ActionText>(kGoldCountSeconds, _shownGold, value, "@", "");
     _shownGold = value;
     if (!count) return;

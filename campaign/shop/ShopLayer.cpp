@@ -29,6 +29,7 @@ constexpr const char* kRewardVideo = "rewardvideo";
 constexpr const char* kTapjoy = "tapjoy";
 constexpr const char* kGiftGold = "gift_gold";
 constexpr const char* kDetailsKey = "shop_details";
+constexpr const char* kGiftTakenText = "shop_gift_taken";
 
 // The shop whose own request started the running video: only it credits the video's end.
 unsigned s_videoOwner = 0;
@@ -140,7 +141,7 @@ bool ShopLayer::init(bool freeGold, bool levels, bool closeAfterPurchase) {
         xmlLoader::set_property(caption.get(), "color", "FFC00E");
         xmlLoader::set_property(caption.get(), "strech", "400x70:min");
         if (background) {
-            caption->setPosition(Vec2(0, 255));
+            caption->setPosition(Vec2(0, kCaptionY));
             addChildToSelf(caption.get(), 1);
         }
     }
@@ -159,16 +160,9 @@ bool ShopLayer::init(bool freeGold, bool levels, bool closeAfterPurchase) {
             _products.push_back(goldProduct(n));
     }
 
-    Size row;
-    Size cell;
     for (const std::string& name : _products) {
         IntrusivePtr<mlMenuItem> item = name == kFreeGold ? createFreeGoldItem() : createProductItem(name);
-        if (!item) continue;
-        addItem(item.get());
-        item->setScale(_scale);
-        cell = item->getContentSize() * _scale;
-        row.width += cell.width;
-        row.height = cell.height;
+        if (item) addItem(item.get());
     }
 
     LifeToken::Watch alive = _shopLife.watch();
@@ -179,15 +173,7 @@ bool ShopLayer::init(bool freeGold, bool levels, bool closeAfterPurchase) {
         });
     }
 
-    const Vec2 start = Vec2(-visible.width / 2, -375) * _scale;
-    setAlignStartPosition(start);
-    setGridSize(cell);
-    align(99);
-    setScissorRect(Rect(start, Size(visible.width, 600) * _scale));
-    setScissorEnabled(true);
-    setScrollEnabled(true);
-    setAllowScrollByY(false);
-    setContentSize(row);
+    layOutCards(visible);
 
     IntrusivePtr<mlMenuItem> closeButton =
         mlMenuItem::create("images::button_close.png", [alive, this](Ref*) {
@@ -212,6 +198,48 @@ bool ShopLayer::init(bool freeGold, bool levels, bool closeAfterPurchase) {
         kDetailsKey);
     if (IntrusivePtr<ScoreLayer> bar = ::create<ScoreLayer>(kScoreBar)) addChildToSelf(bar.get());
     return true;
+}
+
+void ShopLayer::layOutCards(const Size& visible) {
+    const std::vector<IntrusivePtr<mlMenuItem>>& cards = getItems();
+    if (cards.empty()) return;
+    // The room under the caption, in the layer's space (its origin is the screen's middle).
+    const float top = kCaptionY - kCaptionHalfHeight;
+    const float bottom = -visible.height / 2 * _scale + kRoomMargin;
+    const float left = -visible.width / 2 * _scale + kRoomMargin;
+    const float width = visible.width * _scale - 2 * kRoomMargin;
+    // Up to four cards stand in one row, more in two; they shrink only when the room is too small.
+    const int count = static_cast<int>(cards.size());
+    const int rows = count <= kOneRowCards ? 1 : 2;
+    const int columns = (count + rows - 1) / rows;
+    const Size card = cards.front()->getContentSize() * _scale;
+    float fit = 1.0f;
+    if (card.width > 0 && card.height > 0) {
+        fit = std::min(fit, (top - bottom - (rows - 1) * kCardGap) / (rows * card.height));
+        fit = std::min(fit, (width - (columns - 1) * kCardGap) / (columns * card.width));
+    }
+    const Size cell(card.width * fit + kCardGap, card.height * fit + kCardGap);
+    const float blockHeight = rows * cell.height - kCardGap;
+    const float firstRowY = (top + bottom) / 2 + blockHeight / 2 - cell.height / 2 + kCardGap / 2;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns;
+        const int inRow = std::min(columns, count - row * columns);
+        const float rowLeft = -(inRow * cell.width - kCardGap) / 2;
+        mlMenuItem* item = cards[static_cast<size_t>(i)];
+        item->setScale(_scale * fit);
+        item->setPosition(Vec2(rowLeft + (i % columns) * cell.width + (cell.width - kCardGap) / 2,
+                               firstRowY - row * cell.height));
+    }
+    // The grid the menu scrolls by is a card's cell; all of them fit the clip, so nothing scrolls away.
+    setAlignStartPosition(Vec2(left, bottom));
+    setGridSize(cell);
+    setCols(columns);
+    setScissorRect(Rect(left - kRoomMargin, bottom - kRoomMargin, width + 2 * kRoomMargin,
+                        top - bottom + 2 * kRoomMargin));
+    setScissorEnabled(true);
+    setScrollEnabled(true);
+    setAllowScrollByY(false);
+    setContentSize(Size(columns * cell.width - kCardGap, blockHeight));
 }
 
 IntrusivePtr<mlMenuItem> ShopLayer::createProductItem(const std::string& name) {
@@ -390,6 +418,8 @@ void ShopLayer::request_answer(const inapp::PurchaseResult& result) {
         if (store) store->set(kGiftKey, "");
         _gift.clear();
         setItemEnabled(name, false);
+        if (auto* taken = getNodeByPath<Label>(getItemByName(name), "menu/" + name + "/disabled/cost"))
+            taken->setString(Language::getInstance()->string(kGiftTakenText));
     }
     if (name != kGiftGold && store) store->set<int>(kBoughtKey, store->get<int>(kBoughtKey, 0) + value);
     ScoreCounter::getInstance()->add(ScoreCounter::kGold, value, true);

@@ -27,6 +27,13 @@ public:
     static constexpr const char* kGiftKey = "shopgift";
     static constexpr const char* kBoughtKey = "bought_scores1";
     static constexpr float kSlideSeconds = 0.5f;
+    // The caption's height above the layer's middle and half its stretched height.
+    static constexpr float kCaptionY = 255;
+    static constexpr float kCaptionHalfHeight = 35;
+    // The cards' room: its margin at the screen's edges, the gap between cards, the most cards in one row.
+    static constexpr float kRoomMargin = 12;
+    static constexpr float kCardGap = 16;
+    static constexpr int kOneRowCards = 4;
 
     ShopLayer();
     ~ShopLayer() override;
@@ -70,6 +77,8 @@ private:
     void loadDefaultParams();
     IntrusivePtr<mlMenuItem> createProductItem(const std::string& name);
     IntrusivePtr<mlMenuItem> createFreeGoldItem();
+    // The cards in one or two rows, each centred, filling the room between the caption and the bottom.
+    void layOutCards(const Size& visible);
     // The item and its "menu/<name>" button.
     void setItemEnabled(const std::string& name, bool enabled);
     void showBlockLayer();

@@ -60,6 +60,28 @@ TEST_F(ScoreLayerTest, GoldCountsUpFromTheShownValueAndAChangeRestartsFromTheLas
     EXPECT_EQ(goldText(bar.get()), "@1000");
 }
 
+// A window pushed over the bar (the daily award paying a gear's worth of glimmers) pauses its actions: the
+// new balance shows at once rather than after the window has gone; uncovered, the bar counts again.
+TEST_F(ScoreLayerTest, BeneathAWindowANewBalanceShowsAtOnce) {
+    setGlimmers(315);
+    IntrusivePtr<ScoreLayer> bar = addBar();
+    ASSERT_TRUE(bar);
+    run(0.1f);
+    bar->onExit();
+    counters()->add(ScoreCounter::kGold, 330);
+    EXPECT_EQ(goldText(bar.get()), "@645");
+    run(0.6f);
+    EXPECT_EQ(goldText(bar.get()), "@645");
+    EXPECT_EQ(bar->getShownGold(), 645);
+
+    bar->onEnter();
+    counters()->add(ScoreCounter::kGold, 100);
+    run(0.25f);
+    EXPECT_NE(goldText(bar.get()), "@745");
+    run(0.5f);
+    EXPECT_EQ(goldText(bar.get()), "@745");
+}
+
 TEST_F(ScoreLayerTest, TwoBarsFollowOneChangeEachFromItsOwnValueAndAGoneBarHearsNothing) {
     setGlimmers(50);
     IntrusivePtr<ScoreLayer> first = addBar();

@@ -1,9 +1,11 @@
 // The shops as the player sees them, drawn headless from the staged game data at half size and compared
 // with the pictures in reference/: the glimmer shop in its map and battle forms (and the map form in
-// Russian), the block layer over it, the map's counters bar in the middle of a count, and the gear shop
-// with its buy dialog.
+// Russian), the block layer over it, a claimed gift, the map's counters bar in the middle of a count, and
+// the gear shop with its buy dialog. The cards fill the room under the caption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +25,7 @@
 #include "framework/loader/xmlLoader.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/Panel.h"
+#include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
@@ -86,6 +89,53 @@ protected:
         return shop;
     }
 
+    static Rect worldBox(Node* node) {
+        const Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+        return Rect(low, Size(high - low));
+    }
+
+    // Every card whole on the screen below the caption, none over another, the rows centred across
+    // the screen and the cards' block in the middle of the room under the caption.
+    static ::testing::AssertionResult cardsFillTheRoom(ShopLayer* shop) {
+        const Size screen = Director::getInstance()->getWinSize();
+        // The caption: the shop's own text, beside the clipped cards (the menu's children are its cards).
+        Node* caption = nullptr;
+        for (Node* child : shop->Node::getChildren())
+            if (dynamic_cast<Text*>(child)) caption = child;
+        if (!caption) return ::testing::AssertionFailure() << "no caption";
+        const float roomTop = worldBox(caption).getMinY();
+        std::vector<Rect> cards;
+        for (const auto& item : shop->getItems())
+            cards.push_back(worldBox(item.get()));
+        float low = screen.height, high = 0, left = screen.width, right = 0;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const Rect& card = cards[i];
+            if (card.getMinX() < 0 || card.getMaxX() > screen.width || card.getMinY() < 0 ||
+                card.getMaxY() > roomTop)
+                return ::testing::AssertionFailure() << "card " << i << " at " << card.origin.x << ","
+                                                     << card.origin.y << " leaves the room";
+            for (size_t j = 0; j < i; ++j)
+                if (card.intersectsRect(cards[j]))
+                    return ::testing::AssertionFailure() << "cards " << j << " and " << i << " meet";
+            low = std::min(low, card.getMinY());
+            high = std::max(high, card.getMaxY());
+            left = std::min(left, card.getMinX());
+            right = std::max(right, card.getMaxX());
+        }
+        if (std::abs((left + right) / 2 - screen.width / 2) > 2)
+            return ::testing::AssertionFailure()
+                   << "the cards stand off the middle: " << left << ".." << right;
+        if (std::abs((low + high) / 2 - roomTop / 2) > 8)
+            return ::testing::AssertionFailure() << "the cards stand low or high: " << low << ".." << high;
+        // The room is used: the block takes most of its height or of its width.
+        if (high - low < roomTop * 0.6f && right - left < screen.width * 0.6f)
+            return ::testing::AssertionFailure()
+                   << "the cards are squeezed: " << right - left << "x" << high - low;
+        return ::testing::AssertionSuccess();
+    }
+
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<Layer> screen;
     IntrusivePtr<SmartScene> scene;
@@ -102,6 +152,7 @@ TEST_F(ShopPictures, TheMapFormInEnglishAndRussian) {
         run(1.0f);
         EXPECT_EQ(shop->getPosition(), shop->getHomePosition());
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("shop_map_") + language));
+        EXPECT_TRUE(cardsFillTheRoom(shop.get()));
         scene.reset();
         screen.reset();
     }
@@ -114,11 +165,39 @@ TEST_F(ShopPictures, TheBattleFormWithTheGiftAndTheBlockLayerOverIt) {
     ASSERT_TRUE(shop);
     run(1.0f);
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shop_battle"));
+    EXPECT_TRUE(cardsFillTheRoom(shop.get()));
 
     shop->getItemByName(ShopLayer::levelProduct(3))->activate();
     run(0.5f);
     ASSERT_TRUE(shop->getBlockLayer());
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "shop_block"));
+}
+
+// A claimed gift's card turns grey and its plank says it was taken, in either language.
+TEST_F(ShopPictures, TheClaimedGiftSaysSoInEnglishAndRussian) {
+    const std::pair<const char*, const char*> languages[] = {{"en", "Claimed"}, {"ru", "Получен"}};
+    for (const auto& [language, taken] : languages) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        store()->set("shopgift", "gift_gold");
+        showScreen();
+        IntrusivePtr<ShopLayer> shop = openShop(false, false, false);
+        ASSERT_TRUE(shop);
+        run(1.0f);
+        mlMenuItem* gift = shop->getItemByName("gift_gold");
+        ASSERT_TRUE(gift);
+        gift->activate();
+        run(1.0f);
+        EXPECT_FALSE(gift->isEnabled());
+        auto* plank = getNodeByPath<Label>(gift, "menu/gift_gold/disabled/cost");
+        ASSERT_TRUE(plank);
+        EXPECT_EQ(plank->getString(), taken);
+        EXPECT_TRUE(plank->getParent()->isVisible());
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("shop_gift_taken_") + language));
+        scene.reset();
+        screen.reset();
+    }
 }
 
 TEST_F(ShopPictures, TheMapBarHalfWayThroughACount) {
