@@ -558,7 +558,7 @@ TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
 // menu's captions name the same screens as the windows they open. Credits, the rate dialog, the reset and
 // the window-mode question open over the settings, as a player meets them: the credits sheet hides the
 // settings whole (one close button in sight), the two questions leave the settings' title in sight, and
-// the rate dialog's buttons keep clear of its sheet's edges. Each window closes with the back key.
+// the rate dialog's buttons keep well clear of its sheet's edges. Each window closes with the back key.
 TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
     struct Window {
         const char* name;
@@ -628,7 +628,7 @@ TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
                     const Rect sheet = worldBox(getNodeByPath(top, "box/panel"));
                     for (const char* button : {"rate", "later", "never"})
                         EXPECT_TRUE(
-                            inside(worldBox(getNodeByPath(top, std::string("menu/") + button)), sheet, 24))
+                            inside(worldBox(getNodeByPath(top, std::string("menu/") + button)), sheet, 30))
                             << button;
                 } else {
                     EXPECT_FALSE(worldBox(getNodeByPath(top, "box/frame"))
@@ -662,7 +662,10 @@ TEST_F(MapPictures, ALiveLanguageSwitchMovesTheSettingsBadge) {
         button->activate();
         settle(0.5f);
         EXPECT_EQ(Language::getInstance()->getLanguage(), code);
-        EXPECT_EQ(getNodeByPath(settings, "menu/lang_ru/chosen")->isVisible(), std::string(code) == "ru");
-        EXPECT_EQ(getNodeByPath(settings, "menu/lang_en/chosen")->isVisible(), std::string(code) == "en");
+        for (const char* other : {"en", "ru"}) {
+            Node* chosen = getNodeByPath(settings, std::string("menu/lang_") + other + "/chosen");
+            ASSERT_TRUE(chosen) << other;
+            EXPECT_EQ(chosen->isVisible(), std::string(code) == other) << other;
+        }
     }
 }
