@@ -1,7 +1,7 @@
 // The shops as the player sees them, drawn headless from the staged game data at half size and compared
 // with the pictures in reference/: the glimmer shop in its map and battle forms (and the map form in
-// Russian), the block layer over it, a claimed gift, the map's counters bar in the middle of a count, and
-// the gear shop with its buy dialog. The cards fill the room under the caption.
+// Russian), the block layer over it, a claimed gift, the map's counters bar in the middle of a count and
+// beneath the daily award's window, and the gear shop with its buy dialog. The cards fill the room under the caption.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "app/services/PlayerServicesFixture.h"
 #include "app/services/Store.h"
+#include "campaign/quests/EveryDayAward.h"
 #include "campaign/shop/ScoreLayer.h"
 #include "campaign/shop/ShopGear.h"
 #include "campaign/shop/ShopLayer.h"
@@ -234,6 +235,32 @@ TEST_F(ShopPictures, TheGearShopAndItsBuyDialogInEnglishAndRussian) {
         scene.reset();
         screen.reset();
     }
+}
+
+// The daily award's glimmers reach the map's bar while the award's window is still over it.
+TEST_F(ShopPictures, TheMapBarShowsTheDailyGlimmersBeneathTheAwardsWindow) {
+    counters()->add(ScoreCounter::kGold, 300 - counters()->get(ScoreCounter::kGold));
+    showScreen();
+    IntrusivePtr<ScoreLayer> bar = ::create<ScoreLayer>("ini/scores_map.xml");
+    ASSERT_TRUE(bar);
+    screen->addChild(bar.get());
+    run(0.6f);
+    store()->set(EveryDayAward::kDayKey, std::to_string(EveryDayAward::today() - 1));
+    store()->set(EveryDayAward::kNumberKey, "5");  // the sixth day: a heap of glimmers
+    IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+    ASSERT_TRUE(award);
+    scene->pushLayer(IntrusivePtr<Layer>(award), true);
+    run(2.2f);
+    auto* get = getNodeByPath<MenuItem>(award.get(), "menu/get");
+    ASSERT_TRUE(get);
+    get->activate();
+    run(0.1f);
+    ASSERT_TRUE(award->getParent()) << "the window has left already";
+    auto* gold = dynamic_cast<Label*>(bar->getChildByName("valuegold"));
+    ASSERT_TRUE(gold);
+    EXPECT_EQ(gold->getString(), "@" + std::to_string(counters()->get(ScoreCounter::kGold)));
+    EXPECT_GT(counters()->get(ScoreCounter::kGold), 300);
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "bar_beneath_daily"));
 }
 
 // The shipped descriptions hold every node the code reaches by name.
