@@ -210,6 +210,8 @@ void MenuCreateTower::onItemClicked(Ref* sender, bool available) {
         }
         if (moved) {
             moved->setPosition(item->getPosition());
+            // The check covers the cell's price: it carries the price itself.
+            if (Label* price = costLabel(item)) setLabelText(costLabel(moved), price->getString());
             moved->setVisible(true);
         }
     }

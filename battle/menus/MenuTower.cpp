@@ -54,8 +54,8 @@ bool MenuTower::init() {
         bool costed;
     };
     const Slot slots[] = {
-        {"upgrade", &_upgrade, true},  {"upgrade_un", &_upgradeUnavailable, true},  {"sell", &_sell, true},
-        {"confirm", &_confirm, false}, {"confirm_un", &_confirmUnavailable, false}, {"lock", &_lock, false}};
+        {"upgrade", &_upgrade, true}, {"upgrade_un", &_upgradeUnavailable, true},  {"sell", &_sell, true},
+        {"confirm", &_confirm, true}, {"confirm_un", &_confirmUnavailable, false}, {"lock", &_lock, false}};
     for (const Slot& slot : slots) {
         *slot.item = getItemByName(slot.name);
         if (!*slot.item)
@@ -192,6 +192,8 @@ void MenuTower::onSell(Ref*) {
     _confirm->setCallback([this](Ref* sender) { onSellConfirmed(sender); });
     setShown(_confirmUnavailable, false);
     _confirm->setPosition(_sell->getPosition());
+    // The check covers the sale's price: it carries the price itself.
+    if (Label* price = costLabel(_sell)) setLabelText(costLabel(_confirm), price->getString());
     _confirm->setVisible(true);
     hideRangeCircle();
 }

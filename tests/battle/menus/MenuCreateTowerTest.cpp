@@ -108,6 +108,8 @@ TEST_F(BuildMenu, WithAConfirmationABuildTakesTwoClicks) {
     EXPECT_EQ(gold(), 70);
     ASSERT_TRUE(menu->getConfirmItem()->isVisible());
     EXPECT_EQ(menu->getConfirmItem()->getPosition(), menu->getItem("archer")->getPosition());
+    // The check stands over the cell's price and shows it in its place.
+    EXPECT_EQ(costOf(menu->getConfirmItem()), "50");
     EXPECT_EQ(journal, (std::vector<std::string>{"onclick", "onclickby_archer"}));
     // The range: (6.4 - 1) x 150 / 9 = 90, the archer's own radius, as an ellipse over the place.
     Sprite* range = getRangeCircle();
@@ -135,6 +137,7 @@ TEST_F(BuildMenu, AConfirmationWaitingForGoldTurnsRealWhenTheGoldComes) {
     MenuItem* waiting = menu->getUnavailableConfirmItem();
     ASSERT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->getName(), "archer");
+    EXPECT_EQ(costOf(waiting), "50");
     EXPECT_FALSE(menu->getConfirmItem()->isVisible());
     click(waiting);  // not enough: the menu stays as it is
     EXPECT_FALSE(menu->isHidden());
@@ -150,9 +153,16 @@ TEST_F(BuildMenu, AConfirmationWaitingForGoldTurnsRealWhenTheGoldComes) {
 
 TEST_F(BuildMenu, WithoutAConfirmationTheFirstClickActs) {
     std::string description = folder().readFile("Resources/ini/gamescene/menucreatetower.xml");
-    for (const char* item : {"<node type=\"menuitem\" name=\"confirm\" imageN=\"item.png\"/>",
-                             "<node type=\"menuitem\" name=\"confirm_un\" imageN=\"item.png\"/>"})
-        description.erase(description.find(item), std::string(item).size());
+    // Both confirmations, each from its opening tag to its own end.
+    for (const char* item :
+         {"<node type=\"menuitem\" name=\"confirm\"", "<node type=\"menuitem\" name=\"confirm_un\""}) {
+        const size_t from = description.find(item);
+        ASSERT_NE(from, std::string::npos) << item;
+        const std::string end = "</node>";
+        const size_t to = description.find(end, description.find("</children>", from));
+        ASSERT_NE(to, std::string::npos) << item;
+        description.erase(from, to + end.size() - from);
+    }
     writeResource("ini/gamescene/menucreatetower.xml", description);
     setGold(60);
     ASSERT_TRUE(selectPlace(Vec2(300, 200)));

@@ -129,6 +129,8 @@ TEST_F(TowerMenu, SellingTakesTwoClicks) {
     item("sell")->activate();
     EXPECT_TRUE(item("confirm")->isVisible());
     EXPECT_EQ(item("confirm")->getPosition(), item("sell")->getPosition());
+    // The check stands over the sale's price and shows it in its place.
+    EXPECT_EQ(costOf(item("confirm")), "25");
     EXPECT_EQ(gold(), 0);
     EXPECT_FALSE(menu->isHidden());
     // The sale's first click takes the range away; the next frame brings it back.

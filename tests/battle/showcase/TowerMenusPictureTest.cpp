@@ -1,7 +1,9 @@
 // The build bar and the upgrade menu as a new player first sees them: the shipped first level and menus
-// from the staged game data, headless, against reference/build_menu.png and reference/upgrade_menu.png.
+// from the staged game data, headless, against reference/build_menu.png, upgrade_menu.png and
+// sell_confirm.png.
 // The bar over the first place with the bolt thrower picked (its confirmation, description and range),
-// then the same tower built and tapped (its upgrade and sale with their prices, and its range).
+// then the same tower built and tapped (its upgrade and sale with their prices, and its range), and the
+// sale's confirmation with the price it gives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,6 +107,17 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         EXPECT_TRUE(upgrade->getItem("upgrade")->isVisible());
         EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
                                                   "upgrade_menu" + suffix, 8, kMenuTolerance));
+
+        // The sale's confirmation, its price still shown (the first level hides the sale; shown here as
+        // every later level shows it).
+        mlMenuItem* sell = upgrade->getSellItem();
+        ASSERT_TRUE(sell);
+        sell->setVisible(true);
+        sell->activate();
+        run(10);
+        ASSERT_TRUE(upgrade->getItem("confirm")->isVisible());
+        EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
+                                                  "sell_confirm" + suffix, 8, kMenuTolerance));
 
         scene->removeAllChildren();
         scene.reset();
