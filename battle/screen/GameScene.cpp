@@ -1,5 +1,6 @@
 #include "battle/screen/GameScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "battle/screen/GameLayer.h"
@@ -106,7 +107,8 @@ void GameScene::goToMap() {
 void GameScene::showEndLayer(IntrusivePtr<Layer> layer) {
     if (!layer) return;
     pushLayer(layer, true);
-    layer->setLocalZOrder((_hud ? _hud->getLocalZOrder() : kHudZOrder) + 1);
+    layer->setLocalZOrder(
+        std::max(layer->getLocalZOrder(), (_hud ? _hud->getLocalZOrder() : kHudZOrder) + 1));
 }
 
 GameLayer* GameScene::getGameLayer() const {

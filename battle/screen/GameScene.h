@@ -1,4 +1,4 @@
-// The battle scene: the game layer as its main layer and the counters over it.
+// The battle scene: the game layer as its main layer and the counters over it, under its windows.
 #pragma once
 
 #include "cocos2d.h"
@@ -13,8 +13,9 @@ class ScoresNode;
 class GameScene : public SmartScene {
 public:
     static GameScene* current;
-    // The counters' z-order; a result layer goes one above.
-    static constexpr int kHudZOrder = 9;
+    // The counters' z-order: over the game layer (0), under every window pushed over the battle (they
+    // come at 2 and on, each with its shade one below), so a window and its shade cover the counters.
+    static constexpr int kHudZOrder = 1;
 
     GameScene();
     // Drops the level's sprite-frame scope: the battle is over.

@@ -77,7 +77,6 @@ TEST_F(Battle, LevelZeroShowsTheFirstMapWithItsPropsAndCounters) {
     ScoresNode* hud = scene->getHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getParent(), scene.get());
-    EXPECT_EQ(hud->getLocalZOrder(), 9);
     EXPECT_EQ(hud->getPosition(), Vec2(0, 768));
     EXPECT_EQ(textOf(hud->getChildByName("health")), std::to_string(counter(ScoreCounter::kLives)));
 
@@ -237,6 +236,34 @@ TEST_F(Battle, ARestartKeepsTheLevelModeAndCreepsWithOneLayerThatPlays) {
         EXPECT_FALSE(creeps().empty());
     }
     scene->onExit();
+}
+
+// The counters are the battle's own: a window opened over the battle (the guide, the shop, a page) and
+// its shade are drawn over them, as over the field, and the next window over both.
+TEST_F(Battle, WindowsAndTheirShadesAreDrawnOverTheCounters) {
+    IntrusivePtr<GameScene> scene = open(0);
+    ASSERT_NE(scene, nullptr);
+    IntrusivePtr<Layer> guide(Layer::create());
+    IntrusivePtr<Layer> page(Layer::create());
+    scene->pushLayer(guide, true);
+    scene->pushLayer(page, true);
+    scene->sortAllChildren();
+    // The drawing order: children are drawn as they stand after the sort.
+    const Vector<Node*>& children = scene->getChildren();
+    auto drawn = [&](Node* node) {
+        for (int i = 0; i < static_cast<int>(children.size()); ++i)
+            if (children.at(i) == node) return i;
+        return -1;
+    };
+    std::vector<int> shades;
+    for (Node* child : children)
+        if (child->getName() == "shadow") shades.push_back(drawn(child));
+    ASSERT_EQ(shades.size(), 2u);
+    EXPECT_LT(drawn(layer), drawn(scene->getHud()));
+    EXPECT_LT(drawn(scene->getHud()), shades[0]);
+    EXPECT_LT(shades[0], drawn(guide));
+    EXPECT_LT(drawn(guide), shades[1]);
+    EXPECT_LT(shades[1], drawn(page));
 }
 
 TEST_F(Battle, TheResultLayerLiesAboveTheCounters) {
