@@ -57,12 +57,15 @@ bool WaveIcon::init(Vec2 position, Callback callback, float delay, float waveCoo
     _button->addChild(_arrowHolder, -1);
     _arrowHolder->setPosition(centre);
     _arrowHolder->addChild(arrow);
-    arrow->setPosition(Vec2(35, 0));
+    arrow->setPosition(Vec2(waveIconPlacement::kArrowOut, 0));
     _button->addChild(_ring, 1);
     _ring->setPosition(centre);
 
-    arrow->runAction(easedForever(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0))));
-    _button->runAction(easedForever(ScaleTo::create(0.5f, 1.05f), ScaleTo::create(0.5f, 1.0f)));
+    const float swing = waveIconPlacement::kArrowSwing;
+    arrow->runAction(
+        easedForever(MoveBy::create(0.5f, Vec2(swing, 0)), MoveBy::create(0.5f, Vec2(-swing, 0))));
+    _button->runAction(
+        easedForever(ScaleTo::create(0.5f, waveIconPlacement::kPulse), ScaleTo::create(0.5f, 1.0f)));
 
     if (delay == 0) {
         // The level's first wave waits for a tap.

@@ -14,14 +14,23 @@ namespace waveIconPlacement {
 // How far the icon's centre keeps from the screen's left and right edges, and from its top and bottom.
 constexpr float kEdgeMarginX = 150;
 constexpr float kEdgeMarginY = 100;
-// Half the icon's extent as it draws: its 76-pixel ring at the 1.05 of its pulse.
-constexpr float kRadius = 40;
+// Half the icon's extent as it draws, its arrow included: the 76-pixel ring, and the 28 x 24 arrow whose
+// centre stands 35 pixels out and swings 10 further, all at the 1.05 of the pulse. The arrow points at
+// the entrance, which may lie on any side, so the box reaches that far every way.
+constexpr float kRingRadius = 40;
+constexpr float kArrowOut = 35;
+constexpr float kArrowSwing = 10;
+constexpr float kPulse = 1.05f;
+constexpr float kRadius = 67;
+static_assert(kRadius >= kRingRadius * kPulse);
+// The arrow's picture is 28 x 24: its far corner is sqrt(14^2 + 12^2) < 18.5 from its centre.
+static_assert(kRadius >= (kArrowOut + kArrowSwing + 18.5f) * kPulse);
 
 // The icon's centre for an entrance at `entrance` on a screen of `screen`: the entrance pinned inside the
 // margins, then moved off every box it would meet by the shortest way that stays inside them.
 Vec2 place(const Vec2& entrance, const Size& screen, const std::vector<Rect>& hud);
 
-// The icon's box around its centre.
+// The icon's box around its centre, wide enough for the arrow pointing any way.
 Rect iconBox(const Vec2& centre);
 
 // The screen boxes of the running battle's fixed HUD: every visible button of the game layer's menu and

@@ -1,6 +1,7 @@
 // The shipped battle screens as a new player first sees them, drawn headless from the staged game data
 // and compared with their reference pictures: the loading scene half way through its bar, and the first
-// frame of level 0 with its map, the rubble on its blocked place, the tower places and the counters.
+// frame of level 0 with its map, the rubble on its blocked place, the tower places and the counters, and
+// the first wave's icon of level 3 clear of the buttons.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "battle/screen/LevelLoadingScene.h"
 #include "battle/screen/TowerPlace.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
 #include "engine/support/ImageTest.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/resources/Language.h"
@@ -126,6 +128,29 @@ TEST_F(BattleScreenPicture, ABushOfLevelOneTappedBareAndClearedForItsCoppers) {
     EXPECT_EQ(bush->getParent(), nullptr);
     EXPECT_EQ(ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney), gold + 15);
     EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "bush_cleared"));
+}
+
+// Level 3's first wave enters beside the top row of buttons: its icon, ring and arrow, stand clear below
+// them, the arrow pointing up at the entrance.
+TEST_F(BattleScreenPicture, TheFirstWaveIconOfLevelThreeClearOfTheButtons) {
+    kavtest::OffscreenStage stage(683, 384, 1366, 768);
+    ASSERT_NE(stage.view(), nullptr);
+    IntrusivePtr<GameScene> scene = ::create<GameScene>(3, 0);
+    ASSERT_NE(scene, nullptr);
+    stage.run(scene, 1);
+    GameLayer* layer = GameLayer::current;
+    ASSERT_NE(layer, nullptr);
+    auto shown = [layer] {
+        for (const IntrusivePtr<WaveIcon>& icon : layer->getWaveIcons())
+            if (icon->isVisible()) return true;
+        return false;
+    };
+    for (int i = 0; i < 600 && !shown(); ++i)
+        stage.run(nullptr, 1, 1.0f / 30);
+    ASSERT_TRUE(shown());
+    // Half a swing on: the arrow at its farthest.
+    stage.run(nullptr, 15, 1.0f / 30);
+    EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "level3_wave_icon"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Wave icons keep clear of the battle's HUD: the placement on a HUD laid out as the game's, from every
-// point round the screen's edge, and every shipped level's own icons at the level's start and with the map
-// dragged to each corner. The shipped levels play only in the "wave_icons" test's own process
-// (KAV_WAVE_ICONS), where the game's tables are the first its process reads.
+// point round the screen's edge, and every shipped level's own icons, ring and arrow as they draw over a
+// swing of the arrow, at the level's start and with the map dragged to each corner. The shipped levels play
+// only in the "wave_icons" test's own process (KAV_WAVE_ICONS), where the game's tables are the first its
+// process reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,9 +51,9 @@ TEST(WaveIconPlacement, AnIconIsPinnedInsideTheMarginsAndMovedOffTheHudTheShorte
     const Case cases[] = {
         {"in the open: where the entrance is", Vec2(600, 400), plank, Vec2(600, 400)},
         {"off the left edge: pinned at the margin", Vec2(-300, 400), plank, Vec2(150, 400)},
-        {"off the top under the plank: just below it", Vec2(200, 900), plank, Vec2(200, 650)},
-        {"beside the plank's end: sideways is shorter", Vec2(440, 700), plank, Vec2(454, 668)},
-        {"under the shop button: below the row", Vec2(1215, 900), shippedLikeHud(), Vec2(1215, 642)},
+        {"off the top under the plank: just below it", Vec2(200, 900), plank, Vec2(200, 623)},
+        {"beside the plank's end: sideways is shorter", Vec2(440, 700), plank, Vec2(481, 668)},
+        {"under the shop button: below the row", Vec2(1215, 900), shippedLikeHud(), Vec2(1215, 615)},
         {"a box over every way out: left where it is",
          Vec2(600, 400),
          {Rect(0, 0, 1366, 768)},
@@ -101,7 +102,19 @@ protected:
             Director::getInstance()->getScheduler()->update(1.0f / 30);
     }
 
-    // Every visible icon's box against every HUD box; the number of icons seen.
+    // A node's box on the screen, as it draws.
+    static Rect screenBox(Node* node) {
+        const Size size = node->getContentSize();
+        Vec2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        for (const Vec2& corner : {Vec2::ZERO, Vec2(size.width, 0), Vec2(0, size.height), Vec2(size)}) {
+            const Vec2 at = node->convertToWorldSpace(corner);
+            low = Vec2(std::min(low.x, at.x), std::min(low.y, at.y));
+            high = Vec2(std::max(high.x, at.x), std::max(high.y, at.y));
+        }
+        return Rect(low, Size(high - low));
+    }
+
+    // Every visible icon's ring and arrow, as they draw, against every HUD box; the number of icons seen.
     static int checkIcons(GameLayer* game, const std::string& when) {
         const std::vector<Rect> hud = placement::battleHud();
         EXPECT_GE(hud.size(), 5u) << when << ": the plank and the top row";
@@ -110,14 +123,27 @@ protected:
             if (!icon->isVisible() || !icon->getParent()) continue;
             ++seen;
             const Vec2 at = icon->getParent()->convertToWorldSpace(icon->getPosition());
-            const Rect box = placement::iconBox(at);
-            for (const Rect& other : hud)
-                EXPECT_FALSE(meets(box, other))
-                    << when << ": icon at " << at.x << "," << at.y << " meets the HUD box at "
-                    << other.origin.x << "," << other.origin.y << " " << other.size.width << "x"
-                    << other.size.height;
+            Node* arrows = icon->getArrowHolder();
+            EXPECT_TRUE(arrows && !arrows->getChildren().empty()) << when;
+            if (!arrows || arrows->getChildren().empty()) continue;
+            const std::pair<const char*, Rect> parts[] = {{"ring", screenBox(icon->getRing())},
+                                                          {"arrow", screenBox(arrows->getChildren().at(0))}};
+            for (const auto& [part, box] : parts)
+                for (const Rect& other : hud)
+                    EXPECT_FALSE(meets(box, other))
+                        << when << ": the " << part << " of the icon at " << at.x << "," << at.y
+                        << " meets the HUD box at " << other.origin.x << "," << other.origin.y << " "
+                        << other.size.width << "x" << other.size.height;
         }
         return seen;
+    }
+
+    // The icons over one swing of their arrows, in steps of a tenth of a second.
+    static void checkIconsOverASwing(GameLayer* game, const std::string& when) {
+        for (int step = 0; step < 10; ++step) {
+            checkIcons(game, when + ", " + std::to_string(step) + " tenths on");
+            frames(3);
+        }
     }
 };
 
@@ -144,12 +170,13 @@ TEST_F(ShippedWaveIcons, EveryLevelsIconsStandClearOfTheHudWhereverTheMapIs) {
         ASSERT_TRUE(shown());
         frames(1);
         EXPECT_GT(checkIcons(game, "at the start"), 0);
+        checkIconsOverASwing(game, "at the start");
         for (const Vec2& corner :
              {Vec2(4000, 4000), Vec2(-4000, 4000), Vec2(-4000, -4000), Vec2(4000, -4000)}) {
             battletest::dragMap(game, corner, 3);
             frames(2);
-            checkIcons(game, "dragged by " + std::to_string(static_cast<int>(corner.x)) + "," +
-                                 std::to_string(static_cast<int>(corner.y)));
+            checkIconsOverASwing(game, "dragged by " + std::to_string(static_cast<int>(corner.x)) + "," +
+                                           std::to_string(static_cast<int>(corner.y)));
         }
         director->purgeDirector();
         scene.reset();
