@@ -464,7 +464,9 @@ void GameLayer::openPause() {
 void GameLayer::openShop() {
     SmartScene* scene = sceneOf(this);
     if (!scene) return;
-    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(false, true, true);
+    // It stays open after a purchase: the battle shows no glimmers, so the shop's own counter is where
+    // the player sees what a crate brought.
+    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(false, true, false);
     if (!shop) return;
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseAllEffects();
     scene->pushLayer(shop, true);

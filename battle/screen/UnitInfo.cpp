@@ -3,7 +3,9 @@
 #include "battle/screen/GameLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Macroses.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
+#include "framework/widgets/Text.h"
 
 NS_CC_BEGIN
 
@@ -36,6 +38,13 @@ void UnitInfo::onShowInfo(Ref*) {
     auto* scene = dynamic_cast<SmartScene*>(getScene());
     IntrusivePtr<Layer> page = xmlLoader::load_node<Layer>(_pagePath);
     if (!page) log("unit info: cannot open the page [%s]", _pagePath.c_str());
+    // The page is the guide's own; opened by this icon it tells of a unit just met, when it has a title
+    // for that.
+    if (auto* described = dynamic_cast<NodeExt*>(page.get())) {
+        const std::string caption = described->getParamCollection().get("caption_firstmet");
+        if (auto* title = getNodeByPath<Text>(page, "window/caption"); title && !caption.empty())
+            xmlLoader::set_property(title, "text", caption);
+    }
     if (scene && page) scene->pushLayer(page, true);
     runEvent("disappearance");
     if (GameLayer* layer = GameLayer::current) layer->arrangeUnitInfoIcons(this);

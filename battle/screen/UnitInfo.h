@@ -1,6 +1,7 @@
 // The "new unit" icon shown when a kind of unit with a description page first appears: tapped, it opens
-// "ini/unitinfo/" + the unit's name + ".xml" as a modal layer and leaves. Its look and events come from
-// "ini/unitinfo/unitinfoicon.xml", the same for every unit.
+// "ini/unitinfo/" + the unit's name + ".xml" as a modal layer (titled by the page's "caption_firstmet"
+// when it has one) and leaves. Its look and events come from "ini/unitinfo/unitinfoicon.xml", the same
+// for every unit.
 #pragma once
 
 #include <string>

@@ -1,6 +1,9 @@
-// The field guide from the battle, on the shipped level 0 drawn headless at half size: the first tower
-// raised is written down and shows its new-unit icon, whose tap opens the tower's page; the HUD's guide
-// button then opens the guide with that tower's card lit, in English and Russian.
+// The field guide and the glimmer shop from the battle, on the shipped level 0 drawn headless at half
+// size: the first tower raised is written down and shows its new-unit icon, whose tap opens the tower's
+// page; the HUD's guide button then opens the guide, drawn over the counters, with that tower's card lit,
+// and a Murk met long ago opens as the guide's page, not as a new one; with every unit met, every name
+// stays on its card; a crate bought in the shop is counted in on the shop's own counter. In English and
+// Russian.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "battle/units/Unit.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/waves/WaveGenerator.h"
+#include "campaign/shop/ShopLayer.h"
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/mlUserData.h"
@@ -30,6 +34,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
+#include "framework/widgets/mlMenuItem.h"
 #include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
 
@@ -176,6 +181,110 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
         // A card opens the page over the guide, through the game layer.
         tap(cards->getItemByName("bolter"));
         EXPECT_EQ(topName(), "unitinfo_bolter");
+        topLayer()->removeFromParent();
+        run(0.5f);
+        // A Murk met long ago is the guide's, not a new one.
+        tap(cards->getItemByName("pebbling"));
+        ASSERT_EQ(topName(), "unitinfo_pebbling");
+        auto* caption = getNodeByPath<Label>(topLayer(), "window/caption");
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->getString(), std::string(language) == "en" ? "Murk" : "Тварь Мути");
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",
+                                              std::string("wiki_murk_") + language));
+        scene.reset();
+        stage->run(Scene::create(), 1);
+    }
+}
+
+// Every card of the guide with every unit met: each name stays on its card's parchment, under the
+// portrait, in English and Russian (the longest names run to two lines).
+TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        UserData::getInstance()->set(
+            "createdunits",
+            "pebbling,reedhound,clayback,gnatkite,eelwhip,fogwisp,mossmound,bogmender,"
+            "hivebearer,peatburner,latchkin,houndcaller,bolter,mortar,coil,prism,brazier,"
+            "rime");
+        stage.reset();
+        stage = kavtest::halfSizeStage();
+        ASSERT_NE(stage->view(), nullptr);
+        scene = ::create<GameScene>(0, 0);
+        ASSERT_TRUE(scene);
+        stage->run(scene.get(), 1);
+        GameLayer* layer = GameLayer::current;
+        ASSERT_TRUE(layer);
+        WaveGenerator::getInstance()->setRunning(false);
+        layer->getCallback("wiki")(nullptr);
+        Layer* guide = topLayer();
+        ASSERT_TRUE(guide);
+        ASSERT_EQ(guide->getName(), "wiki_units");
+        auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
+        ASSERT_TRUE(cards);
+        int named = 0;
+        for (const IntrusivePtr<mlMenuItem>& card : cards->getItems()) {
+            SCOPED_TRACE(card->getName());
+            Node* name = card->getChildByName("name");
+            Node* portrait = card->getChildByName("portrait");
+            ASSERT_TRUE(name && portrait);
+            EXPECT_TRUE(name->isVisible());
+            ++named;
+            // The parchment of the 120 x 150 card lies 11 pixels inside its edge; the portrait's medallion
+            // (a 61-pixel radius at three quarters) reaches down to 46 pixels below its centre.
+            const Rect box = name->getBoundingBox();
+            EXPECT_GE(box.getMinX(), 11);
+            EXPECT_LE(box.getMaxX(), 109);
+            EXPECT_GE(box.getMinY(), 11);
+            EXPECT_LE(box.getMaxY(), portrait->getPositionY() - 46);
+        }
+        EXPECT_EQ(named, 18);
+        run(0.5f);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",
+                                              std::string("wiki_every_name_") + language));
+        scene.reset();
+        stage->run(Scene::create(), 1);
+    }
+}
+
+// The glimmer shop from the HUD's button: a crate bought there leaves the shop open, its own counter over
+// the battle's (which shows no glimmers) counting the crate's glimmers in.
+TEST_F(BattleGuide, ACrateBoughtInTheBattleShopIsCountedInItsOwnCounter) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        kavtest::loadSheets(
+            {"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons", "shop"});
+        stage.reset();
+        stage = kavtest::halfSizeStage();
+        ASSERT_NE(stage->view(), nullptr);
+        scene = ::create<GameScene>(0, 0);
+        ASSERT_TRUE(scene);
+        stage->run(scene.get(), 1);
+        GameLayer* layer = GameLayer::current;
+        ASSERT_TRUE(layer);
+        WaveGenerator::getInstance()->setRunning(false);
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, 40 - counters->get(ScoreCounter::kGold));
+        auto* button = dynamic_cast<MenuItem*>(getNodeByPath(layer, "interface/menu/shop"));
+        ASSERT_TRUE(button);
+        layer->getMenu()->setEnabled(true);
+        tap(button);
+        auto* shop = dynamic_cast<ShopLayer*>(topLayer());
+        ASSERT_TRUE(shop);
+        run(1.0f);
+
+        inapp::PurchaseResult bought;
+        bought.result = 0;
+        bought.productId = ShopLayer::levelProduct(1);
+        shop->request_answer(bought);
+        run(1.0f);
+        EXPECT_EQ(counters->get(ScoreCounter::kGold), 340);
+        EXPECT_FALSE(shop->isClosing());
+        EXPECT_EQ(topLayer(), shop);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",
+                                              std::string("shop_crate_") + language));
         scene.reset();
         stage->run(Scene::create(), 1);
     }
