@@ -13,6 +13,8 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
+#include "app/gear/TowerEquipment.h"
+#include "battle/items/BoxMenu.h"
 #include "battle/board/GameBoard.h"
 #include "battle/items/ItemShop.h"
 #include "battle/menus/MenuCreateTower.h"
@@ -102,6 +104,16 @@ const TowerStats& towerStats(const std::string& tower, int level) {
     return known[file] = stats;
 }
 
+// What gear adds to a tower type's damage per second and reach: exactly 1 without gear.
+float gearStrength(const std::string& tower) {
+    const TowerEquipment* equipment = TowerEquipment::getInstance();
+    return equipment->getPowerModifier(tower) * equipment->getRateModifier(tower);
+}
+
+float gearReach(const std::string& tower) {
+    return TowerEquipment::getInstance()->getRadiusModifier(tower);
+}
+
 bool inReach(const Vec2& a, const Vec2& b, float radius) {
     const float dx = a.x - b.x;
     const float dy = 1.5f * (a.y - b.y);
@@ -171,24 +183,29 @@ void collectButtons(Node* node, const GameLayer* layer, std::vector<Rect>& butto
 }
 
 const char* strategyName(Strategy strategy) {
-    return strategy == Strategy::Build ? "build" : "idle";
+    return strategy == Strategy::Build ? "build" : strategy == Strategy::Veteran ? "veteran" : "idle";
 }
 
 }  // namespace
 
+float towerStrength(const std::string& tower, int level) {
+    return towerStats(tower, level).strength;
+}
+
 std::string PlayReport::header() {
-    return "level\tmode\tplay\tseed\tresult\tlanterns\tstars\twaves\ttowers\tupgrades\tseconds\tdeaf\tbuilt";
+    return "level\tmode\tplay\tseed\tresult\tlanterns\tstars\twaves\ttowers\tupgrades\tseconds\tdeaf\tbuilt\t"
+           "items";
 }
 
 std::string PlayReport::line() const {
-    char text[256];
-    std::snprintf(text, sizeof text, "L%d\t%s\t%s\t%u\t%s\t%d\t%d\t%d/%d\t%d\t%d\t%.0f\t%.1f\t%s", level,
+    char text[320];
+    std::snprintf(text, sizeof text, "L%d\t%s\t%s\t%u\t%s\t%d\t%d\t%d/%d\t%d\t%d\t%.0f\t%.1f\t%s\t%d", level,
                   mode == 0 ? "normal" : "hard", strategyName(strategy), seed,
                   !finished ? "unfinished"
                   : won     ? "won"
                             : "lost",
                   lives, stars, wavesReached, waves, towersBuilt, upgrades, seconds, deafSeconds,
-                  towers.c_str());
+                  towers.c_str(), itemsUsed);
     return text;
 }
 
@@ -373,6 +390,7 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
     _clock = 0;
     _walked.clear();
     _framesPlayed = 0;
+    _itemsTriedAt = -100;
     GameLayer* layer = scene->getGameLayer();
     WaveGenerator* generator = WaveGenerator::getInstance();
     report.waves = generator->getWavesCount();
@@ -402,6 +420,7 @@ void ScriptedPlayer::act(GameLayer* layer, PlayReport& report, Strategy strategy
     if (strategy == Strategy::Idle) return;
     if (!layer->isInputAllowed()) return;
     watchRoutes(layer);
+    if (strategy == Strategy::Veteran && useItem(layer, report)) return;
     const Choice choice = choose(layer);
     if (choice.place)
         build(layer, choice, report);
@@ -558,8 +577,9 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
             choice.tower = tower;
             choice.cost = MenuCreateTower::towerCost(tower);
             choice.worth =
-                coverage.uncovered(place->getPosition(), stats.radius * place->getRadius(), stats.layers) *
-                stats.strength / static_cast<float>(std::max(1, choice.cost));
+                coverage.uncovered(place->getPosition(), stats.radius * place->getRadius() * gearReach(tower),
+                                   stats.layers) *
+                stats.strength * gearStrength(tower) / static_cast<float>(std::max(1, choice.cost));
             consider(choice);
         }
     }
@@ -575,10 +595,128 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
         // The tower's own reach counts itself among the towers that shoot it.
         const float reach = now.radius > 0 ? unit->getRadius() * next.radius / now.radius : unit->getRadius();
         choice.worth = coverage.shared(unit->getPosition(), reach, next.layers) *
-                       (next.strength - now.strength) / static_cast<float>(std::max(1, choice.cost));
+                       (next.strength - now.strength) * gearStrength(unit->getName()) /
+                       static_cast<float>(std::max(1, choice.cost));
         consider(choice);
     }
     return best;
+}
+
+namespace {
+
+// The last stretch of a route, in points: a Murk this near its end takes a lantern unless stopped now.
+constexpr float kLastStretch = 260;
+// A group: the Murk within this of the one about to arrive.
+constexpr float kGroupReach = 80;
+// A drop the battle refused (no road of the item's kind there) is not tried again for this long.
+constexpr float kRetryAfter = 2;
+
+struct BonusItem {
+    std::string name;
+    int layer = 0;             // the road kind it lands on
+    std::vector<int> targets;  // the layers it strikes (empty for all)
+    float strength = 0;        // hits times damage plus burning, at the level the save holds
+};
+
+// The satchel's items, the strongest first, by their database rows and unit files.
+const std::vector<BonusItem>& bonusItems() {
+    static std::vector<BonusItem> items;
+    if (!items.empty()) return items;
+    DataBase* base = DataBase::getInstance();
+    for (const char* name : ItemShop::kItems) {
+        BonusItem item;
+        item.name = name;
+        if (XmlDocumentPtr file = loadXmlDocument(std::string("ini/units/") + name + ".xml")) {
+            const pugi::xml_node unit = file->document_element();
+            item.layer = strToUnitLayer(unit.attribute("unitlayer").as_string("earth"));
+            for (const std::string& layer : splitToVector(unit.attribute("allowtargets").as_string(), ','))
+                if (!layer.empty()) item.targets.push_back(strToUnitLayer(layer));
+        }
+        const int stored = UserData::getInstance()->get<int>(std::string("BonusItemLevel") + name, 0);
+        const int row = std::max(0, std::min(stored, base->getInt(name, "maxlevel", 0) - 1));
+        const float count = std::max(1.0f, base->getFloat(name, "count", row));
+        item.strength =
+            count * (base->getFloat(name, "damage", row) +
+                     base->getFloat(name, "firerate", row) * base->getFloat(name, "firetime", row));
+        items.push_back(item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BonusItem& a, const BonusItem& b) { return a.strength > b.strength; });
+    return items;
+}
+
+// What is left of a Murk's way: to its next waypoint, then along the rest.
+float wayLeft(Unit& unit) {
+    const std::vector<RoutePoint>& route = unit.getMover().getRoute();
+    if (route.empty()) return 0;
+    float left = unit.getPosition().distance(route.front().position);
+    for (size_t i = 1; i < route.size(); ++i)
+        left += route[i - 1].position.distance(route[i].position);
+    return left;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::useItem(GameLayer* layer, PlayReport& report) {
+    // The strongest ready item on the densest group of Murk on the last stretch of their way, dropped as a
+    // player drops it: the satchel opened, the item tapped, then the spot on the road.
+    if (layer->getBoxMenus().empty() || _clock - _itemsTriedAt < kRetryAfter) return false;
+    BoxMenu* box = layer->getBoxMenus().front().get();
+    std::vector<Unit*> murk;
+    for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits())
+        if (unit->getUnitType() == UNIT_TYPE_CREEP && unit->getHealth() > 0) murk.push_back(unit.get());
+    Unit* target = nullptr;
+    int targetGroup = 0;
+    for (Unit* unit : murk) {
+        if (wayLeft(*unit) > kLastStretch) continue;
+        const int group = static_cast<int>(std::count_if(murk.begin(), murk.end(), [&](Unit* other) {
+            return other->getPosition().distance(unit->getPosition()) <= kGroupReach;
+        }));
+        if (group > targetGroup) {
+            target = unit;
+            targetGroup = group;
+        }
+    }
+    if (!target) return false;
+    const int targetLayer = target->getUnitLayer();
+    MenuItemCooldown* ready = nullptr;
+    for (const BonusItem& item : bonusItems()) {
+        if (item.layer != UNIT_LAYER_ANY && item.layer != targetLayer) continue;
+        if (!item.targets.empty() && !Coverage::hits(item.targets, targetLayer)) continue;
+        MenuItemCooldown* charm = box->findItem(item.name);
+        if (charm && charm->isEnabled() && charm->getStateId() == MenuItemCooldown::kStateReady) {
+            ready = charm;
+            break;
+        }
+    }
+    if (!ready) return false;
+    _itemsTriedAt = _clock;
+    // The map is brought to the spot first: a drag once the item is chosen would drop it where it began.
+    const Vec2 spot = target->getPosition();
+    Vec2 tap;
+    if (!reach(
+            layer, spot, [&](const Vec2& point) { return point.distance(spot) <= 30; }, tap))
+        return false;
+    if (!ready->isVisible())
+        if (auto* toggle = dynamic_cast<MenuItem*>(box->getChildByName("toggle_open"));
+            toggle && toggle->isVisible()) {
+            battletest::dispatchTap(toggle->getParent()->convertToWorldSpace(toggle->getPosition()));
+            frames(kMenuFrames / 2);
+        }
+    if (!ready->isVisible()) return false;
+    const std::string name = ready->getName();
+    const int before = UserData::getInstance()->getBonusItemCount(name);
+    battletest::dispatchTap(ready->getParent()->convertToWorldSpace(ready->getPosition()));
+    frames(1);
+    trace("item " + name, tap, static_cast<float>(targetGroup));
+    tapMap(layer, tap);
+    frames(2);
+    // The tap on the road may also have opened the build menu of a place beside it.
+    if (layer->getBuildMenu() && !layer->getBuildMenu()->isHidden()) tapMap(layer, tap);
+    const bool used = UserData::getInstance()->getBonusItemCount(name) < before ||
+                      ready->getStateId() != MenuItemCooldown::kStateReady;
+    if (used) ++report.itemsUsed;
+    return used;
 }
 
 bool ScriptedPlayer::build(GameLayer* layer, const Choice& choice, PlayReport& report) {

@@ -28,7 +28,10 @@ NS_CC_END
 
 namespace playertest {
 
-enum class Strategy { Build, Idle };
+// Build: a new player's fixed rule. Idle: only the first wave icon. Veteran: the same builds, worth
+// counted with the towers' gear, and the satchel's strongest ready item on the densest group of Murk
+// about to reach the hearth.
+enum class Strategy { Build, Idle, Veteran };
 
 struct PlayReport {
     int level = 0;
@@ -44,6 +47,7 @@ struct PlayReport {
     int towersBuilt = 0;
     std::string towers;  // the towers built, in order, by their first letters
     int upgrades = 0;
+    int itemsUsed = 0;
     float seconds = 0;      // battle time played
     float deafSeconds = 0;  // battle time after the first wave was called in which the map took no tap
 
@@ -56,6 +60,9 @@ struct PlayReport {
 // a fresh save with the campaign's progress at the level's flag (which unlocks its towers) and nothing
 // else, no gear or items, English, and the sheets the title has loaded.
 void prepareNewPlayer(const std::string& resources, int level);
+
+// A tower's damage per second at a level as its unit file gives it (no gear).
+float towerStrength(const std::string& tower, int level);
 
 class ScriptedPlayer {
 public:
@@ -85,6 +92,8 @@ private:
         float worth = 0;  // damage per second added along the route, per copper
     };
     Choice choose(cocos2d::GameLayer* layer) const;
+    // The veteran's one rule for the satchel; true when an item was dropped.
+    bool useItem(cocos2d::GameLayer* layer, PlayReport& report);
     // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
     void watchRoutes(cocos2d::GameLayer* layer);
     // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet (a
@@ -109,6 +118,7 @@ private:
     std::map<const cocos2d::Node*, int> _misses;
     std::vector<bool> _walked;  // by route
     std::function<void(int)> _frameObserver;
+    float _itemsTriedAt = -100;  // battle clock of the last drop tried
     int _framesPlayed = 0;
 };
 
