@@ -121,7 +121,7 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         if (!readRow(level, row, error) || !makeVariantSource(row, generated, error)) return false;
         level = generated.document_element();
     }
-    if (!expandWaves(level, error)) return false;
+    if (!expandWaves(level, error) || !scaleHandMadeHardWaves(level, error)) return false;
     const double height = level.attribute("height").as_double(768);
 
     pugi::xml_document file, painter;

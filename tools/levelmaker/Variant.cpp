@@ -433,6 +433,8 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
     row.waves = node.attribute("waves").as_int(0);
     row.featured = node.attribute("featured").as_string();
     row.cartVelocity = node.attribute("cartvelocity").as_double(0);
+    row.hardBudget = node.attribute("hardbudget").as_double(kHardBudget);
+    row.hardRate = node.attribute("hardrate").as_double(0);
     const bool layoutKnown =
         std::any_of(layouts().begin(), layouts().end(), [&](const Layout& l) { return row.layout == l.id; });
     if (row.index < 0)
@@ -446,6 +448,8 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
         error = "the row names the act [" + row.act + "], which does not exist";
     else if (row.places < 1 || row.waves < 1)
         error = "the row wants no places or no waves";
+    else if (row.hardBudget <= 0)
+        error = "the row's hard budget [" + std::to_string(row.hardBudget) + "] is no budget";
     else if (!row.featured.empty() && !murkInfo(row.featured))
         error = "the row features [" + row.featured + "], which is no Murk";
     return error.empty();
@@ -582,7 +586,8 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         params.append_attribute("star1") = 1;
         params.append_attribute("star2") = hard ? 5 : 10;
         params.append_attribute("star3") = hard ? 9 : 18;
-        params.append_attribute("rate") = fixed2(hard ? 1.30 + 0.05 * L : 1.00 + 0.02 * L).c_str();
+        const double hardRate = row.hardRate > 0 ? row.hardRate : 1.30 + 0.05 * L;
+        params.append_attribute("rate") = fixed2(hard ? hardRate : 1.00 + 0.02 * L).c_str();
         params.append_attribute("wave_cooldown") = cooldown;
         if (!row.exclude.empty()) params.append_attribute("exclude") = row.exclude.c_str();
     }
@@ -592,6 +597,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     gen.append_attribute("featured") = row.featured.c_str();
     gen.append_attribute("waves") = row.waves;
     gen.append_attribute("delay") = delay;
+    if (row.hardBudget != kHardBudget) gen.append_attribute("hardbudget") = row.hardBudget;
 
     pugi::xml_node units = level.append_child("units");
     const Point hearth = transformed(layout->hearth, row.transform, W, H);
@@ -638,6 +644,40 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     return true;
 }
 
+bool scaleHandMadeHardWaves(pugi::xml_node level, std::string& error) {
+    pugi::xml_node hard = level.child("waves_hard");
+    pugi::xml_attribute asked = hard.attribute("hardbudget");
+    if (!asked) return true;
+    const double budget = asked.as_double(0);
+    if (budget <= 0) {
+        error = "the hard budget [" + std::string(asked.as_string()) + "] is no budget";
+        return false;
+    }
+    hard.remove_attribute(asked);
+    const double factor = budget / kHardBudget;
+    auto scaled = [&](int n) { return std::max(1, static_cast<int>(std::lround(n * factor))); };
+    for (pugi::xml_node wave : hard.children("wave")) {
+        if (wave.attribute("count").as_int(0) > 0) {
+            wave.attribute("count") = scaled(wave.attribute("count").as_int());
+            continue;
+        }
+        std::map<std::string, int> total, kept;
+        for (pugi::xml_node unit : wave.children("unit"))
+            ++total[unit.attribute("name").as_string()];
+        std::vector<pugi::xml_node> dropped;
+        for (pugi::xml_node unit : wave.children("unit")) {
+            const std::string name = unit.attribute("name").as_string();
+            if (kept[name] < scaled(total[name]))
+                ++kept[name];
+            else
+                dropped.push_back(unit);
+        }
+        for (pugi::xml_node unit : dropped)
+            wave.remove_child(unit);
+    }
+    return true;
+}
+
 bool expandWaves(pugi::xml_node level, std::string& error) {
     pugi::xml_node gen = level.child("wavegen");
     if (!gen) return true;
@@ -672,13 +712,18 @@ bool expandWaves(pugi::xml_node level, std::string& error) {
     }
     const int count = gen.attribute("waves").as_int();
     const int delay = gen.attribute("delay").as_int(20);
+    const double hardBudget = gen.attribute("hardbudget").as_double(kHardBudget);
+    if (hardBudget <= 0) {
+        error = "the hard budget [" + std::string(gen.attribute("hardbudget").as_string()) + "] is no budget";
+        return false;
+    }
     Rng rng(gen.attribute("seed").as_uint(1) * 7919u + 17u);
     pugi::xml_node normal = level.insert_child_after("waves", gen);
     normal.append_attribute("defaultdelayonewave") = delay;
     makeWaves(normal, c, count, 1.0, rng);
     pugi::xml_node hard = level.insert_child_after("waves_hard", normal);
     hard.append_attribute("defaultdelayonewave") = delay - 2;
-    makeWaves(hard, c, count + 1, 1.3, rng);
+    makeWaves(hard, c, count + 1, hardBudget, rng);
     level.remove_child(gen);
 
     // Hivebearers summon at 40 % of every earth route.

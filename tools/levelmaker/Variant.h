@@ -24,7 +24,12 @@ struct Row {
     int waves = 10;       // normal; hard plays one more
     std::string featured;
     double cartVelocity = 0;  // the glimcart's own speed when 0
+    double hardBudget = 1.3;  // the hard waves' budget, times the normal one ("hardbudget")
+    double hardRate = 0;      // the hard Murk's health rate ("hardrate"); 0 for the curve's
 };
+
+// What the hard waves cost, times the normal budget, where a row or a <wavegen> does not say.
+constexpr double kHardBudget = 1.3;
 
 // Threat cost of one unit (a houndcaller with the reedhound behind it counts 14); 0 for no Murk.
 int threatCost(const std::string& unit);
@@ -43,8 +48,15 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
 
 // Replaces a <wavegen> of a level source by its normal and hard waves (and the summon waypoints
 // hivebearers need on earth routes); "bossoneveryroad" yes sends a boss wave's claybacks down the earth
-// roads in turn. A source without one is left as it is.
+// roads in turn, and "hardbudget" sets the hard waves' budget (kHardBudget by default). The hard waves
+// are drawn after the normal ones, so their budget leaves the normal waves as they are. A source without
+// one is left as it is.
 bool expandWaves(pugi::xml_node level, std::string& error);
+
+// A hand-made <waves_hard> is written at kHardBudget; its "hardbudget" scales it to that budget: each
+// wave's count, and in a listed wave each Murk's number (the last of a kind go first), by hardbudget /
+// kHardBudget, at least one of each. The attribute goes; a source without it is left as it is.
+bool scaleHandMadeHardWaves(pugi::xml_node level, std::string& error);
 
 // A polyline smoothed through its points (Catmull-Rom, `steps` pieces per segment).
 std::vector<Point> catmullRom(const std::vector<Point>& points, int steps);

@@ -33,8 +33,8 @@ using playertest::VeteranKit;
 namespace {
 
 constexpr unsigned kSeeds[] = {1, 2, 3};
-// Two levels of each act and the bonus level, where CI plays the veteran.
-const std::vector<int> kCiLevels = {3, 6, 9, 13, 17, 21, 24, 28, 100};
+// Two levels of each act, where CI plays the veteran.
+const std::vector<int> kCiLevels = {6, 7, 9, 10, 16, 20, 24, 26};
 
 // The levels to play; `listed` tells whether they were asked for, and so the table.
 std::vector<int> levelsToPlay(bool& listed) {

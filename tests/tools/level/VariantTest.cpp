@@ -295,6 +295,87 @@ std::string featuredOf(int index) {
                                  : root.attribute("featured").as_string();
 }
 
+// The hard waves' budget factor a level's source asks for.
+double hardBudgetOf(int index) {
+    pugi::xml_document source;
+    source.load_file((kRepo / "art" / "levels" / ("map" + std::to_string(index) + ".xml")).c_str());
+    pugi::xml_node root = source.document_element();
+    pugi::xml_node asks = root.child("wavegen")      ? root.child("wavegen")
+                          : root.child("waves_hard") ? root.child("waves_hard")
+                                                     : root;
+    return asks.attribute("hardbudget").as_double(kHardBudget);
+}
+
+TEST(LevelVariants, AHardBudgetAndHealthRateChangeHardModeAlone) {
+    // Balancing hard mode must leave normal mode's battles exactly as they were.
+    std::string eased = kRow;
+    eased.replace(eased.find("waves="), 0, "hardbudget=\"1.1\" hardrate=\"1.5\" ");
+    Made plain, made;
+    std::string error;
+    ASSERT_TRUE(makeLevel(kRow, plain, error)) << error;
+    ASSERT_TRUE(makeLevel(eased, made, error)) << error;
+    pugi::xml_document a, b;
+    ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
+    auto text = [](pugi::xml_node node) {
+        std::ostringstream out;
+        node.print(out);
+        return out.str();
+    };
+    EXPECT_EQ(text(a.child("map").child("waves")), text(b.child("map").child("waves")));
+    EXPECT_EQ(text(a.child("map").child("towerplaces")), text(b.child("map").child("towerplaces")));
+    EXPECT_EQ(plain.painterDescription, made.painterDescription);
+    EXPECT_EQ(text(a.child("map").child("normal")), text(b.child("map").child("normal")));
+    EXPECT_STREQ(b.child("map").child("hard").attribute("rate").as_string(), "1.50");
+    EXPECT_STRNE(a.child("map").child("hard").attribute("rate").as_string(), "1.50");
+    double plainCost = 0, easedCost = 0;
+    for (auto [doc, cost] : {std::pair{&a, &plainCost}, std::pair{&b, &easedCost}})
+        for (pugi::xml_node wave : doc->child("map").child("waves_hard").children("wave"))
+            for (const std::string& unit : unitsOf(wave))
+                *cost += threatCost(unit);
+    EXPECT_NEAR(easedCost / plainCost, 1.1 / kHardBudget, 0.08);
+
+    std::string refused = kRow;
+    refused.replace(refused.find("waves="), 0, "hardbudget=\"0\" ");
+    EXPECT_FALSE(makeLevel(refused, made, error));
+    EXPECT_NE(error.find("hard budget [0"), std::string::npos) << error;
+}
+
+TEST(LevelVariants, AHandMadeHardBudgetThinsTheHardWavesKindByKind) {
+    const char* const kSource = R"(<level index="3" width="1366" height="768">
+  <routes><route name="0" type="earth" points="-30x400 700x400 1396x400"/></routes>
+  <waves defaultdelayonewave="20"><wave name="pebbling" count="10" healthrate="1.00" routeindex="0"/></waves>
+  <waves_hard defaultdelayonewave="18" hardbudget="0.65">
+    <wave name="pebbling" count="10" healthrate="1.00" routeindex="0"/>
+    <wave healthrate="1.05" routeindex="0">
+      <unit name="clayback" delay="3.0"/><unit name="pebbling"/><unit name="clayback"/><unit name="pebbling"/>
+      <unit name="pebbling"/><unit name="pebbling"/><unit name="reedhound"/>
+    </wave>
+  </waves_hard>
+</level>)";
+    Made made;
+    std::string error;
+    ASSERT_TRUE(makeLevel(kSource, made, error)) << error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(made.levelFile.c_str()));
+    // Half of what is written: 10 pebblings become 5; in the listed wave 2 of the 4 pebblings, one of
+    // the two claybacks, the first of each kind kept (so the wave still opens with its first unit), and
+    // the lone reedhound stays.
+    EXPECT_EQ(doc.child("map").child("waves").child("wave").attribute("count").as_int(), 10);
+    pugi::xml_node hard = doc.child("map").child("waves_hard");
+    EXPECT_FALSE(hard.attribute("hardbudget"));
+    EXPECT_EQ(hard.child("wave").attribute("count").as_int(), 5);
+    const std::vector<std::string> listed = unitsOf(hard.child("wave").next_sibling("wave"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"clayback", "pebbling", "pebbling", "reedhound"}));
+    EXPECT_EQ(
+        std::string(hard.child("wave").next_sibling("wave").child("unit").attribute("delay").as_string()),
+        "3.0");
+
+    std::string refused = kSource;
+    refused.replace(refused.find("0.65"), 4, "-1.0");
+    EXPECT_FALSE(makeLevel(refused, made, error));
+    EXPECT_NE(error.find("hard budget [-1.0]"), std::string::npos) << error;
+}
+
 TEST(LevelVariants, EveryWaveCostsItsBudgetAndTheFeaturedMurkLeads) {
     for (int index : generatedLevels()) {
         SCOPED_TRACE("level " + std::to_string(index));
@@ -303,7 +384,8 @@ TEST(LevelVariants, EveryWaveCostsItsBudgetAndTheFeaturedMurkLeads) {
         const std::string featured = featuredOf(index);
         ASSERT_FALSE(featured.empty());
         size_t normalWaves = 0;
-        for (const auto& [mode, factor] : {std::pair{"waves", 1.0}, std::pair{"waves_hard", 1.3}}) {
+        for (const auto& [mode, factor] :
+             {std::pair{"waves", 1.0}, std::pair{"waves_hard", hardBudgetOf(index)}}) {
             std::vector<pugi::xml_node> waves;
             for (pugi::xml_node wave : level.map().child(mode).children("wave"))
                 waves.push_back(wave);
@@ -388,7 +470,8 @@ TEST(LevelVariants, HandMadeWavesCostTheirBudgetWithinAQuarter) {
         SCOPED_TRACE("level " + std::to_string(index));
         Level level;
         ASSERT_TRUE(makeShipped(index, level));
-        for (const auto& [mode, factor] : {std::pair{"waves", 1.0}, std::pair{"waves_hard", 1.3}}) {
+        for (const auto& [mode, factor] :
+             {std::pair{"waves", 1.0}, std::pair{"waves_hard", hardBudgetOf(index)}}) {
             // The first level's hard mode keeps the tutorial's ramp of pebblings, one wave longer.
             if (index == 0 && std::string(mode) == "waves_hard") continue;
             int w = 0;
