@@ -1,7 +1,7 @@
 // The shipped battle screens as a new player first sees them, drawn headless from the staged game data
 // and compared with their reference pictures: the loading scene half way through its bar, and the first
 // frame of level 0 with its map, the rubble on its blocked place, the tower places and the counters, and
-// the first wave's icon of level 3 clear of the buttons.
+// the first wave's icon of level 3.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -130,9 +130,9 @@ TEST_F(BattleScreenPicture, ABushOfLevelOneTappedBareAndClearedForItsCoppers) {
     EXPECT_TRUE(kavtest::matchesReference(stage.view(), "../battle/showcase", "bush_cleared"));
 }
 
-// Level 3's first wave enters beside the top row of buttons: its icon, ring and arrow, stand clear below
-// them, the arrow pointing up at the entrance.
-TEST_F(BattleScreenPicture, TheFirstWaveIconOfLevelThreeClearOfTheButtons) {
+// Level 3's first wave icon as it draws, ring and arrow at the end of its swing, at the road's entrance
+// on the left edge (every level's icons are measured against the HUD by ShippedWaveIcons).
+TEST_F(BattleScreenPicture, TheFirstWaveIconOfLevelThree) {
     kavtest::OffscreenStage stage(683, 384, 1366, 768);
     ASSERT_NE(stage.view(), nullptr);
     IntrusivePtr<GameScene> scene = ::create<GameScene>(3, 0);
