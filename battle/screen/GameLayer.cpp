@@ -6,7 +6,6 @@
 #include "SimpleAudioEngine.h"
 #include "app/data/Achievements.h"
 #include "app/data/BattleMode.h"
-#include "battle/NotBuiltYet.h"
 #include "battle/effects/UnitShotEffects.h"
 #include "battle/items/BoxMenu.h"
 #include "battle/items/ChestIcon.h"

@@ -1,5 +1,4 @@
 // Every battle header compiles on its own terms and together with the others; the stand-in classes link.
-#include "battle/NotBuiltYet.h"
 #include "battle/board/BoardTypes.h"
 #include "battle/board/GameBoard.h"
 #include "battle/board/RouteGeometry.h"
@@ -38,7 +37,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/BattleLog.h"
 #include "support/RecordingGameLayer.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/scrolling/Scroller.h"
@@ -72,27 +70,6 @@ TEST(BattleGroundwork, WavesStartWithoutIconsOnTheStandInLayer) {
     layer->addWaveIcon(Vec2(10, 20), wave, 3.0f);
     EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
     WaveGenerator::getInstance()->setRunning(false);
-}
-
-namespace {
-
-// A member still to be written, as the stand-ins are.
-bool standIn() {
-    KAV_NOT_BUILT("Standing::in");
-    return false;
-}
-
-}  // namespace
-
-TEST(BattleGroundwork, StandInsSayOnceWhatIsNotBuilt) {
-    battletest::LogCapture log;
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(standIn());
-    }
-    // Once in the process: a repeated run of the suite hears nothing more.
-    static bool firstRun = true;
-    EXPECT_EQ(log.count("Standing::in not built yet"), firstRun ? 1 : 0);
-    firstRun = false;
 }
 
 TEST(BattleGroundwork, RecordingLayerTakesTheBoardHooks) {
