@@ -295,6 +295,8 @@ std::vector<Finding> ContentChecker::checkBattleData() const {
                            "level [" + std::to_string(index) + "] pays below 0 for " + award);
         }
     }
+    const std::vector<Finding> roots = checkUnitRoots();
+    out.insert(out.end(), roots.begin(), roots.end());
     return out;
 }
 

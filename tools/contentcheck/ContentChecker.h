@@ -54,6 +54,8 @@ public:
     std::vector<Finding> checkTexts() const;
     std::vector<Finding> checkSounds() const;
     std::vector<Finding> checkBattleData() const;
+    // Every attribute on a unit's root is one that a loader reads (part of the battle's data).
+    std::vector<Finding> checkUnitRoots() const;
     std::vector<Finding> checkItemsData() const;
     std::vector<Finding> checkQuestData() const;
     // Scales written as points.

@@ -51,6 +51,9 @@ protected:
         write(
             "ini/units/greathearth.xml",
             R"(<unit unittype="base" unitlayer="earth" radius="40"><paramcollection><levelhealth value="5"/></paramcollection></unit>)");
+        write(
+            "ini/units/bullets/bolt.xml",
+            R"(<unit unittype="bullet" unitlayer="earth" radius="10" trajectory="parabolic" stuck="yes"/>)");
         write("ini/maps/pack.xml", R"(<pack><unit name="pebbling" healthrate="1"/></pack>)");
         write("ini/maps/map0.xml", kLevel);
         write("ini/database.xml",
@@ -137,6 +140,12 @@ TEST_F(BattleData, FlagsEachBrokenRule) {
          "a template sets [unitlayer]"},
         {"a unit without its radius", "ini/units/pebbling.xml",
          R"(<unit unittype="creep" unitlayer="earth"/>)", "lacks [radius]"},
+        {"a node parameter written on the root", "ini/units/greathearth.xml",
+         R"(<unit unittype="base" unitlayer="earth" radius="40" showmenu="no"/>)", "root carries [showmenu]"},
+        {"a misspelt property", "ini/units/towers/bolter1.xml",
+         towerWith(R"(radius="165")", R"(raduis="165")"), "root carries [raduis]"},
+        {"a bullet's property on a tower", "ini/units/towers/bolter1.xml",
+         towerWith(R"(radius="165")", R"(radius="165" trajectory="parabolic")"), "root carries [trajectory]"},
         {"a balance table that differs from the files", "ini/database.xml",
          "<database><bolter><damage>31</damage></bolter></database>",
          "damage of level 1 is [31], its file says [30]"},
