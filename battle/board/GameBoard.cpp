@@ -256,6 +256,7 @@ bool GameBoard::removeUnit(IntrusivePtr<Unit> unit) {
     if (found == _units.end()) return false;
     _units.erase(found);
     if (unit == _routeUnit) findRouteUnit();
+    if (GameLayer* layer = GameLayer::current) layer->onUnitLeft(unit);
     return true;
 }
 

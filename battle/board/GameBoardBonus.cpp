@@ -78,10 +78,7 @@ bool GameBoard::applyBonusItem(const Vec2& mapPoint, const std::string& name) {
 
 IntrusivePtr<Unit> GameBoard::createBonusUnit(const std::string& name, int row, float damage, float radius,
                                               const Vec2& position) {
-    // A unit without its description would stand as an empty shell: it is left out.
-    IntrusivePtr<Unit> unit;
-    if (FileUtils::getInstance()->isFileExist("ini/units/" + name + ".xml"))
-        unit = ::create<Unit>(std::string("ini/units"), name + ".xml", nullptr);
+    IntrusivePtr<Unit> unit = ::create<Unit>(std::string("ini/units"), name + ".xml", nullptr);
     if (!unit) {
         log("cannot create bonus unit [%s]", name.c_str());
         return unit;

@@ -68,7 +68,9 @@ IntrusivePtr<Unit> GameBoard::buildTower(const std::string& name) {
 }
 
 IntrusivePtr<Unit> GameBoard::upgradeTower(IntrusivePtr<Unit> tower) {
-    if (!tower) return {};
+    // A tower killed or sold meanwhile has no spot left to raise a new one on.
+    if (!tower || (tower != _baseUnit && std::find(_units.begin(), _units.end(), tower) == _units.end()))
+        return {};
     const std::string name = tower->getName();
     const int level = tower->getLevel();
     const int maxLevel = tower->getMaxLevel();
@@ -128,7 +130,7 @@ void GameBoard::sellTower(IntrusivePtr<Unit> tower) {
 IntrusivePtr<Unit> GameBoard::createTower(const std::string& name, int level, Unit* previous) {
     const std::string file = name + std::to_string(level) + ".xml";
     IntrusivePtr<Unit> tower = ::create<Unit>(file, previous);
-    // A file that is missing or broken still gives a unit with the defaults: no tower.
+    // A description that is not a tower's (another unit's file under the tower's name) builds nothing.
     if (!tower || tower->getUnitType() != UNIT_TYPE_TOWER) {
         log("cannot create tower [ini/units/towers/%s]", file.c_str());
         return {};

@@ -166,6 +166,7 @@ void GameBoard::announceWave(WaveInfo& wave, float delay) {
         if (first) {
             layer->setNormalTouchMode();
             layer->setInputAllowed(true);
+            if (Menu* menu = layer->getMenu()) menu->setEnabled(true);
         }
         return;
     }
@@ -229,7 +230,8 @@ void GameBoard::onRouteEnd(IntrusivePtr<Unit> unit) {
     if (unit->getLifeCost() > 0) levelDamage(unit->getLifeCost());
     if (GameLayer* layer = GameLayer::current)
         if (Node* objects = layer->getObjects()) objects->removeChild(unit, true);
-    for (const IntrusivePtr<Unit>& other : _units) {
+    // setTargets runs machine hooks whose events may create units: walk a copy.
+    for (const IntrusivePtr<Unit>& other : std::vector<IntrusivePtr<Unit>>(_units)) {
         const auto& targets = other->getTargets();
         if (std::find(targets.begin(), targets.end(), unit) != targets.end()) other->setTargets({});
     }

@@ -56,11 +56,7 @@ void EventCreateUnit::execute(NodeExt* context) {
     const Vec2 centre = unit->getPosition();
     for (int i = 0; i < n; ++i) {
         const std::string& name = _units[static_cast<size_t>(i)];
-        // A unit without its description would walk as an empty shell: it is left out.
-        if (!FileUtils::getInstance()->isFileExist("ini/units/" + name + ".xml")) {
-            log("cannot create unit [%s]", name.c_str());
-            continue;
-        }
+        // A name without its description is skipped by the board, with its log line.
         const float angle = CC_DEGREES_TO_RADIANS(start + static_cast<float>(i) * step);
         const Vec2 offset(_radius * std::cos(angle), _radius * std::sin(angle));
         board->spawnUnitOnRoute(name, route, centre + offset, unit->getReward(), unit->getHealthRate());
@@ -169,19 +165,23 @@ bool EventWaveGenerator::loadXmlEntity(const std::string& tag, const pugi::xml_n
 }
 
 void EventWaveGenerator::execute(NodeExt* context) {
-    _unit = unitOf(context);
     if (_command != "generate") return;
     // A used-up record does nothing: stopping and moving the unit again would repeat every frame when
     // the generation is started from "on_move".
     GameLayer* layer = GameLayer::current;
-    if (_wave.names.empty() || !layer || !_unit || _scheduledOn) return;
+    Unit* unit = unitOf(context);
+    if (_wave.names.empty() || !layer || !unit || _scheduledOn) return;
+    _unit = unit;
     _wave.timer = _wave.delays.front();
     _timerStart = _wave.timer;
-    // The schedule holds the event while the step runs; the layer's schedule pauses with the battle.
+    // The schedule, not the event, holds the event and its unit while the step runs: the unit holds the
+    // event, so the event holding it back would keep both alive once the schedule is dropped (the layer
+    // gone). The layer's schedule pauses with the battle.
     IntrusivePtr<EventWaveGenerator> self(this);
+    IntrusivePtr<Unit> holder(unit);
     const std::string key = "wavegenerator" + std::to_string(reinterpret_cast<uintptr_t>(this));
-    layer->getScheduler()->schedule([self](float dt) { self->onFrame(dt); }, layer, 0, !layer->isRunning(),
-                                    key);
+    layer->getScheduler()->schedule([self, holder](float dt) { self->onFrame(dt); }, layer, 0,
+                                    !layer->isRunning(), key);
     _scheduledOn = layer;
     if (_value == "stop") _unit->pushEventStop();
 }
@@ -215,7 +215,7 @@ void EventWaveGenerator::stopGenerating() {
         _scheduledOn->getScheduler()->unschedule(key, _scheduledOn);
     }
     _scheduledOn = nullptr;
-    _unit.reset();
+    _unit = nullptr;
 }
 
 // playerdamage ----------------------------------------------------------------------------------------

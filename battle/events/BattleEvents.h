@@ -79,8 +79,9 @@ private:
     WaveInfo _wave;
     std::string _command;
     std::string _value;
-    IntrusivePtr<Unit> _unit;
-    // The layer whose schedule runs the step, while it does.
+    // The generating unit and the layer whose schedule runs the step, while it does; the schedule holds
+    // the unit.
+    Unit* _unit = nullptr;
     Node* _scheduledOn = nullptr;
     float _timerStart = 0;
 };

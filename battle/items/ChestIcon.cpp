@@ -1,6 +1,7 @@
 #include "battle/items/ChestIcon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -60,24 +61,42 @@ void ChestIcon::drawAward() {
     pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
     std::vector<pugi::xml_node> awards;
     std::vector<float> weights;
-    float total = 0;
+    float total = 0, heaviest = 0;
     for (pugi::xml_node award : root.child("awards").children()) {
         if (award.type() != pugi::node_element) continue;
         awards.push_back(award);
-        const float weight = std::max(0.0f, award.attribute("probability").as_float(0));
+        const pugi::xml_attribute probability = award.attribute("probability");
+        float weight = probability.as_float(0);
+        if (!std::isfinite(weight) || weight < 0) {
+            log("chest award weight refused [%s]", probability.value());
+            weight = 0;
+        }
         weights.push_back(weight);
         total += weight;
+        heaviest = std::max(heaviest, weight);
+    }
+    // Weights whose sum leaves the float range draw as the same weights scaled down.
+    if (!std::isfinite(total)) {
+        total = 0;
+        for (float& weight : weights)
+            total += weight /= heaviest;
     }
     // Nothing to draw from: no award rather than an endless draw.
     if (awards.empty() || !(total > 0)) {
         log("chest without weighted awards [ini/chest.xml]");
         return;
     }
-    size_t chosen = 0;
-    for (;;) {
-        chosen = static_cast<size_t>(std::rand()) % awards.size();
+    // A candidate drawn evenly is kept with the chance of its share; each try keeps one with a chance of
+    // at least one in the number of awards, and past the bound the heaviest is taken.
+    size_t chosen = static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
+    const size_t tries = 64 * awards.size();
+    for (size_t attempt = 0; attempt < tries; ++attempt) {
+        const size_t candidate = static_cast<size_t>(std::rand()) % awards.size();
         const float draw = static_cast<float>(std::rand() % 32768) / 32768.0f;
-        if (weights[chosen] / total > draw) break;
+        if (weights[candidate] / total > draw) {
+            chosen = candidate;
+            break;
+        }
     }
     const pugi::xml_node element = awards[chosen];
     const std::string type = element.attribute("type").as_string();

@@ -114,6 +114,8 @@ public:
     // Board hooks.
     virtual void onUnitCreated(Unit* unit);
     virtual void onUnitKilled(Unit* unit);
+    // A unit off the board (killed, through, sold, replaced): its menu closes and it is no longer selected.
+    virtual void onUnitLeft(Unit* unit);
     virtual void onWaveStarted(WaveInfo& wave);
     virtual void revealWaveIcons();
     virtual void rollChestKills();

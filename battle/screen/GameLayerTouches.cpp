@@ -180,6 +180,12 @@ bool GameLayer::selectTowerPlaceAt(const Vec2& mapPoint) {
     return true;
 }
 
+void GameLayer::onUnitLeft(Unit* unit) {
+    if (!unit) return;
+    if (_upgradeMenu && _upgradeMenu->getUnit() == unit) _upgradeMenu->hide();
+    if (_selectedUnit == unit) _selectedUnit.reset();
+}
+
 void GameLayer::notifyPlaceSelected(TowerPlace* place) {
     TutorialManager::getInstance()->dispatch("level_selectplace_" + place->getName());
     AudioEngine::getInstance()->playEffect("##select_place##");

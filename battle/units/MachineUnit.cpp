@@ -164,6 +164,9 @@ void MachineUnit::updateTimed(int eventId, float dt) {
 
 void MachineUnit::updateReadyFireState(float dt) {
     updateReadyFire(dt);
+    // The step may have left the state (a bullet that arrived is dying): the rest is not the new state's.
+    const FiniteState::State* state = getCurrentState();
+    if (!state || state->id != STATE_READYFIRE) return;
     if (_needsTarget && !_target) {
         pushEvent(EVENT_NOTARGET);
         return;

@@ -46,8 +46,12 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pre
         log("Unit: no health bar for [%s]", file.c_str());
     }
 
-    // A description that cannot be read leaves the defaults; the loader has logged its path.
-    NodeExt::load(directory, file);
+    // Without its description a unit would be a phantom of type 0 that towers shoot and that pays.
+    if (!NodeExt::load(directory, file)) {
+        log("cannot load unit description [%s%s%s]", directory.c_str(),
+            directory.empty() || directory.back() == '/' ? "" : "/", file.c_str());
+        return false;
+    }
 
     _mover.setOnPositionChanged([this](const Vec2& position) { placeAt(position); });
     _mover.setOnRouteEnd([this] { stop(); });

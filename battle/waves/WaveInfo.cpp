@@ -32,28 +32,39 @@ void WaveInfo::load(const pugi::xml_node& wave) {
     const std::string templatePath = wave.attribute("template").as_string();
     routeType = strToUnitLayer(wave.attribute("routetype").as_string());
 
-    auto append = [this](const std::string& unitName, float unitDelay, unsigned unitScore, int unitLane,
-                         int unitRoute, float unitRate) {
+    bool full = false;
+    // False once the wave is full: the caller stops asking.
+    auto append = [this, &full](const std::string& unitName, float unitDelay, unsigned unitScore,
+                                int unitLane, int unitRoute, float unitRate) {
+        if (names.size() >= kMaxUnits) {
+            full = true;
+            return false;
+        }
         names.push_back(unitName);
         delays.push_back(unitDelay);
         scores.push_back(unitScore);
         routeSubTypes.push_back(unitLane);
         routeIndexes.push_back(unitRoute);
         healthRates.push_back(checkedHealthRate(unitRate, unitName));
+        return true;
     };
 
     if (!templatePath.empty()) {
         XmlDocumentPtr document = loadXmlDocument(templatePath);
         const pugi::xml_node units = document ? document->document_element() : pugi::xml_node();
-        for (int repetition = 0; repetition < std::max(count, 1); ++repetition) {
+        // A template without units adds nothing however often it is repeated.
+        bool any = true;
+        for (int repetition = 0; repetition < std::max(count, 1) && any && !full; ++repetition) {
             bool first = true;
-            for (pugi::xml_node unit = units.first_child(); unit; unit = unit.next_sibling()) {
+            any = false;
+            for (pugi::xml_node unit = units.first_child(); unit && !full; unit = unit.next_sibling()) {
                 if (unit.type() != pugi::node_element) continue;
                 const float ownRate = unit.attribute("healthrate").as_float(0);
                 const int ownScore = unit.attribute("score").as_int(0);
                 float unitDelay = unit.attribute("delay").as_float(0);
                 if (first && repetition > 0) unitDelay += delay;
                 first = false;
+                any = true;
                 append(name.empty() ? unit.attribute("name").as_string() : name, unitDelay,
                        score != 0 ? score : static_cast<unsigned>(std::max(0, ownScore)),
                        strToRouteSubType(unit.attribute("routesubtype").as_string()), routeIndex,
@@ -61,10 +72,10 @@ void WaveInfo::load(const pugi::xml_node& wave) {
             }
         }
     } else if (count != 0) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && !full; ++i)
             append(name, i == 0 ? 0 : delay, score, lane, routeIndex, healthRate);
     } else {
-        for (pugi::xml_node unit = wave.first_child(); unit; unit = unit.next_sibling()) {
+        for (pugi::xml_node unit = wave.first_child(); unit && !full; unit = unit.next_sibling()) {
             if (unit.type() != pugi::node_element) continue;
             const std::string unitName = unit.attribute("name").as_string();
             const float unitRate = unit.attribute("healthrate").as_float(0);
@@ -78,6 +89,9 @@ void WaveInfo::load(const pugi::xml_node& wave) {
                    unitRate != 0 ? unitRate : healthRate);
         }
     }
+    if (full)
+        log("wave [%s] asks for more than %zu units (count [%d]): the rest are dropped", name.c_str(),
+            kMaxUnits, count);
     log("wave duration [%f]", static_cast<double>(std::accumulate(delays.begin(), delays.end(), 0.0f)));
 }
 

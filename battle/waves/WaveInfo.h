@@ -12,6 +12,9 @@
 NS_CC_BEGIN
 
 struct WaveInfo {
+    // A damaged level file may ask for billions of units: a wave holds at most this many.
+    static constexpr size_t kMaxUnits = 10000;
+
     std::deque<std::string> names;
     std::deque<float> delays;
     std::deque<unsigned> scores;
@@ -21,7 +24,7 @@ struct WaveInfo {
     int waveNumber = -1;
     float timer = 0, nextInterval = 0;
 
-    // A template, a uniform group or a listed one.
+    // A template, a uniform group or a listed one; units past kMaxUnits are dropped with a log line.
     void load(const pugi::xml_node& wave);
     // spawnWaveUnit(..., rate x health factor), then pop.
     void releaseNext();

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "../support/BoardFixture.h"
+#include "../support/GameTypes.h"
 #include "app/data/ScoreCounter.h"
 #include "battle/board/GameBoard.h"
+#include "battle/units/Unit.h"
+#include "framework/loader/EventBase.h"
+#include "framework/loader/xmlLoader.h"
 #include "battle/waves/WaveGenerator.h"
 
 using namespace cocos2d;
@@ -128,4 +135,43 @@ TEST_F(LevelLoading, ClearEmptiesTheBoardAndResetsTheGeneratorButNotItsRunningFl
     EXPECT_FALSE(generator()->isRunning());
     board().startGame();
     EXPECT_TRUE(generator()->isRunning());
+}
+
+TEST_F(LevelLoading, AUnitWithoutItsDescriptionIsLeftOutWhereverItComesFrom) {
+    battletest::registerBattleEvents();
+    writeResource("ini/maps/map9.xml", R"(<map><normal startscore="10" healths="5"/>
+      <routes><route name="0" type="earth"><main><p x="0" y="300"/><p x="1024" y="300"/></main></route></routes>
+      <towerplaces/><units><unit name="phantom" x="400" y="300"/></units>
+      <waves><wave name="runner" count="1" healthrate="1" routeindex="0"/></waves></map>)");
+    load(9);
+    EXPECT_TRUE(logged("[ini/units/phantom.xml]"));
+    IntrusivePtr<Unit> runner = ::create<Unit>("runner.xml");
+    ASSERT_TRUE(runner);
+    runner->setPosition({200, 300});
+    board().addUnit(runner);
+    const struct {
+        const char* what;
+        std::function<void()> bring;
+    } sources[] = {
+        {"placed on the map", [] {}},
+        {"released by a wave", [&] { board().spawnWaveUnit("phantom", ROUTE_LANE_MAIN, 0, 5, 1); }},
+        {"created by an event",
+         [&] {
+             pugi::xml_document document;
+             document.load_string(R"(<createunit units="phantom" radius="10"/>)");
+             IntrusivePtr<EventBase> event = xmlLoader::load_event(document.document_element());
+             ASSERT_TRUE(event);
+             event->execute(runner.get());
+         }},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.what);
+        const int created = layer->count("onUnitCreated");
+        source.bring();
+        // Nothing of the phantom's reaches the board: no unit of type 0 that towers would shoot.
+        for (const IntrusivePtr<Unit>& unit : board().getUnits())
+            EXPECT_NE(unit->getUnitType(), 0) << unit->getName();
+        EXPECT_EQ(layer->count("onUnitCreated"), created);
+    }
+    EXPECT_EQ(board().getUnits().size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../support/BoardFixture.h"
+#include "../support/GameTypes.h"
 #include "battle/board/GameBoard.h"
 #include "battle/units/Unit.h"
 
@@ -145,4 +146,40 @@ TEST_F(RemovedInFrame, AUnitTakenOffBeforeItsTurnIsPassedOver) {
     EXPECT_EQ(progressOf("killer"), killsBefore);
     EXPECT_FALSE(onBoard(victim));
     EXPECT_FALSE(aimsAt(tower, victim));
+}
+
+TEST_F(RemovedInFrame, ATowerThatLosesACreepAtItsRouteEndMayCreateUnitsAsItTurnsAway) {
+    battletest::registerBattleEvents();
+    // Losing its target sends it to relaxation, whose event brings a crowd onto the board mid-walk.
+    std::string crowd = "runner";
+    for (int i = 0; i < 47; ++i)
+        crowd += ",runner";
+    writeResource("ini/units/watchtower.xml", R"(<unit name="watchtower" unittype="tower" unitlayer="earth"
+        radius="300" maxtargets="1">
+      <machine_unit start_state="sleep">
+        <transitions><sleep seetarget="cocking"/><cocking notarget="relaxation"/></transitions>
+        <params><state_cocking duration="100"/><state_relaxation duration="100"/></params>
+      </machine_unit>
+      <events><l name="on_relaxation"><createunit units=")" +
+                                                  crowd + R"(" radius="5"/></l></events>
+    </unit>)");
+    IntrusivePtr<Unit> tower = ::create<Unit>("watchtower.xml");
+    ASSERT_TRUE(tower);
+    tower->setPosition({500, 400});
+    board().addUnit(tower);
+    RoutePoint from, to;
+    from.position = {520, 400};
+    to.position = {523, 400};
+    board().spawnUnitOnRoute("runner", {from, to}, from.position, 0, 1);
+    IntrusivePtr<Unit> walker = board().getUnits().back();
+    board().update(kFrame);
+    ASSERT_TRUE(aimsAt(tower, walker));
+
+    const size_t before = board().getUnits().size();
+    for (int i = 0; i < 30 && onBoard(walker); ++i)
+        board().update(kFrame);
+    EXPECT_FALSE(onBoard(walker));
+    EXPECT_FALSE(aimsAt(tower, walker));
+    EXPECT_EQ(tower->getCurrentState()->id, MachineUnit::STATE_RELAXATION);
+    EXPECT_GE(board().getUnits().size(), before - 1 + 48);
 }

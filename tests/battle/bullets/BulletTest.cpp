@@ -73,6 +73,19 @@ TEST_F(Bullets, FailuresGiveNoBulletOrNoAttack) {
     EXPECT_FLOAT_EQ(target->getHealth(), 100);
 }
 
+TEST_F(Bullets, TheFrameOfArrivalEndsWithTheDeathJustBegun) {
+    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+    IntrusivePtr<Unit> target = unit(Vec2(5, 0));
+    IntrusivePtr<Bullet> bolt =
+        create<Bullet>("units/dyingbolt.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(bolt);
+    bolt->update(1.0f / 60);
+    // Neither the flight's shot timer runs on the death's timer nor its "charge" leaves the death.
+    ASSERT_TRUE(bolt->getCurrentState());
+    EXPECT_EQ(bolt->getCurrentState()->id, MachineUnit::STATE_DEATH);
+    EXPECT_FLOAT_EQ(bolt->getTimer(), 0.01f);
+}
+
 TEST_F(Bullets, StoneFliesADefaultArcWithinItsSeededDuration) {
     std::srand(5);
     IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));

@@ -206,6 +206,34 @@ TEST_F(BattleEvents, WaveGeneratorSpawnsWhileStandingWalksOnAfterTheLastAndEndsW
     layer->onExit();
 }
 
+TEST_F(BattleEvents, WaveGeneratorLetsItsUnitGoOnEveryPath) {
+    load(0);
+    layer->unscheduleUpdate();
+    const std::string generate =
+        R"(<wavegenerator command="generate" value="stop"><wave name="runner" count="3" delay="0.5"
+            healthrate="1" score="2" routeindex="2" routesubtype="main"/></wavegenerator>)";
+    // Not on the board: only the test and what the event or its schedule keep hold the unit.
+    IntrusivePtr<Unit> unit = ::create<Unit>("runner.xml");
+    ASSERT_TRUE(unit);
+    const unsigned alone = unit->getReferenceCount();
+
+    // A record with nothing to release returns at once.
+    IntrusivePtr<EventBase> empty = event(R"(<wavegenerator command="generate"/>)");
+    ASSERT_TRUE(empty);
+    empty->execute(unit.get());
+    EXPECT_EQ(unit->getReferenceCount(), alone);
+
+    // The layer goes mid-generation: its schedule is dropped, and with it the last hold on the unit.
+    IntrusivePtr<EventBase> summon = event(generate);
+    ASSERT_TRUE(summon);
+    layer->onEnter();
+    summon->execute(unit.get());
+    EXPECT_GT(unit->getReferenceCount(), alone);
+    layer->onExit();
+    layer.reset();
+    EXPECT_EQ(unit->getReferenceCount(), alone);
+}
+
 TEST_F(BattleEvents, WildFireNeedsADiagonalDirection) {
     IntrusivePtr<Unit> unit = onBoard("tower", Vec2(300, 300));
     const size_t children = unit->getChildrenCount();

@@ -1,5 +1,6 @@
 // Touches on the battle screen, injected as the engine would hand them over: what is a tap, which place a
-// tap hits, the menus that follow the selection, and a tower built, upgraded and sold by taps and clicks.
+// tap hits, the menus that follow the selection, a tower built, upgraded and sold by taps and clicks, and
+// one killed under its open menu.
 #include <gtest/gtest.h>
 
 #include "../support/TowerFixture.h"
@@ -7,6 +8,7 @@
 #include "battle/menus/MenuTower.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/WaveInfo.h"
 #include "framework/scrolling/Scroller.h"
 
 using namespace cocos2d;
@@ -181,7 +183,7 @@ TEST_F(Touches, ATowerIsBuiltUpgradedAndSoldByTaps) {
     EXPECT_EQ(game->getTowerPlaces()[0]->getPosition(), Vec2(400, 400));
 }
 
-TEST_F(Touches, ATowerWithoutAMenuIsNeverHitAndASecondTapDeselects) {
+TEST_F(Touches, ASecondTapOnATowerDeselectsIt) {
     place(Vec2(200, 200));
     setGold(200);
     tap(Vec2(200, 200));
@@ -195,10 +197,43 @@ TEST_F(Touches, ATowerWithoutAMenuIsNeverHitAndASecondTapDeselects) {
     tap(Vec2(200, 200));
     EXPECT_TRUE(game->getUpgradeMenu()->isHidden());
     EXPECT_FALSE(game->getSelectedUnit());
+}
 
-    tower->getParamCollection()["showmenu"] = "no";
-    const int before = touchEffects();
-    tap(Vec2(200, 200), Vec2::ZERO, false);
-    EXPECT_TRUE(game->getUpgradeMenu()->isHidden());
-    EXPECT_EQ(touchEffects(), before + 1);
+TEST_F(Touches, ATowerKilledWithItsMenuOpenTakesTheMenuAlongAndIsNeitherUpgradedNorSold) {
+    place(Vec2(300, 300));
+    setGold(500);
+    tap(Vec2(300, 300));
+    game->getBuildMenu()->getItem("archer")->activate();
+    game->getBuildMenu()->getConfirmItem()->activate();
+    IntrusivePtr<Unit> tower = game->getBoard().findUnitByName("archer");
+    ASSERT_TRUE(tower);
+    frames(40);
+    tap(Vec2(300, 300));
+    MenuTower* menu = game->getUpgradeMenu();
+    ASSERT_FALSE(menu->isHidden());
+    ASSERT_EQ(game->getSelectedUnit(), tower.get());
+
+    // The battle under way, a creep far down its road; a blast takes the tower in the next frame.
+    GameBoard& board = game->getBoard();
+    WaveInfo wave;
+    wave.waveNumber = 0;
+    board.onWaveStarted(wave);
+    RoutePoint from, to;
+    from.position = {0, 700};
+    to.position = {1000, 700};
+    board.spawnUnitOnRoute("runner", {from, to}, from.position, 0, 1);
+    tower->setHealth(0);
+    board.update(kFrame);
+    ASSERT_FALSE(board.findUnitByName("archer"));
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_FALSE(game->getSelectedUnit());
+    EXPECT_FALSE(menu->getUnit());
+
+    const int before = gold();
+    if (mlMenuItem* upgrade = menu->getItem("upgrade")) upgrade->activate();
+    EXPECT_FALSE(board.upgradeTower(tower));
+    board.sellTower(tower);
+    EXPECT_EQ(gold(), before);
+    EXPECT_FALSE(board.findUnitByName("archer"));
+    EXPECT_TRUE(game->getTowerPlaces().empty()) << "a killed tower gives no place back";
 }

@@ -1,6 +1,7 @@
-// The level's flow on the real game layer: wave icons and their bonus, input opened after the first icon,
-// chests rolled, dropped and opened, the result shown once, the result screen's awards, and the pause
-// window's switches, restart and back key.
+// The level's flow on the real game layer: wave icons and their bonus, input opened after the first icon
+// (or at once without one), the shipped bases that open no menu, chests rolled, drawn whatever their
+// weights, dropped and opened, the result shown once, the result screen's awards, and the pause window's
+// switches, restart and back key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "battle/items/ChestIcon.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/menus/VictoryMenu.h"
+#include "battle/menus/MenuTower.h"
 #include "battle/screen/GameScene.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveIcon.h"
@@ -24,6 +26,7 @@
 #include "framework/foundations/NodeUtils.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/AudioEngine.h"
+#include "framework/scrolling/Scroller.h"
 
 using namespace cocos2d;
 using screentest::ScreenTest;
@@ -73,6 +76,26 @@ protected:
     void frames(int count, float dt = kFrame) {
         for (int i = 0; i < count; ++i)
             director->drawScene(dt);
+    }
+
+    // The level's base, tapped: no "Upgrade" for nothing and no sale of the base.
+    void tapTheBase(int level, const std::string& name) {
+        GameLayer* layer = open(level);
+        ASSERT_TRUE(layer);
+        Unit* base = nullptr;
+        for (Node* child : layer->getObjects()->getChildren())
+            if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->getUnitType() == UNIT_TYPE_BASE)
+                base = unit;
+        ASSERT_TRUE(base);
+        EXPECT_EQ(base->getName(), name);
+        IntrusivePtr<Touch> touch = ::make<Touch>();
+        const Vec2 at = layer->getScroller()->convertToWorldSpace(base->getPosition() + Vec2(0, 10));
+        touch->setTouchInfo(5, at.x, at.y);
+        layer->onTouchesBegan({touch.get()}, nullptr);
+        layer->onTouchesEnded({touch.get()}, nullptr);
+        frames(30);
+        EXPECT_TRUE(layer->getUpgradeMenu()->isHidden());
+        EXPECT_FALSE(layer->getSelectedUnit());
     }
 
     IntrusivePtr<GameScene> scene;
@@ -178,6 +201,29 @@ TEST_F(LevelFlow, FirstIconOpensInputAfterASecondAndAnEarlyTapPaysForTheTimeLeft
     EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold + 22);
 }
 
+TEST_F(LevelFlow, AFirstWaveWithoutAnIconOpensInputAndTheButtonsAtOnce) {
+    // Flyers on a level of one earth road: no route takes the first unit, so no icon waits for a tap.
+    writeResource("ini/maps/map8.xml", R"(<map><normal startscore="10" healths="5"/>
+      <routes><route name="0" type="earth"><main><p x="0" y="300"/><p x="1024" y="300"/></main></route></routes>
+      <waves><wave name="flyer" count="2" healthrate="1"/></waves></map>)");
+    GameLayer* layer = open(8);
+    ASSERT_TRUE(layer);
+    frames(3);
+    EXPECT_TRUE(layer->getWaveIcons().empty());
+    EXPECT_TRUE(generator()->isRunning());
+    EXPECT_TRUE(layer->isInputAllowed());
+    EXPECT_TRUE(layer->getMenu()->isEnabled()) << "pause, shop and speed stay dead";
+}
+
+// Staged levels that the fixtures do not shadow, one with each base.
+TEST_F(LevelFlow, TheShippedHearthOpensNoMenuWhenTapped) {
+    tapTheBase(5, "hearth");
+}
+
+TEST_F(LevelFlow, TheShippedGreatHearthOpensNoMenuWhenTapped) {
+    tapTheBase(29, "greathearth");
+}
+
 TEST_F(LevelFlow, ChestKillsAreRolledWithinTheCreepTotalAndDropNothingOnTheFirstLevel) {
     GameLayer* layer = open(0);
     ASSERT_TRUE(layer);
@@ -237,6 +283,39 @@ TEST_F(LevelFlow, ChestsDrawByWeightFlyInsideTheMapAndGiveOnce) {
                   R"(<chest><awards><a type="nosuchaward" probability="3"/></awards></chest>)");
     EXPECT_EQ(::create<ChestIcon>(Vec2::ZERO)->getAward(), nullptr);
     EXPECT_TRUE(logged("[nosuchaward]"));
+}
+
+TEST_F(LevelFlow, AChestDrawEndsWhateverItsWeights) {
+    const struct {
+        const char* what;
+        const char* weights;  // of "first" and "second"
+        const char* refused;  // logged, or null
+        bool firstCanWin, secondCanWin;
+    } cases[] = {
+        {"two weights whose sum is infinite", R"(probability="3e38")", nullptr, true, true},
+        {"an infinite weight", R"(probability="inf")", "[inf]", false, true},
+        {"a weight past the float range", R"(probability="1e39")", "[1e39]", false, true},
+        {"no number", R"(probability="nan")", "[nan]", false, true},
+        {"a negative weight", R"(probability="-5")", "[-5]", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string second = c.firstCanWin ? c.weights : R"(probability="3e38")";
+        writeResource("ini/chest.xml", std::string(R"(<chest><awards><first type="countedaward" )") +
+                                           c.weights + R"(/><second type="countedaward" )" + second +
+                                           "/></awards></chest>");
+        FileUtils::getInstance()->purgeCachedEntries();
+        logLines.clear();
+        CountedAward::drawn.clear();
+        std::srand(3);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(::create<ChestIcon>(Vec2(300, 300))->getAward());
+        EXPECT_EQ(CountedAward::drawn["first"] > 0, c.firstCanWin);
+        EXPECT_EQ(CountedAward::drawn["second"] > 0, c.secondCanWin);
+        if (c.refused) {
+            EXPECT_TRUE(logged(c.refused));
+        }
+    }
 }
 
 TEST_F(LevelFlow, AGearThatDoesNotFitStaysInItsChest) {

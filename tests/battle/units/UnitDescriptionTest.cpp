@@ -2,7 +2,9 @@
 // the gear modifiers, a tower that replaces another, and descriptions that are wrong.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -10,10 +12,13 @@
 #include "../support/UnitStage.h"
 #include "app/gear/GearItem.h"
 #include "app/gear/TowerEquipment.h"
+#include "battle/bullets/Bullet.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitWithFadeEffects.h"
 #include "framework/foundations/Macroses.h"
+#include "framework/loader/xmlLoader.h"
+#include "tools/contentcheck/UnitRootAttributes.h"
 
 using namespace cocos2d;
 using battletest::UnitStage;
@@ -253,26 +258,65 @@ TEST_F(UnitDescription, NeutralGearBasesChangeNothing) {
     EXPECT_FLOAT_EQ(grub->getRadius(), 0);
 }
 
-TEST_F(UnitDescription, UnloadableDescriptionLeavesTheDefaults) {
-    IntrusivePtr<Unit> unit = create<Unit>("ini/units/", "nothing_here.xml", nullptr);
-    ASSERT_TRUE(unit);
-    EXPECT_TRUE(log.contains("[ini/units/nothing_here.xml]")) << "no line names the path";
-    EXPECT_FLOAT_EQ(unit->getHealth(), 1);
-    EXPECT_FLOAT_EQ(unit->getMaxHealth(), 1);
-    EXPECT_EQ(unit->getUnitType(), 0);
-    EXPECT_EQ(unit->getUnitLayer(), UNIT_LAYER_EARTH);
-    EXPECT_EQ(unit->getMaxLevel(), 1);
-    EXPECT_EQ(unit->getLastFacingAngle(), -1);
-    EXPECT_FLOAT_EQ(unit->getRadiusRate(), 1);
-    EXPECT_EQ(unit->getCurrentState()->id, MachineUnit::STATE_SLEEP);
-    // Its bar still stands ready, hidden.
-    ASSERT_TRUE(unit->getHealthIndicator());
-    EXPECT_FALSE(unit->getHealthIndicator()->isVisible());
-    EXPECT_EQ(unit->getChildByName("health_indicator"), unit->getHealthIndicator());
+TEST_F(UnitDescription, AnUnloadableDescriptionMakesNoUnit) {
+    // A misspelt name would otherwise walk in as a phantom of type 0 that towers shoot and that pays.
+    const struct {
+        const char* what;
+        std::function<IntrusivePtr<Unit>()> make;
+        const char* file;
+    } cases[] = {
+        {"a unit", [] { return create<Unit>("ini/units/", "nothing_here.xml", nullptr); },
+         "[ini/units/nothing_here.xml]"},
+        {"a creep", [] { return IntrusivePtr<Unit>(create<UnitWithFadeEffects>("nothing_either.xml")); },
+         "[ini/units/nothing_either.xml]"},
+        {"a tower", [] { return create<Unit>("nothing1.xml", nullptr); }, "[ini/units/towers/nothing1.xml]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.make());
+        EXPECT_TRUE(log.contains(std::string("cannot load unit description ") + c.file));
+    }
+}
 
-    IntrusivePtr<Unit> creep = create<UnitWithFadeEffects>("nothing_either.xml");
+TEST_F(UnitDescription, EveryRootAttributeTheContentCheckerLetsThroughIsRead) {
+    // What the checker allows on a unit's root must reach a loader, or a misspelling would pass it.
+    auto sample = [](std::string_view name) -> std::string {
+        if (name == "unittype") return "creep";
+        if (name == "unitlayer" || name == "allowtargets") return "earth";
+        if (name == "bullet_params") return "0,0,0,0";
+        if (name == "pos" || name == "scale" || name == "size" || name == "center") return "1x1";
+        if (name == "color") return "FFFFFF";
+        return "1";
+    };
+    IntrusivePtr<Unit> unit = create<Unit>("blank.xml");
+    ASSERT_TRUE(unit);
+    for (const auto& list : {std::vector<std::string_view>(kav::check::kNodeRootAttributes.begin(),
+                                                           kav::check::kNodeRootAttributes.end()),
+                             std::vector<std::string_view>(kav::check::kUnitRootAttributes.begin(),
+                                                           kav::check::kUnitRootAttributes.end())})
+        for (std::string_view name : list) {
+            // The loader takes the template before any property.
+            if (name == "template") continue;
+            EXPECT_TRUE(xmlLoader::set_property(unit.get(), std::string(name), sample(name))) << name;
+        }
+    IntrusivePtr<Unit> target = create<Unit>("blank.xml");
+    IntrusivePtr<Bullet> bullet =
+        create<Bullet>("units/bullet.xml", unit.get(), target.get(), Vec2::ZERO, 0.0f);
+    ASSERT_TRUE(bullet);
+    for (std::string_view name : kav::check::kBulletRootAttributes)
+        EXPECT_TRUE(bullet->setProperty(std::string(name), name == "trajectory" ? "line" : "1")) << name;
+
+    // A creep's tints are read from its root as it loads.
+    IntrusivePtr<UnitWithFadeEffects> creep = create<UnitWithFadeEffects>("blank.xml");
     ASSERT_TRUE(creep);
-    EXPECT_TRUE(log.contains("[ini/units/nothing_either.xml]"));
+    pugi::xml_document document;
+    std::string root = "<unit";
+    for (std::string_view name : kav::check::kCreepRootAttributes)
+        root += " " + std::string(name) + R"(="010203")";
+    ASSERT_TRUE(document.load_string((root + "/>").c_str()));
+    creep->load(document.document_element());
+    for (const Color3B& tint : {creep->getFireColor(), creep->getIceColor(), creep->getElectroColor()})
+        EXPECT_EQ(tint, Color3B(1, 2, 3));
 }
 
 TEST_F(UnitDescription, GearAppliesToEveryUnitByNodeName) {

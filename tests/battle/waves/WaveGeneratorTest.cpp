@@ -265,3 +265,34 @@ TEST_F(Waves, WaveInfoFillsItsQueuesInTheThreeForms) {
     }
     EXPECT_TRUE(logged("wave unit without healthrate [a], using 1.0"));
 }
+
+TEST_F(Waves, AWaveHoldsAtMostTenThousandUnitsWhateverItsFileAsks) {
+    writeResource("ini/waves/hollow.xml", "<template><!-- no unit --></template>");
+    const struct {
+        const char* what;
+        const char* wave;
+        size_t units;
+        const char* line;  // logged, or null for none
+    } cases[] = {
+        {"exactly the bound", R"(<wave name="a" count="10000" healthrate="1"/>)", 10000, nullptr},
+        {"a uniform group of billions", R"(<wave name="a" count="2000000000" healthrate="1"/>)", 10000,
+         "wave [a] asks for more than 10000 units (count [2000000000])"},
+        {"a template repeated a billion times",
+         R"(<wave name="b" template="ini/waves/pair.xml" count="1000000000" healthrate="1"/>)", 10000,
+         "wave [b] asks for more than 10000 units (count [1000000000])"},
+        {"an empty template repeated as often",
+         R"(<wave template="ini/waves/hollow.xml" count="2000000000"/>)", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        const WaveInfo wave = waveOf(c.wave);
+        EXPECT_EQ(wave.names.size(), c.units);
+        EXPECT_EQ(wave.healthRates.size(), c.units);
+        if (c.line) {
+            EXPECT_TRUE(logged(c.line));
+        } else {
+            EXPECT_FALSE(logged("asks for more than"));
+        }
+    }
+}
