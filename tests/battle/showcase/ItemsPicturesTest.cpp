@@ -136,6 +136,8 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
         useLanguage(language);
+        // The draws of the battle (a wave icon's place among them), whatever ran before in the process.
+        std::srand(7);
         GameLayer* layer = openBattle();
         ASSERT_NE(layer, nullptr);
         // A new player on a battle already on screen: the events come from here on.

@@ -1,11 +1,13 @@
 // The first level in a real window, played by taps as a new player would: the tutorials lead from the
 // first build to the satchel, the satchel opens, Stormcall is taken and dropped on the road, where it
-// strikes and then cools. Skipped unless KAV_ITEMS_WINDOW names a folder for the window's frames.
+// strikes and then cools. Under CTest the offscreen video driver stands for the display; when
+// KAV_ITEMS_WINDOW names a folder, the window's frames are saved there for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "battle/board/GameBoard.h"
 #include "battle/items/BoxMenu.h"
@@ -21,6 +23,7 @@
 #include "framework/resources/Language.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/StagedGame.h"
 #include "framework/widgets/MenuItemCooldown.h"
 
 using namespace cocos2d;
@@ -29,6 +32,17 @@ namespace {
 
 class ItemsWindow : public kavtest::ProgramTest {
 protected:
+    // The suites that follow find the process as they would without this one.
+    void TearDown() override {
+        TutorialManager::getInstance()->reset();
+        WaveGenerator::getInstance()->reset();
+        WaveGenerator::getInstance()->setRunning(true);
+        ImageManager::getInstance()->reset();
+        kavtest::useProgramResources();
+        Language::getInstance()->onCreate();
+        ProgramTest::TearDown();
+        ScoreCounter::getInstance()->reload();
+    }
     void frames(int count) {
         for (int i = 0; i < count; ++i)
             Director::getInstance()->drawScene(1.0f / 60);
@@ -47,6 +61,7 @@ protected:
         frames(2);
     }
     void save(GLViewImpl* view, const std::string& folder, const std::string& name) {
+        if (folder.empty()) return;
         EXPECT_TRUE(view->saveFramePNG(folder + "/" + name + ".png")) << name;
     }
 };
@@ -55,8 +70,7 @@ protected:
 
 TEST_F(ItemsWindow, TheFirstLevelsSatchelByTaps) {
     const char* folderName = std::getenv("KAV_ITEMS_WINDOW");
-    if (!folderName || !*folderName) GTEST_SKIP() << "KAV_ITEMS_WINDOW names no folder for the frames";
-    const std::string out = folderName;
+    const std::string out = folderName ? folderName : "";
     ASSERT_NO_FATAL_FAILURE(openProgramFolder("items-window", {.enter = true, .savesInside = true}));
     FileUtils::getInstance()->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
     freshUserData();
@@ -87,22 +101,21 @@ TEST_F(ItemsWindow, TheFirstLevelsSatchelByTaps) {
         TutorialManager* tutorials = TutorialManager::getInstance();
         auto current = [&] { return tutorials->getCurrent() ? tutorials->getCurrent()->getName() : ""; };
         save(view, out, "1_level_start");
-        std::printf("tutorial at start: [%s]\n", current().c_str());
 
         // The steps the tutorials wait for, as the battle reports them.
         if (current().empty()) tutorials->dispatch("level0_enter");
         frames(30);
         save(view, out, "2_t_build");
-        std::printf("after level0_enter: [%s]\n", current().c_str());
+        EXPECT_EQ(current(), "t_build");
         tutorials->dispatch("level_buildtower");
         tutorials->dispatch("level0_startwave");
         tutorials->dispatch("level_startwave1");
         frames(30);
         save(view, out, "3_t_box");
-        std::printf("after the first wave: [%s]\n", current().c_str());
+        EXPECT_EQ(current(), "t_box");
         tap(Vec2(683, 384));
         frames(30);
-        std::printf("after a tap: [%s]\n", current().c_str());
+        EXPECT_EQ(current(), "t_box2");
 
         BoxMenu* box = layer->getBoxMenus().front().get();
         box->enableItems();
@@ -112,11 +125,13 @@ TEST_F(ItemsWindow, TheFirstLevelsSatchelByTaps) {
         tap(Vec2(60, 60));  // the satchel
         frames(30);
         save(view, out, "4_satchel_open");
-        std::printf("satchel state %d, storm state %d\n", box->getStateId(),
-                    box->findItem("bonusitem_lighting")->getStateId());
+        MenuItemCooldown* storm = box->findItem("bonusitem_lighting");
+        ASSERT_TRUE(storm);
+        EXPECT_EQ(box->getStateId(), BoxMenu::kStateOpen);
+        EXPECT_EQ(storm->getStateId(), MenuItemCooldown::kStateReady);
         tap(Vec2(160, 60));  // Stormcall
         frames(10);
-        std::printf("chosen [%s]\n", box->getChosenName().c_str());
+        EXPECT_EQ(box->getChosenName(), "bonusitem_lighting");
         const auto& routes = layer->getBoard().getRoutes();
         ASSERT_FALSE(routes.empty());
         const Vec2 road = routes[0].main[routes[0].main.size() / 2].position;
@@ -124,12 +139,14 @@ TEST_F(ItemsWindow, TheFirstLevelsSatchelByTaps) {
         tap(onScreen);
         frames(12);
         save(view, out, "5_storm_strikes");
-        std::printf("storm after the drop: state %d, %.1f s left; box state %d; tutorial [%s]\n",
-                    box->findItem("bonusitem_lighting")->getStateId(),
-                    box->findItem("bonusitem_lighting")->getRemaining(), box->getStateId(),
-                    current().c_str());
+        EXPECT_EQ(storm->getStateId(), MenuItemCooldown::kStateCooldown);
+        const float left = storm->getRemaining();
+        EXPECT_GT(left, 0);
+        EXPECT_EQ(current(), "");
         frames(120);
         save(view, out, "6_cooling");
+        EXPECT_EQ(storm->getStateId(), MenuItemCooldown::kStateCooldown);
+        EXPECT_NEAR(storm->getRemaining(), left - 2, 0.1);
         director->purgeDirector();
     }
     director->setOpenGLView(nullptr);

@@ -1,4 +1,5 @@
-// The units showcase, headless at a fixed frame, against its reference picture (reference/units.png).
+// The units showcase at a fixed frame, headless and in a real window, against its reference picture
+// (reference/units.png).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,12 +48,11 @@ TEST_F(UnitsShowcaseTest, BurningFrozenHurtAndATower) {
     show.clear();
 }
 
-// The same scene in a real window, for a person to look at: run by hand with a display, e.g.
+// The same scene in a real window, as the game opens it (under CTest the offscreen video driver stands for
+// the display): the window draws the frame of the reference. To look at it on a display, run e.g.
 //   SDL_VIDEODRIVER=x11 KAV_SHOWCASE_WINDOW=units.png xvfb-run -a battle_tests --gtest_filter='*RealWindow*'
-// The frame the window shows is saved to that file.
-TEST_F(UnitsShowcaseTest, OpensInARealWindow) {
-    const char* capture = std::getenv("KAV_SHOWCASE_WINDOW");
-    if (!capture || !*capture) GTEST_SKIP() << "KAV_SHOWCASE_WINDOW names no file to save the window to";
+// and the frame the window shows is saved to that file as well.
+TEST_F(UnitsShowcaseTest, ARealWindowDrawsTheReferenceFrame) {
     Director* director = Director::getInstance();
     GLViewImpl* view = GLViewImpl::createWithRect(
         "Kavrinth units showcase",
@@ -67,7 +67,11 @@ TEST_F(UnitsShowcaseTest, OpensInARealWindow) {
     director->runWithScene(show.scene);
     for (int i = 0; i < 27; ++i)
         director->drawScene(1.0f / 60);
-    EXPECT_TRUE(view->saveFramePNG(capture)) << capture;
+    EXPECT_TRUE(kavtest::matchesReference(view, "../battle/showcase", "units"));
+    const char* capture = std::getenv("KAV_SHOWCASE_WINDOW");
+    if (capture && *capture) {
+        EXPECT_TRUE(view->saveFramePNG(capture)) << capture;
+    }
     show.clear();
     director->purgeDirector();
     director->setOpenGLView(nullptr);
