@@ -3,13 +3,16 @@
 // none is, and returns when all are done (a thread held up elsewhere leaves its share to the
 // others). start(bands, job) hands the job to the workers alone and returns at once, so the caller
 // can go on with other work; wait() then takes the bands still left and returns when all are done.
-// The threads are made once and wait between jobs.
+// The threads are made once and wait between jobs. A crew survives fork(): the parent waits for the
+// workers' current job first, and the child, which has none of their threads, makes its own at its
+// first job.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,7 +29,7 @@ public:
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
 
-    int threads() const { return static_cast<int>(_threads.size()) + 1; }
+    int threads() const { return _workers + 1; }
     void run(int bands, std::function<void(int band)> job);
     // A job started before is waited for first.
     void start(int bands, std::function<void(int band)> job);
@@ -34,19 +37,29 @@ public:
     bool busy() const { return _started; }
 
 private:
-    void work();
-    void takeBands();
+    // The threads and what they wait on: what a forked child drops, since the threads are not in it.
+    struct Crew {
+        std::vector<std::thread> threads;
+        std::mutex mutex;
+        std::condition_variable wake, done;
+        uint64_t generation = 0;
+        int running = 0;
+        bool stop = false;
+    };
 
-    std::vector<std::thread> _threads;
-    std::mutex _mutex;
-    std::condition_variable _wake, _done;
+    void work(Crew& crew);
+    void takeBands();
+    Crew& crew();
+    static void beforeFork();
+    static void afterForkInParent();
+    static void afterForkInChild();
+
+    const int _workers;
+    std::unique_ptr<Crew> _crew;
     std::function<void(int)> _job;
     bool _started = false;  // a job handed to the workers, not yet waited for
-    uint64_t _generation = 0;
-    int _running = 0;
     int _bands = 0;
     std::atomic<int> _nextBand{0};
-    bool _stop = false;
 };
 
 NS_CC_END

@@ -1,0 +1,92 @@
+// The band crew: every band of a job done once, on the caller and the workers, and a crew that goes
+// on working in a child forked while it lives (the child has none of the parent's threads).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "renderer/BandWorkers.h"
+
+USING_NS_CC;
+
+namespace {
+
+// Each band adds its number + 1 to its own slot, so a band done twice or not at all shows.
+bool everyBandOnce(BandWorkers& workers, int bands) {
+    std::vector<std::atomic<int>> done(static_cast<size_t>(bands));
+    workers.run(bands, [&done](int band) { done[static_cast<size_t>(band)] += band + 1; });
+    for (int band = 0; band < bands; ++band)
+        if (done[static_cast<size_t>(band)] != band + 1) return false;
+    return true;
+}
+
+// The child's exit code, or -1 when it was still running after the wait (then it is killed).
+int exitCodeWithin(pid_t child, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+TEST(BandWorkersTest, EveryBandIsDoneOnceWhateverTheCrew) {
+    for (int threads : {1, 2, 4}) {
+        BandWorkers workers(threads);
+        EXPECT_EQ(workers.threads(), threads);
+        for (int bands : {0, 1, 3, 64})
+            EXPECT_TRUE(everyBandOnce(workers, bands)) << threads << " threads, " << bands << " bands";
+    }
+}
+
+TEST(BandWorkersTest, AStartedJobIsFinishedByWait) {
+    BandWorkers workers(4);
+    std::vector<std::atomic<int>> done(32);
+    workers.start(32, [&done](int band) { ++done[static_cast<size_t>(band)]; });
+    EXPECT_TRUE(workers.busy());
+    workers.wait();
+    EXPECT_FALSE(workers.busy());
+    for (const std::atomic<int>& band : done)
+        EXPECT_EQ(band, 1);
+}
+
+// A child forked after the crew worked, or while its workers are still on a started job, runs jobs
+// of its own to the end; the parent's crew goes on as before.
+TEST(BandWorkersTest, AForkedChildRunsJobsOfItsOwn) {
+    for (bool jobRunning : {false, true}) {
+        SCOPED_TRACE(jobRunning ? "forked while the workers draw" : "forked between jobs");
+        BandWorkers workers(4);
+        ASSERT_TRUE(everyBandOnce(workers, 24));
+        std::atomic<int> slowBands{0};
+        if (jobRunning)
+            workers.start(24, [&slowBands](int) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ++slowBands;
+            });
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            bool ok = !workers.busy() && workers.threads() == 4;
+            for (int job = 0; job < 3; ++job)
+                ok = everyBandOnce(workers, 24) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        EXPECT_EQ(exitCodeWithin(child, std::chrono::seconds(20)), 0) << "-1: still running after 20 s";
+        workers.wait();
+        if (jobRunning) {
+            EXPECT_EQ(slowBands, 24);
+        }
+        EXPECT_TRUE(everyBandOnce(workers, 24));
+    }
+}
+
+}  // namespace
