@@ -17,7 +17,9 @@
 #include "framework/documents/mlUserData.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
+#include "framework/foundations/Factory.h"
 #include "framework/support/LogLines.h"
+#include "shell/StartupRegistry.h"
 #include "bench/support/BenchScreen.h"
 
 USING_NS_CC;
@@ -33,6 +35,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 class BattleBenchScreen {
 public:
     BattleBenchScreen() {
+        // The keys the start-up registers: the battle's data names some of them (the skill buttons).
+        registerStartupTypes(*Factory::getInstance());
         ScoreCounter::getInstance()->reload();
         Collection::getInstance()->load();
         Achievements::getInstance()->clear();
