@@ -1,5 +1,7 @@
 #include "framework/resources/AudioEngine.h"
 
+#include <set>
+
 #include "SimpleAudioEngine.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/ResourceFiles.h"
@@ -26,6 +28,7 @@ struct AudioSettings {
     Observer<bool> soundListeners;
     Observer<bool> musicListeners;
     std::map<std::string, LoopedEffect> looped;
+    std::set<std::string> missing;  // files named but not shipped, logged once each
 };
 
 AudioSettings& settings() {
@@ -35,6 +38,16 @@ AudioSettings& settings() {
 
 CocosDenshion::SimpleAudioEngine* engine() {
     return CocosDenshion::SimpleAudioEngine::getInstance();
+}
+
+// Whether the expanded name is a file that can be played. Data naming a sound that was not shipped is
+// told once, not at every shot that would play it.
+bool playable(const std::string& path) {
+    if (!checkResourceName(path)) return false;
+    if (FileUtils::getInstance()->isFileExist(path)) return true;
+    if (settings().missing.insert(path).second)
+        log("AudioEngine: no such sound or music file [%s]", path.c_str());
+    return false;
 }
 
 }  // namespace
@@ -98,9 +111,8 @@ void AudioEngine::playMusic(const std::string& name) {
     if (name == _currentMusic) return;
     _currentMusic = name;
     std::string path = xmlLoader::expand_macros(name);
-    FileUtils* files = FileUtils::getInstance();
-    if (!checkResourceName(path) || !files->isFileExist(path)) return;
-    path = files->fullPathForFilename(path);
+    if (!playable(path)) return;
+    path = FileUtils::getInstance()->fullPathForFilename(path);
     engine()->stopBackgroundMusic(false);
     engine()->playBackgroundMusic(path.c_str(), true);
 }
@@ -111,7 +123,7 @@ int AudioEngine::playEffect(const std::string& name, bool looped) {
     scheduleFrameReset();
     std::string path = xmlLoader::expand_macros(name);
     if (!_playedThisFrame.insert(path).second) return -1;
-    if (!checkResourceName(path) || !FileUtils::getInstance()->isFileExist(path)) return -1;
+    if (!playable(path)) return -1;
 
     if (!looped) return static_cast<int>(engine()->playEffect(path.c_str(), false, 1.0f, 0.0f, 1.0f));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "framework/resources/AudioEngine.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/documents/mlUserData.h"
+#include "framework/support/LogLines.h"
 
 using namespace cocos2d;
 using CocosDenshion::SimpleAudioEngine;
@@ -212,4 +215,40 @@ TEST_F(AudioEngineTest, ANewDirectorKeepsTheOncePerFrameRule) {
     EXPECT_EQ(audio()->playEffect("##sound_click##"), -1);
     tick();
     EXPECT_GE(audio()->playEffect("##sound_click##"), 0);
+}
+
+// Data naming a file that was not shipped plays nothing and says so once, whatever plays it and however
+// often (a battle plays the same shot sound many times a second).
+TEST_F(AudioEngineTest, AMissingFileIsLoggedOnceByItsName) {
+    xmlLoader::set_macro("sound_lost", "audio/sound_wav/lost.wav");
+    xmlLoader::set_macro("music_lost", "audio/music_wav/lost.wav");
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> play;
+    } cases[] = {
+        {"##sound_lost##", "audio/sound_wav/lost.wav", [](const std::string& n) { audio()->playEffect(n); }},
+        {"audio/sound_wav/gone.wav", "audio/sound_wav/gone.wav",
+         [](const std::string& n) { audio()->playEffect(n, true); }},
+        {"##music_lost##", "audio/music_wav/lost.wav", [](const std::string& n) { audio()->playMusic(n); }},
+    };
+    for (const auto& c : cases) {
+        kavtest::LogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            c.play(c.name);
+            audio()->playMusic("##music_theme##");
+            tick();
+        }
+        const std::string line = std::string("[") + c.file + "]";
+        EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                [&line](const std::string& l) { return l.find(line) != std::string::npos; }),
+                  1)
+            << c.name;
+    }
+    // A file that is there says nothing.
+    kavtest::LogCapture log;
+    EXPECT_GE(audio()->playEffect("##sound_click##"), 0);
+    EXPECT_TRUE(log.lines.empty());
+    xmlLoader::erase_macro("sound_lost");
+    xmlLoader::erase_macro("music_lost");
 }
