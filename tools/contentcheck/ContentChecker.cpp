@@ -193,11 +193,12 @@ fs::path ContentChecker::locate(const std::string& relative) const {
 
 std::vector<Finding> ContentChecker::checkAll() const {
     std::vector<Finding> all = unreadable_;
-    for (auto part : {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues,
-                      &ContentChecker::checkFrames, &ContentChecker::checkTexts, &ContentChecker::checkSounds,
-                      &ContentChecker::checkBattleData, &ContentChecker::checkItemsData,
-                      &ContentChecker::checkQuestData, &ContentChecker::checkComposedFiles,
-                      &ContentChecker::checkScreenData, &ContentChecker::checkGlyphs}) {
+    for (auto part :
+         {&ContentChecker::checkUserDataKeys, &ContentChecker::checkIniValues, &ContentChecker::checkFrames,
+          &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkPlayedFiles,
+          &ContentChecker::checkBattleData, &ContentChecker::checkItemsData, &ContentChecker::checkQuestData,
+          &ContentChecker::checkComposedFiles, &ContentChecker::checkScreenData,
+          &ContentChecker::checkGlyphs}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }
@@ -477,6 +478,32 @@ std::vector<Finding> ContentChecker::checkSounds() const {
             if (file.empty() || !locate(file).empty()) continue;
             out.push_back({kSounds, "sound [" + name + "] names [" + file + "], which was not built"});
         }
+    }
+    return out;
+}
+
+// The audio engine plays whatever a sound or music attribute expands to, and a file that is not there
+// only costs a log line at run time. A value through the sound list is the list's to check; one that
+// names its file itself, plainly or through the program's folder macros, must name a shipped file.
+// Values with a macro nothing defines are the sound check's findings; without the built folder nothing
+// is known of the generated sounds.
+std::vector<Finding> ContentChecker::checkPlayedFiles() const {
+    std::vector<Finding> out;
+    if (paths_.staged.empty()) return out;
+    const std::map<std::string, std::string>& defined = rules_.programMacros;
+    for (const auto& doc : documents_) {
+        if (doc.path == kSounds) continue;
+        forEachValue(*doc.xml, [&](const pugi::xml_node& element, const std::string& attribute,
+                                   const std::string& value) {
+            if (attribute.empty() || !mentionsSound(attribute) || value.empty()) return;
+            for (const auto& ref : macroReferences(value))
+                if (!defined.count(ref)) return;
+            const std::string file = expandMacros(value, defined);
+            std::error_code ec;
+            if (fs::is_regular_file(paths_.staged / file, ec)) return;
+            out.push_back(
+                {doc.path, where(element, attribute) + " plays [" + file + "], which is not shipped"});
+        });
     }
     return out;
 }

@@ -6,6 +6,7 @@
 //  - every data file that the code composes a name for exists (the shop's product items);
 //  - every text id has a text in every language column, each character drawable in its fonts;
 //  - every ##macro## of the sounds is defined, and every sound file it names was built;
+//  - every sound the data plays by its file is shipped;
 //  - the battle's data: towers, units, the balance tables, the chest, the level files and table.
 //  - the quests: the tree and its order, task and award kinds, gears with levels, amounts, the gold frame.
 #include <filesystem>
@@ -53,6 +54,8 @@ public:
     std::vector<Finding> checkFrames() const;
     std::vector<Finding> checkTexts() const;
     std::vector<Finding> checkSounds() const;
+    // Every sound and music attribute of the data that names its file names one that is shipped (when built).
+    std::vector<Finding> checkPlayedFiles() const;
     std::vector<Finding> checkBattleData() const;
     // Every attribute on a unit's root is one that a loader reads (part of the battle's data).
     std::vector<Finding> checkUnitRoots() const;

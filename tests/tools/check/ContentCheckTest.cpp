@@ -56,6 +56,7 @@ protected:
               "<texts><r><k>id</k><v>en</v><v>ru</v></r><r><k>play</k><v>Play</v><v>Играть</v></r></texts>");
         write(source() / "ini/layers/menu.xml",
               "<node image=\"game::circle.png\" text=\"play\"><item sound=\"##sound_button##\"/>"
+              "<item sound=\"audio/sound_wav/sound_button.wav\"/><item sound=\"\"/>"
               "<node actions=\"Animate[0.5,[indexes:game::walk.png,1:2]]\"/></node>");
     }
     // What a shop can list, with the free-gold item and the defaults.
@@ -144,6 +145,12 @@ TEST_F(ContentFixture, FlagsASeededBadFileOfEachKind) {
          "plays [##sound_nope##], which no sound defines"},
         {"a sound whose file was not built", "ini/sounds.xml",
          "<s><sound name=\"sound_button\" value=\"##sound_dir##gone##sound_ext##\"/></s>", "was not built"},
+        {"a sound the data names by a file not shipped", "ini/layers/hud.xml",
+         "<event sound=\"audio/sound_wav/gone.wav\"/>",
+         "plays [audio/sound_wav/gone.wav], which is not shipped"},
+        {"a track named through the program's macros, not shipped", "ini/maps/map0.xml",
+         "<map music=\"##music_dir##boss##music_ext##\"/>",
+         "plays [audio/music_wav/boss.wav], which is not shipped"},
         {"a sound value with an unknown macro", "ini/sounds.xml",
          "<s><sound name=\"sound_button\" value=\"##snd_dir##x.wav\"/></s>", "uses [##snd_dir##]"},
         {"a code sound left out", "ini/sounds.xml",
