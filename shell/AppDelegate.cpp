@@ -10,6 +10,7 @@
 #include "app/services/Store.h"
 #include "app/services/mlStatistic.h"
 #include "shell/CompanionFiles.h"
+#include "shell/Milestones.h"
 #include "shell/SplashScene.h"
 #include "shell/StartupRegistry.h"
 #include "shell/WindowSize.h"
@@ -72,6 +73,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     applyDesignResolution();
     Director::getInstance()->setDisplayStats(false);
     runFirstScene();
+    watchMilestones();
     return true;
 }
 
