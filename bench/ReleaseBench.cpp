@@ -1,21 +1,31 @@
-// The game as the player meets it, each measured in a fresh process of its own (the game's singletons
-// live until the process ends), started as the real program starts, on the staged data and an offscreen
-// 1366 x 768 view with the software renderer:
-//   BM_ColdStartToSplashFrame    the start-up until the splash's first frame is drawn;
-//   BM_ColdStartToTitleBarGone   on until the title's loading bar is gone (every sheet of its list in);
-//                                the splash's pages pass in long frames, the title's in frames of
-//                                1/30 s drawn back to back, so showing times cost only their drawing;
+// The game as the player meets it. The start-up and the memory come from the real program started
+// anew (exec, in a fresh copy of its folder: nothing cached, a fresh save), offscreen and in a window
+// (argument 0 and 1; the window only where an X display is there), timed from before the start by the
+// milestones the program tells (shell/Milestones.h):
+//   BM_StartToFirstPresent       the start until the splash's first frame is presented;
+//   BM_StartToTitleLoaded        the start until the title's loading bar is gone, the splash's and the
+//                                title's own showing times included (what the player waits); counters:
+//                                the title's loading from its bar up to its bar gone (every sheet of
+//                                its list in), the resident memory there and on the world map's first
+//                                frame, in MB;
+//   BM_BattleResidentMemory      the largest level launched from the map and played by the scripted
+//                                player to its result in the real start-up, window and renderer
+//                                (bench/played): the battle's peak and median resident memory, in MB.
+// The level figures run the game's code in a fresh process of the benchmark itself, on the staged data
+// and an offscreen 1366 x 768 view with the software renderer:
 //   BM_LevelLaunchToFirstFrame   from the map, a level's loading scene to the battle's first frame, its
 //                                sheets and units read from their files; the loading screen's own showing
 //                                time is passed in a few long frames (argument: level 0, then the largest);
 //   BM_TwentyLaunches            twenty times: a level launched from the map, 30 s of battle frames, back
 //                                to the map; counters: resident memory in the battle and the growth from
-//                                the end of the 2nd to the end of the 20th return, in MB;
-//   BM_BattleResidentMemory      the largest level launched from the map and played by the scripted
-//                                player: the battle's peak and median resident memory, in MB.
-// Times are wall-clock, taken inside the child process.
+//                                the end of the 2nd to the end of the 20th return, in MB.
+// With KAV_BENCH_SMOKE=1 each runs once and short (a battle of 20 s, three launches): only to show that
+// every one runs.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,13 +35,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/AppDelegate.h"
-#include "battle/player/ScriptedPlayer.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/LevelLoadingScene.h"
@@ -42,12 +55,21 @@
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 USING_NS_CC;
 
 #ifndef KAV_RESOURCES_DIR
 #define KAV_RESOURCES_DIR "Resources"
 #endif
+#ifndef KAV_GAME_EXECUTABLE
+#define KAV_GAME_EXECUTABLE "game/kavrinth"
+#endif
+#ifndef KAV_PLAYED_EXECUTABLE
+#define KAV_PLAYED_EXECUTABLE "bench/kavrinth_played"
+#endif
+
+extern char** environ;
 
 namespace {
 
@@ -69,33 +91,196 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Runs body in a child process and hands back the figures it wrote; empty when the child failed.
-std::vector<double> inChild(const std::function<std::vector<double>()>& body) {
-    int ends[2];
-    if (::pipe(ends) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        std::vector<double> figures = body();
-        std::string text;
-        for (double figure : figures)
-            text += std::to_string(figure) + "\n";
-        (void)!::write(ends[1], text.data(), text.size());
-        // Past the figures nothing matters: the process ends without tearing the game down.
-        ::_exit(figures.empty() ? 1 : 0);
+bool smoke() {
+    const char* value = std::getenv("KAV_BENCH_SMOKE");
+    return value && std::string(value) == "1";
+}
+const bool kSmoke = smoke();
+
+double steadySeconds() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// The variables of this process without those a started program is given anew.
+std::vector<std::string> inheritedEnvironment() {
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name.rfind("SDL_", 0) == 0 || name.rfind("KAV_", 0) == 0 || name == "DISPLAY" ||
+            name == "WAYLAND_DISPLAY" || name == "XDG_DATA_HOME")
+            continue;
+        out.push_back(text);
     }
-    ::close(ends[1]);
-    std::vector<double> figures;
-    if (FILE* in = ::fdopen(ends[0], "r")) {
-        double figure = 0;
-        while (std::fscanf(in, "%lf", &figure) == 1)
-            figures.push_back(figure);
-        std::fclose(in);
-    }
+    return out;
+}
+
+// Starts `program` with `arguments` and the environment, its output in the files given, and waits for it
+// to end; false when it could not start, failed, or ran past `limit` seconds (then it is killed).
+bool runToEnd(const std::string& program, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment, const fs::path& output, double limit) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (output.string() + ".out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, (output.string() + ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int started = ::posix_spawn(&child, program.c_str(), &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (started != 0) return false;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() > until) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs body in a fresh process of this benchmark executable (exec, not fork: no thread or cache of an
+// earlier benchmark comes along) chosen by `filter`, and hands back the figures it wrote; empty when it
+// failed. In that process body runs itself.
+std::vector<double> inFreshProcess(const std::string& filter,
+                                   const std::function<std::vector<double>()>& body) {
+    if (const char* out = std::getenv("KAV_RELEASE_FIGURES")) {
+        std::vector<double> figures = body();
+        if (FILE* file = std::fopen(out, "w")) {
+            for (double figure : figures)
+                std::fprintf(file, "%.9g\n", figure);
+            std::fclose(file);
+        }
+        // Past the figures nothing matters: the process ends without tearing the game down.
+        std::_Exit(figures.empty() ? 1 : 0);
+    }
+    char pattern[] = "/tmp/kav-release-figures-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd < 0) return {};
+    ::close(fd);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(std::string("KAV_RELEASE_FIGURES=") + pattern);
+    std::vector<double> figures;
+    if (runToEnd(platform::executablePath(), {"--benchmark_filter=" + filter}, environment, pattern, 3600)) {
+        std::ifstream in(pattern);
+        for (double figure = 0; in >> figure;)
+            figures.push_back(figure);
+    }
+    for (const char* end : {"", ".out", ".err"})
+        std::remove((std::string(pattern) + end).c_str());
     return figures;
+}
+
+// A display for the window figures: DISPLAY names one whose socket is there.
+bool displayThere() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':') return false;
+    const std::string number = std::string(display + 1).substr(0, std::string(display + 1).find('.'));
+    return fs::exists("/tmp/.X11-unix/X" + number);
+}
+
+// The real program in a fresh copy of its folder: the executable linked in beside the staged data, a
+// save folder of its own; removed when it goes.
+class ProgramCopy {
+public:
+    ProgramCopy() {
+        char pattern[] = "/tmp/kav-release-XXXXXX";
+        if (!::mkdtemp(pattern)) return;
+        root = pattern;
+        std::error_code error;
+        fs::create_symlink(fs::absolute(KAV_RESOURCES_DIR), root / "Resources", error);
+        fs::create_directories(root / "home");
+        for (const char* program : {KAV_GAME_EXECUTABLE, KAV_PLAYED_EXECUTABLE}) {
+            const fs::path to = root / fs::path(program).filename();
+            fs::create_hard_link(program, to, error);
+            if (error) fs::copy_file(program, to, error);
+        }
+    }
+    ~ProgramCopy() {
+        std::error_code error;
+        if (!root.empty()) fs::remove_all(root, error);
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    // Starts the copy of `program` offscreen or in a window of the display, with the variables given,
+    // until it ends; false when it failed or ran past `limit` seconds.
+    bool run(const char* program, bool window, const std::vector<std::string>& variables,
+             const std::vector<std::string>& arguments, double limit) const {
+        if (root.empty()) return false;
+        std::vector<std::string> environment = inheritedEnvironment();
+        environment.push_back("XDG_DATA_HOME=" + (root / "home").string());
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        if (window) {
+            environment.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
+        } else {
+            for (const char* offscreen : {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software",
+                                          "SDL_FRAMEBUFFER_ACCELERATION=0"})
+                environment.emplace_back(offscreen);
+        }
+        environment.insert(environment.end(), variables.begin(), variables.end());
+        return runToEnd((root / fs::path(program).filename()).string(), arguments, environment, root / "run",
+                        limit);
+    }
+
+    // The program's standard output of its last run.
+    std::string output() const {
+        std::ifstream in(root / "run.out");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path root;
+};
+
+struct Told {
+    double seconds = -1;  // steady clock
+    double megabytes = 0;
+};
+
+// The real game started until it has told `exitAfter`: its milestones by name.
+std::map<std::string, Told> startTheGame(bool window, const std::string& exitAfter, double& startedAt) {
+    ProgramCopy copy;
+    const fs::path file = copy.root / "milestones.txt";
+    startedAt = steadySeconds();
+    std::map<std::string, Told> told;
+    if (!copy.run(KAV_GAME_EXECUTABLE, window,
+                  {"KAV_MILESTONES=" + file.string(), "KAV_EXIT_AFTER=" + exitAfter}, {}, 300))
+        return told;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name;
+        Told t;
+        if (words >> name >> t.seconds >> t.megabytes) told[name] = t;
+    }
+    return told;
+}
+
+// False, with the benchmark skipped in one line, for the window where no display is there.
+bool screenThere(benchmark::State& state) {
+    if (state.range(0) == 0 || displayThere()) return true;
+    state.SkipWithError("no X display (DISPLAY): the window figures are skipped");
+    return false;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 // The program's folder as the real game has it: the staged data under "Resources/" (links), the saves in
@@ -205,43 +390,69 @@ void report(benchmark::State& state, const std::vector<double>& figures, size_t 
     state.SetIterationTime(figures[index]);
 }
 
-void BM_ColdStartToSplashFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        report(state, inChild([]() -> std::vector<double> {
-                   const Clock::time_point start = Clock::now();
-                   StartedProgram program;
-                   if (!program.start()) return {};
-                   return {secondsSince(start)};
-               }),
-               0);
-    }
+int iterations(int wanted) {
+    return kSmoke ? 1 : wanted;
 }
-BENCHMARK(BM_ColdStartToSplashFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_ColdStartToTitleBarGone(benchmark::State& state) {
+void BM_StartToFirstPresent(benchmark::State& state) {
+    if (!screenThere(state)) return;
     for (auto _ : state) {
-        report(state, inChild([]() -> std::vector<double> {
-                   const Clock::time_point start = Clock::now();
-                   StartedProgram program;
-                   if (!program.start() || !program.titleBarGone()) return {};
-                   return {secondsSince(start)};
-               }),
-               0);
+        double startedAt = 0;
+        std::map<std::string, Told> told = startTheGame(state.range(0) == 1, "present", startedAt);
+        if (!told.count("present")) {
+            state.SkipWithError("the game told no first present");
+            break;
+        }
+        state.SetIterationTime(told["present"].seconds - startedAt);
     }
 }
-BENCHMARK(BM_ColdStartToTitleBarGone)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPresent)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(iterations(5))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StartToTitleLoaded(benchmark::State& state) {
+    if (!screenThere(state)) return;
+    std::vector<double> loading, titleMemory, mapMemory;
+    for (auto _ : state) {
+        double startedAt = 0;
+        std::map<std::string, Told> told = startTheGame(state.range(0) == 1, "map", startedAt);
+        if (!told.count("map")) {
+            state.SkipWithError("the game never told the world map");
+            break;
+        }
+        state.SetIterationTime(told["loaded"].seconds - startedAt);
+        loading.push_back(told["loaded"].seconds - told["bar"].seconds);
+        titleMemory.push_back(told["loaded"].megabytes);
+        mapMemory.push_back(told["map"].megabytes);
+    }
+    state.counters["title_loading_s"] = median(loading);
+    state.counters["title_rss_mb"] = median(titleMemory);
+    state.counters["map_rss_mb"] = median(mapMemory);
+}
+BENCHMARK(BM_StartToTitleLoaded)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(iterations(3))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelLaunchToFirstFrame(benchmark::State& state) {
     const int level = state.range(0) == 0 ? 0 : largestLevel();
     state.counters["level"] = level;
+    const std::string filter = "^BM_LevelLaunchToFirstFrame/" + std::to_string(state.range(0)) + "/";
     for (auto _ : state) {
-        report(state, inChild([level]() -> std::vector<double> {
-                   StartedProgram program;
-                   if (!program.onTheMap()) return {};
-                   const Clock::time_point start = Clock::now();
-                   if (!program.launch(level)) return {};
-                   return {secondsSince(start)};
-               }),
+        report(state,
+               inFreshProcess(filter,
+                              [level]() -> std::vector<double> {
+                                  StartedProgram program;
+                                  if (!program.onTheMap()) return {};
+                                  const Clock::time_point start = Clock::now();
+                                  if (!program.launch(level)) return {};
+                                  return {secondsSince(start)};
+                              }),
                0);
     }
 }
@@ -249,19 +460,21 @@ BENCHMARK(BM_LevelLaunchToFirstFrame)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(iterations(3))
     ->Unit(benchmark::kMillisecond);
 
 void BM_TwentyLaunches(benchmark::State& state) {
+    const int launches = kSmoke ? 3 : 20;
+    const int frames = kSmoke ? 3 * 30 : 30 * 30;
     for (auto _ : state) {
-        std::vector<double> figures = inChild([]() -> std::vector<double> {
+        std::vector<double> figures = inFreshProcess("^BM_TwentyLaunches/", [=]() -> std::vector<double> {
             StartedProgram program;
             if (!program.onTheMap()) return {};
             const Clock::time_point start = Clock::now();
             double inBattle = 0, afterSecond = 0, afterLast = 0;
-            for (int launch = 1; launch <= 20; ++launch) {
+            for (int launch = 1; launch <= launches; ++launch) {
                 if (!program.launch(0)) return {};
-                for (int i = 0; i < 30 * 30; ++i)
+                for (int i = 0; i < frames; ++i)
                     program.frame();
                 inBattle = std::max(inBattle, residentMegabytes());
                 program.backToTheMap();
@@ -279,42 +492,34 @@ void BM_TwentyLaunches(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentyLaunches)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// The resident memory of a battle on the largest level, played by the scripted player at the game's
-// speed with every frame drawn until its result or four minutes of battle: its peak and its median over
-// the battle, sampled every second, in MB (the waves of the largest level fill the field most).
+// The figures the played program printed, by name.
+std::map<std::string, double> printedFigures(const std::string& output) {
+    std::map<std::string, double> figures;
+    std::istringstream lines(output);
+    std::string name;
+    for (double value = 0; lines >> name >> value;)
+        figures[name] = value;
+    return figures;
+}
+
 void BM_BattleResidentMemory(benchmark::State& state) {
+    if (!screenThere(state)) return;
     const int level = largestLevel();
     state.counters["level"] = level;
     for (auto _ : state) {
-        std::vector<double> figures = inChild([level]() -> std::vector<double> {
-            StartedProgram program;
-            if (!program.onTheMap()) return {};
-            const Clock::time_point start = Clock::now();
-            if (!program.launch(level)) return {};
-            auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
-            if (!scene) return {};
-            playertest::ScriptedPlayer player;
-            player.frameStep = [&program](float dt) { program.frame(dt); };
-            std::vector<double> samples;
-            player.setFrameObserver([&samples](int frame) {
-                if (frame % 30 == 0) samples.push_back(residentMegabytes());
-            });
-            const playertest::PlayReport played =
-                player.playRunning(scene, level, 0, playertest::Strategy::Build, 240);
-            if (samples.empty()) return {};
-            const double peak = *std::max_element(samples.begin(), samples.end());
-            std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-            return {secondsSince(start), peak, samples[samples.size() / 2],
-                    static_cast<double>(played.wavesReached)};
-        });
-        report(state, figures, 0);
-        if (figures.size() == 4) {
-            state.counters["battle_peak_mb"] = figures[1];
-            state.counters["battle_median_mb"] = figures[2];
-            state.counters["waves_reached"] = figures[3];
+        ProgramCopy copy;
+        std::vector<std::string> arguments{std::to_string(level)};
+        if (kSmoke) arguments.push_back("20");
+        if (!copy.run(KAV_PLAYED_EXECUTABLE, state.range(0) == 1, {}, arguments, 3600)) {
+            state.SkipWithError("the played game failed");
+            break;
         }
+        std::map<std::string, double> figures = printedFigures(copy.output());
+        state.SetIterationTime(figures["battle_seconds"]);
+        for (const char* name : {"battle_peak_mb", "battle_median_mb", "waves_reached", "waves", "won"})
+            state.counters[name] = figures[name];
     }
 }
-BENCHMARK(BM_BattleResidentMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BattleResidentMemory)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

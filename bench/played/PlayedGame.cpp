@@ -1,0 +1,116 @@
+// The game as a player plays it, for the battle's memory: the real program's start-up (its folder, its
+// window or the offscreen one the environment asks for, its renderer, every frame presented), through
+// the splash and the title to the world map, then a level launched through its loading scene and played
+// by the scripted player to its result, as a player who has reached that level's flag (its towers open).
+// Frames are 1/30 s of game time drawn back to back. Prints "<figure> <value>" lines:
+//   battle_peak_mb, battle_median_mb   resident memory over the battle, sampled every second;
+//   waves_reached, waves, won          how far the play went;
+//   battle_seconds                     the wall-clock time of the battle.
+//   kavrinth_played <level> [<battle seconds limit>]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/data/UserData.h"
+#include "battle/player/ScriptedPlayer.h"
+#include "battle/screen/GameLayer.h"
+#include "battle/screen/GameScene.h"
+#include "battle/screen/LevelLoadingScene.h"
+#include "campaign/map/MapScene.h"
+#include "cocos2d.h"
+#include "platform/ProgramFolder.h"
+#include "shell/AppDelegate.h"
+#include "shell/WindowSize.h"
+
+USING_NS_CC;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void frame(float dt = kFrame) {
+    Director::getInstance()->drawScene(dt);
+}
+
+// Frames until the condition holds; false after `frames` of them. The title's sheets load on a thread,
+// so a frame waits a moment of real time too.
+bool framesUntil(const std::function<bool()>& condition, int frames, float dt = kFrame) {
+    for (int i = 0; i < frames; ++i) {
+        if (condition()) return true;
+        frame(dt);
+        if (Director::getInstance()->isEndRequested()) return false;
+    }
+    return condition();
+}
+
+GameScene* runningBattle() {
+    return dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+}
+
+int fail(const char* what) {
+    std::fprintf(stderr, "kavrinth_played: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return fail("usage: kavrinth_played <level> [<battle seconds limit>]");
+    const int level = std::atoi(argv[1]);
+    const float limit = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 3600.0f;
+
+    platform::enterExecutableDirectory();
+    recordDesktopSize(measureDesktopSize());
+    AppDelegate app;
+    std::srand(1);
+    if (!app.applicationDidFinishLaunching()) return fail("no start-up");
+    // The splash and the title's showing times pass in long frames; the title pushes the map itself.
+    if (!framesUntil([] { return dynamic_cast<MapScene*>(Director::getInstance()->getRunningScene()); },
+                     20000, 0.25f))
+        return fail("the world map never came");
+    framesUntil([] { return false; }, 30);
+
+    UserData::getInstance()->set<int>("level_passed", level);
+    IntrusivePtr<LevelLoadingScene> loading = ::create<LevelLoadingScene>(level, 0);
+    if (!loading) return fail("no loading scene");
+    Director::getInstance()->replaceScene(loading);
+    if (!framesUntil([] { return runningBattle() != nullptr; }, 100000, 1.0f)) return fail("no battle");
+    frame();
+    GameScene* scene = runningBattle();
+    if (!scene || !GameLayer::current) return fail("no battle");
+
+    const auto start = std::chrono::steady_clock::now();
+    playertest::ScriptedPlayer player;
+    player.frameStep = [](float dt) { frame(dt); };
+    std::vector<double> samples;
+    player.setFrameObserver([&samples](int played) {
+        if (played % 30 == 0) samples.push_back(residentMegabytes());
+    });
+    const playertest::PlayReport report =
+        player.playRunning(scene, level, 0, playertest::Strategy::Build, limit);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (samples.empty()) return fail("no frame played");
+    const double peak = *std::max_element(samples.begin(), samples.end());
+    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
+    std::printf("battle_peak_mb %.1f\nbattle_median_mb %.1f\n", peak, samples[samples.size() / 2]);
+    std::printf("waves_reached %d\nwaves %d\nwon %d\nbattle_seconds %.2f\n", report.wavesReached,
+                report.waves, report.won ? 1 : 0, seconds);
+    std::fflush(stdout);
+    // Past the figures nothing is measured: the process ends without tearing the game down.
+    std::_Exit(0);
+}
