@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "base/EventKeyboard.h"
 #include "base/InputInjection.h"
 #include "desktop/Application.h"
+#include "desktop/SoftwareDisplay.h"
 #include "renderer/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/SDLRenderBackend.h"
@@ -19,15 +21,24 @@ NS_CC_BEGIN
 
 struct GLViewImpl::SDLState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;   // what the frame is drawn with
-    SDL_Surface* surface = nullptr;     // the frame drawn in memory (offscreen, or a window's own frame)
-    SDL_Renderer* presenter = nullptr;  // a window with its own frame: the window's renderer
-    SDL_Texture* presented = nullptr;   // and the frame's copy it shows
+    SDL_Renderer* renderer = nullptr;       // what the frame is drawn with
+    SDL_Surface* surface = nullptr;         // the frame drawn in memory (offscreen, or a window's own frame)
+    SDL_Renderer* presenter = nullptr;      // a window with its own frame: the window's renderer
+    SDL_Texture* presented = nullptr;       // and the frame's copy it shows
+    bool onWindowSurface = false;           // or the frame is shown through the window's own surface
+    bool presentWhole = false;              // the window's surface is new or was uncovered
+    std::vector<std::pair<int, int>> rows;  // the rows to show, first and past the last
     bool videoInit = false;
     bool eventsInit = false;
 };
 
 bool GLViewImpl::s_ownWindowFrame = true;
+
+namespace {
+// Video started by the desktop-size question and kept for the window, which then owns it: starting
+// it again for the window costs a new connection to the display.
+bool s_videoKeptForWindow = false;
+}  // namespace
 
 namespace {
 using KeyCode = EventKeyboard::KeyCode;
@@ -148,22 +159,31 @@ int toButton(Uint8 sdlButton) {
     }
 }
 
-// Whether a window's renderer draws on the CPU: SDL's software renderer, or GL on a software
-// rasteriser (as on a virtual display). Such a window is better drawn in memory by the back end, whose
-// own pixels and bands are many times faster than SDL's, and shown once a frame.
-bool drawsOnTheCPU(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned kGLRenderer = 0x1F01;
-    const char* name = getString ? reinterpret_cast<const char*>(getString(kGLRenderer)) : nullptr;
-    if (!name) return false;
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (std::strstr(name, soft)) return true;
-    return false;
+// The frame drawn in memory shown through the window's surface: only the rows the back end drew
+// since the last present (on a still screen a few thousand pixels of a million), unless `whole`.
+void presentOnWindowSurface(SDL_Window* window, const SDL_Surface* frame, SDLRenderBackend* backend,
+                            bool whole, std::vector<std::pair<int, int>>& rows) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return;
+    const int width = std::min(frame->w, shown->w), height = std::min(frame->h, shown->h);
+    rows.clear();
+    if (backend) backend->takeChangedRows(rows);
+    if (whole || !backend || !backend->hasOwnPixels()) rows.assign(1, {0, height});
+    if (SDL_MUSTLOCK(shown) && SDL_LockSurface(shown) != 0) return;
+    std::vector<SDL_Rect> rects;
+    for (const auto& [from, to] : rows) {
+        const int y0 = std::max(from, 0), y1 = std::min(to, height);
+        if (y1 <= y0) continue;
+        SDL_ConvertPixels(
+            width, y1 - y0, SDL_PIXELFORMAT_RGBA32,
+            static_cast<const unsigned char*>(frame->pixels) + static_cast<size_t>(y0) * frame->pitch,
+            frame->pitch, shown->format->format,
+            static_cast<unsigned char*>(shown->pixels) + static_cast<size_t>(y0) * shown->pitch,
+            shown->pitch);
+        rects.push_back({0, y0, width, y1 - y0});
+    }
+    if (SDL_MUSTLOCK(shown)) SDL_UnlockSurface(shown);
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 bool initSubsystem(Uint32 flags) {
@@ -221,13 +241,12 @@ GLViewImpl* GLViewImpl::createOffscreen(const std::string& viewName, int width, 
 }
 
 Size GLViewImpl::getDesktopSize() {
-    // Video may be started just for the question; it is stopped again so the window starts it anew.
-    const bool started = initSubsystem(SDL_INIT_VIDEO);
+    // Video started just for the question stays up for the window that follows.
+    if (initSubsystem(SDL_INIT_VIDEO)) s_videoKeptForWindow = true;
     Size size;
     SDL_DisplayMode mode;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
         size = Size(static_cast<float>(mode.w), static_cast<float>(mode.h));
-    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return size;
 }
 
@@ -236,7 +255,7 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
     _viewName = viewName;
     _fullscreen = fullscreen;
     _sdl->eventsInit = initSubsystem(SDL_INIT_EVENTS);
-    _sdl->videoInit = initSubsystem(SDL_INIT_VIDEO);
+    _sdl->videoInit = initSubsystem(SDL_INIT_VIDEO) || std::exchange(s_videoKeptForWindow, false);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
 
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -253,6 +272,18 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
         log("GLView: cannot create the window [%s]: %s", viewName.c_str(), SDL_GetError());
         return false;
     }
+    if (s_ownWindowFrame && windowHasOnlySoftwareGL(_sdl->window)) {
+        // The window's own surface shows the frame drawn in memory with no GL loaded; SDL would
+        // otherwise make a GL context to choose between that surface and a texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Surface* shown = SDL_GetWindowSurface(_sdl->window)) {
+            _sdl->onWindowSurface = true;
+            if (makeOwnFrame(shown->w, shown->h)) return true;
+            _sdl->onWindowSurface = false;
+        } else {
+            log("GLView: the window has no surface to show [%s]: %s", viewName.c_str(), SDL_GetError());
+        }
+    }
     _sdl->renderer = SDL_CreateRenderer(_sdl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!_sdl->renderer) _sdl->renderer = SDL_CreateRenderer(_sdl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!_sdl->renderer) {
@@ -261,7 +292,7 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
     }
     int outW = width, outH = height;
     SDL_GetRendererOutputSize(_sdl->renderer, &outW, &outH);
-    if (s_ownWindowFrame && drawsOnTheCPU(_sdl->renderer)) {
+    if (s_ownWindowFrame && rendererDrawsOnTheCPU(_sdl->renderer)) {
         _sdl->presenter = _sdl->renderer;
         _sdl->renderer = nullptr;
         makeOwnFrame(outW, outH);
@@ -273,23 +304,28 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
 }
 
 // The window's picture drawn in memory at the window's pixel size, by a software renderer of its own,
-// and handed to the window's renderer once a frame (see swapBuffers). Made again when the size changes.
+// and handed once a frame to the window's renderer or surface (see swapBuffers). Made again when the
+// size changes.
 bool GLViewImpl::makeOwnFrame(int width, int height) {
     dropOwnFrame();
     _sdl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     _sdl->renderer = _sdl->surface ? SDL_CreateSoftwareRenderer(_sdl->surface) : nullptr;
-    _sdl->presented = SDL_CreateTexture(_sdl->presenter, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                        width, height);
-    if (!_sdl->surface || !_sdl->renderer || !_sdl->presented) {
+    if (_sdl->presenter)
+        _sdl->presented = SDL_CreateTexture(_sdl->presenter, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!_sdl->surface || !_sdl->renderer || (_sdl->presenter && !_sdl->presented)) {
         log("GLView: cannot draw the window's frame of [%dx%d]: %s", width, height, SDL_GetError());
-        // The window's renderer draws it, as any window.
         dropOwnFrame();
+        // Shown through the window's surface: the caller makes a renderer instead.
+        if (!_sdl->presenter) return false;
+        // The window's renderer draws it, as any window.
         std::swap(_sdl->renderer, _sdl->presenter);
         setFrameSize(static_cast<float>(width), static_cast<float>(height));
         attachToDirector();
         return false;
     }
-    SDL_SetTextureBlendMode(_sdl->presented, SDL_BLENDMODE_NONE);
+    if (_sdl->presented) SDL_SetTextureBlendMode(_sdl->presented, SDL_BLENDMODE_NONE);
+    _sdl->presentWhole = true;
     setFrameSize(static_cast<float>(width), static_cast<float>(height));
     attachToDirector();
     _backend->setSoftwareFrame(_sdl->surface);
@@ -373,7 +409,7 @@ void GLViewImpl::end() {
 }
 
 bool GLViewImpl::hasOwnWindowFrame() const {
-    return _sdl && _sdl->presenter && _sdl->presented;
+    return _sdl && _sdl->surface && (_sdl->onWindowSurface || (_sdl->presenter && _sdl->presented));
 }
 
 bool GLViewImpl::isOpenGLReady() {
@@ -383,7 +419,10 @@ bool GLViewImpl::isOpenGLReady() {
 void GLViewImpl::swapBuffers() {
     if (!_sdl || _offscreen) return;
     if (_backend) _backend->finish();  // the crew may still be drawing the frame's last own pixels
-    if (_sdl->presenter && _sdl->presented && _sdl->surface) {
+    if (_sdl->onWindowSurface && _sdl->surface) {
+        presentOnWindowSurface(_sdl->window, _sdl->surface, _backend.get(), _sdl->presentWhole, _sdl->rows);
+        _sdl->presentWhole = false;
+    } else if (_sdl->presenter && _sdl->presented && _sdl->surface) {
         // The frame in memory, converted once to what the window shows.
         SDL_UpdateTexture(_sdl->presented, nullptr, _sdl->surface->pixels, _sdl->surface->pitch);
         SDL_RenderCopy(_sdl->presenter, _sdl->presented, nullptr, nullptr);
@@ -488,8 +527,18 @@ void GLViewImpl::handleEvent(const void* sdlEvent) {
                         if (Application* app = Application::getInstance()) app->notifyEnterForeground();
                     }
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    _sdl->presentWhole = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (_sdl->presenter) {
+                    if (_sdl->onWindowSurface) {
+                        // The window's surface is made anew at the new size.
+                        SDL_Surface* shown = SDL_GetWindowSurface(_sdl->window);
+                        if (shown &&
+                            (!_sdl->surface || shown->w != _sdl->surface->w || shown->h != _sdl->surface->h))
+                            makeOwnFrame(shown->w, shown->h);
+                        _sdl->presentWhole = true;
+                    } else if (_sdl->presenter) {
                         int w = 0, h = 0;
                         SDL_GetRendererOutputSize(_sdl->presenter, &w, &h);
                         if (w > 0 && h > 0 &&

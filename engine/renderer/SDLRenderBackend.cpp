@@ -55,6 +55,37 @@ int defaultDrawThreads() {
 
 // Below this many pixels, waking the crew costs more than it saves.
 constexpr int64_t kAreaWorthBands = 40000;
+
+// Rows a band of the frame that is kept or drawn again as one: the smaller, the less a small change
+// redraws, the more keys each frame.
+constexpr int kKeyRows = 8;
+
+uint64_t s_textureSerial = 0;
+
+// Keys of what is drawn: 64-bit words mixed in order, so that the same draws in another order differ.
+struct KeyMixer {
+    uint64_t key = 0x9E3779B97F4A7C15ull;
+    void word(uint64_t value) {
+        key ^= value + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2);
+        key *= 0xFF51AFD7ED558CCDull;
+        key ^= key >> 33;
+    }
+    void bytes(const void* data, size_t size) {
+        const auto* at = static_cast<const unsigned char*>(data);
+        for (; size >= 8; size -= 8, at += 8) {
+            uint64_t value;
+            std::memcpy(&value, at, 8);
+            word(value);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, at, size);
+        word(rest ^ (static_cast<uint64_t>(size) << 56));
+    }
+    template <class T>
+    void plain(const T& value) {
+        bytes(&value, sizeof(value));
+    }
+};
 }  // namespace
 
 namespace {
@@ -248,6 +279,7 @@ void SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu) {
 const SDLRenderBackend::GpuTexture* SDLRenderBackend::gpuTextureFor(Texture2D* texture) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
     GpuTexture& gpu = _textures[texture];
+    if (gpu.serial == 0) gpu.serial = ++s_textureSerial;
     if (gpu.revision != texture->getRevision() || gpu.tiles.empty()) uploadTiles(texture, gpu);
     return gpu.tiles.empty() ? nullptr : &gpu;
 }
@@ -279,9 +311,15 @@ void SDLRenderBackend::beginFrame() {
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipSet = false;
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    SDL_RenderClear(_renderer);
+    if (drawsOwnFrame()) {
+        _frameCleared = false;
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        SDL_RenderClear(_renderer);
+        _frameCleared = true;
+        markAllChanged();
+    }
     applyClip();
 }
 
@@ -399,8 +437,9 @@ void SDLRenderBackend::flush() {
             SDL_Texture* sdlTexture = gpu ? gpu->tiles.front().texture : nullptr;
             setBlend(sdlTexture, _batchBlend);
             SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
-            if (_frame && _ownPixels && _software && sdlTexture &&
-                SDL_GetTextureBlendMode(sdlTexture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND) {
+            if (drawsOwnFrame() && sdlTexture && SDL_GetTextureBlendMode(sdlTexture, &mode) == 0 &&
+                mode == SDL_BLENDMODE_BLEND) {
+                _batchTextureKey = gpu->serial * 0x100000001B3ull ^ _batchTexture->getRevision();
                 drawBatchWithOwnPixels(sdlTexture);
                 _vertices.clear();
                 _indices.clear();
@@ -434,6 +473,8 @@ void SDLRenderBackend::flush() {
 void SDLRenderBackend::setSoftwareFrame(SDL_Surface* frame) {
     finish();
     _frame = frame && frame->format && frame->format->format == SDL_PIXELFORMAT_RGBA32 ? frame : nullptr;
+    _bandsKnown = false;
+    markAllChanged();
 }
 
 // Whether SDL, handed the two triangles as neighbours, would draw them as one rectangle blit. Only
@@ -566,6 +607,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
         draw.frame = frame;
         draw.texture = source;
         draw.corners[0] = a, draw.corners[1] = b, draw.corners[2] = c;
+        draw.textureKey = _batchTextureKey;
         // The rows it may touch, a row more each way than the corners' truncated ones.
         draw.rowFrom = static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))) - 1;
         draw.rowTo = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))) + 1;
@@ -599,6 +641,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
                 draw.texture = source;
                 draw.source = from, draw.target = to, draw.colour = colour, draw.linear = linear;
                 draw.flip = flip;
+                draw.textureKey = _batchTextureKey;
                 draw.rowFrom = to.y, draw.rowTo = to.y + to.h;
                 _ownArea += static_cast<int64_t>(to.w) * to.h;
             } else {
@@ -676,7 +719,125 @@ void SDLRenderBackend::replayBand(int /*band*/, int rowFrom, int rowTo) const {
 }
 
 void SDLRenderBackend::settleOwnPixels() {
+    if (!_frameCleared) {
+        // SDL draws into this frame too (or the kept draws must be drawn now): no band can be kept,
+        // and the clear held back is done whole, before anything.
+        _frameCleared = true;
+        _bandsKnown = false;
+        waitForCrew();
+        fillRows(0, _frame ? _frame->h : 0);
+        markAllChanged();
+    }
     drawOwnPixels(true);
+}
+
+// As SDL clears the frame: every pixel the clear colour, whatever the clip.
+void SDLRenderBackend::fillRows(int rowFrom, int rowTo) const {
+    if (!_frame) return;
+    uint32_t value;
+    const unsigned char bytes[4] = {_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a};
+    std::memcpy(&value, bytes, 4);
+    const int y0 = std::max(rowFrom, 0), y1 = std::min(rowTo, _frame->h);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(_frame->pixels) +
+                                                static_cast<size_t>(y) * _frame->pitch);
+        std::fill_n(row, _frame->w, value);
+    }
+}
+
+void SDLRenderBackend::markAllChanged() {
+    const int height = _frame ? _frame->h : 0;
+    _bandsChanged.assign(static_cast<size_t>((height + kKeyRows - 1) / kKeyRows), 1);
+}
+
+void SDLRenderBackend::takeChangedRows(std::vector<std::pair<int, int>>& rows) {
+    rows.clear();
+    const int height = _frame ? _frame->h : 0;
+    for (size_t band = 0; band < _bandsChanged.size(); ++band) {
+        if (!_bandsChanged[band]) continue;
+        _bandsChanged[band] = 0;
+        const int from = static_cast<int>(band) * kKeyRows, to = std::min(from + kKeyRows, height);
+        if (!rows.empty() && rows.back().second == from)
+            rows.back().second = to;
+        else
+            rows.emplace_back(from, to);
+    }
+}
+
+// The frame's draws, all kept and all its own: each band of rows gets a key of the clear and of every
+// draw that may touch its rows, in order. A band whose key is the one it had last frame already holds
+// these very pixels (every draw gives a band's rows exactly as drawn whole); the others are cleared
+// and drawn again, by the crew when they are many.
+void SDLRenderBackend::redrawChangedBands() {
+    _frameCleared = true;
+    const int height = _frame->h;
+    const size_t bands = static_cast<size_t>((height + kKeyRows - 1) / kKeyRows);
+    KeyMixer frameKey;
+    frameKey.plain(_clearColor);
+    frameKey.word(reinterpret_cast<uintptr_t>(_frame->pixels));
+    frameKey.word((static_cast<uint64_t>(_frame->w) << 32) | static_cast<uint32_t>(_frame->pitch));
+    _newBandKeys.assign(bands, frameKey.key);
+    for (const OwnDraw& draw : _ownDraws) {
+        if (draw.rowTo <= 0 || draw.rowFrom >= height || draw.rowTo <= draw.rowFrom) continue;
+        KeyMixer key;
+        key.word(static_cast<uint64_t>(draw.copy) | static_cast<uint64_t>(draw.linear) << 1 |
+                 static_cast<uint64_t>(draw.flip) << 2);
+        key.word(draw.textureKey);
+        key.plain(draw.frame.clipX), key.plain(draw.frame.clipY);
+        key.plain(draw.frame.clipW), key.plain(draw.frame.clipH);
+        if (draw.copy) {
+            key.plain(draw.source), key.plain(draw.target), key.plain(draw.colour);
+        } else {
+            key.bytes(draw.corners, sizeof(draw.corners));
+        }
+        const size_t first = static_cast<size_t>(std::max(draw.rowFrom, 0) / kKeyRows);
+        const size_t last = static_cast<size_t>((std::min(draw.rowTo, height) - 1) / kKeyRows);
+        for (size_t band = first; band <= last; ++band) {
+            KeyMixer mixed;
+            mixed.key = _newBandKeys[band];
+            mixed.word(key.key);
+            _newBandKeys[band] = mixed.key;
+        }
+    }
+    if (_bandsChanged.size() != bands) _bandsChanged.assign(bands, 1);
+    _redrawSpans.clear();
+    int redrawnRows = 0;
+    for (size_t band = 0; band < bands; ++band) {
+        if (_bandsKnown && _redrawChangedOnly && _newBandKeys[band] == _bandKeys[band]) continue;
+        _bandsChanged[band] = 1;
+        const int from = static_cast<int>(band) * kKeyRows, to = std::min(from + kKeyRows, height);
+        redrawnRows += to - from;
+        if (!_redrawSpans.empty() && _redrawSpans.back().second == from)
+            _redrawSpans.back().second = to;
+        else
+            _redrawSpans.emplace_back(from, to);
+    }
+    _bandKeys.swap(_newBandKeys);
+    _bandsKnown = _redrawChangedOnly;
+    const int64_t area = height > 0 ? _ownArea * redrawnRows / height : 0;
+    const int threads = area >= kAreaWorthBands ? _drawThreads : 1;
+    if (threads <= 1 || _redrawSpans.empty()) {
+        for (const auto& [from, to] : _redrawSpans) {
+            fillRows(from, to);
+            replayBand(0, from, to);
+        }
+        _ownDraws.clear();
+        _ownArea = 0;
+        return;
+    }
+    // Cut into shares of about equal rows, several a thread.
+    const int share = std::max(kKeyRows, redrawnRows / (threads * kBandsEachThread));
+    std::vector<std::pair<int, int>> spans;
+    spans.swap(_redrawSpans);
+    for (const auto& [from, to] : spans)
+        for (int at = from; at < to; at += share)
+            _redrawSpans.emplace_back(at, std::min(at + share, to));
+    _crewDrawing = true;
+    drawWorkers(threads).start(static_cast<int>(_redrawSpans.size()), [this](int band) {
+        const auto [from, to] = _redrawSpans[band];
+        fillRows(from, to);
+        replayBand(band, from, to);
+    });
 }
 
 void SDLRenderBackend::finish() {
@@ -733,6 +894,11 @@ void SDLRenderBackend::endFrame() {
     // The frame's last own pixels are drawn while the caller goes on to the next frame's update and
     // visit; the next frame, a capture or a present waits for them.
     flush();
+    if (!_frameCleared && _frame) {
+        redrawChangedBands();
+        return;
+    }
+    _frameCleared = true;
     drawOwnPixels(false);
 }
 

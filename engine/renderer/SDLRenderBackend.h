@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ccTypes.h"
@@ -48,11 +49,24 @@ public:
     // mirrored blits stay with SDL.
     void setSoftwareFrame(SDL_Surface* frame);
     // On by default when there is a software frame; off hands everything to SDL.
-    void setOwnPixels(bool enabled) { _ownPixels = enabled; }
+    void setOwnPixels(bool enabled) {
+        _ownPixels = enabled;
+        _bandsKnown = false;
+    }
     bool hasOwnPixels() const { return _ownPixels; }
     // The threads that draw the frame's own pixels, each a band of rows (0: one a core, up to 8).
     void setDrawThreads(int threads);
     int getDrawThreads() const { return _drawThreads; }
+    // A frame drawn wholly with own pixels is compared with the last one band of rows by band, by what
+    // is drawn there, and only the bands that differ are drawn again (on by default; off draws every
+    // frame whole).
+    void setRedrawChangedOnly(bool enabled) {
+        _redrawChangedOnly = enabled;
+        _bandsKnown = false;
+    }
+    // The rows of the software frame drawn since the last call, as spans [first row, past the last),
+    // in order, next ones merged; every row after a frame drawn any other way.
+    void takeChangedRows(std::vector<std::pair<int, int>>& rows);
 
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
@@ -63,6 +77,7 @@ private:
         int x = 0, y = 0, w = 0, h = 0;  // pixels of the source covered by this tile
     };
     struct GpuTexture {
+        uint64_t serial = 0;  // never given twice, though a new texture may take a gone one's address
         uint32_t revision = 0;
         std::vector<Tile> tiles;
     };
@@ -80,6 +95,10 @@ private:
     void drawOwnPixels(bool wait);
     void replayBand(int band, int rowFrom, int rowTo) const;
     void waitForCrew();
+    bool drawsOwnFrame() const { return _frame && _ownPixels && _software; }
+    void fillRows(int rowFrom, int rowTo) const;
+    void redrawChangedBands();
+    void markAllChanged();
     static void onTextureChanging(const Texture2D* texture);
     bool sdlBlitsPair(size_t first, size_t second) const;
     bool copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target, Color4B& colour,
@@ -97,6 +116,7 @@ private:
         V2F_C4B_T2F corners[3];
         SoftwareRect source, target;
         Color4B colour;
+        uint64_t textureKey = 0;  // the texture's serial and revision: what its pixels are
     };
 
     SDL_Renderer* _renderer;
@@ -122,6 +142,15 @@ private:
     int64_t _ownArea = 0;  // about how many pixels the kept draws cover
     int _drawThreads = 1;
     bool _crewDrawing = false;  // the crew may still be drawing the kept draws
+    uint64_t _batchTextureKey = 0;
+    // The clear of a frame drawn with own pixels waits for the bands, unless SDL draws into it first.
+    bool _frameCleared = true;
+    bool _redrawChangedOnly = true;
+    bool _bandsKnown = false;         // _bandKeys tell what each band of the frame holds
+    std::vector<uint64_t> _bandKeys;  // a key of every draw a band met, in order
+    std::vector<uint64_t> _newBandKeys;
+    std::vector<unsigned char> _bandsChanged;       // drawn since takeChangedRows
+    std::vector<std::pair<int, int>> _redrawSpans;  // the crew's share of rows to draw again
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -340,6 +341,130 @@ TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
     EXPECT_TRUE(view->captureFrame() == expected);
     pieces.clear();
     backend->setDrawThreads(0);
+}
+
+// Frame after frame, only the bands of rows whose draws changed are drawn again: every frame must be
+// the very frame drawn whole (a second view draws each one whole), and the rows said to have changed
+// must be those of the change.
+TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
+    open(360, 240, 360, 240);
+    GLViewImpl* whole = GLViewImpl::createOffscreen("frames drawn whole", 360, 240);
+    ASSERT_NE(whole, nullptr);
+    whole->retain();
+    whole->setDesignResolutionSize(360, 240, ResolutionPolicy::SHOW_ALL);
+    auto* wholeBackend = dynamic_cast<SDLRenderBackend*>(whole->getBackend());
+    ASSERT_NE(wholeBackend, nullptr);
+    wholeBackend->setRedrawChangedOnly(false);
+    Renderer wholeRenderer;
+    wholeRenderer.setBackend(wholeBackend);
+
+    backdrop();
+    Texture2D* sheet = noise(128, 96, true);
+    Texture2D* glyphs = noise(64, 32, false);
+    for (int i = 0; i < 60; ++i)
+        addSprite(sheet, Rect(coordinate(-20, 340), coordinate(-20, 220), 40, 30),
+                  Rect(coordinate(0, 0.5f), coordinate(0, 0.4f), 0.45f, 0.5f), Color4B::WHITE, false,
+                  i % 7 == 0 ? coordinate(0, 360) : 0);
+    addSprite(glyphs, Rect(200, 30, 60, 20), Rect(0, 0, 1, 1), Color4B::WHITE);
+    Piece& flag = addSprite(sheet, Rect(100, 100, 30, 20), Rect(0.1f, 0.1f, 0.3f, 0.3f), Color4B::WHITE);
+    Piece& glow = addSprite(sheet, Rect(40, 150, 50, 40), Rect(0, 0, 0.5f, 0.5f), Color4B(255, 255, 255, 128),
+                            false, 0, BlendFunc::ADDITIVE);
+    bool glowShown = false;
+    // Design points run up, frame rows down.
+    auto rowsOf = [](float bottom, float height) {
+        return std::pair<int, int>(240 - bottom - height, 240 - bottom);
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<int, int>> rows;  // the rows that must be said changed, as well as may be
+        bool everyRow;                          // every row drawn again
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [] {}, {}, true},
+        {"nothing changes", [] {}, {}, false},
+        {"one sprite moves",
+         [&] {
+             for (V2F_C4B_T2F& v : flag.vertices)
+                 v.y += 9;
+         },
+         {rowsOf(100, 29)},
+         false},
+        {"its texture's pixels change",
+         [&] {
+             std::vector<unsigned char> grey(16 * 16 * 4, 120);
+             glyphs->updateWithData(grey.data(), 0, 0, 16, 16);
+         },
+         {rowsOf(30, 20)},
+         false},
+        {"a texture goes and another takes its place",
+         [&] {
+             Texture2D* again = noise(64, 32, false);
+             for (auto& p : pieces)
+                 if (p->command.getTexture() == glyphs)
+                     p->command.init(0, again, p->command.getBlendFunc(), p->vertices.data(), 4,
+                                     p->indices.data(), 6);
+             textures.erase(std::find(textures.begin(), textures.end(), glyphs));
+             glyphs->release();
+             glyphs = again;
+         },
+         {rowsOf(30, 20)},
+         false},
+        {"a glow SDL draws appears", [&] { glowShown = true; }, {}, true},
+        {"and stays", [] {}, {}, true},
+        {"and goes", [&] { glowShown = false; }, {}, true},
+        {"still again", [] {}, {}, false},
+        {"the clear colour changes",
+         [&] {
+             view->setClearColor(Color4B(10, 20, 30, 255));
+             whole->setClearColor(Color4B(10, 20, 30, 255));
+         },
+         {},
+         true},
+    };
+    std::vector<std::pair<int, int>> changed;
+    view->captureFrame();
+    backend->takeChangedRows(changed);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        std::vector<unsigned char> frames[2];
+        for (int which = 0; which < 2; ++which) {
+            Renderer& r = which == 0 ? *renderer : wholeRenderer;
+            GLViewImpl* v = which == 0 ? view : whole;
+            Director::getInstance()->setOpenGLView(v);
+            for (auto& p : pieces)
+                if (&p->command != &glow.command || glowShown) r.addCommand(&p->command);
+            r.render();
+            frames[which] = v->captureFrame();
+        }
+        Director::getInstance()->setOpenGLView(view);
+        ASSERT_FALSE(frames[0].empty());
+        EXPECT_TRUE(frames[0] == frames[1]);
+        backend->takeChangedRows(changed);
+        int total = 0;
+        for (const auto& [from, to] : changed)
+            total += to - from;
+        if (step.everyRow) {
+            EXPECT_EQ(total, 240);
+            continue;
+        }
+        EXPECT_LT(total, 240 / 2);
+        for (const auto& [from, to] : step.rows) {
+            const bool covered = std::any_of(
+                changed.begin(), changed.end(),
+                [&](const std::pair<int, int>& span) { return span.first <= from && span.second >= to; });
+            EXPECT_TRUE(covered) << "rows " << from << " to " << to;
+        }
+        if (std::string(step.name) == "nothing changes" || std::string(step.name) == "still again")
+            EXPECT_EQ(total, 0);
+        else
+            EXPECT_GT(total, 0);
+    }
+    wholeRenderer.setBackend(nullptr);
+    whole->end();
+    whole->release();
 }
 
 }  // namespace

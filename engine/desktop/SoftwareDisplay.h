@@ -1,0 +1,22 @@
+// Whether a window's pictures would be drawn on the CPU whatever renderer it is given, told before any
+// GL is loaded: loading a software GL only to learn so costs a third of a second and 60 MB.
+#pragma once
+
+#include "base/ccMacros.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+NS_CC_BEGIN
+
+// True when the only GL the window could have is a software one: asked for by KAV_WINDOW_FRAME=surface
+// (KAV_WINDOW_FRAME=renderer asks for SDL's renderer whatever the display), SDL told to render in
+// software, a video driver with no screen behind it, or an X server that offers no direct rendering
+// (neither DRI2, DRI3 nor NVIDIA's GLX: a virtual display). Any other display is taken to have a GPU.
+bool windowHasOnlySoftwareGL(SDL_Window* window);
+
+// Whether a renderer already made draws on the CPU: SDL's software renderer, or GL on a software
+// rasteriser.
+bool rendererDrawsOnTheCPU(SDL_Renderer* renderer);
+
+NS_CC_END
