@@ -313,6 +313,8 @@ void SDLRenderBackend::beginFrame() {
     _clipSet = false;
     if (drawsOwnFrame()) {
         _frameCleared = false;
+        _bandsOpen.assign(static_cast<size_t>((_frame->h + kKeyRows - 1) / kKeyRows), 0);
+        _drawnUpTo = 0;
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
@@ -431,6 +433,7 @@ void SDLRenderBackend::flush() {
     _batchOpen = false;
     if (_renderer && !_clipEmpty && !_vertices.empty() && !_indices.empty()) {
         const GpuTexture* gpu = gpuTextureFor(_batchTexture);
+        _batchTextureKey = gpu ? gpu->serial * 0x100000001B3ull ^ _batchTexture->getRevision() : 0;
         if (_batchTexture && !gpu) {
             // A texture that cannot be uploaded draws nothing rather than a coloured box.
         } else if (!gpu || gpu->tiles.size() == 1) {
@@ -439,14 +442,13 @@ void SDLRenderBackend::flush() {
             SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
             if (drawsOwnFrame() && sdlTexture && SDL_GetTextureBlendMode(sdlTexture, &mode) == 0 &&
                 mode == SDL_BLENDMODE_BLEND) {
-                _batchTextureKey = gpu->serial * 0x100000001B3ull ^ _batchTexture->getRevision();
                 drawBatchWithOwnPixels(sdlTexture);
                 _vertices.clear();
                 _indices.clear();
                 _batchTexture = nullptr;
                 return;
             }
-            settleOwnPixels();
+            beforeSDLDraws(_indices.data(), _indices.size());
             _sdlPending = true;
             const auto* v = _vertices.data();
             int rc = SDL_RenderGeometryRaw(_renderer, sdlTexture, &v->x, sizeof(V2F_C4B_T2F),
@@ -460,7 +462,7 @@ void SDLRenderBackend::flush() {
             }
             ++_drawCalls;
         } else {
-            settleOwnPixels();
+            beforeSDLDraws(_indices.data(), _indices.size());
             _sdlPending = true;
             drawTiled(*gpu, _batchTexture->getPixelsWide(), _batchTexture->getPixelsHigh());
         }
@@ -564,7 +566,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     size_t runStart = 0, runEnd = 0;  // a run of indices for SDL
     auto sendRun = [&] {
         if (runEnd > runStart) {
-            settleOwnPixels();
+            beforeSDLDraws(_indices.data() + runStart, runEnd - runStart);
             SDL_RenderGeometryRaw(
                 _renderer, texture, &v->x, sizeof(V2F_C4B_T2F), reinterpret_cast<const SDL_Color*>(&v->color),
                 sizeof(V2F_C4B_T2F), &v->u, sizeof(V2F_C4B_T2F), static_cast<int>(_vertices.size()),
@@ -692,15 +694,16 @@ void SDLRenderBackend::drawOwnPixels(bool wait) {
     }
     _crewDrawing = true;
     drawWorkers(threads).start(bands, [this, height, bands](int band) {
-        replayBand(band, static_cast<int>(static_cast<int64_t>(height) * band / bands),
+        replayBand(0, static_cast<int>(static_cast<int64_t>(height) * band / bands),
                    static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands));
     });
     if (wait) waitForCrew();
 }
 
-void SDLRenderBackend::replayBand(int /*band*/, int rowFrom, int rowTo) const {
-    for (const OwnDraw& draw : _ownDraws) {
-        if (draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
+void SDLRenderBackend::replayBand(size_t firstDraw, int rowFrom, int rowTo) const {
+    for (size_t i = firstDraw; i < _ownDraws.size(); ++i) {
+        const OwnDraw& draw = _ownDraws[i];
+        if (draw.sdl || draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
         if (draw.copy) {
             if (draw.flip)
                 blendFlippedCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.flip,
@@ -720,15 +723,114 @@ void SDLRenderBackend::replayBand(int /*band*/, int rowFrom, int rowTo) const {
 
 void SDLRenderBackend::settleOwnPixels() {
     if (!_frameCleared) {
-        // SDL draws into this frame too (or the kept draws must be drawn now): no band can be kept,
-        // and the clear held back is done whole, before anything.
+        // Every kept draw must be in the frame now: every band is opened, and the rest of the frame is
+        // drawn as a whole one (the next frame too, its bands' keys being unknown).
+        openBands(0, _frame ? _frame->h : 0);
         _frameCleared = true;
         _bandsKnown = false;
-        waitForCrew();
-        fillRows(0, _frame ? _frame->h : 0);
         markAllChanged();
+        _ownDraws.clear();
+        _ownArea = 0;
+        _drawnUpTo = 0;
+        return;
     }
     drawOwnPixels(true);
+}
+
+// SDL is about to draw these triangles of the batch into the frame. Drawing the frame band by band,
+// the bands they may touch are opened first, and what they draw is kept as a key, in its place.
+void SDLRenderBackend::beforeSDLDraws(const int* indices, size_t count) {
+    if (_frameCleared || !_frame || count == 0) {
+        settleOwnPixels();
+        return;
+    }
+    float top = _vertices[indices[0]].y, bottom = top;
+    KeyMixer key;
+    key.word(_batchTextureKey);
+    key.word((static_cast<uint64_t>(_batchBlend.src) << 32) | _batchBlend.dst);
+    key.word(_clipSet ? (static_cast<uint64_t>(_clipX) << 48 ^ static_cast<uint64_t>(_clipY) << 32 ^
+                         static_cast<uint64_t>(_clipW) << 16 ^ static_cast<uint64_t>(_clipH))
+                      : ~0ull);
+    for (size_t i = 0; i < count; ++i) {
+        const V2F_C4B_T2F& v = _vertices[indices[i]];
+        top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+        key.plain(v);
+    }
+    int from = static_cast<int>(std::floor(top)) - 1, to = static_cast<int>(std::ceil(bottom)) + 2;
+    if (_clipSet) from = std::max(from, _clipY), to = std::min(to, _clipY + _clipH);
+    OwnDraw& mark = _ownDraws.emplace_back();
+    mark.sdl = true;
+    mark.textureKey = key.key;
+    mark.rowFrom = from, mark.rowTo = std::max(to, from);
+    openBands(from, to);
+}
+
+// Brings every open band up to the kept draws, and opens the bands of these rows: cleared and given
+// every draw of the frame so far. SDL may then draw there.
+void SDLRenderBackend::openBands(int rowFrom, int rowTo) {
+    const int height = _frame ? _frame->h : 0;
+    const bool any = rowTo > rowFrom && rowTo > 0 && rowFrom < height;
+    const int first = std::max(rowFrom, 0) / kKeyRows, last = (std::min(rowTo, height) - 1) / kKeyRows;
+    _spans.clear();
+    for (int band = 0; band < static_cast<int>(_bandsOpen.size()); ++band) {
+        Span span;
+        if (_bandsOpen[band]) {
+            span.firstDraw = _drawnUpTo;
+        } else if (any && band >= first && band <= last) {
+            span.clear = true;
+            _bandsOpen[band] = 1;
+        } else {
+            continue;
+        }
+        if (!span.clear && span.firstDraw == _ownDraws.size()) continue;
+        span.from = band * kKeyRows, span.to = std::min(span.from + kKeyRows, height);
+        Span* previous = _spans.empty() ? nullptr : &_spans.back();
+        if (previous && previous->to == span.from && previous->firstDraw == span.firstDraw &&
+            previous->clear == span.clear)
+            previous->to = span.to;
+        else
+            _spans.push_back(span);
+    }
+    _drawnUpTo = _ownDraws.size();
+    drawSpans(true);
+}
+
+// Draws the spans, on the caller alone when they are little, else cut into shares for the crew, which
+// either is waited for or draws on while the caller goes on (see waitForCrew).
+void SDLRenderBackend::drawSpans(bool wait) {
+    const int height = _frame ? _frame->h : 0;
+    int rows = 0;
+    for (const Span& span : _spans)
+        rows += span.to - span.from;
+    const int64_t area = height > 0 ? _ownArea * rows / height : 0;
+    const int threads = area >= kAreaWorthBands ? _drawThreads : 1;
+    if (threads <= 1) {
+        for (const Span& span : _spans) {
+            if (span.clear) fillRows(span.from, span.to);
+            replayBand(span.firstDraw, span.from, span.to);
+        }
+        return;
+    }
+    const int share = std::max(kKeyRows, rows / (threads * kBandsEachThread));
+    std::vector<Span> whole;
+    whole.swap(_spans);
+    for (const Span& span : whole)
+        for (int at = span.from; at < span.to; at += share) {
+            Span part = span;
+            part.from = at, part.to = std::min(at + share, span.to);
+            _spans.push_back(part);
+        }
+    auto job = [this](int band) {
+        const Span& span = _spans[band];
+        if (span.clear) fillRows(span.from, span.to);
+        replayBand(span.firstDraw, span.from, span.to);
+    };
+    if (wait) {
+        drawWorkers(threads).run(static_cast<int>(_spans.size()), job);
+        return;
+    }
+    _crewDrawing = true;
+    drawWorkers(threads).start(static_cast<int>(_spans.size()), job);
 }
 
 // As SDL clears the frame: every pixel the clear colour, whatever the clip.
@@ -764,10 +866,10 @@ void SDLRenderBackend::takeChangedRows(std::vector<std::pair<int, int>>& rows) {
     }
 }
 
-// The frame's draws, all kept and all its own: each band of rows gets a key of the clear and of every
-// draw that may touch its rows, in order. A band whose key is the one it had last frame already holds
-// these very pixels (every draw gives a band's rows exactly as drawn whole); the others are cleared
-// and drawn again, by the crew when they are many.
+// The frame's draws, all kept: each band of rows gets a key of the clear and of every draw that may
+// touch its rows, in order (what SDL drew, by the key of all it drew). A band whose key is the one it
+// had last frame already holds these very pixels (every draw gives a band's rows exactly as drawn
+// whole); the others are cleared and drawn again, and the bands SDL drew on are finished.
 void SDLRenderBackend::redrawChangedBands() {
     _frameCleared = true;
     const int height = _frame->h;
@@ -781,14 +883,15 @@ void SDLRenderBackend::redrawChangedBands() {
         if (draw.rowTo <= 0 || draw.rowFrom >= height || draw.rowTo <= draw.rowFrom) continue;
         KeyMixer key;
         key.word(static_cast<uint64_t>(draw.copy) | static_cast<uint64_t>(draw.linear) << 1 |
-                 static_cast<uint64_t>(draw.flip) << 2);
+                 static_cast<uint64_t>(draw.flip) << 2 | static_cast<uint64_t>(draw.sdl) << 4);
         key.word(draw.textureKey);
-        key.plain(draw.frame.clipX), key.plain(draw.frame.clipY);
-        key.plain(draw.frame.clipW), key.plain(draw.frame.clipH);
-        if (draw.copy) {
-            key.plain(draw.source), key.plain(draw.target), key.plain(draw.colour);
-        } else {
-            key.bytes(draw.corners, sizeof(draw.corners));
+        if (!draw.sdl) {
+            key.plain(draw.frame.clipX), key.plain(draw.frame.clipY);
+            key.plain(draw.frame.clipW), key.plain(draw.frame.clipH);
+            if (draw.copy)
+                key.plain(draw.source), key.plain(draw.target), key.plain(draw.colour);
+            else
+                key.bytes(draw.corners, sizeof(draw.corners));
         }
         const size_t first = static_cast<size_t>(std::max(draw.rowFrom, 0) / kKeyRows);
         const size_t last = static_cast<size_t>((std::min(draw.rowTo, height) - 1) / kKeyRows);
@@ -800,44 +903,32 @@ void SDLRenderBackend::redrawChangedBands() {
         }
     }
     if (_bandsChanged.size() != bands) _bandsChanged.assign(bands, 1);
-    _redrawSpans.clear();
-    int redrawnRows = 0;
+    if (_bandsOpen.size() != bands) _bandsOpen.assign(bands, 0);
+    _spans.clear();
     for (size_t band = 0; band < bands; ++band) {
-        if (_bandsKnown && _redrawChangedOnly && _newBandKeys[band] == _bandKeys[band]) continue;
-        _bandsChanged[band] = 1;
-        const int from = static_cast<int>(band) * kKeyRows, to = std::min(from + kKeyRows, height);
-        redrawnRows += to - from;
-        if (!_redrawSpans.empty() && _redrawSpans.back().second == from)
-            _redrawSpans.back().second = to;
+        Span span;
+        if (_bandsOpen[band])
+            span.firstDraw = _drawnUpTo;
+        else if (_bandsKnown && _redrawChangedOnly && _newBandKeys[band] == _bandKeys[band])
+            continue;
         else
-            _redrawSpans.emplace_back(from, to);
+            span.clear = true;
+        _bandsChanged[band] = 1;
+        span.from = static_cast<int>(band) * kKeyRows, span.to = std::min(span.from + kKeyRows, height);
+        Span* previous = _spans.empty() ? nullptr : &_spans.back();
+        if (previous && previous->to == span.from && previous->firstDraw == span.firstDraw &&
+            previous->clear == span.clear)
+            previous->to = span.to;
+        else
+            _spans.push_back(span);
     }
     _bandKeys.swap(_newBandKeys);
     _bandsKnown = _redrawChangedOnly;
-    const int64_t area = height > 0 ? _ownArea * redrawnRows / height : 0;
-    const int threads = area >= kAreaWorthBands ? _drawThreads : 1;
-    if (threads <= 1 || _redrawSpans.empty()) {
-        for (const auto& [from, to] : _redrawSpans) {
-            fillRows(from, to);
-            replayBand(0, from, to);
-        }
+    drawSpans(false);
+    if (!_crewDrawing) {
         _ownDraws.clear();
         _ownArea = 0;
-        return;
     }
-    // Cut into shares of about equal rows, several a thread.
-    const int share = std::max(kKeyRows, redrawnRows / (threads * kBandsEachThread));
-    std::vector<std::pair<int, int>> spans;
-    spans.swap(_redrawSpans);
-    for (const auto& [from, to] : spans)
-        for (int at = from; at < to; at += share)
-            _redrawSpans.emplace_back(at, std::min(at + share, to));
-    _crewDrawing = true;
-    drawWorkers(threads).start(static_cast<int>(_redrawSpans.size()), [this](int band) {
-        const auto [from, to] = _redrawSpans[band];
-        fillRows(from, to);
-        replayBand(band, from, to);
-    });
 }
 
 void SDLRenderBackend::finish() {

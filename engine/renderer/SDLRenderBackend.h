@@ -93,11 +93,14 @@ private:
     SoftwareFrame ownFrame() const;
     void settleOwnPixels();
     void drawOwnPixels(bool wait);
-    void replayBand(int band, int rowFrom, int rowTo) const;
+    void replayBand(size_t firstDraw, int rowFrom, int rowTo) const;
     void waitForCrew();
     bool drawsOwnFrame() const { return _frame && _ownPixels && _software; }
     void fillRows(int rowFrom, int rowTo) const;
     void redrawChangedBands();
+    void beforeSDLDraws(const int* indices, size_t count);
+    void openBands(int rowFrom, int rowTo);
+    void drawSpans(bool wait);
     void markAllChanged();
     static void onTextureChanging(const Texture2D* texture);
     bool sdlBlitsPair(size_t first, size_t second) const;
@@ -107,6 +110,7 @@ private:
 
     // A triangle or a copy kept to be drawn into the frame, with the clip it met.
     struct OwnDraw {
+        bool sdl = false;  // drawn by SDL there and then: only its key and rows are kept
         bool copy = false;
         bool linear = false;
         int flip = 0;                // a copy turned over: kFlipAcross, kFlipDown or both
@@ -116,7 +120,13 @@ private:
         V2F_C4B_T2F corners[3];
         SoftwareRect source, target;
         Color4B colour;
-        uint64_t textureKey = 0;  // the texture's serial and revision: what its pixels are
+        uint64_t textureKey = 0;  // the texture's serial and revision (SDL's: the key of all it drew)
+    };
+    // Rows of the frame to draw: cleared first or not, then given the kept draws from `firstDraw` on.
+    struct Span {
+        int from = 0, to = 0;
+        size_t firstDraw = 0;
+        bool clear = false;
     };
 
     SDL_Renderer* _renderer;
@@ -149,8 +159,10 @@ private:
     bool _bandsKnown = false;         // _bandKeys tell what each band of the frame holds
     std::vector<uint64_t> _bandKeys;  // a key of every draw a band met, in order
     std::vector<uint64_t> _newBandKeys;
-    std::vector<unsigned char> _bandsChanged;       // drawn since takeChangedRows
-    std::vector<std::pair<int, int>> _redrawSpans;  // the crew's share of rows to draw again
+    std::vector<unsigned char> _bandsChanged;  // drawn since takeChangedRows
+    std::vector<unsigned char> _bandsOpen;     // this frame's bands SDL drew on: cleared and drawn in order
+    size_t _drawnUpTo = 0;                     // the kept draws already in the open bands
+    std::vector<Span> _spans;                  // rows to draw, cut into the crew's shares
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

@@ -369,6 +369,10 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
     Piece& flag = addSprite(sheet, Rect(100, 100, 30, 20), Rect(0.1f, 0.1f, 0.3f, 0.3f), Color4B::WHITE);
     Piece& glow = addSprite(sheet, Rect(40, 150, 50, 40), Rect(0, 0, 0.5f, 0.5f), Color4B(255, 255, 255, 128),
                             false, 0, BlendFunc::ADDITIVE);
+    // Drawn over the glow, and over what lies beside it.
+    for (int i = 0; i < 10; ++i)
+        addSprite(sheet, Rect(coordinate(0, 120), coordinate(130, 190), 30, 20), Rect(0.5f, 0.5f, 0.2f, 0.2f),
+                  Color4B(255, 255, 255, 200));
     bool glowShown = false;
     // Design points run up, frame rows down.
     auto rowsOf = [](float bottom, float height) {
@@ -411,9 +415,15 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
          },
          {rowsOf(30, 20)},
          false},
-        {"a glow SDL draws appears", [&] { glowShown = true; }, {}, true},
-        {"and stays", [] {}, {}, true},
-        {"and goes", [&] { glowShown = false; }, {}, true},
+        {"a glow SDL draws appears", [&] { glowShown = true; }, {rowsOf(150, 40)}, false},
+        {"and stays while a sprite moves",
+         [&] {
+             for (V2F_C4B_T2F& v : flag.vertices)
+                 v.y -= 9;
+         },
+         {rowsOf(150, 40), rowsOf(100, 29)},
+         false},
+        {"and goes", [&] { glowShown = false; }, {rowsOf(150, 40)}, false},
         {"still again", [] {}, {}, false},
         {"the clear colour changes",
          [&] {
