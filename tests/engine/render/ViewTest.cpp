@@ -1,4 +1,5 @@
 // The SDL view: window kinds, the icon, frame capture, and what happens when a view cannot be made.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -108,8 +109,8 @@ TEST_F(View, OffscreenFrameIsCapturedAndSaved) {
 }
 
 // A window whose renderer draws on the CPU (as the tests' software renderer does) is drawn in memory
-// by the back end and shown once a frame: the same picture, byte for byte, as an offscreen view's;
-// turned off, SDL draws the window itself.
+// by the back end and shown once a frame through the window's surface: the same picture, byte for
+// byte, as an offscreen view's; turned off, SDL draws the window itself.
 TEST_F(View, AWindowDrawnOnTheCPUShowsTheOffscreenPicture) {
     std::vector<unsigned char> texels(32 * 16 * 4);
     for (size_t i = 0; i < texels.size(); ++i)
@@ -161,6 +162,34 @@ TEST_F(View, AWindowDrawnOnTheCPUShowsTheOffscreenPicture) {
     const std::vector<unsigned char> shown = draw(window);
     ASSERT_EQ(shown.size(), expected.size());
     EXPECT_TRUE(shown == expected);
+    // The window's surface shows the frame whole, also after a frame that drew a few rows again.
+    auto sameColours = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        if (a.size() != b.size() || a.empty()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i % 4 != 3 && a[i] != b[i]) return false;
+        return true;
+    };
+    auto onScreen = [] {
+        std::vector<unsigned char> pixels;
+        for (Uint32 id = 1; id < 64; ++id) {
+            SDL_Window* w = SDL_GetWindowFromID(id);
+            if (!w || std::string(SDL_GetWindowTitle(w)) != "own frame") continue;
+            if (SDL_Surface* s = SDL_GetWindowSurface(w)) {
+                pixels.resize(static_cast<size_t>(s->w) * s->h * 4);
+                SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                                  pixels.data(), s->w * 4);
+            }
+        }
+        return pixels;
+    };
+    EXPECT_TRUE(sameColours(onScreen(), shown));
+    for (int k = 0; k < 4; ++k)
+        vertices[k].y += 7;
+    const std::vector<unsigned char> moved = draw(window);
+    EXPECT_FALSE(sameColours(moved, shown));
+    EXPECT_TRUE(sameColours(onScreen(), moved));
+    for (int k = 0; k < 4; ++k)
+        vertices[k].y -= 7;
 
     GLViewImpl::setOwnWindowFrame(false);
     GLViewImpl* sdlWindow = keep(GLViewImpl::createWithRect("SDL's frame", Rect(0, 0, 160, 120)));
