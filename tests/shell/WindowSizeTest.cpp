@@ -53,12 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, DesignForFrame,
                                            FrameCase{Size(800, 600), 1024.0f}));
 
 // The platform layer knows no desktop here; the display is asked through the engine, and without a
-// display the size is 0 x 0, which opens the smallest window.
+// display the size is 0 x 0, which opens the smallest window. Asked with a display, video stays up for
+// the window, so the question without one comes first.
 TEST(DesktopSize, ComesFromTheDisplay) {
-    const PixelSize desktop = measureDesktopSize();
-    EXPECT_GT(desktop.width, 0);
-    EXPECT_GT(desktop.height, 0);
-
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const std::string previous = driver ? driver : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
@@ -69,5 +66,9 @@ TEST(DesktopSize, ComesFromTheDisplay) {
         unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(none.width, 0);
     EXPECT_EQ(none.height, 0);
+
+    const PixelSize desktop = measureDesktopSize();
+    EXPECT_GT(desktop.width, 0);
+    EXPECT_GT(desktop.height, 0);
 }
 }  // namespace
