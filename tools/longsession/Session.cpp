@@ -321,11 +321,15 @@ bool Session::dismissWindows() {
         } else if (MenuItem* close = findButton(top, "close")) {
             tap(close);
         } else {
-            // A tutorial waits for a tap anywhere; a window goes with the back key.
-            const Size screen = Director::getInstance()->getVisibleSize();
-            tapAt(Vec2(screen.width / 2, screen.height / 2));
-            settle(0.2);
-            if (windowsOpen() == 0) break;
+            // A tutorial waits for a tap anywhere; a window goes with the back key. The screen's middle
+            // is tapped only for a tutorial: on a window it may press a card (the market's buy a pack).
+            Tutorial* shown = TutorialManager::getInstance()->getCurrent();
+            if (shown && shown->isRunning()) {
+                const Size screen = Director::getInstance()->getVisibleSize();
+                tapAt(Vec2(screen.width / 2, screen.height / 2));
+                settle(0.2);
+                if (windowsOpen() == 0) break;
+            }
             backKey();
         }
         settle(1);
