@@ -44,7 +44,6 @@
 #include <thread>
 #include <vector>
 
-#include "shell/AppDelegate.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/LevelLoadingScene.h"
@@ -56,6 +55,8 @@
 #include "framework/support/LogLines.h"
 #include "framework/support/ProgramFolder.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ResidentMemory.h"
+#include "shell/AppDelegate.h"
 
 USING_NS_CC;
 
@@ -80,15 +81,6 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double residentMegabytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 bool smoke() {
@@ -476,10 +468,10 @@ void BM_TwentyLaunches(benchmark::State& state) {
                 if (!program.launch(0)) return {};
                 for (int i = 0; i < frames; ++i)
                     program.frame();
-                inBattle = std::max(inBattle, residentMegabytes());
+                inBattle = std::max(inBattle, platform::residentMegabytes());
                 program.backToTheMap();
-                if (launch == 2) afterSecond = residentMegabytes();
-                afterLast = residentMegabytes();
+                if (launch == 2) afterSecond = platform::residentMegabytes();
+                afterLast = platform::residentMegabytes();
             }
             return {secondsSince(start), inBattle, afterLast - afterSecond};
         });

@@ -1,6 +1,5 @@
 #include "shell/Milestones.h"
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,21 +9,13 @@
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
 #include "framework/behaviour/SmartScene.h"
+#include "platform/ResidentMemory.h"
 
 NS_CC_BEGIN
 
 namespace {
 
 constexpr const char* kWatchKey = "milestones";
-
-double residentMegabytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 struct Watch {
     std::string file;
@@ -44,7 +35,7 @@ void tell(const char* milestone) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (FILE* out = std::fopen(w.file.c_str(), "a")) {
-        std::fprintf(out, "%s\n", milestoneLine(milestone, seconds, residentMegabytes()).c_str());
+        std::fprintf(out, "%s\n", milestoneLine(milestone, seconds, platform::residentMegabytes()).c_str());
         std::fclose(out);
     } else {
         log("Milestones: cannot write [%s]", w.file.c_str());

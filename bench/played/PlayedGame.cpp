@@ -7,7 +7,6 @@
 //   waves_reached, waves, won          how far the play went;
 //   battle_seconds                     the wall-clock time of the battle.
 //   kavrinth_played <level> [<battle seconds limit>]
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "campaign/map/MapScene.h"
 #include "cocos2d.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ResidentMemory.h"
 #include "shell/AppDelegate.h"
 #include "shell/WindowSize.h"
 
@@ -33,15 +33,6 @@ USING_NS_CC;
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
-
-double residentMegabytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 void frame(float dt = kFrame) {
     Director::getInstance()->drawScene(dt);
@@ -99,7 +90,7 @@ int main(int argc, char** argv) {
     player.frameStep = [](float dt) { frame(dt); };
     std::vector<double> samples;
     player.setFrameObserver([&samples](int played) {
-        if (played % 30 == 0) samples.push_back(residentMegabytes());
+        if (played % 30 == 0) samples.push_back(platform::residentMegabytes());
     });
     const playertest::PlayReport report =
         player.playRunning(scene, level, 0, playertest::Strategy::Build, limit);

@@ -2,26 +2,17 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "SimpleAudioEngine.h"
 #include "cocos2d.h"
 #include "framework/resources/ImageManager.h"
+#include "platform/ResidentMemory.h"
 
 using namespace cocos2d;
 
 namespace longsession {
-
-double residentMegabytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double heapInUseMegabytes() {
     const struct mallinfo2 info = ::mallinfo2();
@@ -36,7 +27,7 @@ double peakResidentMegabytes() {
 
 Gauges Gauges::read() {
     Gauges gauges;
-    gauges.residentMb = residentMegabytes();
+    gauges.residentMb = platform::residentMegabytes();
     gauges.peakMb = peakResidentMegabytes();
     gauges.heapMb = heapInUseMegabytes();
     Director* director = Director::getInstance();

@@ -29,8 +29,6 @@ struct Gauges {
     std::string line() const;
 };
 
-// The resident set of this process in MB, from /proc/self/statm; 0 where there is none.
-double residentMegabytes();
 // The heap in use in MB (0 where the allocator does not say, as under the address sanitizer).
 double heapInUseMegabytes();
 // The largest resident set of this process so far in MB.
