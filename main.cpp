@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/ProgramFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/WindowSize.h"
-#include "platform/ProgramFolder.h"
 
 int main() {
     // The cache and save paths are opened relative to the working directory: make it the program's folder.

@@ -9,11 +9,6 @@
 #include "app/services/ServicePlugin.h"
 #include "app/services/Store.h"
 #include "app/services/mlStatistic.h"
-#include "shell/CompanionFiles.h"
-#include "shell/Milestones.h"
-#include "shell/SplashScene.h"
-#include "shell/StartupRegistry.h"
-#include "shell/WindowSize.h"
 #include "campaign/title/TitleLayer.h"
 #include "framework/behaviour/Events.h"
 #include "framework/behaviour/SmartScene.h"
@@ -25,6 +20,11 @@
 #include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/mlMenuItem.h"
+#include "shell/CompanionFiles.h"
+#include "shell/Milestones.h"
+#include "shell/SplashScene.h"
+#include "shell/StartupRegistry.h"
+#include "shell/WindowSize.h"
 
 NS_CC_BEGIN
 

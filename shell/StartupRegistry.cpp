@@ -10,11 +10,8 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "app/reset/ProgressReset.h"
-#include "shell/AppDelegate.h"
-#include "shell/CompanionFiles.h"
 #include "battle/events/BattleEvents.h"
 #include "battle/items/ItemShop.h"
-#include "campaign/quests/QuestManager.h"
 #include "battle/screen/LevelLoadingScene.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "campaign/inventory/InventoryGearList.h"
@@ -24,10 +21,13 @@
 #include "campaign/inventory/UnitMenu.h"
 #include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
+#include "campaign/quests/QuestManager.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/MenuItemCooldown.h"
+#include "shell/AppDelegate.h"
+#include "shell/CompanionFiles.h"
 
 NS_CC_BEGIN
 

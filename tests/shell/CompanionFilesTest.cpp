@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/CompanionFiles.h"
 #include "framework/support/LogLines.h"
+#include "shell/CompanionFiles.h"
 
 using namespace cocos2d;
 namespace fs = std::filesystem;

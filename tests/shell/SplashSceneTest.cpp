@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "shell/SplashScene.h"
 #include "cocos2d.h"
 #include "framework/support/GeneratedArt.h"
 #include "framework/support/ProgramTest.h"
+#include "shell/SplashScene.h"
 
 using namespace cocos2d;
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "shell/AppDelegate.h"
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
 #include "framework/support/ProgramFolder.h"
+#include "shell/AppDelegate.h"
 
 namespace shelltest {
 

@@ -13,9 +13,6 @@
 #include "app/services/ServiceEmulations.h"
 #include "app/services/ServicePlugin.h"
 #include "app/services/Store.h"
-#include "shell/AppDelegate.h"
-#include "shell/SplashScene.h"
-#include "shell/StartupRegistry.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
 #include "framework/behaviour/SmartScene.h"
@@ -28,6 +25,9 @@
 #include "framework/support/LogLines.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/MenuItemCooldown.h"
+#include "shell/AppDelegate.h"
+#include "shell/SplashScene.h"
+#include "shell/StartupRegistry.h"
 
 using namespace cocos2d;
 using shelltest::inChildProcess;

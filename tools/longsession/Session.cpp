@@ -11,7 +11,6 @@
 #include <typeinfo>
 
 #include "app/data/UserData.h"
-#include "shell/AppDelegate.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/menus/VictoryMenu.h"
 #include "battle/screen/GameLayer.h"
@@ -27,6 +26,7 @@
 #include "framework/behaviour/SmartScene.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/support/ProgramFolder.h"
+#include "shell/AppDelegate.h"
 
 using namespace cocos2d;
 

@@ -4,9 +4,9 @@
 
 #include "app/gear/GearFixture.h"
 #include "app/reset/ProgressReset.h"
-#include "shell/StartupRegistry.h"
 #include "campaign/quests/QuestManager.h"
 #include "framework/foundations/Factory.h"
+#include "shell/StartupRegistry.h"
 
 using namespace cocos2d;
 
