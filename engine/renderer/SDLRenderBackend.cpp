@@ -784,15 +784,20 @@ void SDLRenderBackend::openBands(int rowFrom, int rowTo) {
         }
         if (!span.clear && span.firstDraw == _ownDraws.size()) continue;
         span.from = band * kKeyRows, span.to = std::min(span.from + kKeyRows, height);
-        Span* previous = _spans.empty() ? nullptr : &_spans.back();
-        if (previous && previous->to == span.from && previous->firstDraw == span.firstDraw &&
-            previous->clear == span.clear)
-            previous->to = span.to;
-        else
-            _spans.push_back(span);
+        addSpan(span);
     }
     _drawnUpTo = _ownDraws.size();
     drawSpans(true);
+}
+
+// A band's span joins the one before when it goes on from it alike (the same clear, the same first draw).
+void SDLRenderBackend::addSpan(const Span& span) {
+    Span* previous = _spans.empty() ? nullptr : &_spans.back();
+    if (previous && previous->to == span.from && previous->firstDraw == span.firstDraw &&
+        previous->clear == span.clear)
+        previous->to = span.to;
+    else
+        _spans.push_back(span);
 }
 
 // Draws the spans, on the caller alone when they are little, else cut into shares for the crew, which
@@ -915,12 +920,7 @@ void SDLRenderBackend::redrawChangedBands() {
             span.clear = true;
         _bandsChanged[band] = 1;
         span.from = static_cast<int>(band) * kKeyRows, span.to = std::min(span.from + kKeyRows, height);
-        Span* previous = _spans.empty() ? nullptr : &_spans.back();
-        if (previous && previous->to == span.from && previous->firstDraw == span.firstDraw &&
-            previous->clear == span.clear)
-            previous->to = span.to;
-        else
-            _spans.push_back(span);
+        addSpan(span);
     }
     _bandKeys.swap(_newBandKeys);
     _bandsKnown = _redrawChangedOnly;

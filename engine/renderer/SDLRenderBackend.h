@@ -128,6 +128,7 @@ private:
         size_t firstDraw = 0;
         bool clear = false;
     };
+    void addSpan(const Span& span);
 
     SDL_Renderer* _renderer;
     GLView* _view;
