@@ -45,8 +45,6 @@ namespace playertest {
 
 namespace {
 
-// The bonus level's flag depends on the eleventh location.
-constexpr int kBonusLevelOpensAfter = 11;
 // How often the player looks at the board: four times a battle second.
 constexpr int kFramesPerLook = 8;
 // A menu's appearance is over after half a second.
@@ -285,7 +283,7 @@ void prepareNewPlayer(const std::string& resources, int level) {
     FileUtils::getInstance()->setSearchPaths({resources + "/"});
     FileUtils::getInstance()->purgeCachedEntries();
     mlUserData::unload();
-    UserData::getInstance()->set<int>("level_passed", level >= 100 ? kBonusLevelOpensAfter : level);
+    UserData::getInstance()->set<int>("level_passed", level >= kBonusLevel ? kBonusLevelOpensAfter : level);
     if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0))
         DataBase::getInstance()->onCreate();
     Factory* factory = Factory::getInstance();

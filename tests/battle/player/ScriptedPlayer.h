@@ -28,6 +28,10 @@ NS_CC_END
 
 namespace playertest {
 
+// The bonus level opens once the first eleven levels are won: a player reaches it with that many passed.
+inline constexpr int kBonusLevel = 100;
+inline constexpr int kBonusLevelOpensAfter = 11;
+
 // Build: a new player's fixed rule. Idle: only the first wave icon. Veteran: the same builds, worth
 // counted with the towers' gear, and the satchel's strongest ready item on the densest group of Murk
 // about to reach the hearth.

@@ -23,9 +23,6 @@ namespace playertest {
 
 namespace {
 
-// The bonus level opens once the first eleven levels are won.
-constexpr int kBonusLevel = 100;
-constexpr int kBonusLevelOpensAfter = 11;
 // The result screens' draws are seeded once, so every level's kit continues the same campaign.
 constexpr unsigned kCampaignSeed = 1;
 // The first two result screens hand out fixed gear (the second by the stars won, all three here); later
