@@ -113,6 +113,20 @@ protected:
         stage->run(nullptr, 1, kFrame);
     }
 
+    // Level 0 on a fresh half-size stage, its waves held: the battle's layer, or null without a view or a
+    // battle.
+    GameLayer* openBattle() {
+        stage.reset();
+        stage = kavtest::halfSizeStage();
+        if (!stage->view()) return nullptr;
+        scene = ::create<GameScene>(0, 0);
+        if (!scene) return nullptr;
+        stage->run(scene.get(), 1);
+        if (!GameLayer::current) return nullptr;
+        WaveGenerator::getInstance()->setRunning(false);
+        return GameLayer::current;
+    }
+
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<GameScene> scene;
 
@@ -128,17 +142,10 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
         useLanguage(language);
         UserData::getInstance()->set("createdunits", "pebbling");
         UserData::getInstance()->set<bool>("showunitinfo_bolter", false);
-        stage.reset();
-        stage = kavtest::halfSizeStage();
-        ASSERT_NE(stage->view(), nullptr);
-        scene = ::create<GameScene>(0, 0);
-        ASSERT_TRUE(scene);
-        stage->run(scene.get(), 1);
-        GameLayer* layer = GameLayer::current;
+        GameLayer* layer = openBattle();
         ASSERT_TRUE(layer);
 
         // The first Bolt Thrower, raised on the place tapped: written down, and its icon opens its page.
-        WaveGenerator::getInstance()->setRunning(false);
         layer->setInputAllowed(true);
         run(0.5f);
         battletest::tapMap(layer, Vec2(470, 461));
@@ -208,15 +215,8 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
             "pebbling,reedhound,clayback,gnatkite,eelwhip,fogwisp,mossmound,bogmender,"
             "hivebearer,peatburner,latchkin,houndcaller,bolter,mortar,coil,prism,brazier,"
             "rime");
-        stage.reset();
-        stage = kavtest::halfSizeStage();
-        ASSERT_NE(stage->view(), nullptr);
-        scene = ::create<GameScene>(0, 0);
-        ASSERT_TRUE(scene);
-        stage->run(scene.get(), 1);
-        GameLayer* layer = GameLayer::current;
+        GameLayer* layer = openBattle();
         ASSERT_TRUE(layer);
-        WaveGenerator::getInstance()->setRunning(false);
         layer->getCallback("wiki")(nullptr);
         Layer* guide = topLayer();
         ASSERT_TRUE(guide);
@@ -256,15 +256,8 @@ TEST_F(BattleGuide, ACrateBoughtInTheBattleShopIsCountedInItsOwnCounter) {
         useLanguage(language);
         kavtest::loadSheets(
             {"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons", "shop"});
-        stage.reset();
-        stage = kavtest::halfSizeStage();
-        ASSERT_NE(stage->view(), nullptr);
-        scene = ::create<GameScene>(0, 0);
-        ASSERT_TRUE(scene);
-        stage->run(scene.get(), 1);
-        GameLayer* layer = GameLayer::current;
+        GameLayer* layer = openBattle();
         ASSERT_TRUE(layer);
-        WaveGenerator::getInstance()->setRunning(false);
         ScoreCounter* counters = ScoreCounter::getInstance();
         counters->add(ScoreCounter::kGold, 40 - counters->get(ScoreCounter::kGold));
         auto* button = dynamic_cast<MenuItem*>(getNodeByPath(layer, "interface/menu/shop"));

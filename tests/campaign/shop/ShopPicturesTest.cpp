@@ -1,7 +1,8 @@
 // The shops as the player sees them, drawn headless from the staged game data at half size and compared
 // with the pictures in reference/: the glimmer shop in its map and battle forms (and the map form in
 // Russian), the block layer over it, a claimed gift, the map's counters bar in the middle of a count and
-// beneath the daily award's window, and the gear shop with its buy dialog. The cards fill the room under the caption.
+// beneath the daily award's window, and the gear shop with its buy dialog. The cards fill the room under the
+// caption.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,17 @@ protected:
         screen->addChild(wood);
         scene = ::create<SmartScene>(screen);
         stage->run(scene.get(), 1);
+    }
+
+    // The map's counters bar on the wooden screen, its count-up over, the player holding `gold` glimmers.
+    IntrusivePtr<ScoreLayer> showMapBarWith(int gold) {
+        counters()->add(ScoreCounter::kGold, gold - counters()->get(ScoreCounter::kGold));
+        showScreen();
+        IntrusivePtr<ScoreLayer> bar = ::create<ScoreLayer>("ini/scores_map.xml");
+        if (!bar) return bar;
+        screen->addChild(bar.get());
+        run(0.6f);
+        return bar;
     }
 
     void run(float seconds) {
@@ -202,12 +214,8 @@ TEST_F(ShopPictures, TheClaimedGiftSaysSoInEnglishAndRussian) {
 }
 
 TEST_F(ShopPictures, TheMapBarHalfWayThroughACount) {
-    counters()->add(ScoreCounter::kGold, 300 - counters()->get(ScoreCounter::kGold));
-    showScreen();
-    IntrusivePtr<ScoreLayer> bar = ::create<ScoreLayer>("ini/scores_map.xml");
+    IntrusivePtr<ScoreLayer> bar = showMapBarWith(300);
     ASSERT_TRUE(bar);
-    screen->addChild(bar.get());
-    run(0.6f);
     counters()->add(ScoreCounter::kGold, 2600);
     run(0.25f);
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "bar_mid_count"));
@@ -239,12 +247,8 @@ TEST_F(ShopPictures, TheGearShopAndItsBuyDialogInEnglishAndRussian) {
 
 // The daily award's glimmers reach the map's bar while the award's window is still over it.
 TEST_F(ShopPictures, TheMapBarShowsTheDailyGlimmersBeneathTheAwardsWindow) {
-    counters()->add(ScoreCounter::kGold, 300 - counters()->get(ScoreCounter::kGold));
-    showScreen();
-    IntrusivePtr<ScoreLayer> bar = ::create<ScoreLayer>("ini/scores_map.xml");
+    IntrusivePtr<ScoreLayer> bar = showMapBarWith(300);
     ASSERT_TRUE(bar);
-    screen->addChild(bar.get());
-    run(0.6f);
     store()->set(EveryDayAward::kDayKey, std::to_string(EveryDayAward::today() - 1));
     store()->set(EveryDayAward::kNumberKey, "5");  // the sixth day: a heap of glimmers
     IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
