@@ -1,6 +1,5 @@
 #include "shell/Milestones.h"
 
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
