@@ -32,13 +32,13 @@ void WaveInfo::load(const pugi::xml_node& wave) {
     const std::string templatePath = wave.attribute("template").as_string();
     routeType = strToUnitLayer(wave.attribute("routetype").as_string());
 
+    // Set once a unit past the cap was asked for: the loops below stop there.
     bool full = false;
-    // False once the wave is full: the caller stops asking.
     auto append = [this, &full](const std::string& unitName, float unitDelay, unsigned unitScore,
                                 int unitLane, int unitRoute, float unitRate) {
         if (names.size() >= kMaxUnits) {
             full = true;
-            return false;
+            return;
         }
         names.push_back(unitName);
         delays.push_back(unitDelay);
@@ -46,7 +46,6 @@ void WaveInfo::load(const pugi::xml_node& wave) {
         routeSubTypes.push_back(unitLane);
         routeIndexes.push_back(unitRoute);
         healthRates.push_back(checkedHealthRate(unitRate, unitName));
-        return true;
     };
 
     if (!templatePath.empty()) {
