@@ -16,6 +16,7 @@
 #include "framework/resources/AudioEngine.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/DialogConfirm.h"
 
 NS_CC_BEGIN
@@ -163,7 +164,7 @@ void UnitDetails::refresh(const std::string& tower) {
     for (const auto& [kind, value] : values) {
         if (Label* label = statLabel(kind)) label->setString(toStr(shownPercent(value)) + "%");
     }
-    if (_nameLabel) _nameLabel->setString(Language::getInstance()->string(tower + "_name", 10));
+    setLabelTextId(_nameLabel.get(), tower + "_name");
     showGearPreview(GearItemPtr());
 }
 
@@ -270,7 +271,7 @@ void UnitDetails::updateQuests() {
 
 void UnitDetails::showGearCaption(const GearItemPtr& gear, int) {
     const std::string id = gear ? "gear" + gear->name + "_caption" : std::string();
-    if (_gearNameLabel) _gearNameLabel->setString(Language::getInstance()->string(id, 10));
+    setLabelTextId(_gearNameLabel.get(), id);
 }
 
 void UnitDetails::showGearPreview(const GearItemPtr& gear) {

@@ -10,6 +10,7 @@
 #include "framework/foundations/TextConvert.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/Language.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/mlMenuItem.h"
 
@@ -48,7 +49,8 @@ void LaunchGameLayer::refresh() {
     setLabelText(getNodeByPath(this, "award"), "@" + toStr(amount));
 
     if (auto* modeItem = dynamic_cast<mlMenuItem*>(getNodeByPath(this, "menu/mode"))) {
-        modeItem->setText(Language::getInstance()->string(_mode == 1 ? "gamemode_hard" : "gamemode_normal"));
+        const std::string id = _mode == 1 ? "gamemode_hard" : "gamemode_normal";
+        setCaptionId(modeItem, id, Language::getInstance()->string(id));
         // Grey while shut, as the game's other locked buttons, yet still answering a tap with the reason.
         const std::string look = modeItem->getParamCollection().get(isHardModeOpen() ? "open" : "locked");
         if (!look.empty()) modeItem->setImageNormal(look);

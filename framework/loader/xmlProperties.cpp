@@ -12,6 +12,7 @@
 #include "framework/foundations/ParamCollection.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/scrolling/ScrollMenu.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/Text.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -196,7 +197,9 @@ bool applyWidgetProperty(Node* node, int id, const std::string& value, const std
         case kPropertyText: {
             const std::string text = expand_macros(services::translate(value));
             if (auto* item = as<mlMenuItem>(node)) {
-                item->setText(text);
+                // The captions translate the id again at a switch, with the macros of this load: a
+                // window's macros are gone by then.
+                setCaptionId(item, expand_macros(written), text);
             } else if (auto* label = as<Text>(node)) {
                 label->setString(text);
                 label->setSourceText(written);  // what hot localisation translates again

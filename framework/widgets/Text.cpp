@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/foundations/NodeUtils.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/WidgetServices.h"
 #include "framework/loader/xmlLoader.h"
 
@@ -18,7 +19,8 @@ Text::~Text() {
 }
 
 void Text::setString(const std::string& text) {
-    if (_sourceText.empty()) _sourceText = text;
+    // A text set in code is its own source: a number written over a loaded id stays that number.
+    _sourceText = text;
     Label::setString(text);
     applyStretch(this, labelFit(_strech));
     _fitScale = std::min(std::fabs(getScaleX()), std::fabs(getScaleY()));
@@ -48,7 +50,9 @@ void Text::setFontSize(int size) {
 void Text::applyTTF() {
     setTTFConfig(TTFConfig(_fontTTF, static_cast<float>(_fontSize)));
     const std::string current = getString();
+    const std::string source = _sourceText;
     setString(current);
+    _sourceText = source;
 }
 
 void Text::setHotLocalisation(bool enabled) {
@@ -62,7 +66,17 @@ void Text::setHotLocalisation(bool enabled) {
 void Text::onLanguageChanged() {
     const std::string font = getBMFontFilePath();
     setBMFontFilePath(font, Vec2::ZERO);
-    setString(widgets::translate(xmlLoader::expand_macros(_sourceText)));
+    // As setString, the source kept: what the switch shows is a translation of it.
+    Label::setString(widgets::translate(xmlLoader::expand_macros(_sourceText)));
+    applyStretch(this, labelFit(_strech));
+    _fitScale = std::min(std::fabs(getScaleX()), std::fabs(getScaleY()));
+    if (_onFitted) _onFitted();
+}
+
+void setLabelTextId(Label* label, const std::string& id) {
+    if (!label) return;
+    label->setString(widgets::translate(xmlLoader::expand_macros(id)));
+    if (auto* text = dynamic_cast<Text*>(label)) text->setSourceText(id);
 }
 
 NS_CC_END

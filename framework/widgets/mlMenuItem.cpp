@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/foundations/TextConvert.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/WidgetServices.h"
 #include "framework/loader/xmlLoader.h"
 
@@ -206,7 +207,18 @@ void mlMenuItem::layoutImages() {
 void mlMenuItem::setText(const std::string& text) {
     if (text == _text) return;
     _text = text;
+    // A text set here is its own source: an id the captions kept goes with the old text.
+    for (Text* label : {_labelNormal.get(), _labelSelected.get(), _labelDisabled.get()})
+        if (label) label->setSourceText("");
     rebuildLabels();
+}
+
+void setCaptionId(mlMenuItem* item, const std::string& id, const std::string& shown) {
+    if (!item) return;
+    item->setText(shown);
+    for (const IntrusivePtr<Text>& label :
+         {item->getLabelNormal(), item->getLabelSelected(), item->getLabelDisabled()})
+        if (label) label->setSourceText(id);
 }
 
 void mlMenuItem::setFont(const std::string& bitmapFont) {
@@ -245,9 +257,13 @@ void mlMenuItem::rebuildLabels() {
             state.label->setName("text");
             state.label->setCascadeColorEnabled(true);
             state.label->setCascadeOpacityEnabled(true);
-            // A new language refits one caption: its row follows.
-            state.label->setOnFitted([this] {
-                if (!_rebuilding) matchCaptions(getParent());
+            // A new language refits one caption: the item takes the translation of its id (a source
+            // other than the text), and its row follows.
+            Text* label = state.label.get();
+            state.label->setOnFitted([this, label] {
+                if (_rebuilding) return;
+                if (label->getSourceText() != label->getString()) _text = label->getString();
+                matchCaptions(getParent());
             });
         }
         // A replaced state image took the caption with it.
@@ -266,7 +282,10 @@ void mlMenuItem::rebuildLabels() {
             state.label->setBMFontFilePath(_font, Vec2::ZERO);
         else if (!_fontTTF.empty() && _fontSize != -1)
             state.label->setTTFConfig(TTFConfig(_fontTTF, static_cast<float>(_fontSize)));
+        // The id a caption keeps stays through a rebuild (a new font, a new image).
+        const std::string id = state.label->getSourceText();
         state.label->setString(_text);
+        if (!id.empty()) state.label->setSourceText(id);
         state.label->setPosition(Vec2(size.width / 2, size.height / 2));
         state.label->updateContent();
     }

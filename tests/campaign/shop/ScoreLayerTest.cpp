@@ -31,6 +31,19 @@ TEST(ScoreLayerTime, MinutesAndSecondsLeaveOutWhatIsZero) {
         EXPECT_EQ(ScoreLayer::timeText(seconds), text) << seconds;
 }
 
+TEST_F(ScoreLayerTest, TheCountKeepsTheBalanceThroughALanguageSwitch) {
+    setGlimmers(315);
+    IntrusivePtr<ScoreLayer> bar = addBar();
+    ASSERT_TRUE(bar);
+    counters()->add(ScoreCounter::kGold, 330);
+    run(0.6f);
+    ASSERT_EQ(goldText(bar.get()), "@645");
+    for (const char* code : {"ru", "en"}) {
+        Language::getInstance()->setLanguage(code);
+        EXPECT_EQ(goldText(bar.get()), "@645") << code;
+    }
+}
+
 TEST_F(ScoreLayerTest, GoldCountsUpFromTheShownValueAndAChangeRestartsFromTheLastTarget) {
     setGlimmers(100);
     IntrusivePtr<ScoreLayer> bar = addBar();

@@ -4,13 +4,16 @@
 #include <map>
 #include <string>
 
+#include "WidgetFixture.h"
 #include "cocos2d.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/resources/Language.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/WidgetServices.h"
+#include "framework/widgets/mlMenuItem.h"
 #include "framework/loader/xmlLoader.h"
 
 using namespace cocos2d;
@@ -87,8 +90,6 @@ TEST_F(TextTest, TextSetInCodeAndLabelsNotListeningKeepTheirText) {
     auto translated = create<Text>();
     translated->setString("Play");  // already translated: no id, so it translates to itself
     EXPECT_EQ(translated->getSourceText(), "Play");
-    translated->setString("menu_quit");  // a later text does not replace the source
-    EXPECT_EQ(translated->getSourceText(), "Play");
 
     auto deaf = loadText(R"(<node type="text" text="menu_quit" hotlocalisation="no"/>)");
     ASSERT_TRUE(deaf);
@@ -98,6 +99,60 @@ TEST_F(TextTest, TextSetInCodeAndLabelsNotListeningKeepTheirText) {
     switchLanguage("ru");
     EXPECT_EQ(translated->getString(), "Play");
     EXPECT_EQ(deaf->getString(), "Quit");
+}
+
+TEST_F(TextTest, ANumberWrittenOverALoadedIdKeepsItsNumberAndAnIdSetInCodeIsTranslatedAgain) {
+    // A counter: loaded with an id, then written by its screen.
+    auto counter = loadText(R"(<node type="text" text="menu_play"/>)");
+    ASSERT_TRUE(counter);
+    counter->setString("315");
+    counter->setString("@645");
+    auto caption = create<Text>();
+    setLabelTextId(caption.get(), "menu_quit");
+    EXPECT_EQ(caption->getString(), "Quit");
+    auto plain = create<Label>();
+    setLabelTextId(plain, "menu_quit");
+    EXPECT_EQ(plain->getString(), "Quit");
+
+    for (const char* code : {"ru", "en"}) {
+        SCOPED_TRACE(code);
+        switchLanguage(code);
+        EXPECT_EQ(counter->getString(), "@645");
+        EXPECT_EQ(caption->getString(), table[code]["menu_quit"]);
+    }
+}
+
+TEST_F(TextTest, ButtonCaptionsFollowALanguageSwitch) {
+    widgettest::GeneratedFrames frames;
+    frames.add("tt/normal", 200, 40, Color4B(0, 160, 0, 255));
+    frames.add("tt/off", 200, 40, Color4B(90, 90, 90, 255));
+    pugi::xml_document doc;
+    const std::string xml = R"(<node type="menuitem" imageN="tt/normal" imageD="tt/off" fontttf=")" + kFont +
+                            R"(" text="menu_play"/>)";
+    ASSERT_TRUE(doc.load_string(xml.c_str()));
+    IntrusivePtr<mlMenuItem> loaded(dynamic_cast<mlMenuItem*>(xmlLoader::load_node(doc.first_child()).get()));
+    ASSERT_TRUE(loaded);
+    // A caption set in code from an id follows as well; a plain text stays as written.
+    IntrusivePtr<mlMenuItem> coded = mlMenuItem::create("tt/normal", "", "tt/off", "", "", nullptr);
+    IntrusivePtr<mlMenuItem> plain = mlMenuItem::create("tt/normal", "", "tt/off", "", "50.99 emu.", nullptr);
+    ASSERT_TRUE(coded && plain);
+    setCaptionId(coded.get(), "menu_quit", "Quit");
+
+    for (const char* code : {"ru", "en"}) {
+        SCOPED_TRACE(code);
+        switchLanguage(code);
+        for (Text* label : {loaded->getLabelNormal().get(), loaded->getLabelDisabled().get()}) {
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->getString(), table[code]["menu_play"]);
+        }
+        EXPECT_EQ(loaded->getText(), table[code]["menu_play"]);
+        EXPECT_EQ(coded->getLabelNormal()->getString(), table[code]["menu_quit"]);
+        EXPECT_EQ(plain->getLabelNormal()->getString(), "50.99 emu.");
+    }
+    // A rebuild after the switch keeps the new language.
+    switchLanguage("ru");
+    loaded->setFontSize(20);
+    EXPECT_EQ(loaded->getLabelNormal()->getString(), "Play the whole campaign");
 }
 
 TEST_F(TextTest, DyingLabelLeavesTheLanguageList) {
