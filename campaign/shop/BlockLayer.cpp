@@ -5,6 +5,8 @@ NS_CC_BEGIN
 bool BlockLayer::init() {
     if (!LayerExt::init()) return false;
     load(kDescription);
+    // It waits for an answer that pays the player: the back key must not take it away, the answer does.
+    setDispatchKey(false);
     return true;
 }
 

@@ -56,9 +56,18 @@ void PurchaseLayer::buy() {
     }
     inapp::purchaseInProgress = true;
     LifeToken::Watch alive = _life.watch();
-    inapp::setPurchaseCallback([alive, this](const inapp::PurchaseResult& result) {
-        if (!alive.expired()) onPurchaseResult(result);
-    });
+    // The player pays whatever becomes of the window: a late success is still paid out, and recorded.
+    inapp::setPurchaseCallback(
+        [alive, this, product = _productName, late = lateAward()](const inapp::PurchaseResult& result) {
+            if (!alive.expired()) {
+                onPurchaseResult(result);
+                return;
+            }
+            if (result.result != 0 || result.productId != product) return;
+            log("PurchaseLayer: the answer came after the window closed, [%s] paid", product.c_str());
+            if (late) late();
+            statistic::storePurchase(result);
+        });
     inapp::purchase(_productName);
 }
 
@@ -112,6 +121,16 @@ void PromoLayer::onPurchased(const inapp::PurchaseResult& result) {
     disappear(false);
     for (const IntrusivePtr<QuestAward>& award : _awards)
         award->give();
+}
+
+std::function<void()> PromoLayer::lateAward() const {
+    if (_awarded) return {};
+    const std::string promotion = strToBool(getParamCollection().get("disposable")) ? getName() : "";
+    return [awards = _awards, promotion] {
+        if (!promotion.empty()) PromoIcon::markBought(promotion);
+        for (const IntrusivePtr<QuestAward>& award : awards)
+            award->give();
+    };
 }
 
 NS_CC_END

@@ -3,6 +3,7 @@
 // promotion as bought.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     void onPurchaseResult(const inapp::PurchaseResult& result);
     // After a successful purchase of the window's product; nothing here.
     virtual void onPurchased(const inapp::PurchaseResult& result);
+    // What a success pays when its answer arrives after the window has gone, made when the purchase
+    // starts; nothing here.
+    virtual std::function<void()> lateAward() const { return {}; }
 
     const std::string& getProductName() const { return _productName; }
     BlockLayer* getBlockLayer() const { return _blockLayer.get(); }
@@ -58,6 +62,8 @@ public:
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     // Marks a disposable promotion as bought, closes the window, then gives every award once.
     void onPurchased(const inapp::PurchaseResult& result) override;
+    // The awards and the promotion's mark, without the window.
+    std::function<void()> lateAward() const override;
 
     const std::vector<IntrusivePtr<QuestAward>>& getAwards() const { return _awards; }
 

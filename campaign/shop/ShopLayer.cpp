@@ -18,6 +18,7 @@
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/widgets/Text.h"
 
 NS_CC_BEGIN
@@ -33,6 +34,29 @@ constexpr const char* kGiftTakenText = "shop_gift_taken";
 
 // The shop whose own request started the running video: only it credits the video's end.
 unsigned s_videoOwner = 0;
+// Listens for the end of a video whose shop has gone.
+constexpr int kLateVideoListener = -1;
+
+// The player paid (or watched) already: an answer that comes after its shop has gone is credited and saved
+// through the user data all the same.
+void creditLateAnswer(const inapp::PurchaseResult& result, const std::string& asked, int value) {
+    statistic::storePurchase(result);
+    if (result.result != 0 || result.productId != asked || value <= 0) return;
+    log("ShopLayer: the answer came after the shop closed, [%s] credited", asked.c_str());
+    if (mlUserData* store = UserData::getInstance())
+        store->set<int>(ShopLayer::kBoughtKey, store->get<int>(ShopLayer::kBoughtKey, 0) + value);
+    ScoreCounter::getInstance()->add(ScoreCounter::kGold, value, true);
+}
+
+void creditLateVideo(int value) {
+    ServicePlugin::getInstance()->videoFinished.add(kLateVideoListener, [value](bool success, int amount) {
+        ServicePlugin::getInstance()->videoFinished.remove(kLateVideoListener);
+        if (!success) return;
+        const int paid = amount != 0 ? amount : value;
+        log("ShopLayer: the video ended after the shop closed, [%d] credited", paid);
+        ScoreCounter::getInstance()->add(ScoreCounter::kGold, paid, true);
+    });
+}
 
 // Letters, digits, "_" and single dots between them: a name that cannot leave "ini/shop/".
 bool isKeySafe(const std::string& name) {
@@ -62,7 +86,10 @@ ShopLayer::~ShopLayer() {
     services->videoStarted.remove(id);
     services->videoFinished.remove(id);
     services->videoAvailability.remove(id);
-    if (s_videoOwner == getObjectId()) s_videoOwner = 0;
+    if (s_videoOwner == getObjectId()) {
+        s_videoOwner = 0;
+        creditLateVideo(getValue(kRewardVideo));
+    }
 }
 
 std::string ShopLayer::goldProduct(int n) {
@@ -278,7 +305,7 @@ IntrusivePtr<mlMenuItem> ShopLayer::createProductItem(const std::string& name) {
         // The board has no store price: its plank says what a tap does.
         if (name == kTapjoy) {
             if (auto* cost = getNodeByPath<Label>(button, "normal/cost"))
-                cost->setString(Language::getInstance()->string("shop_tapjoy_button"));
+                setLabelTextId(cost, "shop_tapjoy_button");
         }
     }
     return item;
@@ -364,6 +391,8 @@ void ShopLayer::buy(const std::string& name) {
         return;
     }
     if (name == kRewardVideo) {
+        // A video of a shop that has gone and never finished is no longer waited for.
+        ServicePlugin::getInstance()->videoFinished.remove(kLateVideoListener);
         s_videoOwner = getObjectId();
         ServicePlugin::getInstance()->showRewardedVideo();
         return;
@@ -383,8 +412,12 @@ void ShopLayer::buy(const std::string& name) {
     showBlockLayer();
     inapp::purchaseInProgress = true;
     LifeToken::Watch alive = _shopLife.watch();
-    inapp::setPurchaseCallback([alive, this](const inapp::PurchaseResult& result) {
-        if (!alive.expired()) request_answer(result);
+    const int value = creditFor(name);
+    inapp::setPurchaseCallback([alive, this, name, value](const inapp::PurchaseResult& result) {
+        if (!alive.expired())
+            request_answer(result);
+        else
+            creditLateAnswer(result, name, value);
     });
     inapp::purchase(name);
 }
@@ -400,16 +433,19 @@ int ShopLayer::creditFor(const std::string& name) const {
 void ShopLayer::request_answer(const inapp::PurchaseResult& result) {
     IntrusivePtr<ShopLayer> keepAlive(this);
     removeBlockLayer(true);
+    // Every answer reaches the statistics, which record the successes only.
     if (result.result != 0) {
         log("ShopLayer::request_answer Fail");
+        statistic::storePurchase(result);
         return;
     }
     const std::string& name = result.productId;
     const bool gift = isGift(name);
     const int value = creditFor(name);
     if (value <= 0) {
-        // Nothing to credit is no success: the shop stays open, and no purchase is recorded.
+        // Nothing to credit: the shop stays open.
         log("product not defined [%s]", name.c_str());
+        statistic::storePurchase(result);
         return;
     }
     mlUserData* store = UserData::getInstance();
@@ -419,13 +455,12 @@ void ShopLayer::request_answer(const inapp::PurchaseResult& result) {
         _gift.clear();
         setItemEnabled(name, false);
         if (auto* taken = getNodeByPath<Label>(getItemByName(name), "menu/" + name + "/disabled/cost"))
-            taken->setString(Language::getInstance()->string(kGiftTakenText));
+            setLabelTextId(taken, kGiftTakenText);
     }
     if (name != kGiftGold && store) store->set<int>(kBoughtKey, store->get<int>(kBoughtKey, 0) + value);
     ScoreCounter::getInstance()->add(ScoreCounter::kGold, value, true);
     _purchaseListeners.notify(ScoreCounter::kGold, value);
-    // The gift is no store purchase.
-    if (!gift) statistic::storePurchase(result);
+    statistic::storePurchase(result);
     if (_closeAfterPurchase) close();
 }
 

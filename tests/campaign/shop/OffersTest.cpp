@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShopFixture.h"
+#include "base/InputInjection.h"
 #include "app/gear/WallClock.h"
 #include "campaign/shop/BlockLayer.h"
 #include "campaign/shop/PromoIcon.h"
@@ -138,6 +139,41 @@ TEST_F(OffersTest, OnePurchaseAtATimeAwardsPaidOnceAsWrittenAndThePromotionMarke
     icon->removeFromParent();
     mainLayer->addChild(icon.get());
     EXPECT_FALSE(icon->isVisible());
+}
+
+TEST_F(OffersTest, TheBackKeyLeavesAWaitingPurchaseAndAWindowGoneByTheAnswerStillPays) {
+    IntrusivePtr<PromoIcon> icon = addIcon(offer("path:ini/promo/offer1.xml,name:spring"));
+    ASSERT_TRUE(icon);
+    IntrusivePtr<PromoLayer> window = openWindow(icon.get());
+    ASSERT_TRUE(window);
+    run(0.3f);
+    setGlimmers(0);
+    window->buy();
+    ASSERT_EQ(blockLayers(), 1);
+    InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+    InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+    run(0.3f);
+    EXPECT_EQ(blockLayers(), 1) << "the back key does not take the block layer away";
+    EXPECT_TRUE(window->getParent());
+    run(0.8f);
+    EXPECT_EQ(glimmers(), 150);
+
+    // The window is gone before the store answers: the awards are paid and saved, the promotion marked.
+    store()->set("springpromo", "");
+    window = openWindow(icon.get());
+    ASSERT_TRUE(window);
+    setGlimmers(0);
+    window->buy();
+    // The screen goes, and the window with it.
+    mainLayer = Layer::create();
+    scene->resetMainLayer(mainLayer);
+    window.reset();
+    run(1.1f);
+    EXPECT_EQ(glimmers(), 150);
+    EXPECT_TRUE(PromoIcon::isBought("spring"));
+    EXPECT_TRUE(logged("PurchaseLayer: the answer came after the window closed, [" + kProduct + "] paid"));
+    restart();
+    EXPECT_EQ(glimmers(), 150);
 }
 
 TEST_F(OffersTest, AForeignOrFailedResultOnlyTakesTheBlockLayerAway) {

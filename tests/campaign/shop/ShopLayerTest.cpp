@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShopFixture.h"
+#include "base/InputInjection.h"
 #include "app/services/ServiceEmulations.h"
 #include "campaign/shop/BlockLayer.h"
 #include "campaign/shop/ShopLayer.h"
@@ -127,8 +128,14 @@ TEST_F(ShopLayerTest, AnswersCreditOnceAndOnlySuccessClosesTheShop) {
     EXPECT_EQ(glimmers(), 10);
     EXPECT_FALSE(shop->isClosing());
 
+    EXPECT_TRUE(sentNames().empty()) << "a failure is not recorded";
+    EXPECT_EQ(store()->get("first_inapp", "none"), "none");
+
+    // Every success reaches the statistics, also one that credits nothing.
     shop->request_answer(answer("com.zembrik.kavrinth.healths"));
     EXPECT_TRUE(logged("product not defined [com.zembrik.kavrinth.healths]"));
+    EXPECT_EQ(sentNames(), std::vector<std::string>{"store_purchase"});
+    EXPECT_NE(store()->get("first_inapp", "none"), "none");
     // A level product without a value credits nothing either.
     shop->request_answer(answer(level(5)));
     EXPECT_TRUE(logged("product not defined [" + level(5) + "]"));
@@ -140,7 +147,7 @@ TEST_F(ShopLayerTest, AnswersCreditOnceAndOnlySuccessClosesTheShop) {
     EXPECT_EQ(store()->get<int>("bought_scores1", 0), 2600);
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 2600}}));
     EXPECT_TRUE(shop->isClosing());
-    EXPECT_EQ(sentNames(), std::vector<std::string>{"store_purchase"});
+    EXPECT_EQ(sentNames(), std::vector<std::string>(3, "store_purchase"));
 
     // Level products credit their value like gold products; the save holds it all.
     shop->request_answer(answer(level(2)));
@@ -162,6 +169,7 @@ TEST_F(ShopLayerTest, TheGiftIsGrantedOnceAndTheKeyGoesWithTheSave) {
     ASSERT_TRUE(gift);
     gift->activate();
     gift->activate();
+    EXPECT_EQ(sentNames(), std::vector<std::string>{"store_purchase"}) << "the gift is recorded once";
     EXPECT_EQ(glimmers(), 20);
     EXPECT_EQ(store()->get<int>("bought_scores1", 0), 0);
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 20}}));
@@ -213,6 +221,57 @@ TEST_F(ShopLayerTest, AStorePurchaseBlocksTheScreenAndAnswersASecondLaterOnce) {
     run(2.0f);
     EXPECT_EQ(glimmers(), 2600);
     EXPECT_FALSE(shop->isClosing());
+}
+
+TEST_F(ShopLayerTest, TheBackKeyLeavesAWaitingPurchaseAndAnAnswerAfterTheShopHasGoneIsCredited) {
+    IntrusivePtr<ShopLayer> shop = openShop(false, false, false);
+    ASSERT_TRUE(shop);
+    run(0.6f);
+    setGlimmers(0);
+    button(shop.get(), gold(3))->activate();
+    ASSERT_EQ(blockLayers(), 1);
+    InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+    InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+    run(0.3f);
+    EXPECT_EQ(blockLayers(), 1) << "the back key does not take the block layer away";
+    EXPECT_FALSE(shop->isClosing());
+    run(0.8f);
+    EXPECT_EQ(glimmers(), 2600);
+
+    // The purchase and the video of a shop that is gone by their answer: paid through the user data.
+    struct Case {
+        const char* what;
+        std::string product;
+        int paid;
+        int bought;
+    };
+    adcolony::videoLoaded = true;
+    for (const Case& c : {Case{"purchase", gold(1), 500, 500}, Case{"video", "rewardvideo", 50, 0}}) {
+        SCOPED_TRACE(c.what);
+        shop = openShop(false, false, false);
+        ASSERT_TRUE(shop);
+        run(0.6f);
+        setGlimmers(0);
+        store()->set<int>("bought_scores1", 0);
+        shop->buy(c.product);
+        // The screen goes, and the shop with it.
+        mainLayer = Layer::create();
+        scene->resetMainLayer(mainLayer);
+        shop.reset();
+        run(1.2f);
+        EXPECT_TRUE(logged(std::string("after the shop closed, [") + (c.paid == 50 ? "50" : c.product) +
+                           "] credited"));
+        EXPECT_EQ(glimmers(), c.paid);
+        restart();
+        EXPECT_EQ(glimmers(), c.paid) << "saved";
+        EXPECT_EQ(store()->get<int>("bought_scores1", 0), c.bought);
+        EXPECT_EQ(blockLayers(), 0);
+    }
+    // Nothing waits for that video any more: the next one pays once.
+    shop = openShop(false, false, false);
+    setGlimmers(0);
+    ServicePlugin::getInstance()->onRewardedVideoFinished(false, 0);
+    EXPECT_EQ(glimmers(), 0);
 }
 
 TEST_F(ShopLayerTest, OnlyTheShopThatAskedCreditsAFinishedVideo) {
