@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/data/Achievements.h"
+#include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
@@ -49,6 +50,9 @@ void UserData::resetProgress() {
     // Written back before the first save below, so the next start keeps the language, sound and window.
     for (const auto& [key, value] : settings)
         set(key, value);
+    // The best stars in memory would be written back at the next level's end and would set the new
+    // player's difficulty.
+    Collection::getInstance()->load();
 
     ScoreCounter* counters = ScoreCounter::getInstance();
     for (int counter : kCounterOrder) {

@@ -7,6 +7,7 @@
 
 #include "app/gear/GearFixture.h"
 #include "app/data/Achievements.h"
+#include "app/data/Collection.h"
 #include "app/data/LevelParams.h"
 #include "framework/foundations/Cipher.h"
 #include "framework/foundations/TextConvert.h"
@@ -36,6 +37,8 @@ protected:
         for (int counter = 0; counter < 7; ++counter)
             counters()->add(counter, 40 + counter, true);
         store()->set<int>("levelstars_3", 3);
+        for (int level = 0; level < 4; ++level)
+            Collection::getInstance()->raiseResult(level, 3);
         store()->set<int>("level_passed", 4);
         store()->set<int>("award_was_obtained_for_real_default", 1);
         store()->set("userlanguage", "ru");
@@ -68,8 +71,9 @@ TEST_F(ProgressResetTest, ErasesEveryStoreOfProgressAndKeepsTheSettings) {
     EXPECT_FALSE(store()->get<bool>("music_enabled", true));
     EXPECT_FALSE(store()->get<bool>("use_fullscreen", true));
     for (const char* gone : {"levelstars_3", "level_passed", "award_was_obtained_for_real_default",
-                             "InventoryGear_data", "attachedgearsbolter", "ach_slayer"})
+                             "InventoryGear_data", "attachedgearsbolter", "ach_slayer", Collection::kKey})
         EXPECT_EQ(onDisk(gone), "") << gone;
+    EXPECT_TRUE(Collection::getInstance()->results().empty());
 
     EXPECT_TRUE(inventory()->gears.empty());
     EXPECT_EQ(inventory()->capacity, 100);
@@ -95,6 +99,13 @@ TEST_F(ProgressResetTest, ErasesEveryStoreOfProgressAndKeepsTheSettings) {
     levels->clear();
     levels->onCreate();
     EXPECT_EQ(counters()->get(ScoreCounter::kGold), 250) << "once";
+
+    // The new player's first level: its one star sets the rate, the old player's three do not.
+    Collection::getInstance()->raiseResult(0, 1);
+    store()->set<int>("level_passed", 1);
+    EXPECT_FLOAT_EQ(Collection::getInstance()->getRateMultiplier(4), 0.8f);
+    store()->save();
+    EXPECT_EQ(onDisk(Collection::kKey), "0:1");
 }
 
 TEST_F(ProgressResetTest, ASettingNeverChosenIsNotWritten) {
