@@ -12,6 +12,7 @@
 #include "framework/foundations/TextConvert.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/LocalisedText.h"
 
 NS_CC_BEGIN
 
@@ -50,7 +51,9 @@ bool EveryDayAward::init() {
     if (!LayerExt::init()) return false;
     NodeExt::load(kLayout);
     const int64_t days = daysSinceLastAward();
-    if (days == 0) return false;
+    // Taken today, or a clock set back before the last award: nothing until the clock passes that day,
+    // so switching the clock between two days pays nothing.
+    if (days <= 0) return false;
     if (days == 1)
         _number = UserData::getInstance()->get<unsigned int>(kNumberKey, 0) % 6 + 1;
     else
@@ -69,8 +72,7 @@ void EveryDayAward::show() {
     const std::string number = toStr(_number);
     Node* item = getNodeByPath(this, "menuitems/" + number);
     if (auto* label = dynamic_cast<Label*>(getNodeByPath(this, "award_caption")))
-        label->setString(
-            Language::getInstance()->string(getParamCollection().get("award_caption_" + number)));
+        setLabelTextId(label, getParamCollection().get("award_caption_" + number));
     if (!item) return;
     const Vec2 target = strToPoint(getParamCollection().get("award_pos"));
     auto* move = EaseInOut::create(EaseBackInOut::create(MoveTo::create(2.0f, target)), 2.0f);
@@ -114,16 +116,22 @@ void EveryDayAward::onGet(Ref*) {
 }
 
 bool EveryDayAward::onExpandAnswer(int answer) {
-    // One answer per offer: the 2 the dialog sends again while closing must not read as a cancel.
-    detachOffer();
-    if (_done) return false;
+    // Handed out or given up, the award hears the offer no more: the 2 the dialog sends again while
+    // closing must not read as a cancel.
+    if (_done) {
+        detachOffer();
+        return false;
+    }
     IntrusivePtr<EveryDayAward> keepAlive(this);
     if (answer & DialogConfirm::kCancelled) {
         // The award is given up for today; the cycle goes on from it tomorrow.
+        detachOffer();
         hand(false);
         return true;
     }
+    // Still full after an "ok" (too few crystals): the offer stays, and its cancel still gives the award up.
     if (inventoryFull()) return false;
+    detachOffer();
     hand(true);
     return false;
 }

@@ -1,6 +1,7 @@
 // The daily award the world map greets the player with, once per calendar day (universal time): five
 // gears of rising level, then 2000 glimmers, in a cycle of six. The next day continues the cycle, a
-// missed day (or a clock set back) starts it again. A full inventory gets the expansion offer first.
+// missed day starts it again; a clock set back before the last award pays nothing until it passes that
+// day. A full inventory gets the expansion offer first.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
 
     unsigned getNumber() const { return _number; }
 
-    // 1 before the first award, else today's day number minus the stored one.
+    // 1 before the first award, else today's day number minus the stored one (negative for a clock set
+    // back).
     static int64_t daysSinceLastAward();
     static void markAwardDay();
     static int64_t today();

@@ -33,7 +33,7 @@ TEST_F(EveryDayAwardTest, TheDayDecidesTheAward) {
     };
     const Case cases[] = {
         {"first start", 0, "", 1},     {"yesterday 5", 1, "5", 6}, {"yesterday 6", 1, "6", 1},
-        {"three days ago", 3, "4", 1}, {"today", -2, "3", 0},      {"clock set back", -1, "3", 1},
+        {"three days ago", 3, "4", 1}, {"today", -2, "3", 0},      {"clock set back", -1, "3", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,6 +54,26 @@ TEST_F(EveryDayAwardTest, TheDayDecidesTheAward) {
         EXPECT_GE(award->getNumber(), 1u);
         EXPECT_LE(award->getNumber(), 6u);
     }
+}
+
+TEST_F(EveryDayAwardTest, AClockSetBackPaysNothingUntilItPassesTheStoredDayAgain) {
+    IntrusivePtr<EveryDayAward> first = ::create<EveryDayAward>();
+    ASSERT_TRUE(first);
+    first->onGet(first);
+    const std::string awardDay = store()->get(EveryDayAward::kDayKey);
+    // To the day before and back again, twice: nothing is paid, and the stored day stays.
+    for (int round = 0; round < 2; ++round) {
+        now -= 86400;
+        EXPECT_FALSE(::create<EveryDayAward>()) << "set back, round " << round;
+        now += 86400;
+        EXPECT_FALSE(::create<EveryDayAward>()) << "the award's day, round " << round;
+    }
+    EXPECT_EQ(store()->get(EveryDayAward::kDayKey), awardDay);
+    EXPECT_EQ(inventory()->gears.size(), 1u);
+    now += 86400;
+    IntrusivePtr<EveryDayAward> next = ::create<EveryDayAward>();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->getNumber(), 2u) << "the cycle goes on";
 }
 
 TEST_F(EveryDayAwardTest, GearAndCurrencyAreHandedOutAndTheDayIsSaved) {
@@ -112,14 +132,21 @@ TEST_F(EveryDayAwardTest, FullInventoryAsksFirstAndACancelUsesTheDay) {
     EXPECT_TRUE(inventory()->hasGear("radius", 5));
     EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "2");
 
-    // A cancel gives the day's award up; the next day goes on with the cycle.
+    // A cancel gives the day's award up, also after an "ok" with too few crystals; the next day goes on
+    // with the cycle.
     now += 86400;
     setFreeSlots(0);
     IntrusivePtr<EveryDayAward> third = ::create<EveryDayAward>();
     ASSERT_TRUE(third);
     third->onGet(third);
-    EXPECT_TRUE(third->onExpandAnswer(DialogConfirm::kCancelled));
+    IntrusivePtr<DialogConfirm> offer(dynamic_cast<DialogConfirm*>(topLayer()));
+    ASSERT_TRUE(offer);
+    offer->answer(true);
+    EXPECT_TRUE(offer->getParent()) << "too few crystals: the offer stays";
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "2");
+    offer->answer(false);
     EXPECT_FALSE(inventory()->hasGear("rate", 6));
+    EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "3") << "given up";
     restart();
     EXPECT_EQ(store()->get(EveryDayAward::kNumberKey), "3");
     now += 86400;
