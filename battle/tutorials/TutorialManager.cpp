@@ -1,6 +1,7 @@
 #include "battle/tutorials/TutorialManager.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "app/data/ScoreCounter.h"
@@ -60,6 +61,17 @@ bool isDispatched(const std::string& condition) {
     if (condition.empty()) return true;
     const std::string value = xmlLoader::expand_macros(condition);
     return value == "yes" || value == "Yes" || value == "true" || value == "True";
+}
+
+// True while a tutorial that showed before is being loaded: its gifts ("addgears", "shopgift") came with
+// its first showing and are not given again.
+bool g_loadingARepeat = false;
+
+// (event, tutorial) of the close bindings marked done="yes": the event is the tutorial's task, and a
+// tutorial closed by it has taught its lesson and never shows again.
+std::set<std::pair<std::string, std::string>>& closingTasks() {
+    static std::set<std::pair<std::string, std::string>> tasks;
+    return tasks;
 }
 
 void addGears(const std::string& text) {
@@ -150,7 +162,7 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             _nextTutorial = value;
             return true;
         case TutorialManager::kShopGift:
-            UserData::getInstance()->set("shopgift", value);
+            if (!g_loadingARepeat) UserData::getInstance()->set("shopgift", value);
             return true;
         case TutorialManager::kBlockGameLayer:
             _blocksGameLayer = strToBool(value);
@@ -178,7 +190,7 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             WaveGenerator::getInstance()->setRunning(!strToBool(value));
             return true;
         case TutorialManager::kAddGears:
-            addGears(value);
+            if (!g_loadingARepeat) addGears(value);
             return true;
         default:
             return false;
@@ -229,15 +241,19 @@ void TutorialManager::load() {
     for (const pugi::xml_node& element : events.child("run").children())
         if (element.type() == pugi::node_element)
             _runs.emplace(element.name(), element.attribute("value").as_string());
-    for (const pugi::xml_node& element : events.child("close").children())
-        if (element.type() == pugi::node_element)
-            _closes.emplace(element.name(), element.attribute("value").as_string());
+    for (const pugi::xml_node& element : events.child("close").children()) {
+        if (element.type() != pugi::node_element) continue;
+        _closes.emplace(element.name(), element.attribute("value").as_string());
+        if (element.attribute("done").as_bool())
+            closingTasks().emplace(element.name(), element.attribute("value").as_string());
+    }
 }
 
 void TutorialManager::reset() {
     _tutorials.clear();
     _runs.clear();
     _closes.clear();
+    closingTasks().clear();
     if (_current) close(_current.get());
     load();
 }
@@ -252,7 +268,15 @@ bool TutorialManager::dispatch(const std::string& event) {
         auto [first, last] = _closes.equal_range(event);
         for (auto it = first; it != last; ++it) {
             if (it->second != _current->getName()) continue;
-            if (!close(_current.get())) dispatch(event);
+            const std::string name = it->second;
+            const bool done = closingTasks().count({event, name}) > 0;
+            const bool next = close(_current.get());
+            if (done) {
+                auto entry = _tutorials.find(name);
+                if (entry != _tutorials.end() && getCounter(name) < entry->second.limit)
+                    UserData::getInstance()->set<int>(kCounterPrefix + name, entry->second.limit);
+            }
+            if (!next) dispatch(event);
             return true;
         }
         return handled;
@@ -280,8 +304,10 @@ bool TutorialManager::run(const std::string& name) {
     auto found = _tutorials.find(name);
     if (found == _tutorials.end() || !canRun(name)) return false;
     const std::string file = found->second.file;
+    g_loadingARepeat = getCounter(name) > 0;
     UserData::getInstance()->set<int>(kCounterPrefix + name, getCounter(name) + 1);
     IntrusivePtr<Tutorial> tutorial = Tutorial::create(file);
+    g_loadingARepeat = false;
     _current = tutorial;
     if (!tutorial) return true;
     tutorial->setName(name);

@@ -162,6 +162,36 @@ TEST_F(TutorialManagerTest, CountAttributeLimitsHowOftenATutorialShows) {
     }
 }
 
+TEST_F(TutorialManagerTest, GiftsComeOnceAndADoneTaskEndsTheTutorial) {
+    writeResource("ini/tutorial/t_gift.xml",
+                  "<node name=\"t_gift\" parent=\"/gamelayer/interface\" addgears=\"power:1\" "
+                  "shopgift=\"gift_gold\"/>");
+    writeResource("ini/tutorial/tutorials.xml",
+                  "<t><list><t_gift filename=\"ini/tutorial/t_gift.xml\" count=\"3\"/></list><events><run>"
+                  "<go value=\"t_gift\"/></run><close><leave value=\"t_gift\"/>"
+                  "<task value=\"t_gift\" done=\"yes\"/></close></events></t>");
+    InventoryGear* inventory = InventoryGear::getInstance();
+    inventory->reload();
+    const size_t gears = inventory->getGears().size();
+    data()->set("shopgift", "");
+    manager()->reset();
+
+    ASSERT_TRUE(dispatch("go"));
+    EXPECT_EQ(data()->get("shopgift"), "gift_gold");
+    EXPECT_EQ(inventory->getGears().size(), gears + 1);
+    data()->set("shopgift", "");  // the gift collected
+    // Closed without its task: it shows again, without its gifts.
+    EXPECT_TRUE(dispatch("leave"));
+    ASSERT_TRUE(dispatch("go"));
+    EXPECT_EQ(data()->get("shopgift"), "");
+    EXPECT_EQ(inventory->getGears().size(), gears + 1);
+    // Its task done, it never shows again although its count would allow it.
+    EXPECT_TRUE(dispatch("task"));
+    EXPECT_FALSE(dispatch("go"));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_gift"), 6);
+}
+
 TEST_F(TutorialManagerTest, ATutorialThatLeftTheSceneIsClosedByTheNextEvent) {
     dispatch("ev_start");
     Tutorial* first = manager()->getCurrent();

@@ -1,6 +1,7 @@
 // The game's own inventory screen, drawn headless from the staged data and compared with the pictures in
 // reference/: the screen with stacks, a running timer, an attached gear and a selection; a gear dragged
-// halfway to the panel; the question before a gear is fitted; the offer of more slots.
+// halfway to the panel; the question before a gear is fitted; the offer of more slots; the first visit's
+// tutorial bubble.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "app/gear/WallClock.h"
+#include "battle/tutorials/TutorialManager.h"
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/inventory/UnitDetails.h"
@@ -185,6 +187,53 @@ TEST_F(InventoryPicture, QuestionBeforeAGearIsFittedInRussian) {
     Language::getInstance()->setLanguage("ru");
     fill();
     expectFitQuestion("inventory_attach_ru");
+    Language::getInstance()->setLanguage("en");
+}
+
+// The first visit's bubble leaves the gear buttons free in both languages; once a gear is attached (its
+// task) it does not come back.
+TEST_F(InventoryPicture, TheTutorialBubbleLeavesTheButtonsFreeAndEndsWithItsTask) {
+    auto worldRect = [](Node* node) {
+        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 high = node->convertToWorldSpace(Vec2(node->getContentSize()));
+        return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    fill();
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        const std::string language = code;
+        if (language == "ru") FileUtils::getInstance()->setSearchPaths({"Resources/ru/", "Resources/"});
+        FileUtils::getInstance()->purgeCachedEntries();
+        Language::getInstance()->setLanguage(code);
+        UserData::getInstance()->set<bool>("usetutorial", true);
+        UserData::getInstance()->set<int>("tutorialt_inventory", 0);
+        TutorialManager* tutorials = TutorialManager::getInstance();
+        tutorials->reset();
+        InventoryLayer* layer = open();
+        ASSERT_TRUE(layer);
+        stage->run(nullptr, 30);
+        Tutorial* tutorial = tutorials->getCurrent();
+        ASSERT_TRUE(tutorial);
+        EXPECT_EQ(tutorial->getName(), "t_inventory");
+        Node* bubble = getNodeByPath(tutorial, "bubble/panel");
+        ASSERT_TRUE(bubble);
+        for (const char* path : {"gearbuttonsmenu/sell", "gearbuttonsmenu/upgrade"}) {
+            Node* button = getNodeByPath(layer, path);
+            ASSERT_TRUE(button) << path;
+            EXPECT_FALSE(worldRect(bubble).intersectsRect(worldRect(button))) << path;
+        }
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), "../campaign/inventory",
+                                      language == "ru" ? "inventory_tutorial_ru" : "inventory_tutorial_en"));
+
+        tutorials->dispatch("inventory_gearattached");
+        EXPECT_FALSE(tutorials->getCurrent());
+        ASSERT_TRUE(open());
+        stage->run(nullptr, 30);
+        EXPECT_FALSE(tutorials->getCurrent()) << "the task is done";
+    }
+    UserData::getInstance()->set<bool>("usetutorial", false);
+    FileUtils::getInstance()->setSearchPaths({"Resources/"});
     Language::getInstance()->setLanguage("en");
 }
 
