@@ -117,14 +117,18 @@ void mlUserData::load() {
         s.document = loadXmlDocument(std::string(), s.plainPath);
         if (files->isFileExist(s.plainPath)) fallback = s.plainPath;
     }
-    // A first start has nothing to tell; otherwise the player's progress may look older, so say why.
-    if (!fallback.empty())
+    // A first start has nothing to tell; otherwise the player's progress may look older or gone, so say
+    // why. The fallback is judged before the device check, which would give an unreadable one a root.
+    const bool fallbackUsable = !fallback.empty() && s.document->document_element() && checkDevice();
+    if (fallbackUsable) {
         log("mlUserData: save [%s] %s, using [%s]", s.mainPath.c_str(), why, fallback.c_str());
+        return;
+    }
+    if (!fallback.empty())
+        log("mlUserData: save [%s] %s and [%s] cannot be used either, starting empty", s.mainPath.c_str(),
+            why, fallback.c_str());
     else if (files->isFileExist(s.mainPath))
         log("mlUserData: save [%s] %s, starting empty", s.mainPath.c_str(), why);
-    if (checkDevice() && s.document->document_element()) return;
-    if (!fallback.empty())
-        log("mlUserData: save [%s] cannot be used either, starting empty", fallback.c_str());
     s.document = std::make_shared<pugi::xml_document>();
 }
 

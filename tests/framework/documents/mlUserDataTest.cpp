@@ -68,6 +68,8 @@ TEST_F(UserDataTest, SaveFallbacks) {
         {"foreign main, no backup, plain", "foreign:main", nullptr, "plain", "plain", false,
          "belongs to another device", "savedata.xml"},
         {"foreign plain", nullptr, nullptr, "foreign:plain", "", false, "is missing", "savedata.xml"},
+        {"corrupt main and backup", "corrupt", "corrupt", "plain", "", false, "cannot be read",
+         "savedata2.dat"},
         {"corrupt main alone", "corrupt", nullptr, nullptr, "", false, "cannot be read", nullptr},
         {"nothing", nullptr, nullptr, nullptr, "", false, nullptr, nullptr},
     };
@@ -79,11 +81,15 @@ TEST_F(UserDataTest, SaveFallbacks) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(root / "save");
         std::filesystem::create_directories(root / "save");
+        const std::string corrupt("\x10\0\0\0garbage", 11);
         if (c.main && std::string(c.main) == "corrupt")
-            writeFile("save/savedata.dat", std::string("\x10\0\0\0garbage", 11));
+            writeFile("save/savedata.dat", corrupt);
         else if (c.main)
             writeSave("savedata.dat", xmlFor(c.main));
-        if (c.backup) writeSave("savedata2.dat", xmlFor(c.backup));
+        if (c.backup && std::string(c.backup) == "corrupt")
+            writeFile("save/savedata2.dat", corrupt);
+        else if (c.backup)
+            writeSave("savedata2.dat", xmlFor(c.backup));
         if (c.plain) writeFile("save/savedata.xml", xmlFor(c.plain));
         std::string backupBefore = exists("save/savedata2.dat") ? readFile("save/savedata2.dat") : "";
 
@@ -93,11 +99,14 @@ TEST_F(UserDataTest, SaveFallbacks) {
         const std::string mainSave = "save [" + path("save/savedata.dat") + "] ";
         std::string line;
         if (c.rejected) line = mainSave + c.rejected + ", starting empty";
-        if (c.rejected && c.used)
+        if (c.rejected && c.used && *c.gold)
             line = mainSave + c.rejected + ", using [" + path("save/" + std::string(c.used)) + "]";
+        if (c.rejected && c.used && !*c.gold)
+            line = mainSave + c.rejected + " and [" + path("save/" + std::string(c.used)) +
+                   "] cannot be used either, starting empty";
         EXPECT_EQ(logged("mlUserData: save ["), c.rejected != nullptr);
         EXPECT_TRUE(line.empty() || logged(line)) << line;
-        EXPECT_EQ(logged("cannot be used either"), c.used && !*c.gold);
+        EXPECT_EQ(logged(", using ["), c.used && *c.gold) << "an unusable save is not said to be used";
         EXPECT_EQ(store->get<unsigned int>("session_number", 0), 1u);
         std::string backupAfter = exists("save/savedata2.dat") ? readFile("save/savedata2.dat") : "";
         EXPECT_EQ(backupAfter != backupBefore, c.backupRewritten);
