@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kDataKey = "InventoryGear_data";
 constexpr const char* kLastIdKey = "InventoryGear_lastid";
 constexpr const char* kCapacityKey = "InventoryGear_capacity";
+// The most slots a bag may have: far past what expansions reach in play, and what a hand-edited save is
+// cut to (each slot is a cell of the inventory's grid).
+constexpr int kMaxCapacity = 1000;
 constexpr const char* kTimerKey = "InventoryGear";
 
 bool gearOrder(const GearItemPtr& a, const GearItemPtr& b) {
@@ -29,7 +32,12 @@ void InventoryGear::onCreate() {
     UserData* store = UserData::getInstance();
     std::string data = store->get(kDataKey, "");
     lastId = store->get<int>(kLastIdKey, 0);
-    capacity = std::max(store->get<int>(kCapacityKey, 0), GearsBase::getInstance()->getBaseCapacity());
+    const int base = GearsBase::getInstance()->getBaseCapacity();
+    const int most = std::max(base, kMaxCapacity);
+    const int stored = store->get<int>(kCapacityKey, 0);
+    if (stored > most)
+        log("InventoryGear: capacity [%d] is over the most, %d, and is cut to it", stored, most);
+    capacity = std::clamp(stored, base, most);
 
     std::list<std::string> pieces;
     split(pieces, data, '}');

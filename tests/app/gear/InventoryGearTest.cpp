@@ -47,11 +47,18 @@ TEST_F(InventoryGearTest, LoadingStartsEveryIdleGearsTimerAndTheNextStepEndsAndS
     EXPECT_EQ(onDisk("InventoryGear_capacity"), "100");
 }
 
-TEST_F(InventoryGearTest, StoredCapacityIsNeverBelowTheBase) {
-    for (auto [stored, loaded] : {std::pair{40, 100}, std::pair{100, 100}, std::pair{120, 120}}) {
+TEST_F(InventoryGearTest, StoredCapacityStaysBetweenTheBaseAndTheMost) {
+    const int most = 1000;  // the bag's most slots
+    for (auto [stored, loaded] :
+         {std::pair{40, 100}, std::pair{100, 100}, std::pair{120, 120}, std::pair{most, most},
+          std::pair{most + 1, most}, std::pair{2000000000, most}}) {
+        logLines.clear();
         store()->set<int>("InventoryGear_capacity", stored);
         loadGear();
         EXPECT_EQ(inventory()->capacity, loaded) << stored;
+        // A hand-edited save is said so; the slots the content allows are kept.
+        EXPECT_EQ(logged("InventoryGear: capacity [" + std::to_string(stored) + "] is over"), stored > most)
+            << stored;
     }
 }
 
