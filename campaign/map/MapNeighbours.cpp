@@ -1,19 +1,20 @@
 #include "campaign/map/MapNeighbours.h"
 
+#include "campaign/inventory/InventoryScene.h"
 #include "campaign/quests/EveryDayAward.h"
 #include "campaign/quests/QuestIcon.h"
 #include "campaign/quests/QuestManager.h"
 #include "campaign/shop/PromoIcon.h"
 #include "campaign/shop/ShopGear.h"
-#include "framework/behaviour/Events.h"
 
 NS_CC_BEGIN
 
 namespace mapNeighbours {
 
 IntrusivePtr<Scene> inventoryScene() {
-    if (!EventScene::sceneFactory) return {};
-    return EventScene::sceneFactory("inventory");
+    // Made here, not by the factory's "inventory" (which opens it without a shade over any screen): over
+    // the map its dialogs get the scene's default backdrop.
+    return IntrusivePtr<Scene>(::create<InventoryScene>());
 }
 
 IntrusivePtr<Layer> gearShop() {

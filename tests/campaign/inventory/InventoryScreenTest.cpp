@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "app/data/UserData.h"
+#include "framework/support/GeneratedArt.h"
+#include "campaign/map/MapNeighbours.h"
 #include "campaign/quests/QuestManager.h"
 
 using namespace cocos2d;
@@ -341,6 +343,22 @@ TEST_F(InventoryTest, BadSavedGearsAndMissingLevelsAreLoggedAndShown) {
     // Nothing lost: the save still holds both.
     inventory()->save();
     EXPECT_NE(onDisk("InventoryGear_data").find("hammer"), std::string::npos);
+}
+
+TEST_F(InventoryTest, OpenedFromTheMapItsDialogsGetTheBackdrop) {
+    // The map's bag button and the launch dialog's open it this way.
+    ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources/images/square.png", 8, 8, 255));
+    forgetCaches();
+    IntrusivePtr<Scene> opened = mapNeighbours::inventoryScene();
+    auto* inventory = dynamic_cast<InventoryScene*>(opened.get());
+    ASSERT_TRUE(inventory);
+    director->runWithScene(opened);
+    frames(2);
+    inventory->pushLayer(IntrusivePtr<Layer>(create<LayerExt>()), true);
+    frames(30);
+    ASSERT_FALSE(inventory->getShadows().empty());
+    ASSERT_TRUE(inventory->getShadows().back());
+    EXPECT_EQ(inventory->getShadows().back()->getOpacity(), 128);
 }
 
 TEST_F(InventoryTest, CloseAndTheBackKeyPopTheScene) {
