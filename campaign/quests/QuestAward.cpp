@@ -83,7 +83,7 @@ void QuestAwardGear::load(const pugi::xml_node& element) {
 }
 
 bool QuestAwardGear::needsNewSlot() const {
-    return _count > 0 && !InventoryGear::getInstance()->hasGear(_name, static_cast<unsigned>(_level));
+    return !InventoryGear::getInstance()->hasGear(_name, static_cast<unsigned>(_level));
 }
 
 int QuestAwardGear::freeSlots() {
@@ -96,9 +96,8 @@ bool QuestAwardGear::give() {
         InventoryLayer::showExpandDialog(true);
         return false;
     }
-    InventoryGear* inventory = InventoryGear::getInstance();
-    for (int i = 0; i < _count; ++i)
-        inventory->addGear(_name, static_cast<unsigned>(_level));
+    // The count is what the award shows; one gear is what it gives.
+    InventoryGear::getInstance()->addGear(_name, static_cast<unsigned>(_level));
     return true;
 }
 

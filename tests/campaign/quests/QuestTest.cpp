@@ -80,7 +80,7 @@ TEST_F(QuestStateTest, AwardsAreAllOrNothingAndPaidOnce) {
     EXPECT_TRUE(quest->giveAwards());
     restartGear();
     EXPECT_EQ(gold(), 10);
-    EXPECT_EQ(inventory()->gears.size(), 4u);
+    EXPECT_EQ(inventory()->gears.size(), 3u) << "one gear per gear award, whatever its count";
     EXPECT_EQ(store()->get("questawardrecievedq"), "yes");
     EXPECT_TRUE(loadQuest("q")->isAwardReceived());
 }
