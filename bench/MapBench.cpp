@@ -1,6 +1,8 @@
 // The world map from the game's own description, picture and sheets at 1366 x 768, all 31 locations and
 // the bonus level with their flags and roads: building the map scene, a frame of the still map as the
 // baseline, a frame while a finger pans it, and a frame after each wheel notch of zooming in and out.
+// The still map drawn whole every frame is the baseline of the still map drawn again only where its
+// draws changed (the current flag's glow pulses).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
 #include "framework/support/LogLines.h"
+#include "renderer/SDLRenderBackend.h"
 #include "bench/support/BenchScreen.h"
 
 USING_NS_CC;
@@ -80,6 +83,19 @@ void BM_MapFrameStill(benchmark::State& state) {
         Director::getInstance()->drawScene(kFrame);
 }
 BENCHMARK(BM_MapFrameStill)->Unit(benchmark::kMillisecond);
+
+void BM_MapFrameStillDrawnWhole(benchmark::State& state) {
+    MapBenchScreen screen;
+    screen.show();
+    auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+    SDLRenderBackend* backend = view ? view->getBackend() : nullptr;
+    if (!backend) std::abort();
+    backend->setRedrawChangedOnly(false);
+    for (auto _ : state)
+        Director::getInstance()->drawScene(kFrame);
+    backend->setRedrawChangedOnly(true);
+}
+BENCHMARK(BM_MapFrameStillDrawnWhole)->Unit(benchmark::kMillisecond);
 
 // A finger held on an empty spot of the map, moved back and forth 200 points a sweep.
 void BM_MapFramePanning(benchmark::State& state) {

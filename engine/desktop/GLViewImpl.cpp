@@ -21,13 +21,13 @@ NS_CC_BEGIN
 
 struct GLViewImpl::SDLState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;       // what the frame is drawn with
-    SDL_Surface* surface = nullptr;         // the frame drawn in memory (offscreen, or a window's own frame)
-    SDL_Renderer* presenter = nullptr;      // a window with its own frame: the window's renderer
-    SDL_Texture* presented = nullptr;       // and the frame's copy it shows
-    bool onWindowSurface = false;           // or the frame is shown through the window's own surface
-    bool presentWhole = false;              // the window's surface is new or was uncovered
-    std::vector<std::pair<int, int>> rows;  // the rows to show, first and past the last
+    SDL_Renderer* renderer = nullptr;   // what the frame is drawn with
+    SDL_Surface* surface = nullptr;     // the frame drawn in memory (offscreen, or a window's own frame)
+    SDL_Renderer* presenter = nullptr;  // a window with its own frame: the window's renderer
+    SDL_Texture* presented = nullptr;   // and the frame's copy it shows
+    bool onWindowSurface = false;       // or the frame is shown through the window's own surface
+    bool presentWhole = false;          // the window's surface is new or was uncovered
+    std::vector<SoftwareRect> areas;    // the areas to show
     bool videoInit = false;
     bool eventsInit = false;
 };
@@ -159,28 +159,31 @@ int toButton(Uint8 sdlButton) {
     }
 }
 
-// The frame drawn in memory shown through the window's surface: only the rows the back end drew
+// The frame drawn in memory shown through the window's surface: only the areas the back end drew
 // since the last present (on a still screen a few thousand pixels of a million), unless `whole`.
 void presentOnWindowSurface(SDL_Window* window, const SDL_Surface* frame, SDLRenderBackend* backend,
-                            bool whole, std::vector<std::pair<int, int>>& rows) {
+                            bool whole, std::vector<SoftwareRect>& areas) {
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return;
     const int width = std::min(frame->w, shown->w), height = std::min(frame->h, shown->h);
-    rows.clear();
-    if (backend) backend->takeChangedRows(rows);
-    if (whole || !backend || !backend->hasOwnPixels()) rows.assign(1, {0, height});
+    areas.clear();
+    if (backend) backend->takeChangedAreas(areas);
+    if (whole || !backend || !backend->hasOwnPixels()) areas.assign(1, {0, 0, width, height});
     if (SDL_MUSTLOCK(shown) && SDL_LockSurface(shown) != 0) return;
     std::vector<SDL_Rect> rects;
-    for (const auto& [from, to] : rows) {
-        const int y0 = std::max(from, 0), y1 = std::min(to, height);
-        if (y1 <= y0) continue;
-        SDL_ConvertPixels(
-            width, y1 - y0, SDL_PIXELFORMAT_RGBA32,
-            static_cast<const unsigned char*>(frame->pixels) + static_cast<size_t>(y0) * frame->pitch,
-            frame->pitch, shown->format->format,
-            static_cast<unsigned char*>(shown->pixels) + static_cast<size_t>(y0) * shown->pitch,
-            shown->pitch);
-        rects.push_back({0, y0, width, y1 - y0});
+    const size_t shownBytes = shown->format->BytesPerPixel;
+    for (const SoftwareRect& area : areas) {
+        const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.w, width);
+        const int y0 = std::max(area.y, 0), y1 = std::min(area.y + area.h, height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGBA32,
+                          static_cast<const unsigned char*>(frame->pixels) +
+                              static_cast<size_t>(y0) * frame->pitch + static_cast<size_t>(x0) * 4,
+                          frame->pitch, shown->format->format,
+                          static_cast<unsigned char*>(shown->pixels) +
+                              static_cast<size_t>(y0) * shown->pitch + static_cast<size_t>(x0) * shownBytes,
+                          shown->pitch);
+        rects.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     if (SDL_MUSTLOCK(shown)) SDL_UnlockSurface(shown);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
@@ -420,7 +423,7 @@ void GLViewImpl::swapBuffers() {
     if (!_sdl || _offscreen) return;
     if (_backend) _backend->finish();  // the crew may still be drawing the frame's last own pixels
     if (_sdl->onWindowSurface && _sdl->surface) {
-        presentOnWindowSurface(_sdl->window, _sdl->surface, _backend.get(), _sdl->presentWhole, _sdl->rows);
+        presentOnWindowSurface(_sdl->window, _sdl->surface, _backend.get(), _sdl->presentWhole, _sdl->areas);
         _sdl->presentWhole = false;
     } else if (_sdl->presenter && _sdl->presented && _sdl->surface) {
         // The frame in memory, converted once to what the window shows.

@@ -35,7 +35,10 @@ void Renderer::render() {
                 if (_backend) _backend->drawTriangles(*static_cast<TrianglesCommand*>(cmd));
                 break;
             case RenderCommand::Type::CUSTOM: {
-                if (_backend) _backend->finish();
+                // Custom commands set the view's state (a scroller's scissor, whose change the back end
+                // hears of itself); they do not draw. The batch before is issued, but the frame is not
+                // finished, so that a frame drawn in memory is still drawn again only where it changed.
+                if (_backend) _backend->flush();
                 auto* custom = static_cast<CustomCommand*>(cmd);
                 if (custom->func) custom->func();
                 break;

@@ -56,9 +56,13 @@ int defaultDrawThreads() {
 // Below this many pixels, waking the crew costs more than it saves.
 constexpr int64_t kAreaWorthBands = 40000;
 
-// Rows a band of the frame that is kept or drawn again as one: the smaller, the less a small change
-// redraws, the more keys each frame.
+// The rows and columns of a tile of the frame, kept or drawn again as one: the smaller, the less a
+// small change redraws, the more keys each frame. A tile is as wide as many rows, so that a change
+// redraws about as many pixels beside it as above and below, and its rows stay long enough to blend
+// four pixels at a time.
 constexpr int kKeyRows = 8;
+constexpr int kKeyColumns = 64;
+constexpr int kWholeSpan = 1 << 30;
 
 uint64_t s_textureSerial = 0;
 
@@ -295,6 +299,7 @@ void SDLRenderBackend::setBlend(SDL_Texture* texture, const BlendFunc& blend) {
 }
 
 void SDLRenderBackend::beginFrame() {
+    s_current = this;  // the scissor hook goes to the back end drawing, of any view
     waitForCrew();
     _drawCalls = 0;
     _vertices.clear();
@@ -313,7 +318,7 @@ void SDLRenderBackend::beginFrame() {
     _clipSet = false;
     if (drawsOwnFrame()) {
         _frameCleared = false;
-        _bandsOpen.assign(static_cast<size_t>((_frame->h + kKeyRows - 1) / kKeyRows), 0);
+        _tilesOpen.assign(static_cast<size_t>(tilesAcross()) * tilesDown(), 0);
         _drawnUpTo = 0;
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -475,7 +480,7 @@ void SDLRenderBackend::flush() {
 void SDLRenderBackend::setSoftwareFrame(SDL_Surface* frame) {
     finish();
     _frame = frame && frame->format && frame->format->format == SDL_PIXELFORMAT_RGBA32 ? frame : nullptr;
-    _bandsKnown = false;
+    _tilesKnown = false;
     markAllChanged();
 }
 
@@ -613,6 +618,8 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
         // The rows it may touch, a row more each way than the corners' truncated ones.
         draw.rowFrom = static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))) - 1;
         draw.rowTo = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))) + 1;
+        draw.colFrom = static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))) - 1;
+        draw.colTo = static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))) + 1;
         _ownArea +=
             static_cast<int64_t>(std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2);
     };
@@ -645,6 +652,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
                 draw.flip = flip;
                 draw.textureKey = _batchTextureKey;
                 draw.rowFrom = to.y, draw.rowTo = to.y + to.h;
+                draw.colFrom = to.x, draw.colTo = to.x + to.w;
                 _ownArea += static_cast<int64_t>(to.w) * to.h;
             } else {
                 if (runEnd != prev) sendRun(), runStart = prev;
@@ -687,47 +695,52 @@ void SDLRenderBackend::drawOwnPixels(bool wait) {
     const int height = _frame ? _frame->h : 0;
     const int bands = threads > 1 ? std::min(threads * kBandsEachThread, std::max(height, 1)) : 1;
     if (threads <= 1) {
-        replayBand(0, 0, 1 << 30);
+        replayArea(0, 0, kWholeSpan, 0, kWholeSpan);
         _ownDraws.clear();
         _ownArea = 0;
         return;
     }
     _crewDrawing = true;
     drawWorkers(threads).start(bands, [this, height, bands](int band) {
-        replayBand(0, static_cast<int>(static_cast<int64_t>(height) * band / bands),
-                   static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands));
+        replayArea(0, static_cast<int>(static_cast<int64_t>(height) * band / bands),
+                   static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands), 0, kWholeSpan);
     });
     if (wait) waitForCrew();
 }
 
-void SDLRenderBackend::replayBand(size_t firstDraw, int rowFrom, int rowTo) const {
+// Every pixel of an area is drawn as the whole draw gives it, whatever the area.
+void SDLRenderBackend::replayArea(size_t firstDraw, int rowFrom, int rowTo, int colFrom, int colTo) const {
     for (size_t i = firstDraw; i < _ownDraws.size(); ++i) {
         const OwnDraw& draw = _ownDraws[i];
-        if (draw.sdl || draw.rowTo <= rowFrom || draw.rowFrom >= rowTo) continue;
+        if (draw.sdl || draw.rowTo <= rowFrom || draw.rowFrom >= rowTo || draw.colTo <= colFrom ||
+            draw.colFrom >= colTo)
+            continue;
         if (draw.copy) {
             if (draw.flip)
                 blendFlippedCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.flip,
-                                 rowFrom, rowTo);
+                                 rowFrom, rowTo, colFrom, colTo);
             else
                 blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
-                                 rowFrom, rowTo);
+                                 rowFrom, rowTo, colFrom, colTo);
             continue;
         }
         SoftwareFrame frame = draw.frame;
         const int y0 = std::max(frame.clipY, rowFrom), y1 = std::min(frame.clipY + frame.clipH, rowTo);
-        if (y1 <= y0) continue;
+        const int x0 = std::max(frame.clipX, colFrom), x1 = std::min(frame.clipX + frame.clipW, colTo);
+        if (y1 <= y0 || x1 <= x0) continue;
         frame.clipY = y0, frame.clipH = y1 - y0;
+        frame.clipX = x0, frame.clipW = x1 - x0;
         blendTexturedTriangle(frame, draw.texture, draw.corners[0], draw.corners[1], draw.corners[2]);
     }
 }
 
 void SDLRenderBackend::settleOwnPixels() {
     if (!_frameCleared) {
-        // Every kept draw must be in the frame now: every band is opened, and the rest of the frame is
-        // drawn as a whole one (the next frame too, its bands' keys being unknown).
-        openBands(0, _frame ? _frame->h : 0);
+        // Every kept draw must be in the frame now: every tile is opened, and the rest of the frame is
+        // drawn as a whole one (the next frame too, its tiles' keys being unknown).
+        openTiles(0, _frame ? _frame->h : 0, 0, _frame ? _frame->w : 0);
         _frameCleared = true;
-        _bandsKnown = false;
+        _tilesKnown = false;
         markAllChanged();
         _ownDraws.clear();
         _ownArea = 0;
@@ -737,14 +750,14 @@ void SDLRenderBackend::settleOwnPixels() {
     drawOwnPixels(true);
 }
 
-// SDL is about to draw these triangles of the batch into the frame. Drawing the frame band by band,
-// the bands they may touch are opened first, and what they draw is kept as a key, in its place.
+// SDL is about to draw these triangles of the batch into the frame. Drawing the frame tile by tile,
+// the tiles they may touch are opened first, and what they draw is kept as a key, in its place.
 void SDLRenderBackend::beforeSDLDraws(const int* indices, size_t count) {
     if (_frameCleared || !_frame || count == 0) {
         settleOwnPixels();
         return;
     }
-    float top = _vertices[indices[0]].y, bottom = top;
+    float top = _vertices[indices[0]].y, bottom = top, left = _vertices[indices[0]].x, right = left;
     KeyMixer key;
     key.word(_batchTextureKey);
     key.word((static_cast<uint64_t>(_batchBlend.src) << 32) | _batchBlend.dst);
@@ -754,82 +767,151 @@ void SDLRenderBackend::beforeSDLDraws(const int* indices, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const V2F_C4B_T2F& v = _vertices[indices[i]];
         top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+        left = std::min(left, v.x), right = std::max(right, v.x);
         key.plain(v);
     }
     int from = static_cast<int>(std::floor(top)) - 1, to = static_cast<int>(std::ceil(bottom)) + 2;
-    if (_clipSet) from = std::max(from, _clipY), to = std::min(to, _clipY + _clipH);
+    int colFrom = static_cast<int>(std::floor(left)) - 1, colTo = static_cast<int>(std::ceil(right)) + 2;
+    if (_clipSet) {
+        from = std::max(from, _clipY), to = std::min(to, _clipY + _clipH);
+        colFrom = std::max(colFrom, _clipX), colTo = std::min(colTo, _clipX + _clipW);
+    }
     OwnDraw& mark = _ownDraws.emplace_back();
     mark.sdl = true;
     mark.textureKey = key.key;
     mark.rowFrom = from, mark.rowTo = std::max(to, from);
-    openBands(from, to);
+    mark.colFrom = colFrom, mark.colTo = std::max(colTo, colFrom);
+    openTiles(from, to, colFrom, colTo);
 }
 
-// Brings every open band up to the kept draws, and opens the bands of these rows: cleared and given
-// every draw of the frame so far. SDL may then draw there.
-void SDLRenderBackend::openBands(int rowFrom, int rowTo) {
-    const int height = _frame ? _frame->h : 0;
-    const bool any = rowTo > rowFrom && rowTo > 0 && rowFrom < height;
-    const int first = std::max(rowFrom, 0) / kKeyRows, last = (std::min(rowTo, height) - 1) / kKeyRows;
-    _spans.clear();
-    for (int band = 0; band < static_cast<int>(_bandsOpen.size()); ++band) {
-        Span span;
-        if (_bandsOpen[band]) {
-            span.firstDraw = _drawnUpTo;
-        } else if (any && band >= first && band <= last) {
-            span.clear = true;
-            _bandsOpen[band] = 1;
-        } else {
-            continue;
-        }
-        if (!span.clear && span.firstDraw == _ownDraws.size()) continue;
-        span.from = band * kKeyRows, span.to = std::min(span.from + kKeyRows, height);
-        addSpan(span);
+// Areas of tiles, handed over row of tiles after row, each left to right: a tile joins the one on its
+// left when they are alike (the same clear, the same first draw), and a run of them the run above it
+// when alike and as wide, so that a still frame's changes are drawn as a few rectangles.
+class SDLRenderBackend::SpanJoiner {
+public:
+    explicit SpanJoiner(std::vector<Span>& out) : _out(out) {}
+    void add(const Span& tile) {
+        if (tile.from != _rowFrom) endRow(), _rowFrom = tile.from;
+        if (!_runs.empty() && _runs.back().colTo == tile.colFrom && alike(_runs.back(), tile))
+            _runs.back().colTo = tile.colTo;
+        else
+            _runs.push_back(tile);
     }
+    // After the last tile.
+    void finish() { endRow(); }
+
+private:
+    static bool alike(const Span& a, const Span& b) {
+        return a.firstDraw == b.firstDraw && a.clear == b.clear;
+    }
+    void endRow() {
+        _below.clear();
+        for (const Span& run : _runs) {
+            auto up = std::find_if(_above.begin(), _above.end(), [&](size_t i) {
+                const Span& span = _out[i];
+                return span.to == run.from && span.colFrom == run.colFrom && span.colTo == run.colTo &&
+                       alike(span, run);
+            });
+            if (up != _above.end()) {
+                _out[*up].to = run.to;
+                _below.push_back(*up);
+            } else {
+                _below.push_back(_out.size());
+                _out.push_back(run);
+            }
+        }
+        _above.swap(_below);
+        _runs.clear();
+    }
+
+    std::vector<Span>& _out;
+    std::vector<Span> _runs;  // the row's runs of tiles, left to right
+    std::vector<size_t> _above, _below;
+    int _rowFrom = -1;
+};
+
+int SDLRenderBackend::tilesAcross() const {
+    return _frame ? (_frame->w + kKeyColumns - 1) / kKeyColumns : 0;
+}
+
+int SDLRenderBackend::tilesDown() const {
+    return _frame ? (_frame->h + kKeyRows - 1) / kKeyRows : 0;
+}
+
+SDLRenderBackend::Span SDLRenderBackend::tileSpan(int band, int column) const {
+    Span span;
+    span.from = band * kKeyRows, span.to = std::min(span.from + kKeyRows, _frame->h);
+    span.colFrom = column * kKeyColumns, span.colTo = std::min(span.colFrom + kKeyColumns, _frame->w);
+    return span;
+}
+
+// Brings every open tile up to the kept draws, and opens the tiles of this area: cleared and given
+// every draw of the frame so far. SDL may then draw there.
+void SDLRenderBackend::openTiles(int rowFrom, int rowTo, int colFrom, int colTo) {
+    const int height = _frame ? _frame->h : 0, width = _frame ? _frame->w : 0;
+    const bool any =
+        rowTo > rowFrom && rowTo > 0 && rowFrom < height && colTo > colFrom && colTo > 0 && colFrom < width;
+    const int firstBand = std::max(rowFrom, 0) / kKeyRows,
+              lastBand = (std::min(rowTo, height) - 1) / kKeyRows;
+    const int firstColumn = std::max(colFrom, 0) / kKeyColumns,
+              lastColumn = (std::min(colTo, width) - 1) / kKeyColumns;
+    const int across = tilesAcross(), down = tilesDown();
+    _spans.clear();
+    SpanJoiner joiner(_spans);
+    for (int band = 0; band < down; ++band) {
+        for (int column = 0; column < across; ++column) {
+            unsigned char& open = _tilesOpen[static_cast<size_t>(band) * across + column];
+            Span span = tileSpan(band, column);
+            if (open) {
+                if (_drawnUpTo == _ownDraws.size()) continue;
+                span.firstDraw = _drawnUpTo;
+            } else if (any && band >= firstBand && band <= lastBand && column >= firstColumn &&
+                       column <= lastColumn) {
+                span.clear = true;
+                open = 1;
+            } else {
+                continue;
+            }
+            joiner.add(span);
+        }
+    }
+    joiner.finish();
     _drawnUpTo = _ownDraws.size();
     drawSpans(true);
-}
-
-// A band's span joins the one before when it goes on from it alike (the same clear, the same first draw).
-void SDLRenderBackend::addSpan(const Span& span) {
-    Span* previous = _spans.empty() ? nullptr : &_spans.back();
-    if (previous && previous->to == span.from && previous->firstDraw == span.firstDraw &&
-        previous->clear == span.clear)
-        previous->to = span.to;
-    else
-        _spans.push_back(span);
 }
 
 // Draws the spans, on the caller alone when they are little, else cut into shares for the crew, which
 // either is waited for or draws on while the caller goes on (see waitForCrew).
 void SDLRenderBackend::drawSpans(bool wait) {
-    const int height = _frame ? _frame->h : 0;
-    int rows = 0;
+    const int64_t framePixels = _frame ? static_cast<int64_t>(_frame->w) * _frame->h : 0;
+    int64_t pixels = 0;
     for (const Span& span : _spans)
-        rows += span.to - span.from;
-    const int64_t area = height > 0 ? _ownArea * rows / height : 0;
+        pixels += static_cast<int64_t>(span.to - span.from) * (span.colTo - span.colFrom);
+    const int64_t area = framePixels > 0 ? _ownArea * pixels / framePixels : 0;
     const int threads = area >= kAreaWorthBands ? _drawThreads : 1;
+    auto draw = [this](const Span& span) {
+        if (span.clear) fillArea(span.from, span.to, span.colFrom, span.colTo);
+        replayArea(span.firstDraw, span.from, span.to, span.colFrom, span.colTo);
+    };
     if (threads <= 1) {
-        for (const Span& span : _spans) {
-            if (span.clear) fillRows(span.from, span.to);
-            replayBand(span.firstDraw, span.from, span.to);
-        }
+        for (const Span& span : _spans)
+            draw(span);
         return;
     }
-    const int share = std::max(kKeyRows, rows / (threads * kBandsEachThread));
+    // Shares of about the same pixels, whole rows of their area.
+    const int64_t share = std::max<int64_t>(1, pixels / (threads * kBandsEachThread));
     std::vector<Span> whole;
     whole.swap(_spans);
-    for (const Span& span : whole)
-        for (int at = span.from; at < span.to; at += share) {
+    for (const Span& span : whole) {
+        const int rows =
+            static_cast<int>(std::max<int64_t>(kKeyRows, share / std::max(1, span.colTo - span.colFrom)));
+        for (int at = span.from; at < span.to; at += rows) {
             Span part = span;
-            part.from = at, part.to = std::min(at + share, span.to);
+            part.from = at, part.to = std::min(at + rows, span.to);
             _spans.push_back(part);
         }
-    auto job = [this](int band) {
-        const Span& span = _spans[band];
-        if (span.clear) fillRows(span.from, span.to);
-        replayBand(span.firstDraw, span.from, span.to);
-    };
+    }
+    auto job = [this, draw](int part) { draw(_spans[part]); };
     if (wait) {
         drawWorkers(threads).run(static_cast<int>(_spans.size()), job);
         return;
@@ -839,53 +921,60 @@ void SDLRenderBackend::drawSpans(bool wait) {
 }
 
 // As SDL clears the frame: every pixel the clear colour, whatever the clip.
-void SDLRenderBackend::fillRows(int rowFrom, int rowTo) const {
+void SDLRenderBackend::fillArea(int rowFrom, int rowTo, int colFrom, int colTo) const {
     if (!_frame) return;
     uint32_t value;
     const unsigned char bytes[4] = {_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a};
     std::memcpy(&value, bytes, 4);
     const int y0 = std::max(rowFrom, 0), y1 = std::min(rowTo, _frame->h);
+    const int x0 = std::max(colFrom, 0), x1 = std::min(colTo, _frame->w);
+    if (x1 <= x0) return;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(_frame->pixels) +
                                                 static_cast<size_t>(y) * _frame->pitch);
-        std::fill_n(row, _frame->w, value);
+        std::fill(row + x0, row + x1, value);
     }
 }
 
 void SDLRenderBackend::markAllChanged() {
-    const int height = _frame ? _frame->h : 0;
-    _bandsChanged.assign(static_cast<size_t>((height + kKeyRows - 1) / kKeyRows), 1);
+    _tilesChanged.assign(static_cast<size_t>(tilesAcross()) * tilesDown(), 1);
 }
 
-void SDLRenderBackend::takeChangedRows(std::vector<std::pair<int, int>>& rows) {
-    rows.clear();
-    const int height = _frame ? _frame->h : 0;
-    for (size_t band = 0; band < _bandsChanged.size(); ++band) {
-        if (!_bandsChanged[band]) continue;
-        _bandsChanged[band] = 0;
-        const int from = static_cast<int>(band) * kKeyRows, to = std::min(from + kKeyRows, height);
-        if (!rows.empty() && rows.back().second == from)
-            rows.back().second = to;
-        else
-            rows.emplace_back(from, to);
-    }
+void SDLRenderBackend::takeChangedAreas(std::vector<SoftwareRect>& areas) {
+    areas.clear();
+    const int across = tilesAcross(), down = tilesDown();
+    if (_tilesChanged.size() != static_cast<size_t>(across) * down) return;
+    std::vector<Span> spans;
+    SpanJoiner joiner(spans);
+    for (int band = 0; band < down; ++band)
+        for (int column = 0; column < across; ++column) {
+            unsigned char& changed = _tilesChanged[static_cast<size_t>(band) * across + column];
+            if (!changed) continue;
+            changed = 0;
+            joiner.add(tileSpan(band, column));
+        }
+    joiner.finish();
+    for (const Span& span : spans)
+        areas.push_back({span.colFrom, span.from, span.colTo - span.colFrom, span.to - span.from});
 }
 
-// The frame's draws, all kept: each band of rows gets a key of the clear and of every draw that may
-// touch its rows, in order (what SDL drew, by the key of all it drew). A band whose key is the one it
-// had last frame already holds these very pixels (every draw gives a band's rows exactly as drawn
-// whole); the others are cleared and drawn again, and the bands SDL drew on are finished.
-void SDLRenderBackend::redrawChangedBands() {
+// The frame's draws, all kept: each tile gets a key of the clear and of every draw that may touch it,
+// in order (what SDL drew, by the key of all it drew). A tile whose key is the one it had last frame
+// already holds these very pixels (every draw gives a tile's pixels exactly as drawn whole); the others
+// are cleared and drawn again, and the tiles SDL drew on are finished.
+void SDLRenderBackend::redrawChangedTiles() {
     _frameCleared = true;
-    const int height = _frame->h;
-    const size_t bands = static_cast<size_t>((height + kKeyRows - 1) / kKeyRows);
+    const int height = _frame->h, width = _frame->w;
+    const int across = tilesAcross(), down = tilesDown();
+    const size_t tiles = static_cast<size_t>(across) * down;
     KeyMixer frameKey;
     frameKey.plain(_clearColor);
     frameKey.word(reinterpret_cast<uintptr_t>(_frame->pixels));
     frameKey.word((static_cast<uint64_t>(_frame->w) << 32) | static_cast<uint32_t>(_frame->pitch));
-    _newBandKeys.assign(bands, frameKey.key);
+    _newTileKeys.assign(tiles, frameKey.key);
     for (const OwnDraw& draw : _ownDraws) {
         if (draw.rowTo <= 0 || draw.rowFrom >= height || draw.rowTo <= draw.rowFrom) continue;
+        if (draw.colTo <= 0 || draw.colFrom >= width || draw.colTo <= draw.colFrom) continue;
         KeyMixer key;
         key.word(static_cast<uint64_t>(draw.copy) | static_cast<uint64_t>(draw.linear) << 1 |
                  static_cast<uint64_t>(draw.flip) << 2 | static_cast<uint64_t>(draw.sdl) << 4);
@@ -898,32 +987,42 @@ void SDLRenderBackend::redrawChangedBands() {
             else
                 key.bytes(draw.corners, sizeof(draw.corners));
         }
-        const size_t first = static_cast<size_t>(std::max(draw.rowFrom, 0) / kKeyRows);
-        const size_t last = static_cast<size_t>((std::min(draw.rowTo, height) - 1) / kKeyRows);
-        for (size_t band = first; band <= last; ++band) {
-            KeyMixer mixed;
-            mixed.key = _newBandKeys[band];
-            mixed.word(key.key);
-            _newBandKeys[band] = mixed.key;
+        const int firstBand = std::max(draw.rowFrom, 0) / kKeyRows;
+        const int lastBand = (std::min(draw.rowTo, height) - 1) / kKeyRows;
+        const int firstColumn = std::max(draw.colFrom, 0) / kKeyColumns;
+        const int lastColumn = (std::min(draw.colTo, width) - 1) / kKeyColumns;
+        for (int band = firstBand; band <= lastBand; ++band) {
+            uint64_t* row = _newTileKeys.data() + static_cast<size_t>(band) * across;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                KeyMixer mixed;
+                mixed.key = row[column];
+                mixed.word(key.key);
+                row[column] = mixed.key;
+            }
         }
     }
-    if (_bandsChanged.size() != bands) _bandsChanged.assign(bands, 1);
-    if (_bandsOpen.size() != bands) _bandsOpen.assign(bands, 0);
+    if (_tilesChanged.size() != tiles) _tilesChanged.assign(tiles, 1);
+    if (_tilesOpen.size() != tiles) _tilesOpen.assign(tiles, 0);
+    const bool known = _tilesKnown && _redrawChangedOnly && _tileKeys.size() == tiles;
     _spans.clear();
-    for (size_t band = 0; band < bands; ++band) {
-        Span span;
-        if (_bandsOpen[band])
-            span.firstDraw = _drawnUpTo;
-        else if (_bandsKnown && _redrawChangedOnly && _newBandKeys[band] == _bandKeys[band])
-            continue;
-        else
-            span.clear = true;
-        _bandsChanged[band] = 1;
-        span.from = static_cast<int>(band) * kKeyRows, span.to = std::min(span.from + kKeyRows, height);
-        addSpan(span);
+    SpanJoiner joiner(_spans);
+    for (int band = 0; band < down; ++band) {
+        for (int column = 0; column < across; ++column) {
+            const size_t tile = static_cast<size_t>(band) * across + column;
+            Span span = tileSpan(band, column);
+            if (_tilesOpen[tile])
+                span.firstDraw = _drawnUpTo;
+            else if (known && _newTileKeys[tile] == _tileKeys[tile])
+                continue;
+            else
+                span.clear = true;
+            _tilesChanged[tile] = 1;
+            joiner.add(span);
+        }
     }
-    _bandKeys.swap(_newBandKeys);
-    _bandsKnown = _redrawChangedOnly;
+    joiner.finish();
+    _tileKeys.swap(_newTileKeys);
+    _tilesKnown = _redrawChangedOnly;
     drawSpans(false);
     if (!_crewDrawing) {
         _ownDraws.clear();
@@ -986,7 +1085,7 @@ void SDLRenderBackend::endFrame() {
     // visit; the next frame, a capture or a present waits for them.
     flush();
     if (!_frameCleared && _frame) {
-        redrawChangedBands();
+        redrawChangedTiles();
         return;
     }
     _frameCleared = true;

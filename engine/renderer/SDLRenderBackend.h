@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "base/ccTypes.h"
@@ -51,22 +50,22 @@ public:
     // On by default when there is a software frame; off hands everything to SDL.
     void setOwnPixels(bool enabled) {
         _ownPixels = enabled;
-        _bandsKnown = false;
+        _tilesKnown = false;
     }
     bool hasOwnPixels() const { return _ownPixels; }
     // The threads that draw the frame's own pixels, each a band of rows (0: one a core, up to 8).
     void setDrawThreads(int threads);
     int getDrawThreads() const { return _drawThreads; }
-    // A frame drawn wholly with own pixels is compared with the last one band of rows by band, by what
-    // is drawn there, and only the bands that differ are drawn again (on by default; off draws every
-    // frame whole).
+    // A frame drawn wholly with own pixels is compared with the last one tile (8 rows by 64 columns) by
+    // tile, by what is drawn there, and only the tiles that differ are drawn again (on by default; off
+    // draws every frame whole).
     void setRedrawChangedOnly(bool enabled) {
         _redrawChangedOnly = enabled;
-        _bandsKnown = false;
+        _tilesKnown = false;
     }
-    // The rows of the software frame drawn since the last call, as spans [first row, past the last),
-    // in order, next ones merged; every row after a frame drawn any other way.
-    void takeChangedRows(std::vector<std::pair<int, int>>& rows);
+    // The areas of the software frame drawn since the last call, whole tiles joined into rectangles
+    // that do not overlap; the whole frame after a frame drawn any other way.
+    void takeChangedAreas(std::vector<SoftwareRect>& areas);
 
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
@@ -93,13 +92,15 @@ private:
     SoftwareFrame ownFrame() const;
     void settleOwnPixels();
     void drawOwnPixels(bool wait);
-    void replayBand(size_t firstDraw, int rowFrom, int rowTo) const;
+    void replayArea(size_t firstDraw, int rowFrom, int rowTo, int colFrom, int colTo) const;
     void waitForCrew();
     bool drawsOwnFrame() const { return _frame && _ownPixels && _software; }
-    void fillRows(int rowFrom, int rowTo) const;
-    void redrawChangedBands();
+    void fillArea(int rowFrom, int rowTo, int colFrom, int colTo) const;
+    int tilesAcross() const;
+    int tilesDown() const;
+    void redrawChangedTiles();
     void beforeSDLDraws(const int* indices, size_t count);
-    void openBands(int rowFrom, int rowTo);
+    void openTiles(int rowFrom, int rowTo, int colFrom, int colTo);
     void drawSpans(bool wait);
     void markAllChanged();
     static void onTextureChanging(const Texture2D* texture);
@@ -115,6 +116,7 @@ private:
         bool linear = false;
         int flip = 0;                // a copy turned over: kFlipAcross, kFlipDown or both
         int rowFrom = 0, rowTo = 0;  // no pixel outside these rows
+        int colFrom = 0, colTo = 0;  // nor outside these columns
         SoftwareFrame frame;
         SoftwareTexture texture;
         V2F_C4B_T2F corners[3];
@@ -122,13 +124,16 @@ private:
         Color4B colour;
         uint64_t textureKey = 0;  // the texture's serial and revision (SDL's: the key of all it drew)
     };
-    // Rows of the frame to draw: cleared first or not, then given the kept draws from `firstDraw` on.
+    // An area of the frame to draw (rows, then columns): cleared first or not, then given the kept
+    // draws from `firstDraw` on.
     struct Span {
         int from = 0, to = 0;
+        int colFrom = 0, colTo = 0;
         size_t firstDraw = 0;
         bool clear = false;
     };
-    void addSpan(const Span& span);
+    class SpanJoiner;
+    Span tileSpan(int band, int column) const;
 
     SDL_Renderer* _renderer;
     GLView* _view;
@@ -157,13 +162,14 @@ private:
     // The clear of a frame drawn with own pixels waits for the bands, unless SDL draws into it first.
     bool _frameCleared = true;
     bool _redrawChangedOnly = true;
-    bool _bandsKnown = false;         // _bandKeys tell what each band of the frame holds
-    std::vector<uint64_t> _bandKeys;  // a key of every draw a band met, in order
-    std::vector<uint64_t> _newBandKeys;
-    std::vector<unsigned char> _bandsChanged;  // drawn since takeChangedRows
-    std::vector<unsigned char> _bandsOpen;     // this frame's bands SDL drew on: cleared and drawn in order
-    size_t _drawnUpTo = 0;                     // the kept draws already in the open bands
-    std::vector<Span> _spans;                  // rows to draw, cut into the crew's shares
+    // The frame's tiles, row of tiles after row, each left to right.
+    bool _tilesKnown = false;         // _tileKeys tell what each tile of the frame holds
+    std::vector<uint64_t> _tileKeys;  // a key of every draw a tile met, in order
+    std::vector<uint64_t> _newTileKeys;
+    std::vector<unsigned char> _tilesChanged;  // drawn since takeChangedAreas
+    std::vector<unsigned char> _tilesOpen;     // this frame's tiles SDL drew on: cleared and drawn in order
+    size_t _drawnUpTo = 0;                     // the kept draws already in the open tiles
+    std::vector<Span> _spans;                  // areas to draw, cut into the crew's shares
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

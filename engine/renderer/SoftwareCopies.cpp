@@ -182,18 +182,19 @@ bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& text
 }
 
 bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
-                      const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom,
-                      int rowTo) {
+                      const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom, int rowTo,
+                      int colFrom, int colTo) {
     if (!canBlendTextureCopy(frame, texture, source, target)) return false;
     const Modulation mod(colour);
     const size_t texPitch = static_cast<size_t>(texture.width) * 4;
 
     if (source.w == target.w && source.h == target.h) {
         // At its own size: clipped like any blit.
-        const int x0 = std::max({target.x, frame.clipX, 0});
+        const int x0 = std::max({target.x, frame.clipX, 0, colFrom});
         const int y0 = std::max({target.y, frame.clipY, 0, rowFrom});
-        const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width});
+        const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width, colTo});
         const int y1 = std::min({target.y + target.h, frame.clipY + frame.clipH, frame.height, rowTo});
+        if (x1 <= x0) return true;
         for (int y = y0; y < y1; ++y) {
             const unsigned char* in = texture.pixels +
                                       static_cast<size_t>(source.y + y - target.y) * texPitch +
@@ -212,9 +213,9 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
 
     if (runsPastFrame(frame, target)) {
         // Stretched unblended, then blitted like a copy at its own size: only what shows.
-        const int x0 = std::max({target.x, frame.clipX, 0});
+        const int x0 = std::max({target.x, frame.clipX, 0, colFrom});
         const int y0 = std::max({target.y, frame.clipY, 0, rowFrom});
-        const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width});
+        const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width, colTo});
         const int y1 = std::min({target.y + target.h, frame.clipY + frame.clipH, frame.height, rowTo});
         if (x1 <= x0 || y1 <= y0) return true;
         thread_local std::vector<uint32_t> shown;
@@ -239,25 +240,28 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         return true;
     }
 
-    // Scaled, wholly inside the clip: only the rows asked for are drawn, each as in the whole copy.
+    // Scaled, wholly inside the clip: only the rows and columns asked for are drawn, each pixel as in
+    // the whole copy.
     const int jFrom = std::clamp(rowFrom - target.y, 0, target.h),
               jTo = std::clamp(rowTo - target.y, 0, target.h);
-    if (jFrom >= jTo) return true;
+    const int iFrom = std::clamp(colFrom - target.x, 0, target.w),
+              iTo = std::clamp(colTo - target.x, 0, target.w);
+    if (jFrom >= jTo || iFrom >= iTo) return true;
     if (!linear) {
         // The generic scaling blitter: 16.16 steps, each pixel sampled at its centre.
         const uint32_t stepX = (static_cast<uint32_t>(source.w) << 16) / static_cast<uint32_t>(target.w);
         const uint32_t stepY = (static_cast<uint32_t>(source.h) << 16) / static_cast<uint32_t>(target.h);
         thread_local std::vector<int> columns;
         columns.resize(target.w);
-        for (int i = 0; i < target.w; ++i)
+        for (int i = iFrom; i < iTo; ++i)
             columns[i] = static_cast<int>((static_cast<uint64_t>(i) * stepX + stepX / 2) >> 16) * 4;
         for (int j = jFrom; j < jTo; ++j) {
             const int row = static_cast<int>((static_cast<uint64_t>(j) * stepY + stepY / 2) >> 16);
             const unsigned char* in = texture.pixels + static_cast<size_t>(source.y + row) * texPitch +
                                       static_cast<size_t>(source.x) * 4;
             unsigned char* out = frame.pixels + static_cast<size_t>(target.y + j) * frame.pitch +
-                                 static_cast<size_t>(target.x) * 4;
-            for (int i = 0; i < target.w; ++i, out += 4)
+                                 static_cast<size_t>(target.x + iFrom) * 4;
+            for (int i = iFrom; i < iTo; ++i, out += 4)
                 blendModulated(out, in + columns[i], mod);
         }
         return true;
@@ -265,16 +269,17 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
 
     // Linear: stretched unblended into a picture of the target's size, which is then blitted.
     thread_local std::vector<uint32_t> stretched;
-    stretchLinear(texture, source, target.w, target.h, 0, target.w, jFrom, jTo, stretched);
+    stretchLinear(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, stretched);
+    const int width = iTo - iFrom;
     for (int j = jFrom; j < jTo; ++j) {
-        const unsigned char* in = reinterpret_cast<const unsigned char*>(
-            stretched.data() + static_cast<size_t>(j - jFrom) * target.w);
+        const unsigned char* in =
+            reinterpret_cast<const unsigned char*>(stretched.data() + static_cast<size_t>(j - jFrom) * width);
         unsigned char* out = frame.pixels + static_cast<size_t>(target.y + j) * frame.pitch +
-                             static_cast<size_t>(target.x) * 4;
+                             static_cast<size_t>(target.x + iFrom) * 4;
         if (mod.none()) {
-            blendPlainRow(out, in, target.w);
+            blendPlainRow(out, in, width);
         } else {
-            for (int i = 0; i < target.w; ++i, in += 4, out += 4)
+            for (int i = 0; i < width; ++i, in += 4, out += 4)
                 blendModulated(out, in, mod);
         }
     }
@@ -289,13 +294,15 @@ bool canBlendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& text
 }
 
 bool blendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
-                      const SoftwareRect& target, const Color4B& colour, int flip, int rowFrom, int rowTo) {
+                      const SoftwareRect& target, const Color4B& colour, int flip, int rowFrom, int rowTo,
+                      int colFrom, int colTo) {
     if (!canBlendFlippedCopy(frame, texture, source, target)) return false;
     const Modulation mod(colour);
-    const int x0 = std::max({target.x, frame.clipX, 0});
+    const int x0 = std::max({target.x, frame.clipX, 0, colFrom});
     const int y0 = std::max({target.y, frame.clipY, 0, rowFrom});
-    const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width});
+    const int x1 = std::min({target.x + target.w, frame.clipX + frame.clipW, frame.width, colTo});
     const int y1 = std::min({target.y + target.h, frame.clipY + frame.clipH, frame.height, rowTo});
+    if (x1 <= x0) return true;
     const size_t texPitch = static_cast<size_t>(texture.width) * 4;
     // SDL turns the texels over into a picture of another channel order and blends that across
     // formats: tinted or faded with the generic blitter, else with the per-pixel alpha blitter's

@@ -21,10 +21,11 @@ bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& text
 
 // Copies the texel rectangle `source` onto the pixel rectangle `target`, modulated by `colour`, as
 // SDL's copy of a texture in "blend" mode does; of it, only the frame rows from rowFrom up to rowTo
-// (each drawn as in the whole copy). False, with nothing drawn, where canBlendTextureCopy is.
+// and the columns from colFrom up to colTo (each pixel drawn as in the whole copy). False, with nothing
+// drawn, where canBlendTextureCopy is.
 bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
                       const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom = 0,
-                      int rowTo = 1 << 30);
+                      int rowTo = 1 << 30, int colFrom = 0, int colTo = 1 << 30);
 
 // A copy turned over across (kFlipAcross), down (kFlipDown) or both, as SDL copies a quad whose texture
 // runs against the screen: at its own size only (a scaled one is SDL's), texel for texel, clipped like
@@ -34,6 +35,6 @@ bool canBlendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& text
                          const SoftwareRect& source, const SoftwareRect& target);
 bool blendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
                       const SoftwareRect& target, const Color4B& colour, int flip, int rowFrom = 0,
-                      int rowTo = 1 << 30);
+                      int rowTo = 1 << 30, int colFrom = 0, int colTo = 1 << 30);
 
 NS_CC_END

@@ -343,9 +343,9 @@ TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
     backend->setDrawThreads(0);
 }
 
-// Frame after frame, only the bands of rows whose draws changed are drawn again: every frame must be
-// the very frame drawn whole (a second view draws each one whole), and the rows said to have changed
-// must be those of the change.
+// Frame after frame, only the tiles whose draws changed are drawn again: every frame must be the very
+// frame drawn whole (a second view draws each one whole), a tile left as it was must hold what the
+// whole frame has there, and the areas said to have changed must cover the change and little more.
 TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
     open(360, 240, 360, 240);
     GLViewImpl* whole = GLViewImpl::createOffscreen("frames drawn whole", 360, 240);
@@ -361,10 +361,18 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
     backdrop();
     Texture2D* sheet = noise(128, 96, true);
     Texture2D* glyphs = noise(64, 32, false);
+    CustomCommand clipOn, clipOff;
+    clipOn.func = [] {
+        glEnable(GL_SCISSOR_TEST);
+        Director::getInstance()->getOpenGLView()->setScissorInPoints(150, 10, 200, 100);
+    };
+    clipOff.func = [] { glDisable(GL_SCISSOR_TEST); };
     for (int i = 0; i < 60; ++i)
         addSprite(sheet, Rect(coordinate(-20, 340), coordinate(-20, 220), 40, 30),
                   Rect(coordinate(0, 0.5f), coordinate(0, 0.4f), 0.45f, 0.5f), Color4B::WHITE, false,
                   i % 7 == 0 ? coordinate(0, 360) : 0);
+    // The glyphs under a scissor, as a scrolling view draws: setting it finishes nothing.
+    const size_t clipFrom = pieces.size(), clipTo = clipFrom + 1;
     addSprite(glyphs, Rect(200, 30, 60, 20), Rect(0, 0, 1, 1), Color4B::WHITE);
     Piece& flag = addSprite(sheet, Rect(100, 100, 30, 20), Rect(0.1f, 0.1f, 0.3f, 0.3f), Color4B::WHITE);
     Piece& glow = addSprite(sheet, Rect(40, 150, 50, 40), Rect(0, 0, 0.5f, 0.5f), Color4B(255, 255, 255, 128),
@@ -375,32 +383,37 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
                   Color4B(255, 255, 255, 200));
     bool glowShown = false;
     // Design points run up, frame rows down.
-    auto rowsOf = [](float bottom, float height) {
-        return std::pair<int, int>(240 - bottom - height, 240 - bottom);
+    auto areaOf = [](float left, float bottom, float width, float height) {
+        return SoftwareRect{static_cast<int>(left), static_cast<int>(240 - bottom - height),
+                            static_cast<int>(width), static_cast<int>(height)};
+    };
+    auto moveFlag = [&](float dx, float dy) {
+        for (V2F_C4B_T2F& v : flag.vertices)
+            v.x += dx, v.y += dy;
     };
 
     struct Step {
         const char* name;
         std::function<void()> change;
-        std::vector<std::pair<int, int>> rows;  // the rows that must be said changed, as well as may be
-        bool everyRow;                          // every row drawn again
+        std::vector<SoftwareRect> areas;  // the areas that must be said changed, as well as may be
+        bool whole;                       // the whole frame drawn again
     };
     const std::vector<Step> steps = {
         {"the first frame", [] {}, {}, true},
         {"nothing changes", [] {}, {}, false},
-        {"one sprite moves",
-         [&] {
-             for (V2F_C4B_T2F& v : flag.vertices)
-                 v.y += 9;
-         },
-         {rowsOf(100, 29)},
+        {"one sprite moves", [&] { moveFlag(0, 9); }, {areaOf(100, 100, 30, 29)}, false},
+        // What it leaves is drawn again too, though no draw is there any more.
+        {"and moves on to other columns",
+         [&] { moveFlag(75, 0); },
+         {areaOf(100, 109, 30, 20), areaOf(175, 109, 30, 20)},
          false},
+        {"and back", [&] { moveFlag(-75, 0); }, {areaOf(100, 109, 30, 20), areaOf(175, 109, 30, 20)}, false},
         {"its texture's pixels change",
          [&] {
              std::vector<unsigned char> grey(16 * 16 * 4, 120);
              glyphs->updateWithData(grey.data(), 0, 0, 16, 16);
          },
-         {rowsOf(30, 20)},
+         {areaOf(200, 30, 60, 20)},
          false},
         {"a texture goes and another takes its place",
          [&] {
@@ -413,17 +426,14 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
              glyphs->release();
              glyphs = again;
          },
-         {rowsOf(30, 20)},
+         {areaOf(200, 30, 60, 20)},
          false},
-        {"a glow SDL draws appears", [&] { glowShown = true; }, {rowsOf(150, 40)}, false},
+        {"a glow SDL draws appears", [&] { glowShown = true; }, {areaOf(40, 150, 50, 40)}, false},
         {"and stays while a sprite moves",
-         [&] {
-             for (V2F_C4B_T2F& v : flag.vertices)
-                 v.y -= 9;
-         },
-         {rowsOf(150, 40), rowsOf(100, 29)},
+         [&] { moveFlag(0, -9); },
+         {areaOf(40, 150, 50, 40), areaOf(100, 100, 30, 29)},
          false},
-        {"and goes", [&] { glowShown = false; }, {rowsOf(150, 40)}, false},
+        {"and goes", [&] { glowShown = false; }, {areaOf(40, 150, 50, 40)}, false},
         {"still again", [] {}, {}, false},
         {"the clear colour changes",
          [&] {
@@ -433,9 +443,9 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
          {},
          true},
     };
-    std::vector<std::pair<int, int>> changed;
+    std::vector<SoftwareRect> changed;
     view->captureFrame();
-    backend->takeChangedRows(changed);
+    backend->takeChangedAreas(changed);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
@@ -444,29 +454,39 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
             Renderer& r = which == 0 ? *renderer : wholeRenderer;
             GLViewImpl* v = which == 0 ? view : whole;
             Director::getInstance()->setOpenGLView(v);
-            for (auto& p : pieces)
-                if (&p->command != &glow.command || glowShown) r.addCommand(&p->command);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (i == clipFrom) r.addCommand(&clipOn);
+                if (i == clipTo) r.addCommand(&clipOff);
+                if (&pieces[i]->command != &glow.command || glowShown) r.addCommand(&pieces[i]->command);
+            }
             r.render();
             frames[which] = v->captureFrame();
         }
         Director::getInstance()->setOpenGLView(view);
         ASSERT_FALSE(frames[0].empty());
         EXPECT_TRUE(frames[0] == frames[1]);
-        backend->takeChangedRows(changed);
+        backend->takeChangedAreas(changed);
+        // Said changed: each pixel at most once.
+        std::vector<int> said(360 * 240, 0);
         int total = 0;
-        for (const auto& [from, to] : changed)
-            total += to - from;
-        if (step.everyRow) {
-            EXPECT_EQ(total, 240);
+        for (const SoftwareRect& area : changed) {
+            for (int y = area.y; y < area.y + area.h; ++y)
+                for (int x = area.x; x < area.x + area.w; ++x)
+                    ++said[static_cast<size_t>(y) * 360 + x];
+            total += area.w * area.h;
+        }
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), [](int n) { return n > 1; }), 0);
+        if (step.whole) {
+            EXPECT_EQ(total, 360 * 240);
             continue;
         }
-        EXPECT_LT(total, 240 / 2);
-        for (const auto& [from, to] : step.rows) {
-            const bool covered = std::any_of(
-                changed.begin(), changed.end(),
-                [&](const std::pair<int, int>& span) { return span.first <= from && span.second >= to; });
-            EXPECT_TRUE(covered) << "rows " << from << " to " << to;
-        }
+        EXPECT_LT(total, 360 * 240 / 4);
+        for (const SoftwareRect& area : changed)
+            EXPECT_LT(area.w, 360) << "a change redraws whole rows";
+        for (const SoftwareRect& area : step.areas)
+            for (int y = area.y; y < area.y + area.h; ++y)
+                for (int x = area.x; x < area.x + area.w; ++x)
+                    ASSERT_EQ(said[static_cast<size_t>(y) * 360 + x], 1) << "pixel " << x << ", " << y;
         if (std::string(step.name) == "nothing changes" || std::string(step.name) == "still again")
             EXPECT_EQ(total, 0);
         else
