@@ -86,7 +86,7 @@ public:
     virtual void drawTriangles(const TrianglesCommand& command) = 0;
     // Issues whatever is batched; called before a custom command runs and at the end of the frame.
     virtual void flush() {}
-    // Issues everything and finishes drawing it into the frame; called before a custom command runs.
+    // Issues everything and finishes drawing it into the frame; called before the frame is read back.
     virtual void finish() { flush(); }
     virtual void endFrame() {}
     // Draw calls issued since beginFrame.
