@@ -159,6 +159,32 @@ int toButton(Uint8 sdlButton) {
     }
 }
 
+// RGBA bytes to a surface of the usual X and Windows format (B, G, R, A or unused in memory): red and
+// blue change places. SDL's general conversion takes several times as long for a whole frame. False
+// for any other format.
+bool copyWithRedAndBlueSwapped(int width, int height, const unsigned char* from, int fromPitch,
+                               Uint32 toFormat, unsigned char* to, int toPitch) {
+    const bool blueFirst = SDL_BYTEORDER == SDL_LIL_ENDIAN
+                               ? toFormat == SDL_PIXELFORMAT_RGB888 || toFormat == SDL_PIXELFORMAT_ARGB8888
+                               : toFormat == SDL_PIXELFORMAT_BGRX8888 || toFormat == SDL_PIXELFORMAT_BGRA8888;
+    if (!blueFirst) return false;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = from + static_cast<size_t>(y) * fromPitch;
+        unsigned char* out = to + static_cast<size_t>(y) * toPitch;
+        for (int x = 0; x < width; ++x, in += 4, out += 4) {
+            // A word at a time: half the time of four bytes.
+            Uint32 pixel;
+            std::memcpy(&pixel, in, 4);
+            if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+                pixel = (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
+            else
+                pixel = (pixel & 0x00FF00FFu) | ((pixel & 0xFF00u) << 16) | ((pixel >> 16) & 0xFF00u);
+            std::memcpy(out, &pixel, 4);
+        }
+    }
+    return true;
+}
+
 // The frame drawn in memory shown through the window's surface: only the areas the back end drew
 // since the last present (on a still screen a few thousand pixels of a million), unless `whole`.
 void presentOnWindowSurface(SDL_Window* window, const SDL_Surface* frame, SDLRenderBackend* backend,
@@ -176,13 +202,14 @@ void presentOnWindowSurface(SDL_Window* window, const SDL_Surface* frame, SDLRen
         const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.w, width);
         const int y0 = std::max(area.y, 0), y1 = std::min(area.y + area.h, height);
         if (x1 <= x0 || y1 <= y0) continue;
-        SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGBA32,
-                          static_cast<const unsigned char*>(frame->pixels) +
-                              static_cast<size_t>(y0) * frame->pitch + static_cast<size_t>(x0) * 4,
-                          frame->pitch, shown->format->format,
-                          static_cast<unsigned char*>(shown->pixels) +
-                              static_cast<size_t>(y0) * shown->pitch + static_cast<size_t>(x0) * shownBytes,
-                          shown->pitch);
+        const unsigned char* from = static_cast<const unsigned char*>(frame->pixels) +
+                                    static_cast<size_t>(y0) * frame->pitch + static_cast<size_t>(x0) * 4;
+        unsigned char* to = static_cast<unsigned char*>(shown->pixels) +
+                            static_cast<size_t>(y0) * shown->pitch + static_cast<size_t>(x0) * shownBytes;
+        if (!copyWithRedAndBlueSwapped(x1 - x0, y1 - y0, from, frame->pitch, shown->format->format, to,
+                                       shown->pitch))
+            SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGBA32, from, frame->pitch,
+                              shown->format->format, to, shown->pitch);
         rects.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     if (SDL_MUSTLOCK(shown)) SDL_UnlockSurface(shown);
@@ -261,7 +288,8 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
     _sdl->videoInit = initSubsystem(SDL_INIT_VIDEO) || std::exchange(s_videoKeptForWindow, false);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
 
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // Shown once it is known how: SDL_CreateWindow would show it at once.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (fullscreen) {
@@ -275,7 +303,13 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
         log("GLView: cannot create the window [%s]: %s", viewName.c_str(), SDL_GetError());
         return false;
     }
-    if (s_ownWindowFrame && windowHasOnlySoftwareGL(_sdl->window)) {
+    const bool ownFrame = s_ownWindowFrame && windowHasOnlySoftwareGL(_sdl->window);
+    // With no window manager nobody answers the request for full screen, and SDL waits a tenth of a
+    // second for the answer as the window is shown (and again as it goes); the window already covers
+    // the desktop, with no frame around it.
+    if (fullscreen && ownFrame && !windowManagerThere(_sdl->window)) SDL_SetWindowFullscreen(_sdl->window, 0);
+    SDL_ShowWindow(_sdl->window);
+    if (ownFrame) {
         // The window's own surface shows the frame drawn in memory with no GL loaded; SDL would
         // otherwise make a GL context to choose between that surface and a texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

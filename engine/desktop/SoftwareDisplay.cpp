@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -30,6 +33,43 @@ bool xServerRendersDirectly(Display* display) {
     dlclose(x11);
     return direct;
 }
+
+// The window a window manager names on the root (and on that window itself, as the convention has
+// it, so that one left behind by a manager gone does not count).
+bool xWindowManagerRuns(Display* display) {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return true;
+    using InternAtom = Atom (*)(Display*, const char*, int);
+    using DefaultRootWindow = Window (*)(Display*);
+    using GetWindowProperty = int (*)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*,
+                                      unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto root = reinterpret_cast<DefaultRootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    auto property = reinterpret_cast<GetWindowProperty>(dlsym(x11, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool runs = !intern || !root || !property || !release;
+    if (!runs) {
+        const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+        auto named = [&](Window on) -> Window {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            Window out = 0;
+            if (property(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
+                    Success &&
+                type == XA_WINDOW && format == 32 && items == 1 && data)
+                out = *reinterpret_cast<Window*>(data);
+            if (data) release(data);
+            return out;
+        };
+        const Window manager = check ? named(root(display)) : 0;
+        runs = manager && named(manager) == manager;
+    }
+    dlclose(x11);
+    return runs;
+}
 #endif
 
 }  // namespace
@@ -51,6 +91,19 @@ bool windowHasOnlySoftwareGL(SDL_Window* window) {
     (void)window;
 #endif
     return false;
+}
+
+bool windowManagerThere(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display)
+        return xWindowManagerRuns(info.info.x11.display);
+#else
+    (void)window;
+#endif
+    return true;
 }
 
 bool rendererDrawsOnTheCPU(SDL_Renderer* renderer) {

@@ -15,6 +15,11 @@ NS_CC_BEGIN
 // (neither DRI2, DRI3 nor NVIDIA's GLX: a virtual display). Any other display is taken to have a GPU.
 bool windowHasOnlySoftwareGL(SDL_Window* window);
 
+// Whether a window manager looks after the window's display: false only on an X server where none
+// runs (its root window names no _NET_SUPPORTING_WM_CHECK window), so that a request for full screen
+// would go unanswered.
+bool windowManagerThere(SDL_Window* window);
+
 // Whether a renderer already made draws on the CPU: SDL's software renderer, or GL on a software
 // rasteriser.
 bool rendererDrawsOnTheCPU(SDL_Renderer* renderer);
