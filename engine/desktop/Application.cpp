@@ -66,20 +66,22 @@ int Application::run() {
     view->retain();
     if (director->getAnimationInterval() > 0) _animationInterval = director->getAnimationInterval();
 
-    double last = nowSeconds();
+    // The first frame (the splash) is drawn at once, not an interval after the start.
+    double next = nowSeconds();
     unsigned int frames = 0;
     while (!view->windowShouldClose() && !director->isEndRequested()) {
-        double now = nowSeconds();
-        double interval =
+        const double now = nowSeconds();
+        const double interval =
             director->getAnimationInterval() > 0 ? director->getAnimationInterval() : _animationInterval;
-        if (now - last >= interval) {
-            last = now;
+        if (now >= next) {
+            // Frames keep to a fixed rhythm, so that waking a little late does not make every frame
+            // longer; after a stall of more than a frame the rhythm starts anew rather than catching up.
+            next = now - next > interval ? now + interval : next + interval;
             director->mainLoop();
             if (_frameLimit && ++frames >= _frameLimit) break;
         } else {
-            // Sleep most of the wait, then spin the last bit for an even frame rhythm.
-            double wait = interval - (now - last);
-            if (wait > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.001));
+            // Asleep until the next frame is due: spinning for the last bit cost a core at times.
+            std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
         }
     }
     director->purgeDirector();
