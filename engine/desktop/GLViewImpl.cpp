@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/Console.h"
@@ -30,6 +32,25 @@ struct GLViewImpl::SDLState {
     std::vector<SoftwareRect> areas;    // the areas to show
     bool videoInit = false;
     bool eventsInit = false;
+    std::thread touching;  // the window's new surface being touched
+
+    // The window's surface on X is memory shared with the server, every page of it new: faulting them
+    // in took a third of the first present on a 1366 x 768 screen. They are touched on a thread of
+    // their own while the first scene is made; nothing is shown before.
+    void touch(SDL_Surface* shown) {
+        auto* pixels = static_cast<unsigned char*>(shown->pixels);
+        const size_t bytes = static_cast<size_t>(shown->h) * shown->pitch;
+        try {
+            touching = std::thread([pixels, bytes] { std::memset(pixels, 0, bytes); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first present touches them.
+        }
+    }
+
+    // Before SDL may free or show the window's surface.
+    void touched() {
+        if (touching.joinable()) touching.join();
+    }
 };
 
 bool GLViewImpl::s_ownWindowFrame = true;
@@ -315,7 +336,10 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height, 
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Surface* shown = SDL_GetWindowSurface(_sdl->window)) {
             _sdl->onWindowSurface = true;
-            if (makeOwnFrame(shown->w, shown->h)) return true;
+            if (makeOwnFrame(shown->w, shown->h)) {
+                _sdl->touch(shown);
+                return true;
+            }
             _sdl->onWindowSurface = false;
         } else {
             log("GLView: the window has no surface to show [%s]: %s", viewName.c_str(), SDL_GetError());
@@ -424,6 +448,7 @@ void GLViewImpl::detachFromDirector() {
 
 void GLViewImpl::releaseSDL() {
     if (!_sdl) return;
+    _sdl->touched();
     detachFromDirector();
     if (_sdl->presented) SDL_DestroyTexture(_sdl->presented);
     if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
@@ -456,6 +481,7 @@ bool GLViewImpl::isOpenGLReady() {
 void GLViewImpl::swapBuffers() {
     if (!_sdl || _offscreen) return;
     if (_backend) _backend->finish();  // the crew may still be drawing the frame's last own pixels
+    _sdl->touched();
     if (_sdl->onWindowSurface && _sdl->surface) {
         presentOnWindowSurface(_sdl->window, _sdl->surface, _backend.get(), _sdl->presentWhole, _sdl->areas);
         _sdl->presentWhole = false;
@@ -570,6 +596,7 @@ void GLViewImpl::handleEvent(const void* sdlEvent) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (_sdl->onWindowSurface) {
                         // The window's surface is made anew at the new size.
+                        _sdl->touched();
                         SDL_Surface* shown = SDL_GetWindowSurface(_sdl->window);
                         if (shown &&
                             (!_sdl->surface || shown->w != _sdl->surface->w || shown->h != _sdl->surface->h))
