@@ -1,5 +1,6 @@
 #include "levelmaker/LevelMaker.h"
 
+#include "levelmaker/PlaceReach.h"
 #include "levelmaker/Variant.h"
 
 #include <pugixml.hpp>
@@ -133,6 +134,15 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
     picture.append_attribute("seed") = level.attribute("seed").as_uint(1);
     picture.append_attribute("quality") = 88;
 
+    const double width = level.attribute("width").as_double(1366);
+    int cartRoute = -1;
+    for (pugi::xml_node unit : level.child("units").children("unit"))
+        if (std::string(unit.attribute("name").as_string()) == "glimcart")
+            cartRoute = unit.attribute("routeindex").as_int(0);
+    PlaceRules rules;  // what a place keeps clear of, for the spot a stranded one could move to
+    rules.width = width;
+    rules.height = height;
+
     pugi::xml_node routes = map.append_child("routes");
     for (pugi::xml_node route : level.child("routes").children("route")) {
         std::vector<Point> polyline;
@@ -157,6 +167,13 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
                 p.dynamic = p.dynamic || waypoint.attribute("dynamic").as_bool();
             }
         }
+        rules.allRoads.push_back(polyline);
+        if (type == "earth") rules.earthRoads.push_back(polyline);
+        if (route.attribute("name").as_int() != cartRoute) {
+            rules.murkRoads.emplace_back();
+            for (const LanePoint& p : lanes.main)
+                rules.murkRoads.back().push_back(p.at);
+        }
         pugi::xml_node out = routes.append_child("route");
         out.append_attribute("name") = route.attribute("name").as_int();
         out.append_attribute("type") = type.c_str();
@@ -170,6 +187,40 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         pugi::xml_node painted = picture.append_child("route");
         painted.append_attribute("kind") = type.c_str();
         painted.append_attribute("points") = points.c_str();
+    }
+
+    // Every place reaches a Murk road with the shortest-ranged tower the level builds.
+    const double range = shortestRange(level.attribute("index").as_int(0),
+                                       level.child("normal").attribute("exclude").as_string());
+    std::vector<Point> placed;
+    for (pugi::xml_node place : level.child("towerplaces").children())
+        if (place.type() == pugi::node_element)
+            placed.push_back({place.attribute("x").as_double(), place.attribute("y").as_double()});
+    for (pugi::xml_node prop : level.child("decorations").children())
+        if (prop.type() == pugi::node_element)
+            rules.props.push_back({prop.attribute("x").as_double(), prop.attribute("y").as_double()});
+    std::string stranded;
+    size_t index = 0;
+    for (pugi::xml_node place : level.child("towerplaces").children()) {
+        if (place.type() != pugi::node_element) continue;
+        const Point at = placed[index++];
+        const double reach = range * place.attribute("radius").as_double(1);
+        bool reaches = false;
+        for (const auto& road : rules.murkRoads)
+            reaches = reaches || reachesRoad(at, reach, road, width, height);
+        if (reaches) continue;
+        // The nearest spot that would do, for whoever moves it.
+        rules.places = placed;
+        rules.places.erase(rules.places.begin() + static_cast<std::ptrdiff_t>(index - 1));
+        Point spot;
+        const std::string move = nearestReachingSpot(at, reach, rules, spot)
+                                     ? " (to " + num(spot.x) + "x" + num(spot.y) + ")"
+                                     : "";
+        stranded += (stranded.empty() ? "[" : " [") + num(at.x) + "x" + num(at.y) + "]" + move;
+    }
+    if (!stranded.empty()) {
+        error = "the places " + stranded + " reach no road with a tower of range " + num(range);
+        return false;
     }
 
     pugi::xml_node places = map.append_child("towerplaces");

@@ -1,5 +1,7 @@
 #include "levelmaker/Variant.h"
 
+#include "levelmaker/PlaceReach.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -435,6 +437,8 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
     row.cartVelocity = node.attribute("cartvelocity").as_double(0);
     row.hardBudget = node.attribute("hardbudget").as_double(kHardBudget);
     row.hardRate = node.attribute("hardrate").as_double(0);
+    row.money = node.attribute("money").as_double(1);
+    row.budget = node.attribute("budget").as_double(1);
     const bool layoutKnown =
         std::any_of(layouts().begin(), layouts().end(), [&](const Layout& l) { return row.layout == l.id; });
     if (row.index < 0)
@@ -448,6 +452,10 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
         error = "the row names the act [" + row.act + "], which does not exist";
     else if (row.places < 1 || row.waves < 1)
         error = "the row wants no places or no waves";
+    else if (row.budget <= 0)
+        error = "the row's budget [" + std::to_string(row.budget) + "] is no budget";
+    else if (row.money <= 0)
+        error = "the row's money [" + std::to_string(row.money) + "] is no money";
     else if (row.hardBudget <= 0)
         error = "the row's hard budget [" + std::to_string(row.hardBudget) + "] is no budget";
     else if (!row.featured.empty() && !murkInfo(row.featured))
@@ -562,6 +570,33 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         const int at = rng.below(row.places);
         if (std::find(highAt.begin(), highAt.end(), at) == highAt.end()) highAt.push_back(at);
     }
+    // A place the level's shortest-ranged tower cannot shoot a road from moves to the nearest spot that
+    // reaches one (the glimcart's road does not count).
+    const double range = shortestRange(L, row.exclude);
+    PlaceRules rules;
+    rules.width = W;
+    rules.height = H;
+    for (size_t r = 0; r < lines.size(); ++r) {
+        rules.allRoads.push_back(lines[r]);
+        if (layout->cart && r == 0) continue;
+        rules.murkRoads.push_back(resample(lines[r], 40));
+        if (std::string(layout->routes[r].type) == "earth") rules.earthRoads.push_back(lines[r]);
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        const bool isHigh = std::find(highAt.begin(), highAt.end(), static_cast<int>(i)) != highAt.end();
+        const double reach = range * (isHigh ? 1.15 : 1);
+        const bool reaches =
+            std::any_of(rules.murkRoads.begin(), rules.murkRoads.end(),
+                        [&](const auto& road) { return reachesRoad(places[i], reach, road, W, H); });
+        if (reaches) continue;
+        rules.places = places;
+        rules.places.erase(rules.places.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!nearestReachingSpot(places[i], reach, rules, places[i])) {
+            error =
+                "no spot near the place [" + num(places[i].x) + "x" + num(places[i].y) + "] reaches a road";
+            return false;
+        }
+    }
     pugi::xml_node placesNode = level.append_child("towerplaces");
     for (size_t i = 0; i < places.size(); ++i) {
         pugi::xml_node place = placesNode.append_child("place");
@@ -576,12 +611,14 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     const int act = row.act == "spring" ? 1 : row.act == "summer" ? 2 : row.act == "autumn" ? 3 : 4;
     const int start = static_cast<int>(std::lround((260 + 20 * L) / 10.0)) * 10;
     const int startHard = static_cast<int>(std::lround(start * 0.85 / 10.0)) * 10;
+    // Hard mode starts from the curve's money whatever normal mode's row asks.
+    const int startNormal = static_cast<int>(std::lround(start * row.money / 10.0)) * 10;
     const int delay = act == 1 ? 24 : act == 2 ? 22 : act == 3 ? 20 : 18;
     const int cooldown = act == 1 ? 16 : act == 2 ? 14 : 12;
     for (const char* mode : {"normal", "hard"}) {
         const bool hard = std::string(mode) == "hard";
         pugi::xml_node params = level.append_child(mode);
-        params.append_attribute("startscore") = hard ? startHard : start;
+        params.append_attribute("startscore") = hard ? startHard : startNormal;
         params.append_attribute("healths") = hard ? 0 : 10;
         params.append_attribute("star1") = 1;
         params.append_attribute("star2") = hard ? 5 : 10;
@@ -598,6 +635,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     gen.append_attribute("waves") = row.waves;
     gen.append_attribute("delay") = delay;
     if (row.hardBudget != kHardBudget) gen.append_attribute("hardbudget") = row.hardBudget;
+    if (row.budget != 1) gen.append_attribute("budget") = row.budget;
 
     pugi::xml_node units = level.append_child("units");
     const Point hearth = transformed(layout->hearth, row.transform, W, H);
@@ -717,10 +755,20 @@ bool expandWaves(pugi::xml_node level, std::string& error) {
         error = "the hard budget [" + std::string(gen.attribute("hardbudget").as_string()) + "] is no budget";
         return false;
     }
+    const double budget = gen.attribute("budget").as_double(1);
+    if (budget <= 0) {
+        error = "the budget [" + std::string(gen.attribute("budget").as_string()) + "] is no budget";
+        return false;
+    }
     Rng rng(gen.attribute("seed").as_uint(1) * 7919u + 17u);
+    Rng normalRng = rng;
     pugi::xml_node normal = level.insert_child_after("waves", gen);
     normal.append_attribute("defaultdelayonewave") = delay;
-    makeWaves(normal, c, count, 1.0, rng);
+    makeWaves(normal, c, count, budget, normalRng);
+    // The hard waves are drawn where the curve's normal waves leave the generator, whatever budget
+    // normal mode asks.
+    pugi::xml_document curve;
+    makeWaves(curve.append_child("waves"), c, count, 1.0, rng);
     pugi::xml_node hard = level.insert_child_after("waves_hard", normal);
     hard.append_attribute("defaultdelayonewave") = delay - 2;
     makeWaves(hard, c, count + 1, hardBudget, rng);

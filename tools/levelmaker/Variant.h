@@ -26,6 +26,8 @@ struct Row {
     double cartVelocity = 0;  // the glimcart's own speed when 0
     double hardBudget = 1.3;  // the hard waves' budget, times the normal one ("hardbudget")
     double hardRate = 0;      // the hard Murk's health rate ("hardrate"); 0 for the curve's
+    double money = 1;         // normal mode's start money, times the curve's ("money")
+    double budget = 1;        // normal mode's wave budget, times the curve's ("budget")
 };
 
 // What the hard waves cost, times the normal budget, where a row or a <wavegen> does not say.
@@ -48,7 +50,8 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
 
 // Replaces a <wavegen> of a level source by its normal and hard waves (and the summon waypoints
 // hivebearers need on earth routes); "bossoneveryroad" yes sends a boss wave's claybacks down the earth
-// roads in turn, and "hardbudget" sets the hard waves' budget (kHardBudget by default). The hard waves
+// roads in turn, "budget" scales the normal waves' budget (1 by default, the hard waves drawn as after
+// the curve's) and "hardbudget" sets the hard waves' budget (kHardBudget by default). The hard waves
 // are drawn after the normal ones, so their budget leaves the normal waves as they are. A source without
 // one is left as it is.
 bool expandWaves(pugi::xml_node level, std::string& error);

@@ -64,7 +64,7 @@ const char* const kSource = R"(<level width="1366" height="768" act="summer" see
   </routes>
   <towerplaces>
     <place x="300" y="500"/>
-    <place x="700" y="200" active="no" radius="1.15"/>
+    <place x="700" y="270" active="no" radius="1.15"/>
   </towerplaces>
   <normal startscore="250" healths="10"/>
   <waves><wave name="eelwhip" count="3" healthrate="1" routeindex="1"/></waves>

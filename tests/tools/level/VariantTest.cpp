@@ -306,6 +306,62 @@ double hardBudgetOf(int index) {
     return asks.attribute("hardbudget").as_double(kHardBudget);
 }
 
+// The normal waves' budget factor a generated level's row asks for.
+double budgetOf(int index) {
+    pugi::xml_document source;
+    source.load_file((kRepo / "art" / "levels" / ("map" + std::to_string(index) + ".xml")).c_str());
+    return source.document_element().attribute("budget").as_double(1);
+}
+
+TEST(LevelVariants, AMoneyFactorChangesNormalModesStartMoneyAlone) {
+    // Normal mode is balanced by its money without moving hard mode's, which starts from the curve's.
+    std::string richer = kRow, refused = kRow;
+    richer.replace(richer.find("waves="), 0, "money=\"1.25\" ");
+    refused.replace(refused.find("waves="), 0, "money=\"0\" ");
+    Made plain, made;
+    std::string error;
+    ASSERT_TRUE(makeLevel(kRow, plain, error)) << error;
+    ASSERT_TRUE(makeLevel(richer, made, error)) << error;
+    pugi::xml_document a, b;
+    ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
+    const int start = a.child("map").child("normal").attribute("startscore").as_int();
+    EXPECT_EQ(b.child("map").child("normal").attribute("startscore").as_int(),
+              static_cast<int>(std::lround(start * 1.25 / 10.0)) * 10);
+    EXPECT_EQ(b.child("map").child("hard").attribute("startscore").as_int(),
+              a.child("map").child("hard").attribute("startscore").as_int());
+    EXPECT_EQ(plain.painterDescription, made.painterDescription);
+    EXPECT_FALSE(makeLevel(refused, made, error));
+    EXPECT_NE(error.find("money"), std::string::npos) << error;
+}
+
+TEST(LevelVariants, ANormalBudgetChangesNormalModesWavesAlone) {
+    // Easing normal mode leaves hard mode's waves as they were: they are drawn as after the curve's.
+    std::string eased = kRow, refused = kRow;
+    eased.replace(eased.find("waves="), 0, "budget=\"0.7\" ");
+    refused.replace(refused.find("waves="), 0, "budget=\"-1\" ");
+    Made plain, made;
+    std::string error;
+    ASSERT_TRUE(makeLevel(kRow, plain, error)) << error;
+    ASSERT_TRUE(makeLevel(eased, made, error)) << error;
+    pugi::xml_document a, b;
+    ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
+    auto text = [](pugi::xml_node node) {
+        std::ostringstream out;
+        node.print(out);
+        return out.str();
+    };
+    EXPECT_EQ(text(a.child("map").child("waves_hard")), text(b.child("map").child("waves_hard")));
+    EXPECT_EQ(text(a.child("map").child("towerplaces")), text(b.child("map").child("towerplaces")));
+    double plainCost = 0, easedCost = 0;
+    for (auto [doc, cost] : {std::pair{&a, &plainCost}, std::pair{&b, &easedCost}})
+        for (pugi::xml_node wave : doc->child("map").child("waves").children("wave"))
+            for (const std::string& unit : unitsOf(wave))
+                *cost += threatCost(unit);
+    EXPECT_NEAR(easedCost / plainCost, 0.7, 0.08);
+    EXPECT_FALSE(makeLevel(refused, made, error));
+    EXPECT_NE(error.find("budget"), std::string::npos) << error;
+}
+
 TEST(LevelVariants, AHardBudgetAndHealthRateChangeHardModeAlone) {
     // Balancing hard mode must leave normal mode's battles exactly as they were.
     std::string eased = kRow;
@@ -385,7 +441,7 @@ TEST(LevelVariants, EveryWaveCostsItsBudgetAndTheFeaturedMurkLeads) {
         ASSERT_FALSE(featured.empty());
         size_t normalWaves = 0;
         for (const auto& [mode, factor] :
-             {std::pair{"waves", 1.0}, std::pair{"waves_hard", hardBudgetOf(index)}}) {
+             {std::pair{"waves", budgetOf(index)}, std::pair{"waves_hard", hardBudgetOf(index)}}) {
             std::vector<pugi::xml_node> waves;
             for (pugi::xml_node wave : level.map().child(mode).children("wave"))
                 waves.push_back(wave);
@@ -471,7 +527,7 @@ TEST(LevelVariants, HandMadeWavesCostTheirBudgetWithinAQuarter) {
         Level level;
         ASSERT_TRUE(makeShipped(index, level));
         for (const auto& [mode, factor] :
-             {std::pair{"waves", 1.0}, std::pair{"waves_hard", hardBudgetOf(index)}}) {
+             {std::pair{"waves", budgetOf(index)}, std::pair{"waves_hard", hardBudgetOf(index)}}) {
             // The first level's hard mode keeps the tutorial's ramp of pebblings, one wave longer.
             if (index == 0 && std::string(mode) == "waves_hard") continue;
             int w = 0;

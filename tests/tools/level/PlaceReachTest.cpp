@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "levelmaker/LevelMaker.h"
+#include "levelmaker/PlaceReach.h"
+
+using namespace kav::level;
+
+namespace {
+
+TEST(PlaceReach, TheShortestRangeIsThatOfTheTowersTheLevelUnlocksAndKeeps) {
+    struct Case {
+        int level;
+        const char* exclude;
+        double range;
+    };
+    for (const Case& c : {Case{0, "coil,prism,brazier,rime", 165}, Case{1, "", 165}, Case{2, "", 145},
+                          Case{3, "", 145}, Case{4, "", 125}, Case{20, "brazier", 145},
+                          Case{22, "coil,brazier", 150}, Case{100, "", 125}, Case{0, "bolter,mortar", 0}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.exclude);
+        EXPECT_EQ(shortestRange(c.level, c.exclude), c.range);
+    }
+}
+
+TEST(PlaceReach, AReachIsTheBoardsEllipseAndStopsShortOfTheMapsEdge) {
+    const std::vector<Point> across{{0, 400}, {1366, 400}};  // a level road, y = 400
+    const std::vector<Point> upward{{700, 0}, {700, 768}};   // a road straight up, x = 700
+    struct Case {
+        const char* what;
+        Point place;
+        double reach;
+        std::vector<Point> road;
+        bool reaches;
+    };
+    const std::vector<Case> cases = {
+        {"100 px above a level road counts 150", {500, 500}, 150, across, true},
+        {"101 px above it", {500, 501}, 150, across, false},
+        {"150 px beside a road going up", {550, 300}, 150, upward, true},
+        {"151 px beside it", {549, 300}, 150, upward, false},
+        {"the road's end is within reach", {-100, 400}, 120, {{-300, 400}, {15, 400}}, true},
+        {"only the last 5 px of the map are within reach", {-100, 400}, 104, {{-300, 400}, {15, 400}}, false},
+        {"a road along the top edge is out of aim", {500, 700}, 150, {{0, 766}, {1366, 766}}, false},
+        {"a road just inside the top edge", {500, 700}, 150, {{0, 760}, {1366, 760}}, true},
+        {"a road wholly off the map", {60, 400}, 150, {{-200, 0}, {-10, 800}}, false},
+        {"a bend within reach though both ends are not",
+         {600, 300},
+         130,
+         {{400, 100}, {600, 400}, {800, 100}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reachesRoad(c.place, c.reach, c.road, 1366, 768), c.reaches);
+    }
+}
+
+TEST(PlaceReach, AStrandedPlaceMovesToTheNearestGridSpotThatKeepsTheDrawingRules) {
+    PlaceRules rules;
+    const std::vector<Point> road{{-30, 400}, {1396, 400}};
+    rules.murkRoads = {road};
+    rules.allRoads = {road};
+    rules.earthRoads = {road};
+    Point spot;
+    // 200 px above an earth road: it comes down until it reaches 5 px inside, 80 px up counting 120.
+    ASSERT_TRUE(nearestReachingSpot({503, 600}, 125, rules, spot));
+    EXPECT_EQ(spot.x, 500);
+    EXPECT_EQ(spot.y, 480);
+    EXPECT_TRUE(reachesRoad(spot, 120, road, rules.width, rules.height));
+    // Too near the road, it goes up past the 70 px clear of it to where a peatburner's 110 cannot burn it.
+    ASSERT_TRUE(nearestReachingSpot({503, 430}, 125, rules, spot));
+    EXPECT_EQ(spot.y, 480);
+
+    // Another place, a prop: the spot keeps 100 px from the one and 60 px from the other.
+    rules.places = {{500, 540}};
+    rules.props = {{600, 480}};
+    ASSERT_TRUE(nearestReachingSpot({503, 600}, 125, rules, spot));
+    EXPECT_GE(std::hypot(spot.x - 500, spot.y - 540), 100);
+    EXPECT_GE(std::hypot(spot.x - 600, spot.y - 480), 60);
+    EXPECT_TRUE(reachesRoad(spot, 120, road, rules.width, rules.height));
+
+    // A sea road alone: no burning, only the 70 px the painted road keeps clear.
+    rules = PlaceRules{};
+    rules.murkRoads = {road};
+    rules.allRoads = {road};
+    ASSERT_TRUE(nearestReachingSpot({503, 430}, 125, rules, spot));
+    EXPECT_EQ(spot.y, 470);
+
+    // The glimcart's road is kept clear of but reached for nothing; a reach too short for any spot.
+    rules.murkRoads.clear();
+    EXPECT_FALSE(nearestReachingSpot({500, 600}, 125, rules, spot));
+    rules.murkRoads = {road};
+    EXPECT_FALSE(nearestReachingSpot({500, 600}, 100, rules, spot));
+}
+
+TEST(PlaceReach, TheMakerRefusesAPlaceThatReachesNoMurkRoadNamingItAndWhereItWouldDo) {
+    const std::string level = R"(<level index="4" width="1366" height="768">
+  <routes>
+    <route name="0" type="earth" points="-30x400 1396x400"/>
+    <route name="1" type="earth" points="-30x100 1396x100"/>
+  </routes>
+  <towerplaces>
+    <place x="500" y="480"/>
+    <place x="900" y="600"/>
+    <place x="300" y="310" radius="1.15"/>
+    %s
+  </towerplaces>
+  <normal exclude="%s"/>
+  <units><unit name="hearth" pos="1300x400"/>%s</units>
+</level>)";
+    auto source = [&](const std::string& extra, const std::string& exclude, const std::string& cart) {
+        char text[2048];
+        std::snprintf(text, sizeof text, level.c_str(), extra.c_str(), exclude.c_str(), cart.c_str());
+        return std::string(text);
+    };
+    Made made;
+    std::string error;
+    // 200 px above the road with a brazier's 125; a bolter's 165 does not reach either.
+    EXPECT_FALSE(makeLevel(source("", "", ""), made, error));
+    EXPECT_EQ(error, "the places [900x600] (to 900x480) reach no road with a tower of range 125");
+    // With the brazier excluded the coil's 145 reaches 96 px up: still not 200.
+    EXPECT_FALSE(makeLevel(source("", "brazier", ""), made, error));
+    EXPECT_NE(error.find("[900x600]"), std::string::npos);
+    // Moved, it makes; the high place 90 px up (135) reaches by its factor (143.75).
+    error.clear();
+    const std::string moved =
+        std::string(level).replace(level.find("x=\"900\" y=\"600\""), 15, "x=\"900\" y=\"480\"");
+    char text[2048];
+    std::snprintf(text, sizeof text, moved.c_str(), "", "", "");
+    EXPECT_TRUE(makeLevel(text, made, error)) << error;
+    // The glimcart's road carries no Murk: a place by it alone is stranded.
+    EXPECT_FALSE(
+        makeLevel(source("", "", "<unit name=\"glimcart\" routeindex=\"0\" pos=\"0x400\"/>"), made, error));
+    EXPECT_NE(error.find("[500x480]"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "levelmaker/PlaceReach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace kav::level {
+
+namespace {
+
+struct Tower {
+    const char* name;
+    double range;
+    int firstLevel;
+};
+
+// The first level of every tower's range (Resources/ini/units/towers/<name>1.xml) and the level that
+// unlocks it (Resources/ini/towers.xml); the staged levels' test holds the game's own to this.
+constexpr Tower kTowers[] = {{"bolter", 165, 0}, {"mortar", 185, 0},  {"coil", 145, 2},
+                             {"prism", 210, 2},  {"brazier", 125, 4}, {"rime", 150, 3}};
+
+constexpr double kEdge = 5;           // the board aims at nothing this near the map's edge
+constexpr double kPerspective = 1.5;  // vertical distances count this much more
+constexpr double kInside = 5;         // a moved place reaches this far past the road
+constexpr double kGrid = 10;
+constexpr double kRoadClear = 70, kRoadNear = 190, kEarthClear = 112, kPlaceApart = 100, kPropClear = 60;
+
+double spanDistance(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double lineDistance(Point p, const std::vector<Point>& road) {
+    double best = 1e18;
+    for (size_t i = 1; i < road.size(); ++i)
+        best = std::min(best, spanDistance(p, road[i - 1], road[i]));
+    return best;
+}
+
+// As the board measures: in a space whose y is stretched by the perspective.
+double stretchedDistance(Point p, const std::vector<Point>& road) {
+    std::vector<Point> stretched;
+    for (const Point& q : road)
+        stretched.push_back({q.x, q.y * kPerspective});
+    return lineDistance({p.x, p.y * kPerspective}, stretched);
+}
+
+// The part of a-b inside the box (Liang-Barsky); false when none is.
+bool clipToBox(Point& a, Point& b, double x0, double y0, double x1, double y1) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const Point start = a;
+    a = {start.x + t0 * dx, start.y + t0 * dy};
+    b = {start.x + t1 * dx, start.y + t1 * dy};
+    return true;
+}
+
+}  // namespace
+
+double shortestRange(int level, const std::string& exclude) {
+    std::vector<std::string> excluded;
+    std::istringstream in(exclude);
+    for (std::string name; std::getline(in, name, ',');)
+        excluded.push_back(name);
+    double best = 0;
+    for (const Tower& t : kTowers)
+        if (t.firstLevel <= level && std::find(excluded.begin(), excluded.end(), t.name) == excluded.end() &&
+            (best == 0 || t.range < best))
+            best = t.range;
+    return best;
+}
+
+bool reachesRoad(Point place, double reach, const std::vector<Point>& road, double width, double height) {
+    // In a space whose y is stretched by the perspective the reach is a circle.
+    const Point centre{place.x, place.y * kPerspective};
+    for (size_t i = 1; i < road.size(); ++i) {
+        Point a = road[i - 1], b = road[i];
+        if (!clipToBox(a, b, kEdge, kEdge, width - kEdge, height - kEdge)) continue;
+        if (spanDistance(centre, {a.x, a.y * kPerspective}, {b.x, b.y * kPerspective}) <= reach) return true;
+    }
+    return false;
+}
+
+bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Point& spot) {
+    auto keeps = [&](Point p) {
+        double nearest = 1e18;
+        for (const auto& road : rules.allRoads)
+            nearest = std::min(nearest, lineDistance(p, road));
+        if (nearest < kRoadClear || nearest > kRoadNear) return false;
+        for (const auto& road : rules.earthRoads)
+            if (stretchedDistance(p, road) < kEarthClear) return false;
+        for (const Point& q : rules.places)
+            if (std::hypot(p.x - q.x, p.y - q.y) < kPlaceApart) return false;
+        for (const Point& q : rules.props)
+            if (std::hypot(p.x - q.x, p.y - q.y) < kPropClear) return false;
+        for (const auto& road : rules.murkRoads)
+            if (reachesRoad(p, reach - kInside, road, rules.width, rules.height)) return true;
+        return false;
+    };
+    double best = 1e18;
+    for (double x = std::ceil(60 / kGrid) * kGrid; x <= rules.width - 60; x += kGrid)
+        for (double y = std::ceil(70 / kGrid) * kGrid; y <= rules.height - 120; y += kGrid) {
+            const double d = std::hypot(x - from.x, y - from.y);
+            if (d < best && keeps({x, y})) {
+                best = d;
+                spot = {x, y};
+            }
+        }
+    return best < 1e18;
+}
+
+}  // namespace kav::level

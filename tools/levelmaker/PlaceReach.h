@@ -1,0 +1,35 @@
+#pragma once
+// Whether a tower place reaches a road, by the board's own rule: vertical distances count one and a
+// half times, the reach is the tower's range times the place's factor, and a Murk within 5 px of the
+// map's edge cannot be aimed at. A place no tower can shoot a road from is a trap for the player, so the
+// maker refuses such a level or moves a generated place to the nearest spot that reaches.
+#include <string>
+#include <vector>
+
+#include "levelmaker/LevelMaker.h"
+
+namespace kav::level {
+
+// The range of the shortest-ranged tower a level lets the player build (its index unlocks towers, its
+// normal mode's "exclude" takes some away); 0 when none is left.
+double shortestRange(int level, const std::string& exclude);
+
+// True when a tower of `reach` at `place` can aim at some point of the polyline inside the map.
+bool reachesRoad(Point place, double reach, const std::vector<Point>& road, double width, double height);
+
+// What a moved place keeps clear of, as the maker's drawing rules ask.
+struct PlaceRules {
+    double width = 1366, height = 768;
+    std::vector<std::vector<Point>> murkRoads;   // the roads that count for reach
+    std::vector<std::vector<Point>> allRoads;    // every road, the glimcart's too: kept clear
+    std::vector<std::vector<Point>> earthRoads;  // a peatburner on them burns towers within 110 px
+    std::vector<Point> places;                   // the other places
+    std::vector<Point> props;
+};
+
+// The nearest spot of the 10 px grid to `from` that reaches a Murk road 5 px inside `reach` and keeps
+// the drawing rules: 70 to 190 px from the roads, 112 px from an earth road, 100 px from the other places,
+// 60 px from the props, inside the places' part of the map. False when there is none.
+bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Point& spot);
+
+}  // namespace kav::level
