@@ -51,11 +51,16 @@ constexpr int kFramesPerLook = 8;
 constexpr int kMenuFrames = 18;
 // An area shot counts as this many hits: it strikes a pack but flies long enough to miss the quick.
 constexpr float kAreaHits = 1.5f;
-// Routes no wave has come by yet count this share, and the stretch past a thieves' shrine this share.
+// Routes no wave has come by yet count this share.
 constexpr float kUnseenRouteShare = 0.35f;
-// A flight path or a fog bank not seen yet counts more: only a few kinds of tower reach its Murk.
+// A flight path, a fog bank or a waterway not seen yet counts more: only some towers reach its Murk.
 constexpr float kUnseenFlightShare = 0.7f;
-constexpr float kPastShrineShare = 0.25f;
+// The best move is saved for when it is worth this many times the best one the money covers.
+constexpr float kSaveFor = 1.2f;
+// A road counts this much more for every lantern its Murk took: the player builds where they get through.
+constexpr float kLeakShare = 0.25f;
+// The last stretch of a route, in points: a Murk this near its end takes a lantern unless stopped now.
+constexpr float kLastStretch = 260;
 const char* const kStealMessage = "event:steal";
 // A tap this near a tower opens its menu (its "menutowerradiusactivete" is 50).
 constexpr float kTowerTapReach = 40;
@@ -71,6 +76,8 @@ struct TowerStats {
     float radius = 0;
     std::vector<int> layers;
     float strength = 0;
+    // The strength's parts: the hits, and the burning, freezing and shocks they leave.
+    float direct = 0, fire = 0, ice = 0, electro = 0;
 };
 
 const TowerStats& towerStats(const std::string& tower, int level) {
@@ -92,12 +99,17 @@ const TowerStats& towerStats(const std::string& tower, int level) {
         const pugi::xml_node hit = unit.child("effects").child("positive");
         const float targets = unit.attribute("maxtargets").as_float(1) *
                               (unit.attribute("damagebysector").as_bool(false) ? kAreaHits : 1.0f);
-        const float status =
-            hit.attribute("electroRate").as_float(0) * hit.attribute("electroTime").as_float(0) +
-            hit.attribute("fireRate").as_float(0) * hit.attribute("fireTime").as_float(0) +
-            hit.attribute("iceRate").as_float(0) * hit.attribute("iceTime").as_float(0);
-        if (cycle > 0)
-            stats.strength = (shots * hit.attribute("damage").as_float(0) + status) * targets / cycle;
+        if (cycle > 0) {
+            auto perSecond = [&](float perVolley) { return perVolley * targets / cycle; };
+            stats.direct = perSecond(shots * hit.attribute("damage").as_float(0));
+            stats.electro = perSecond(hit.attribute("electroRate").as_float(0) *
+                                      hit.attribute("electroTime").as_float(0));
+            stats.fire =
+                perSecond(hit.attribute("fireRate").as_float(0) * hit.attribute("fireTime").as_float(0));
+            stats.ice =
+                perSecond(hit.attribute("iceRate").as_float(0) * hit.attribute("iceTime").as_float(0));
+            stats.strength = stats.direct + stats.electro + stats.fire + stats.ice;
+        }
     }
     return known[file] = stats;
 }
@@ -116,6 +128,16 @@ bool inReach(const Vec2& a, const Vec2& b, float radius) {
     const float dx = a.x - b.x;
     const float dy = 1.5f * (a.y - b.y);
     return dx * dx + dy * dy <= radius * radius;
+}
+
+// What is left of a Murk's way: to its next waypoint, then along the rest.
+float wayLeft(Unit& unit) {
+    const std::vector<RoutePoint>& route = unit.getMover().getRoute();
+    if (route.empty()) return 0;
+    float left = unit.getPosition().distance(route.front().position);
+    for (size_t i = 1; i < route.size(); ++i)
+        left += route[i - 1].position.distance(route[i].position);
+    return left;
 }
 
 // The first menu item on screen under a node, depth first.
@@ -205,78 +227,6 @@ std::string PlayReport::line() const {
                   lives, stars, wavesReached, waves, towersBuilt, upgrades, seconds, deafSeconds,
                   towers.c_str(), itemsUsed);
     return text;
-}
-
-Coverage::Coverage(const std::vector<Route>& routes, const std::vector<IntrusivePtr<Unit>>& units,
-                   const std::vector<float>& routeWeights) {
-    constexpr float kStep = 8;
-    for (size_t r = 0; r < routes.size(); ++r) {
-        const Route& route = routes[r];
-        float weight = r < routeWeights.size() ? routeWeights[r] : 1.0f;
-        for (size_t i = 1; i < route.main.size(); ++i) {
-            const Vec2 a = route.main[i - 1].position;
-            const Vec2 b = route.main[i].position;
-            const float length = a.distance(b);
-            const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
-            for (int s = 0; s < steps; ++s)
-                _points.push_back({a.lerp(b, (static_cast<float>(s) + 0.5f) / static_cast<float>(steps)),
-                                   weight * length / static_cast<float>(steps), route.bodyType, 0});
-            // Past a shrine the thieves have stolen already: that stretch is worth less.
-            if (route.main[i].message == kStealMessage) weight *= kPastShrineShare;
-        }
-    }
-    for (const IntrusivePtr<Unit>& unit : units) {
-        if (unit->getUnitType() != UNIT_TYPE_TOWER) continue;
-        for (Point& point : _points)
-            if (hits(unit->getAllowTargets(), point.layer) &&
-                inReach(point.at, unit->getPosition(), unit->getRadius()))
-                ++point.towers;
-    }
-}
-
-bool Coverage::hits(const std::vector<int>& layers, int layer) {
-    // As the board's targeting: a tower listing layers hits those and, with "any", all of them.
-    return layers.empty() || std::find(layers.begin(), layers.end(), layer) != layers.end() ||
-           std::find(layers.begin(), layers.end(), UNIT_LAYER_ANY) != layers.end();
-}
-
-float Coverage::uncovered(const Vec2& at, float radius, const std::vector<int>& layers) const {
-    float fresh = 0;
-    for (const Point& point : _points)
-        if (hits(layers, point.layer) && inReach(point.at, at, radius))
-            fresh += point.length / static_cast<float>(1 + point.towers);
-    return fresh;
-}
-
-float Coverage::shared(const Vec2& at, float radius, const std::vector<int>& layers) const {
-    float share = 0;
-    for (const Point& point : _points)
-        if (hits(layers, point.layer) && inReach(point.at, at, radius))
-            share += point.length / static_cast<float>(std::max(1, point.towers));
-    return share;
-}
-
-float coveredRouteLength(const std::vector<Route>& routes, const Vec2& at, float radius,
-                         const std::vector<int>& layers) {
-    constexpr float kStep = 8;
-    float covered = 0;
-    for (const Route& route : routes) {
-        // As the board's targeting: a tower listing layers hits those and, with "any", all of them.
-        if (!layers.empty() && std::find(layers.begin(), layers.end(), route.bodyType) == layers.end() &&
-            std::find(layers.begin(), layers.end(), UNIT_LAYER_ANY) == layers.end())
-            continue;
-        for (size_t i = 1; i < route.main.size(); ++i) {
-            const Vec2 a = route.main[i - 1].position;
-            const Vec2 b = route.main[i].position;
-            const float length = a.distance(b);
-            const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
-            for (int s = 0; s < steps; ++s) {
-                const Vec2 point = a.lerp(b, (static_cast<float>(s) + 0.5f) / static_cast<float>(steps));
-                if (inReach(point, at, radius)) covered += length / static_cast<float>(steps);
-            }
-        }
-    }
-    return covered;
 }
 
 void prepareNewPlayer(const std::string& resources, int level) {
@@ -387,6 +337,9 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
     _misses.clear();
     _clock = 0;
     _walked.clear();
+    _met.clear();
+    _leaks.clear();
+    _lives = -1;
     _framesPlayed = 0;
     _itemsTriedAt = -100;
     GameLayer* layer = scene->getGameLayer();
@@ -514,8 +467,21 @@ void ScriptedPlayer::watchRoutes(GameLayer* layer) {
         }
         if (nearest >= 0) _walked[static_cast<size_t>(nearest)] = true;
     }
+    std::map<std::string, int> onMap;
+    std::vector<size_t> arriving;  // by their routes
     for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits()) {
         if (unit->getUnitType() != UNIT_TYPE_CREEP) continue;
+        if (unit->getHealth() > 0) {
+            MetMurk& met = _met[unit->getName()];
+            const UnitEffects& effects = unit->getEffects();
+            met.layer = unit->getUnitLayer();
+            met.armor = effects.armor;
+            met.fireResist = effects.fireResist;
+            met.iceResist = effects.iceResist;
+            met.electroResist = effects.electroResist;
+            met.health = std::max(met.health, unit->getMaxHealth());
+            met.most = std::max(met.most, ++onMap[unit->getName()]);
+        }
         int nearest = -1;
         float nearestDistance = 0;
         for (size_t r = 0; r < routes.size(); ++r) {
@@ -529,22 +495,54 @@ void ScriptedPlayer::watchRoutes(GameLayer* layer) {
             }
         }
         if (nearest >= 0 && nearestDistance < 80) _walked[static_cast<size_t>(nearest)] = true;
+        if (nearest >= 0 && unit->getHealth() > 0 && wayLeft(*unit) <= kLastStretch)
+            arriving.push_back(static_cast<size_t>(nearest));
     }
+    // Lanterns lost: the roads of the Murk about to arrive took them, and count more from now on.
+    const int lives = ScoreCounter::getInstance()->get(ScoreCounter::kLives);
+    _leaks.resize(routes.size(), 0.0f);
+    if (_lives >= 0 && lives < _lives && !arriving.empty()) {
+        for (size_t r : arriving)
+            _leaks[r] += static_cast<float>(_lives - lives) / static_cast<float>(arriving.size());
+        trace("lanterns lost", Vec2::ZERO, static_cast<float>(_lives - lives));
+    }
+    _lives = lives;
 }
 
 std::vector<float> ScriptedPlayer::routeWeights(const std::vector<Route>& routes) const {
-    // A road not seen yet may be a spare one; a flight path or a fog bank is the road of its own Murk,
-    // which only a few towers reach, so those towers must stand before the Murk show.
+    // A road not seen yet may be a spare one; a flight path, a fog bank or a waterway is the road of its
+    // own Murk, which only some towers reach, so those towers must stand before the Murk show.
     const bool anyWalked = std::find(_walked.begin(), _walked.end(), true) != _walked.end();
     std::vector<float> weights;
     for (size_t r = 0; r < _walked.size(); ++r) {
         const bool fewReach = r < routes.size() &&
-                              (routes[r].bodyType == UNIT_LAYER_SKY || routes[r].bodyType == UNIT_LAYER_ANY);
-        weights.push_back(_walked[r] || !anyWalked ? 1.0f
-                          : fewReach               ? kUnseenFlightShare
-                                                   : kUnseenRouteShare);
+                              (routes[r].bodyType == UNIT_LAYER_SKY || routes[r].bodyType == UNIT_LAYER_ANY ||
+                               routes[r].bodyType == UNIT_LAYER_SEA);
+        const float leaked = r < _leaks.size() ? _leaks[r] : 0.0f;
+        weights.push_back((_walked[r] || !anyWalked ? 1.0f
+                           : fewReach               ? kUnseenFlightShare
+                                                    : kUnseenRouteShare) *
+                          (1 + kLeakShare * leaked));
     }
     return weights;
+}
+
+float ScriptedPlayer::shareLeft(const std::string& tower, int level, int roadLayer) const {
+    const TowerStats& stats = towerStats(tower, level);
+    if (stats.strength <= 0) return 0;
+    // Each kind met on such a road counts by the health that came of it.
+    float weight = 0, dealt = 0;
+    for (const auto& [name, met] : _met) {
+        if (met.layer != roadLayer) continue;
+        const float health = met.health * static_cast<float>(met.most);
+        weight += health;
+        if (!Coverage::hits(stats.layers, met.layer)) continue;
+        auto over = [](float damage, float resist) { return resist > 0 ? damage / resist : damage; };
+        const float armour = std::clamp(met.armor, 0.0f, 100.0f) / 100;
+        dealt += health * (stats.direct * (1 - armour) + over(stats.fire, met.fireResist) +
+                           over(stats.ice, met.iceResist) + over(stats.electro, met.electroResist));
+    }
+    return weight > 0 ? dealt / (weight * stats.strength) : 1.0f;
 }
 
 ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
@@ -556,13 +554,27 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
     if (!menu) return best;
     const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits(),
                             routeWeights(layer->getBoard().getRoutes()));
+    Choice wanted;  // the best whatever the money
     auto consider = [&](const Choice& choice) {
-        if (choice.cost <= 0 || choice.cost > money() || choice.worth <= 0) return;
-        if (choice.worth > best.worth) best = choice;
+        if (choice.cost <= 0 || choice.worth <= 0) return;
+        if (choice.worth > wanted.worth) wanted = choice;
+        if (choice.cost <= money() && choice.worth > best.worth) best = choice;
     };
     std::vector<std::string> towers;
     mlTowersInfo::getInstance()->getTowerNames(towers);
     const std::vector<std::string>& excluded = menu->getExcludedTowers();
+    // What the Murk met on a road resist tells which tower suits it: a tower counts its strength there by
+    // the share of it they leave, over the share the best-suited tower on offer keeps.
+    std::map<int, float> bestShare;
+    for (const std::string& tower : towers)
+        if (std::find(excluded.begin(), excluded.end(), tower) == excluded.end() &&
+            UserData::getInstance()->getTowerUpgradeLevel(tower) > 0)
+            for (int road : {UNIT_LAYER_EARTH, UNIT_LAYER_SKY, UNIT_LAYER_SEA, UNIT_LAYER_ANY})
+                bestShare[road] = std::max(bestShare[road], shareLeft(tower, 1, road));
+    auto strengthOn = [&](const std::string& tower, int level, int road) {
+        const float best = bestShare[road];
+        return best > 0 ? towerStats(tower, level).strength * shareLeft(tower, level, road) / best : 0.0f;
+    };
     for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
         if (!place->isActive() || !place->isVisible() || _unreachable.count(place.get())) continue;
         for (const std::string& tower : towers) {
@@ -576,8 +588,8 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
             choice.cost = MenuCreateTower::towerCost(tower);
             choice.worth =
                 coverage.uncovered(place->getPosition(), stats.radius * place->getRadius() * gearReach(tower),
-                                   stats.layers) *
-                stats.strength * gearStrength(tower) / static_cast<float>(std::max(1, choice.cost));
+                                   stats.layers, [&](int road) { return strengthOn(tower, 1, road); }) *
+                gearStrength(tower) / static_cast<float>(std::max(1, choice.cost));
             consider(choice);
         }
     }
@@ -592,18 +604,22 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
         choice.cost = MenuTower::upgradeCost(unit->getName(), unit->getLevel());
         // The tower's own reach counts itself among the towers that shoot it.
         const float reach = now.radius > 0 ? unit->getRadius() * next.radius / now.radius : unit->getRadius();
-        choice.worth = coverage.shared(unit->getPosition(), reach, next.layers) *
-                       (next.strength - now.strength) * gearStrength(unit->getName()) /
-                       static_cast<float>(std::max(1, choice.cost));
+        const int level = unit->getLevel();
+        choice.worth = coverage.shared(unit->getPosition(), reach, next.layers,
+                                       [&](int road) {
+                                           return strengthOn(choice.tower, level + 1, road) -
+                                                  strengthOn(choice.tower, level, road);
+                                       }) *
+                       gearStrength(unit->getName()) / static_cast<float>(std::max(1, choice.cost));
         consider(choice);
     }
+    // Money is saved for a move worth clearly more than what it covers now.
+    if (wanted.cost > money() && wanted.worth > kSaveFor * best.worth) return {};
     return best;
 }
 
 namespace {
 
-// The last stretch of a route, in points: a Murk this near its end takes a lantern unless stopped now.
-constexpr float kLastStretch = 260;
 // A group: the Murk within this of the one about to arrive.
 constexpr float kGroupReach = 80;
 // A drop the battle refused (no road of the item's kind there) is not tried again for this long.
@@ -641,16 +657,6 @@ const std::vector<BonusItem>& bonusItems() {
     std::stable_sort(items.begin(), items.end(),
                      [](const BonusItem& a, const BonusItem& b) { return a.strength > b.strength; });
     return items;
-}
-
-// What is left of a Murk's way: to its next waypoint, then along the rest.
-float wayLeft(Unit& unit) {
-    const std::vector<RoutePoint>& route = unit.getMover().getRoute();
-    if (route.empty()) return 0;
-    float left = unit.getPosition().distance(route.front().position);
-    for (size_t i = 1; i < route.size(); ++i)
-        left += route[i - 1].position.distance(route[i].position);
-    return left;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // A player that plays a whole level from a fresh save by the one fixed strategy of the content's
 // acceptance: spend the money on the affordable build or upgrade that adds the most damage along the
 // route (length a tower reaches and can shoot, fresh route counting more than route other towers shoot
-// already, times its damage per second, per copper), tap the first wave icon and let the later
-// countdowns run. Places under the buttons are tapped beside them, and the map is dragged to bring a
-// place into view. It acts only through what a
-// touch reaches: taps on the map, the build and tower menus' items and the wave icons. The frames run the
-// engine's scheduler without drawing.
+// already and a road whose Murk took lanterns more, times its damage per second as far as the Murk met
+// on that road do not resist it, per copper), saving instead for a move worth clearly more, tap the first
+// wave icon and let the later countdowns run. Places under the buttons are tapped beside them, and the map is
+// dragged to bring a place into view. It acts only through what a touch reaches: taps on the map, the build
+// and tower menus' items and the wave icons. The frames run the engine's scheduler without drawing.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Coverage.h"
 #include "battle/board/BoardTypes.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "cocos2d.h"
@@ -100,8 +101,12 @@ private:
     bool useItem(cocos2d::GameLayer* layer, PlayReport& report);
     // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
     void watchRoutes(cocos2d::GameLayer* layer);
+    // The share of a tower's damage per second the Murk met so far on a road of the layer leave: its hits
+    // less their armour, its burning, freezing and shocks over their resistances, nothing of a Murk it
+    // cannot aim at; 1 on a road no Murk has been seen on yet.
+    float shareLeft(const std::string& tower, int level, int roadLayer) const;
     // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet (a
-    // flight path or a fog bank less so).
+    // flight path, a fog bank or a waterway less so), more for every lantern its Murk took.
     std::vector<float> routeWeights(const std::vector<cocos2d::Route>& routes) const;
     bool build(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     bool upgrade(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
@@ -121,37 +126,19 @@ private:
     std::set<const cocos2d::Node*> _unreachable;
     std::map<const cocos2d::Node*, int> _misses;
     std::vector<bool> _walked;  // by route
+    // The Murk seen on the map by kind: what they resist, as their page and their hits show a player.
+    struct MetMurk {
+        int layer = 0;
+        float armor = 0, fireResist = 1, iceResist = 1, electroResist = 1;
+        float health = 0;  // the most a Murk of the kind has had
+        int most = 0;      // the most of the kind seen at once
+    };
+    std::map<std::string, MetMurk> _met;
+    std::vector<float> _leaks;  // lanterns taken, by route
+    int _lives = -1;            // at the last look
     std::function<void(int)> _frameObserver;
     float _itemsTriedAt = -100;  // battle clock of the last drop tried
     int _framesPlayed = 0;
 };
-
-// The main lanes of the routes in 8-point steps, each step knowing how many built towers shoot it.
-class Coverage {
-public:
-    Coverage(const std::vector<cocos2d::Route>& routes, const std::vector<IntrusivePtr<cocos2d::Unit>>& units,
-             const std::vector<float>& routeWeights = {});
-    // The route length a tower at `at` would shoot (see coveredRouteLength), a step that n towers
-    // already shoot counting 1/(n+1).
-    float uncovered(const cocos2d::Vec2& at, float radius, const std::vector<int>& layers) const;
-    // The same for a built tower at `at`, which is among the n.
-    float shared(const cocos2d::Vec2& at, float radius, const std::vector<int>& layers) const;
-    static bool hits(const std::vector<int>& layers, int layer);
-
-private:
-    struct Point {
-        cocos2d::Vec2 at;
-        float length;
-        int layer;
-        int towers;
-    };
-    std::vector<Point> _points;
-};
-
-// The length of the main lanes of the routes whose layer is listed (all for an empty list or one
-// listing "any") within a tower's reach, the map's perspective counting vertical distances one
-// and a half times; measured in 8-point steps.
-float coveredRouteLength(const std::vector<cocos2d::Route>& routes, const cocos2d::Vec2& at, float radius,
-                         const std::vector<int>& layers = {});
 
 }  // namespace playertest

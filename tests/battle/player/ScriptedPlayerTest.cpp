@@ -17,6 +17,7 @@
 
 #include "../support/StagedLevels.h"
 #include "FreshPlayerTest.h"
+#include "battle/units/Unit.h"
 
 using namespace cocos2d;
 using playertest::PlayReport;
@@ -124,4 +125,28 @@ TEST(ScriptedPlayerReach, CoveredRouteLengthCountsTheLanesATowerShoots) {
     EXPECT_NEAR(playertest::coveredRouteLength(routes, Vec2(200, 0), 100, {UNIT_LAYER_SKY}), 87.2f, 8);
     EXPECT_NEAR(playertest::coveredRouteLength(routes, Vec2(200, 0), 100, {UNIT_LAYER_ANY}), 287.2f, 16);
     EXPECT_EQ(playertest::coveredRouteLength(routes, Vec2(200, 0), 100, {UNIT_LAYER_SEA}), 0);
+}
+
+TEST(ScriptedPlayerReach, TheUncoveredLengthCountsEachRoadByWhatTheTowerIsWorthOnIt) {
+    // What the Murk met on a road resist scales a tower's worth there: a sea road whose eelwhips leave it
+    // half its damage counts half, a road it cannot hurt at all not at all.
+    Route earth, sea;
+    sea.bodyType = UNIT_LAYER_SEA;
+    for (float x = 0; x <= 400; x += 100) {
+        RoutePoint point;
+        point.position = Vec2(x, 0);
+        earth.main.push_back(point);
+        point.position = Vec2(x, 20);
+        sea.main.push_back(point);
+    }
+    const playertest::Coverage coverage({earth, sea}, {});
+    const float both = coverage.uncovered(Vec2(200, 10), 100, {});
+    const float earthAlone = coverage.uncovered(Vec2(200, 10), 100, {UNIT_LAYER_EARTH});
+    const float seaAlone = both - earthAlone;
+    EXPECT_GT(seaAlone, 100);
+    auto halfOnSea = [](int layer) { return layer == UNIT_LAYER_SEA ? 0.5f : 1.0f; };
+    auto noneOnSea = [](int layer) { return layer == UNIT_LAYER_SEA ? 0.0f : 1.0f; };
+    EXPECT_NEAR(coverage.uncovered(Vec2(200, 10), 100, {}, halfOnSea), earthAlone + seaAlone / 2, 0.01f);
+    EXPECT_NEAR(coverage.uncovered(Vec2(200, 10), 100, {}, noneOnSea), earthAlone, 0.01f);
+    EXPECT_NEAR(coverage.shared(Vec2(200, 10), 100, {}, halfOnSea), earthAlone + seaAlone / 2, 0.01f);
 }
