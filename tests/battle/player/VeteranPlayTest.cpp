@@ -34,7 +34,7 @@ namespace {
 
 constexpr unsigned kSeeds[] = {1, 2, 3};
 // Two levels of each act, where CI plays the veteran.
-const std::vector<int> kCiLevels = {6, 7, 9, 10, 16, 20, 24, 26};
+const std::vector<int> kCiLevels = {5, 6, 9, 10, 16, 20, 24, 26};
 
 // The levels to play; `listed` tells whether they were asked for, and so the table.
 std::vector<int> levelsToPlay(bool& listed) {
