@@ -1,8 +1,9 @@
 // The content's acceptance: the scripted player wins every shipped level in normal mode with each seed,
 // and loses each when it builds nothing and only taps the first wave icon. Hard mode is played and
 // reported. The report table goes to "scripted_player_report.tsv" in the working folder (or the file that
-// KAV_PLAYER_REPORT names); KAV_PLAYER_LEVELS ("0,100") plays a subset and KAV_PLAYER_TRACE prints every
-// move. It plays only where
+// KAV_PLAYER_REPORT names); KAV_PLAYER_LEVELS ("0,100") plays a subset, KAV_PLAYER_SHARD ("1/4") every
+// fourth of them from the second (CI splits the plays over processes so, each with its report
+// "scripted_player_report_1.tsv"), and KAV_PLAYER_TRACE prints every move. It plays only where
 // KAV_SCRIPTED_PLAYER is set: the game's tables must be the first its process reads.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/StagedLevels.h"
@@ -31,7 +33,19 @@ constexpr unsigned kSeeds[] = {1, 2, 3};
 // balance pass (the report says how far it gets).
 const std::set<int> kBalancePending = {};
 
-// The staged levels, or the ones KAV_PLAYER_LEVELS lists.
+// The shard "i/n" that KAV_PLAYER_SHARD names (the plays split over several processes), or 0/1.
+std::pair<int, int> shard() {
+    int index = 0, count = 1;
+    if (const char* named = std::getenv("KAV_PLAYER_SHARD"); named && *named) {
+        if (std::sscanf(named, "%d/%d", &index, &count) != 2 || count < 1 || index < 0 || index >= count) {
+            ADD_FAILURE() << "KAV_PLAYER_SHARD [" << named << "] is not i/n with 0 <= i < n";
+            return {0, 1};
+        }
+    }
+    return {index, count};
+}
+
+// The staged levels, or the ones KAV_PLAYER_LEVELS lists; of them, every n-th from the i-th of the shard.
 std::vector<int> levelsToPlay() {
     std::vector<int> levels;
     if (const char* listed = std::getenv("KAV_PLAYER_LEVELS"); listed && *listed) {
@@ -39,9 +53,14 @@ std::vector<int> levelsToPlay() {
         std::string item;
         while (std::getline(text, item, ','))
             if (!item.empty()) levels.push_back(std::stoi(item));
-        return levels;
+    } else {
+        levels = battletest::stagedLevels(KAV_RESOURCES_DIR);
     }
-    return battletest::stagedLevels(KAV_RESOURCES_DIR);
+    const auto [index, count] = shard();
+    std::vector<int> mine;
+    for (size_t i = index; i < levels.size(); i += count)
+        mine.push_back(levels[i]);
+    return mine;
 }
 
 class ScriptedPlay : public playertest::FreshPlayerTest {
@@ -60,7 +79,10 @@ protected:
     void writeReport(const std::vector<PlayReport>& reports) const {
         const char* named = std::getenv("KAV_PLAYER_REPORT");
         const std::filesystem::path path =
-            named && *named ? std::filesystem::path(named) : _started / "scripted_player_report.tsv";
+            named && *named ? std::filesystem::path(named)
+            : shard().second > 1
+                ? _started / ("scripted_player_report_" + std::to_string(shard().first) + ".tsv")
+                : _started / "scripted_player_report.tsv";
         std::ofstream out(path);
         EXPECT_TRUE(out) << "cannot write the report " << path;
         out << PlayReport::header() << "\n";
