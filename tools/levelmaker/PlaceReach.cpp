@@ -6,6 +6,20 @@
 
 namespace kav::level {
 
+double segmentDistance(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double polylineDistance(Point p, const std::vector<Point>& line) {
+    double best = 1e18;
+    for (size_t i = 1; i < line.size(); ++i)
+        best = std::min(best, segmentDistance(p, line[i - 1], line[i]));
+    return best;
+}
+
 namespace {
 
 struct Tower {
@@ -25,26 +39,12 @@ constexpr double kInside = 5;         // a moved place reaches this far past the
 constexpr double kGrid = 10;
 constexpr double kRoadClear = 70, kRoadNear = 190, kEarthClear = 112, kPlaceApart = 100, kPropClear = 60;
 
-double spanDistance(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double lineDistance(Point p, const std::vector<Point>& road) {
-    double best = 1e18;
-    for (size_t i = 1; i < road.size(); ++i)
-        best = std::min(best, spanDistance(p, road[i - 1], road[i]));
-    return best;
-}
-
 // As the board measures: in a space whose y is stretched by the perspective.
 double stretchedDistance(Point p, const std::vector<Point>& road) {
     std::vector<Point> stretched;
     for (const Point& q : road)
         stretched.push_back({q.x, q.y * kPerspective});
-    return lineDistance({p.x, p.y * kPerspective}, stretched);
+    return polylineDistance({p.x, p.y * kPerspective}, stretched);
 }
 
 // The part of a-b inside the box (Liang-Barsky); false when none is.
@@ -91,7 +91,8 @@ bool reachesRoad(Point place, double reach, const std::vector<Point>& road, doub
     for (size_t i = 1; i < road.size(); ++i) {
         Point a = road[i - 1], b = road[i];
         if (!clipToBox(a, b, kEdge, kEdge, width - kEdge, height - kEdge)) continue;
-        if (spanDistance(centre, {a.x, a.y * kPerspective}, {b.x, b.y * kPerspective}) <= reach) return true;
+        if (segmentDistance(centre, {a.x, a.y * kPerspective}, {b.x, b.y * kPerspective}) <= reach)
+            return true;
     }
     return false;
 }
@@ -100,7 +101,7 @@ bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Poin
     auto keeps = [&](Point p) {
         double nearest = 1e18;
         for (const auto& road : rules.allRoads)
-            nearest = std::min(nearest, lineDistance(p, road));
+            nearest = std::min(nearest, polylineDistance(p, road));
         if (nearest < kRoadClear || nearest > kRoadNear) return false;
         for (const auto& road : rules.earthRoads)
             if (stretchedDistance(p, road) < kEarthClear) return false;

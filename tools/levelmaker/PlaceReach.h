@@ -10,6 +10,11 @@
 
 namespace kav::level {
 
+// The plain distance from p to the segment a-b, and to the nearest point of a polyline (a huge number for
+// one of fewer than two points).
+double segmentDistance(Point p, Point a, Point b);
+double polylineDistance(Point p, const std::vector<Point>& line);
+
 // The range of the shortest-ranged tower a level lets the player build (its index unlocks towers, its
 // normal mode's "exclude" takes some away); 0 when none is left.
 double shortestRange(int level, const std::string& exclude);

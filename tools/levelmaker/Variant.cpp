@@ -145,20 +145,6 @@ std::string pointsText(const std::vector<Point>& points) {
     return out;
 }
 
-double segmentDistance(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double routeDistance(Point p, const std::vector<Point>& line) {
-    double best = 1e18;
-    for (size_t i = 1; i < line.size(); ++i)
-        best = std::min(best, segmentDistance(p, line[i - 1], line[i]));
-    return best;
-}
-
 Point along(const std::vector<Point>& line, double share) {
     double total = 0;
     for (size_t i = 1; i < line.size(); ++i)
@@ -211,7 +197,7 @@ double perspectiveDistance(Point p, const std::vector<Point>& line) {
     std::vector<Point> squeezed;
     for (const Point& q : line)
         squeezed.push_back({q.x, 1.5 * q.y});
-    return routeDistance({p.x, 1.5 * p.y}, squeezed);
+    return polylineDistance({p.x, 1.5 * p.y}, squeezed);
 }
 
 // ---- waves -----------------------------------------------------------------------------------------
@@ -516,7 +502,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     auto nearest = [&](Point p) {
         double best = 1e18;
         for (const auto& line : lines)
-            best = std::min(best, routeDistance(p, line));
+            best = std::min(best, polylineDistance(p, line));
         return best;
     };
     std::vector<Point> places;
@@ -528,7 +514,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     auto fits = [&](Point p, int nearRoute, bool guard) {
         const double d = nearest(p);
         if (d < 70 || d > 190) return false;
-        if (nearRoute >= 0 && routeDistance(p, lines[nearRoute]) > 190) return false;
+        if (nearRoute >= 0 && polylineDistance(p, lines[nearRoute]) > 190) return false;
         if (guard && !guards(p)) return false;
         for (const Point& q : places)
             if (std::hypot(p.x - q.x, p.y - q.y) < 100) return false;
@@ -553,7 +539,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     for (size_t r = 0; r < lines.size(); ++r) {
         bool served = false;
         for (const Point& q : places)
-            served = served || routeDistance(q, lines[r]) <= 190;
+            served = served || polylineDistance(q, lines[r]) <= 190;
         if (!served && !tryOne(static_cast<int>(r))) {
             error = "no place fits near route [" + std::to_string(r) + "]";
             return false;
