@@ -26,11 +26,13 @@ bool inPerspectiveReach(const Vec2& a, const Vec2& b, float radius) {
 }  // namespace
 
 Coverage::Coverage(const std::vector<Route>& routes, const std::vector<IntrusivePtr<Unit>>& units,
-                   const std::vector<float>& routeWeights) {
+                   const std::vector<float>& routeWeights, const std::vector<float>& endWeights,
+                   float endStretch) {
     constexpr float kStep = 8;
     for (size_t r = 0; r < routes.size(); ++r) {
         const Route& route = routes[r];
         float weight = r < routeWeights.size() ? routeWeights[r] : 1.0f;
+        const size_t first = _points.size();
         for (size_t i = 1; i < route.main.size(); ++i) {
             const Vec2 a = route.main[i - 1].position;
             const Vec2 b = route.main[i].position;
@@ -38,9 +40,16 @@ Coverage::Coverage(const std::vector<Route>& routes, const std::vector<Intrusive
             const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
             for (int s = 0; s < steps; ++s)
                 _points.push_back({a.lerp(b, (static_cast<float>(s) + 0.5f) / static_cast<float>(steps)),
-                                   weight * length / static_cast<float>(steps), route.bodyType, 0});
+                                   weight * length / static_cast<float>(steps), route.bodyType, 0,
+                                   length / static_cast<float>(steps)});
             // Past a shrine the thieves have stolen already: that stretch is worth less.
             if (route.main[i].message == kStealMessage) weight *= kPastShrineShare;
+        }
+        const float endWeight = r < endWeights.size() ? endWeights[r] : 1.0f;
+        float fromEnd = 0;
+        for (size_t p = _points.size(); p > first && fromEnd < endStretch; --p) {
+            fromEnd += _points[p - 1].step;
+            _points[p - 1].length *= endWeight;
         }
     }
     for (const IntrusivePtr<Unit>& unit : units) {

@@ -15,11 +15,14 @@ NS_CC_END
 
 namespace playertest {
 
-// The main lanes of the routes in 8-point steps, each step knowing how many built towers shoot it.
+// The main lanes of the routes in 8-point steps, each step knowing how many built towers shoot it. A
+// route's weight scales all its steps; its end weight scales the steps of its last `endStretch` points
+// again, where a Murk that got through the rest is caught.
 class Coverage {
 public:
     Coverage(const std::vector<cocos2d::Route>& routes, const std::vector<IntrusivePtr<cocos2d::Unit>>& units,
-             const std::vector<float>& routeWeights = {});
+             const std::vector<float>& routeWeights = {}, const std::vector<float>& endWeights = {},
+             float endStretch = 0);
     // A road's layer to what a tower's shots are worth on it.
     using LayerWorth = std::function<float(int layer)>;
     // The route length a tower at `at` would shoot (see coveredRouteLength), a step that n towers
@@ -34,9 +37,10 @@ public:
 private:
     struct Point {
         cocos2d::Vec2 at;
-        float length;
+        float length;  // weighed
         int layer;
         int towers;
+        float step;  // unweighed
     };
     std::vector<Point> _points;
 };

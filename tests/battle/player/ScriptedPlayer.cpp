@@ -61,6 +61,14 @@ constexpr float kSaveFor = 1.2f;
 constexpr float kLeakShare = 0.25f;
 // The last stretch of a route, in points: a Murk this near its end takes a lantern unless stopped now.
 constexpr float kLastStretch = 260;
+// On a map with a waterway the veteran plays for the eel whips, which reach the hearth nearly unhurt:
+// a waterway not seen yet counts as a road seen, its last stretch of this many points counts this much
+// more, a road counts this much more for every lantern its Murk took, and money is saved only from this
+// wave on and not while the Murk took a lantern since the last wave began.
+constexpr float kWaterwayEnd = 400;
+constexpr float kWaterwayEndShare = 0.5f;
+constexpr float kWaterwayLeakShare = 1.0f;
+constexpr int kWaterwaySavesFromWave = 2;
 const char* const kStealMessage = "event:steal";
 // A tap this near a tower opens its menu (its "menutowerradiusactivete" is 50).
 constexpr float kTowerTapReach = 40;
@@ -340,9 +348,14 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
     _met.clear();
     _leaks.clear();
     _lives = -1;
+    _livesAtWave.clear();
     _framesPlayed = 0;
     _itemsTriedAt = -100;
     GameLayer* layer = scene->getGameLayer();
+    _waterwayVeteran = false;
+    if (strategy == Strategy::Veteran && layer)
+        for (const Route& route : layer->getBoard().getRoutes())
+            _waterwayVeteran = _waterwayVeteran || route.bodyType == UNIT_LAYER_SEA;
     WaveGenerator* generator = WaveGenerator::getInstance();
     report.waves = generator->getWavesCount();
     const int maxFrames = static_cast<int>(limit / _frame);
@@ -507,6 +520,16 @@ void ScriptedPlayer::watchRoutes(GameLayer* layer) {
         trace("lanterns lost", Vec2::ZERO, static_cast<float>(_lives - lives));
     }
     _lives = lives;
+    const int wave = WaveGenerator::getInstance()->getWaveIndex();
+    while (static_cast<int>(_livesAtWave.size()) <= wave)
+        _livesAtWave.push_back(lives);
+}
+
+bool ScriptedPlayer::defenceThin() const {
+    const int wave = WaveGenerator::getInstance()->getWaveIndex();
+    if (wave < kWaterwaySavesFromWave) return true;
+    const size_t since = static_cast<size_t>(std::max(0, wave - 1));
+    return since < _livesAtWave.size() && _lives < _livesAtWave[since];
 }
 
 std::vector<float> ScriptedPlayer::routeWeights(const std::vector<Route>& routes) const {
@@ -519,11 +542,19 @@ std::vector<float> ScriptedPlayer::routeWeights(const std::vector<Route>& routes
                               (routes[r].bodyType == UNIT_LAYER_SKY || routes[r].bodyType == UNIT_LAYER_ANY ||
                                routes[r].bodyType == UNIT_LAYER_SEA);
         const float leaked = r < _leaks.size() ? _leaks[r] : 0.0f;
-        weights.push_back((_walked[r] || !anyWalked ? 1.0f
-                           : fewReach               ? kUnseenFlightShare
-                                                    : kUnseenRouteShare) *
-                          (1 + kLeakShare * leaked));
+        const bool waterway = _waterwayVeteran && r < routes.size() && routes[r].bodyType == UNIT_LAYER_SEA;
+        weights.push_back((_walked[r] || !anyWalked || waterway ? 1.0f
+                           : fewReach                           ? kUnseenFlightShare
+                                                                : kUnseenRouteShare) *
+                          (1 + (_waterwayVeteran ? kWaterwayLeakShare : kLeakShare) * leaked));
     }
+    return weights;
+}
+
+std::vector<float> ScriptedPlayer::endWeights(const std::vector<Route>& routes) const {
+    std::vector<float> weights(routes.size(), 1.0f);
+    for (size_t r = 0; r < routes.size(); ++r)
+        if (_waterwayVeteran && routes[r].bodyType == UNIT_LAYER_SEA) weights[r] += kWaterwayEndShare;
     return weights;
 }
 
@@ -552,8 +583,9 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
     Choice best;
     MenuCreateTower* menu = layer->getBuildMenu();
     if (!menu) return best;
-    const Coverage coverage(layer->getBoard().getRoutes(), layer->getBoard().getUnits(),
-                            routeWeights(layer->getBoard().getRoutes()));
+    const std::vector<Route>& routes = layer->getBoard().getRoutes();
+    const Coverage coverage(routes, layer->getBoard().getUnits(), routeWeights(routes), endWeights(routes),
+                            kWaterwayEnd);
     Choice wanted;  // the best whatever the money
     auto consider = [&](const Choice& choice) {
         if (choice.cost <= 0 || choice.worth <= 0) return;
@@ -614,7 +646,8 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
         consider(choice);
     }
     // Money is saved for a move worth clearly more than what it covers now.
-    if (wanted.cost > money() && wanted.worth > kSaveFor * best.worth) return {};
+    const bool saves = !_waterwayVeteran || !defenceThin();
+    if (saves && wanted.cost > money() && wanted.worth > kSaveFor * best.worth) return {};
     return best;
 }
 

@@ -97,6 +97,9 @@ private:
         float worth = 0;  // damage per second added along the route, per copper
     };
     Choice choose(cocos2d::GameLayer* layer) const;
+    // On a map with a waterway the veteran saves for a better move only while its defence holds: not
+    // before the first waves are in, nor while the Murk took a lantern since the last wave began.
+    bool defenceThin() const;
     // The veteran's one rule for the satchel; true when an item was dropped.
     bool useItem(cocos2d::GameLayer* layer, PlayReport& report);
     // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
@@ -108,6 +111,8 @@ private:
     // Each route's share of the worth: 1 for a route the Murk come by, less for one not seen yet (a
     // flight path, a fog bank or a waterway less so), more for every lantern its Murk took.
     std::vector<float> routeWeights(const std::vector<cocos2d::Route>& routes) const;
+    // Each route's weight again on its last stretch: more for a waterway where the veteran plays for it.
+    std::vector<float> endWeights(const std::vector<cocos2d::Route>& routes) const;
     bool build(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     bool upgrade(cocos2d::GameLayer* layer, const Choice& choice, PlayReport& report);
     // Prints a move where KAV_PLAYER_TRACE is set.
@@ -134,8 +139,10 @@ private:
         int most = 0;      // the most of the kind seen at once
     };
     std::map<std::string, MetMurk> _met;
-    std::vector<float> _leaks;  // lanterns taken, by route
-    int _lives = -1;            // at the last look
+    std::vector<float> _leaks;      // lanterns taken, by route
+    int _lives = -1;                // at the last look
+    bool _waterwayVeteran = false;  // the veteran on a map with a waterway
+    std::vector<int> _livesAtWave;  // the lanterns as each wave began, by wave index
     std::function<void(int)> _frameObserver;
     float _itemsTriedAt = -100;  // battle clock of the last drop tried
     int _framesPlayed = 0;
