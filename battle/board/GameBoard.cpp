@@ -118,12 +118,28 @@ void GameBoard::loadRoutes(const pugi::xml_node& element) {
     }
 }
 
+namespace {
+
+// A map point's x and y; false, with a log line, where either is out of a float's range (a damaged file's
+// 1e60 reads as infinity, and a Murk walking towards it would stand nowhere).
+bool readPoint(const pugi::xml_node& node, Vec2& point) {
+    point = Vec2(node.attribute("x").as_float(0), node.attribute("y").as_float(0));
+    if (std::isfinite(point.x) && std::isfinite(point.y)) return true;
+    log("a map point is out of range, left out: x [%s] y [%s]", node.attribute("x").as_string(),
+        node.attribute("y").as_string());
+    return false;
+}
+
+}  // namespace
+
 std::vector<RoutePoint> GameBoard::loadRouteLane(const pugi::xml_node& element) {
     std::vector<RoutePoint> lane;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
+        Vec2 position;
+        if (!readPoint(child, position)) continue;
         RoutePoint& point = lane.emplace_back();
-        point.position = Vec2(child.attribute("x").as_float(0), child.attribute("y").as_float(0));
+        point.position = position;
         point.trigger = child.attribute("trigger").as_int(0);
         point.radius = child.attribute("radius").as_float(0);
         point.message = child.attribute("message").as_string();
@@ -136,8 +152,10 @@ void GameBoard::loadTowerPlaces(const pugi::xml_node& element) {
     _towerPlaces.clear();
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
+        Vec2 position;
+        if (!readPoint(child, position)) continue;
         TowerPlaceInfo& place = _towerPlaces.emplace_back();
-        place.position = Vec2(child.attribute("x").as_float(0), child.attribute("y").as_float(0));
+        place.position = position;
         place.active = child.attribute("active").as_bool(false);
         place.radius = child.attribute("radius").as_float(1.0f);
         place.name = child.attribute("name").as_string();

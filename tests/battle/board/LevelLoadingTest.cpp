@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +136,29 @@ TEST_F(LevelLoading, ClearEmptiesTheBoardAndResetsTheGeneratorButNotItsRunningFl
     EXPECT_FALSE(generator()->isRunning());
     board().startGame();
     EXPECT_TRUE(generator()->isRunning());
+}
+
+TEST_F(LevelLoading, AMapPointOutOfAFloatsRangeIsLeftOutAndTheMurkWalkTheRest) {
+    // 1e60 reads as infinity: a Murk heading for it would stand at no number, and its drawing order with it.
+    writeResource("ini/maps/map9.xml", R"(<map><normal startscore="10" healths="5"/>
+      <routes><route name="0" type="earth"><main><p x="0" y="300"/><p x="1e60" y="300"/><p x="1024" y="300"/>
+      </main></route></routes>
+      <towerplaces><place x="300" y="-1e60" active="yes"/><place x="300" y="360" active="yes"/></towerplaces>
+      <waves><wave name="runner" count="1" healthrate="1" routeindex="0"/></waves></map>)");
+    load(9);
+    EXPECT_TRUE(logged("x [1e60] y [300]"));
+    EXPECT_TRUE(logged("x [300] y [-1e60]"));
+    ASSERT_EQ(board().getRoutes().size(), 1u);
+    ASSERT_EQ(board().getRoutes()[0].main.size(), 2u);
+    EXPECT_EQ(board().getRoutes()[0].main[1].position, Vec2(1024, 300));
+    EXPECT_EQ(layer->count("addTowerPlace"), 1);
+    IntrusivePtr<Unit> runner = ::create<Unit>("runner.xml");
+    ASSERT_TRUE(runner);
+    board().addUnit(runner);
+    runner->getMover().setRoute(board().getRoutes()[0].main);
+    for (int frame = 0; frame < 30; ++frame)
+        board().update(1.0f / 30);
+    EXPECT_TRUE(std::isfinite(runner->getPosition().x) && std::isfinite(runner->getPosition().y));
 }
 
 TEST_F(LevelLoading, AUnitWithoutItsDescriptionIsLeftOutWhereverItComesFrom) {
