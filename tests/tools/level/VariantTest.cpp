@@ -306,6 +306,22 @@ double hardBudgetOf(int index) {
     return asks.attribute("hardbudget").as_double(kHardBudget);
 }
 
+// A node as the level file writes it, to compare two files part by part.
+std::string xmlText(pugi::xml_node node) {
+    std::ostringstream out;
+    node.print(out);
+    return out.str();
+}
+
+// The threat cost of every Murk of a level's <waves> or <waves_hard>.
+double wavesCost(pugi::xml_node waves) {
+    double cost = 0;
+    for (pugi::xml_node wave : waves.children("wave"))
+        for (const std::string& unit : unitsOf(wave))
+            cost += threatCost(unit);
+    return cost;
+}
+
 // The normal waves' budget factor a generated level's row asks for.
 double budgetOf(int index) {
     pugi::xml_document source;
@@ -345,19 +361,10 @@ TEST(LevelVariants, ANormalBudgetChangesNormalModesWavesAlone) {
     ASSERT_TRUE(makeLevel(eased, made, error)) << error;
     pugi::xml_document a, b;
     ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
-    auto text = [](pugi::xml_node node) {
-        std::ostringstream out;
-        node.print(out);
-        return out.str();
-    };
-    EXPECT_EQ(text(a.child("map").child("waves_hard")), text(b.child("map").child("waves_hard")));
-    EXPECT_EQ(text(a.child("map").child("towerplaces")), text(b.child("map").child("towerplaces")));
-    double plainCost = 0, easedCost = 0;
-    for (auto [doc, cost] : {std::pair{&a, &plainCost}, std::pair{&b, &easedCost}})
-        for (pugi::xml_node wave : doc->child("map").child("waves").children("wave"))
-            for (const std::string& unit : unitsOf(wave))
-                *cost += threatCost(unit);
-    EXPECT_NEAR(easedCost / plainCost, 0.7, 0.08);
+    EXPECT_EQ(xmlText(a.child("map").child("waves_hard")), xmlText(b.child("map").child("waves_hard")));
+    EXPECT_EQ(xmlText(a.child("map").child("towerplaces")), xmlText(b.child("map").child("towerplaces")));
+    EXPECT_NEAR(wavesCost(b.child("map").child("waves")) / wavesCost(a.child("map").child("waves")), 0.7,
+                0.08);
     EXPECT_FALSE(makeLevel(refused, made, error));
     EXPECT_NE(error.find("budget"), std::string::npos) << error;
 }
@@ -372,23 +379,14 @@ TEST(LevelVariants, AHardBudgetAndHealthRateChangeHardModeAlone) {
     ASSERT_TRUE(makeLevel(eased, made, error)) << error;
     pugi::xml_document a, b;
     ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
-    auto text = [](pugi::xml_node node) {
-        std::ostringstream out;
-        node.print(out);
-        return out.str();
-    };
-    EXPECT_EQ(text(a.child("map").child("waves")), text(b.child("map").child("waves")));
-    EXPECT_EQ(text(a.child("map").child("towerplaces")), text(b.child("map").child("towerplaces")));
+    EXPECT_EQ(xmlText(a.child("map").child("waves")), xmlText(b.child("map").child("waves")));
+    EXPECT_EQ(xmlText(a.child("map").child("towerplaces")), xmlText(b.child("map").child("towerplaces")));
     EXPECT_EQ(plain.painterDescription, made.painterDescription);
-    EXPECT_EQ(text(a.child("map").child("normal")), text(b.child("map").child("normal")));
+    EXPECT_EQ(xmlText(a.child("map").child("normal")), xmlText(b.child("map").child("normal")));
     EXPECT_STREQ(b.child("map").child("hard").attribute("rate").as_string(), "1.50");
     EXPECT_STRNE(a.child("map").child("hard").attribute("rate").as_string(), "1.50");
-    double plainCost = 0, easedCost = 0;
-    for (auto [doc, cost] : {std::pair{&a, &plainCost}, std::pair{&b, &easedCost}})
-        for (pugi::xml_node wave : doc->child("map").child("waves_hard").children("wave"))
-            for (const std::string& unit : unitsOf(wave))
-                *cost += threatCost(unit);
-    EXPECT_NEAR(easedCost / plainCost, 1.1 / kHardBudget, 0.08);
+    EXPECT_NEAR(wavesCost(b.child("map").child("waves_hard")) / wavesCost(a.child("map").child("waves_hard")),
+                1.1 / kHardBudget, 0.08);
 
     std::string refused = kRow;
     refused.replace(refused.find("waves="), 0, "hardbudget=\"0\" ");
