@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -88,6 +89,9 @@ const Point kShrine{900, 700};
 // Places that reach the thieves' road before the shrine, and how near (in the map's perspective) they are.
 constexpr int kShrineGuards = 2;
 constexpr double kShrineGuardReach = 130;
+// How near (in the map's perspective) a place guarding a road's last half stands to it: inside the
+// shortest tower range, so it never moves for the reach.
+constexpr double kEndGuardReach = 120;
 constexpr int kBonusLevel = 100;
 constexpr int kBonusCurveLevel = 24;  // layout F's thief shrine on route 2
 constexpr double kBossHealth = 1.6;   // a boss wave's health rate over the wave's own
@@ -189,6 +193,15 @@ std::vector<Point> stretchBefore(const std::vector<Point>& line, Point end) {
             std::hypot(line[last].x - end.x, line[last].y - end.y))
             last = i;
     return {line.begin(), line.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+}
+
+// The line from the point at `share` of its length on.
+std::vector<Point> stretchFrom(const std::vector<Point>& line, double share) {
+    const Point start = along(line, share);
+    const std::vector<Point> before = stretchBefore(line, start);
+    std::vector<Point> out{start};
+    out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(before.size()), line.end());
+    return out;
 }
 
 // The distance to a line as a tower's reach counts it: vertical distances one and a half times.
@@ -425,6 +438,21 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
     row.hardRate = node.attribute("hardrate").as_double(0);
     row.money = node.attribute("money").as_double(1);
     row.budget = node.attribute("budget").as_double(1);
+    const std::string guards = node.attribute("endguards").as_string();
+    bool guardsRead = true;
+    {
+        std::istringstream in(guards);
+        std::string item;
+        while (std::getline(in, item, ',')) {
+            int road = -1, count = 0;
+            char colon = 0, rest = 0;
+            std::istringstream pair(item);
+            if (!(pair >> road >> colon >> count) || colon != ':' || pair >> rest || road < 0 || count < 1)
+                guardsRead = false;
+            else
+                row.endGuards.emplace_back(road, count);
+        }
+    }
     const bool layoutKnown =
         std::any_of(layouts().begin(), layouts().end(), [&](const Layout& l) { return row.layout == l.id; });
     if (row.index < 0)
@@ -444,6 +472,8 @@ bool readRow(const pugi::xml_node& node, Row& row, std::string& error) {
         error = "the row's money [" + std::to_string(row.money) + "] is no money";
     else if (row.hardBudget <= 0)
         error = "the row's hard budget [" + std::to_string(row.hardBudget) + "] is no budget";
+    else if (!guardsRead)
+        error = "the row's end guards [" + guards + "] are not road:count pairs";
     else if (!row.featured.empty() && !murkInfo(row.featured))
         error = "the row features [" + row.featured + "], which is no Murk";
     return error.empty();
@@ -511,16 +541,17 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     std::vector<Point> beforeShrine;
     if (layout->cart) beforeShrine = stretchBefore(lines[2], shrineOf(row, W, H));
     auto guards = [&](Point p) { return perspectiveDistance(p, beforeShrine) <= kShrineGuardReach; };
-    auto fits = [&](Point p, int nearRoute, bool guard) {
+    using Guards = std::function<bool(Point)>;
+    auto fits = [&](Point p, int nearRoute, const Guards& guard) {
         const double d = nearest(p);
         if (d < 70 || d > 190) return false;
         if (nearRoute >= 0 && polylineDistance(p, lines[nearRoute]) > 190) return false;
-        if (guard && !guards(p)) return false;
+        if (guard && !guard(p)) return false;
         for (const Point& q : places)
             if (std::hypot(p.x - q.x, p.y - q.y) < 100) return false;
         return true;
     };
-    auto tryOne = [&](int nearRoute, bool guard = false) {
+    auto tryOne = [&](int nearRoute, const Guards& guard = {}) {
         for (int attempt = 0; attempt < 20000; ++attempt) {
             Point p{std::round(rng.range(60, W - 60)), std::round(rng.range(70, H - 120))};
             if (fits(p, nearRoute, guard)) {
@@ -532,10 +563,23 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     };
     if (!beforeShrine.empty())
         while (std::count_if(places.begin(), places.end(), guards) < std::min(kShrineGuards, row.places))
-            if (!tryOne(-1, true)) {
+            if (!tryOne(-1, guards)) {
                 error = "no place fits before the shrine";
                 return false;
             }
+    for (const auto& [road, count] : row.endGuards) {
+        if (road >= static_cast<int>(lines.size()) || (layout->cart && road == 0)) {
+            error = "the row wants end guards on the road [" + std::to_string(road) + "], which no Murk walk";
+            return false;
+        }
+        const std::vector<Point> lastHalf = stretchFrom(lines[static_cast<size_t>(road)], 0.5);
+        auto guardsEnd = [&](Point p) { return perspectiveDistance(p, lastHalf) <= kEndGuardReach; };
+        while (std::count_if(places.begin(), places.end(), guardsEnd) < std::min(count, row.places))
+            if (!tryOne(-1, guardsEnd)) {
+                error = "no place fits by the end of road [" + std::to_string(road) + "]";
+                return false;
+            }
+    }
     for (size_t r = 0; r < lines.size(); ++r) {
         bool served = false;
         for (const Point& q : places)

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levelmaker/LevelMaker.h"
@@ -28,6 +29,9 @@ struct Row {
     double hardRate = 0;      // the hard Murk's health rate ("hardrate"); 0 for the curve's
     double money = 1;         // normal mode's start money, times the curve's ("money")
     double budget = 1;        // normal mode's wave budget, times the curve's ("budget")
+    // Places that must guard the last half of a road, by the road's index ("endguards", "1:4" or
+    // "0:2,1:3"): where the Murk that got past the rest are caught.
+    std::vector<std::pair<int, int>> endGuards;
 };
 
 // What the hard waves cost, times the normal budget, where a row or a <wavegen> does not say.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "levelmaker/LevelMaker.h"
@@ -242,6 +243,106 @@ TEST(LevelVariants, TheThievesRoadBeforeItsShrineIsInReachOfTwoPlaces) {
         }
     }
     EXPECT_GE(shrines, 5);
+}
+
+// The main lane from half its length on, in the map's perspective (vertical distances x1.5).
+std::vector<Point> lastHalfSqueezed(const std::vector<Point>& line) {
+    double total = 0;
+    for (size_t i = 1; i < line.size(); ++i)
+        total += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    std::vector<Point> out;
+    double walked = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i > 0) walked += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+        if (walked >= total / 2) out.push_back({line[i].x, 1.5 * line[i].y});
+    }
+    return out;
+}
+
+int guardsOf(const Level& level, size_t road, double reach) {
+    const std::vector<Point> end = lastHalfSqueezed(level.mains[road]);
+    int guards = 0;
+    for (pugi::xml_node place : level.map().child("towerplaces").children()) {
+        const Point at{place.attribute("x").as_double(), 1.5 * place.attribute("y").as_double()};
+        guards += routeDistance(at, end) <= reach;
+    }
+    return guards;
+}
+
+TEST(LevelVariants, EveryMurkRoadsLastHalfIsInReachOfAPlace) {
+    // Where the Murk that got past the rest are caught: a road whose last half no tower reaches lets its
+    // Murk walk in (level 11's river had its two places by its first third).
+    for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
+        const int index = std::stoi(entry.path().stem().string().substr(3));
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        // The glimcart's own road carries no Murk, and the thieves' road is guarded before its shrine.
+        std::set<int> unguarded;
+        for (pugi::xml_node unit : level.map().child("units").children("unit"))
+            if (unit.attribute("routeindex")) unguarded.insert(unit.attribute("routeindex").as_int());
+        std::set<int> names;
+        for (pugi::xml_node route : level.map().child("routes").children("route"))
+            names.insert(route.attribute("name").as_int());
+        for (pugi::xml_node route : level.map().child("routes").children("route"))
+            for (pugi::xml_node p : route.child("main").children())
+                if (std::string(p.attribute("message").as_string()) == "event:steal")
+                    unguarded.insert(static_cast<int>(
+                        std::distance(names.begin(), names.find(route.attribute("name").as_int()))));
+        for (size_t r = 0; r < level.mains.size(); ++r) {
+            if (unguarded.count(static_cast<int>(r))) continue;
+            EXPECT_GE(guardsOf(level, r, 165), 1) << "route " << r;
+        }
+    }
+}
+
+TEST(LevelVariants, EndGuardsStandByTheLastHalfOfTheirRoad) {
+    // Layout C: route 0 the long earth road, route 1 the short flight path.
+    for (const char* guards : {"1:3", "0:2,1:2"}) {
+        SCOPED_TRACE(guards);
+        std::string row = kRow;
+        row.replace(row.find("waves="), 0, std::string("endguards=\"") + guards + "\" ");
+        Made made;
+        std::string error;
+        ASSERT_TRUE(makeLevel(row, made, error)) << error;
+        Level level;
+        ASSERT_TRUE(level.doc.load_string(made.levelFile.c_str()));
+        std::map<int, pugi::xml_node> byName;
+        for (pugi::xml_node route : level.map().child("routes").children("route"))
+            byName[route.attribute("name").as_int()] = route;
+        for (const auto& [name, route] : byName) {
+            std::vector<Point>& main = level.mains.emplace_back();
+            for (pugi::xml_node p : route.child("main").children())
+                main.push_back({p.attribute("x").as_double(), p.attribute("y").as_double()});
+        }
+        ASSERT_EQ(level.mains.size(), 2u);
+        std::istringstream asked(guards);
+        std::string pair;
+        while (std::getline(asked, pair, ','))
+            EXPECT_GE(guardsOf(level, static_cast<size_t>(std::stoi(pair)), 121), std::stoi(pair.substr(2)))
+                << "route " << pair[0];
+        EXPECT_EQ(std::distance(level.map().child("towerplaces").children().begin(),
+                                level.map().child("towerplaces").children().end()),
+                  10);
+    }
+    const std::pair<const char*, const char*> kRefused[] = {
+        {"1-3", "[1-3]"}, {"1:0", "[1:0]"}, {"1:3x", "[1:3x]"}, {"5:1", "road [5]"}};
+    for (const auto& [refused, named] : kRefused) {
+        SCOPED_TRACE(refused);
+        std::string row = kRow;
+        row.replace(row.find("waves="), 0, std::string("endguards=\"") + refused + "\" ");
+        Made made;
+        std::string error;
+        EXPECT_FALSE(makeLevel(row, made, error));
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+    // The glimcart's road on the cart track carries no Murk to guard against.
+    Made made;
+    std::string error;
+    EXPECT_FALSE(makeLevel(
+        R"(<variant index="13" layout="F" seed="13" act="summer" places="10" waves="9" endguards="0:2"/>)",
+        made, error));
+    EXPECT_NE(error.find("[0]"), std::string::npos) << error;
 }
 
 TEST(LevelVariants, EveryWavesFirstUnitWalksItsRouteInItsLayer) {
