@@ -41,16 +41,10 @@ struct Level {
     pugi::xml_node map() const { return doc.child("map"); }
 };
 
-// The level the maker writes from art/levels/map<L>.xml.
-bool makeShipped(int index, Level& level) {
+// The level the maker writes from a source, its routes' main lanes read back.
+bool makeFrom(const std::string& source, Level& level, std::string& error) {
     Made made;
-    std::string error;
-    level.index = index;
-    const std::string source = readText(kRepo / "art" / "levels" / ("map" + std::to_string(index) + ".xml"));
-    if (!makeLevel(source, made, error) || !level.doc.load_string(made.levelFile.c_str())) {
-        ADD_FAILURE() << "level " << index << ": " << error;
-        return false;
-    }
+    if (!makeLevel(source, made, error) || !level.doc.load_string(made.levelFile.c_str())) return false;
     std::map<int, pugi::xml_node> byName;
     for (pugi::xml_node route : level.map().child("routes").children("route"))
         byName[route.attribute("name").as_int()] = route;
@@ -59,6 +53,18 @@ bool makeShipped(int index, Level& level) {
         for (pugi::xml_node p : route.child("main").children())
             main.push_back({p.attribute("x").as_double(), p.attribute("y").as_double()});
         level.types.push_back(route.attribute("type").as_string());
+    }
+    return true;
+}
+
+// The level the maker writes from art/levels/map<L>.xml.
+bool makeShipped(int index, Level& level) {
+    std::string error;
+    level.index = index;
+    const std::string source = readText(kRepo / "art" / "levels" / ("map" + std::to_string(index) + ".xml"));
+    if (!makeFrom(source, level, error)) {
+        ADD_FAILURE() << "level " << index << ": " << error;
+        return false;
     }
     return true;
 }
@@ -302,19 +308,9 @@ TEST(LevelVariants, EndGuardsStandByTheLastHalfOfTheirRoad) {
         SCOPED_TRACE(guards);
         std::string row = kRow;
         row.replace(row.find("waves="), 0, std::string("endguards=\"") + guards + "\" ");
-        Made made;
-        std::string error;
-        ASSERT_TRUE(makeLevel(row, made, error)) << error;
         Level level;
-        ASSERT_TRUE(level.doc.load_string(made.levelFile.c_str()));
-        std::map<int, pugi::xml_node> byName;
-        for (pugi::xml_node route : level.map().child("routes").children("route"))
-            byName[route.attribute("name").as_int()] = route;
-        for (const auto& [name, route] : byName) {
-            std::vector<Point>& main = level.mains.emplace_back();
-            for (pugi::xml_node p : route.child("main").children())
-                main.push_back({p.attribute("x").as_double(), p.attribute("y").as_double()});
-        }
+        std::string error;
+        ASSERT_TRUE(makeFrom(row, level, error)) << error;
         ASSERT_EQ(level.mains.size(), 2u);
         std::istringstream asked(guards);
         std::string pair;
