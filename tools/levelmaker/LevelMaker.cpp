@@ -20,10 +20,6 @@ std::string num(double v) {
     return s;
 }
 
-namespace {
-
-constexpr double kStep = 40;
-
 bool parsePoints(const std::string& text, std::vector<Point>& out) {
     std::istringstream in(text);
     std::string item;
@@ -36,6 +32,10 @@ bool parsePoints(const std::string& text, std::vector<Point>& out) {
     }
     return out.size() >= 2;
 }
+
+namespace {
+
+constexpr double kStep = 40;
 
 double distance(Point a, Point b) {
     return std::hypot(b.x - a.x, b.y - a.y);

@@ -34,6 +34,10 @@ double laneOffset(const std::string& type);
 // A number as the level files write it: one decimal at most, none for a whole number, never "-0".
 std::string num(double v);
 
+// Points written as "1396x700 1100,640 ..." appended to `out`; false at the first item that is not one
+// or when fewer than two were read.
+bool parsePoints(const std::string& text, std::vector<Point>& out);
+
 // The polyline resampled every `step` px along its length, its first and last points kept.
 std::vector<Point> resample(const std::vector<Point>& polyline, double step);
 

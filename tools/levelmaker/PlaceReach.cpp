@@ -6,6 +6,10 @@
 
 namespace kav::level {
 
+namespace {
+constexpr double kPerspective = 1.5;  // vertical distances count this much more
+}
+
 double segmentDistance(Point p, Point a, Point b) {
     const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
@@ -18,6 +22,14 @@ double polylineDistance(Point p, const std::vector<Point>& line) {
     for (size_t i = 1; i < line.size(); ++i)
         best = std::min(best, segmentDistance(p, line[i - 1], line[i]));
     return best;
+}
+
+// In a space whose y is stretched by the perspective, as the board measures.
+double perspectiveDistance(Point p, const std::vector<Point>& line) {
+    std::vector<Point> stretched;
+    for (const Point& q : line)
+        stretched.push_back({q.x, q.y * kPerspective});
+    return polylineDistance({p.x, p.y * kPerspective}, stretched);
 }
 
 namespace {
@@ -33,19 +45,10 @@ struct Tower {
 constexpr Tower kTowers[] = {{"bolter", 165, 0}, {"mortar", 185, 0},  {"coil", 145, 2},
                              {"prism", 210, 2},  {"brazier", 125, 4}, {"rime", 150, 3}};
 
-constexpr double kEdge = 5;           // the board aims at nothing this near the map's edge
-constexpr double kPerspective = 1.5;  // vertical distances count this much more
-constexpr double kInside = 5;         // a moved place reaches this far past the road
+constexpr double kEdge = 5;    // the board aims at nothing this near the map's edge
+constexpr double kInside = 5;  // a moved place reaches this far past the road
 constexpr double kGrid = 10;
 constexpr double kRoadClear = 70, kRoadNear = 190, kEarthClear = 112, kPlaceApart = 100, kPropClear = 60;
-
-// As the board measures: in a space whose y is stretched by the perspective.
-double stretchedDistance(Point p, const std::vector<Point>& road) {
-    std::vector<Point> stretched;
-    for (const Point& q : road)
-        stretched.push_back({q.x, q.y * kPerspective});
-    return polylineDistance({p.x, p.y * kPerspective}, stretched);
-}
 
 // The part of a-b inside the box (Liang-Barsky); false when none is.
 bool clipToBox(Point& a, Point& b, double x0, double y0, double x1, double y1) {
@@ -104,7 +107,7 @@ bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Poin
             nearest = std::min(nearest, polylineDistance(p, road));
         if (nearest < kRoadClear || nearest > kRoadNear) return false;
         for (const auto& road : rules.earthRoads)
-            if (stretchedDistance(p, road) < kEarthClear) return false;
+            if (perspectiveDistance(p, road) < kEarthClear) return false;
         for (const Point& q : rules.places)
             if (std::hypot(p.x - q.x, p.y - q.y) < kPlaceApart) return false;
         for (const Point& q : rules.props)

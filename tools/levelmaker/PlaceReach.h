@@ -14,6 +14,8 @@ namespace kav::level {
 // one of fewer than two points).
 double segmentDistance(Point p, Point a, Point b);
 double polylineDistance(Point p, const std::vector<Point>& line);
+// The same as a tower's reach counts it: vertical distances one and a half times.
+double perspectiveDistance(Point p, const std::vector<Point>& line);
 
 // The range of the shortest-ranged tower a level lets the player build (its index unlocks towers, its
 // normal mode's "exclude" takes some away); 0 when none is left.

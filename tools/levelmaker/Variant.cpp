@@ -127,15 +127,6 @@ std::vector<Point> stretchFrom(const std::vector<Point>& line, double share) {
     return out;
 }
 
-// The distance to a line as a tower's reach counts it: vertical distances one and a half times.
-double perspectiveDistance(Point p, const std::vector<Point>& line) {
-    if (line.size() < 2) return 1e18;
-    std::vector<Point> squeezed;
-    for (const Point& q : line)
-        squeezed.push_back({q.x, 1.5 * q.y});
-    return polylineDistance({p.x, 1.5 * p.y}, squeezed);
-}
-
 }  // namespace
 
 namespace variant {
@@ -166,14 +157,7 @@ std::string fixed2(double v) {
 
 std::vector<Point> parse(const std::string& text) {
     std::vector<Point> out;
-    std::istringstream in(text);
-    std::string item;
-    while (in >> item) {
-        Point p;
-        char sep = 0;
-        std::istringstream one(item);
-        if (one >> p.x >> sep >> p.y) out.push_back(p);
-    }
+    parsePoints(text, out);  // the rows and routes it reads are the maker's own, already checked
     return out;
 }
 
@@ -190,6 +174,15 @@ Point along(const std::vector<Point>& line, double share) {
         left -= length;
     }
     return line.back();
+}
+
+void appendWaypoint(pugi::xml_node route, Point at, int radius, const char* message) {
+    pugi::xml_node waypoint = route.append_child("waypoint");
+    waypoint.append_attribute("x") = num(at.x).c_str();
+    waypoint.append_attribute("y") = num(at.y).c_str();
+    waypoint.append_attribute("trigger") = 1;
+    waypoint.append_attribute("radius") = radius;
+    waypoint.append_attribute("message") = message;
 }
 
 }  // namespace variant
@@ -310,13 +303,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
             end.append_attribute("dynamic") = "yes";
         }
         if (layout->cart && r == 2) {
-            const Point shrine = shrineOf(row, W, H);
-            pugi::xml_node steal = route.append_child("waypoint");
-            steal.append_attribute("x") = num(shrine.x).c_str();
-            steal.append_attribute("y") = num(shrine.y).c_str();
-            steal.append_attribute("trigger") = 1;
-            steal.append_attribute("radius") = 40;
-            steal.append_attribute("message") = "event:steal";
+            appendWaypoint(route, shrineOf(row, W, H), 40, "event:steal");
         }
     }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "levelmaker/LevelMaker.h"
 
 namespace kav::level::variant {
@@ -49,5 +51,7 @@ std::string fixed2(double v);
 std::vector<Point> parse(const std::string& text);
 // The point at `share` of a line's length.
 Point along(const std::vector<Point>& line, double share);
+// A waypoint on the route that sends `message` to the Murk passing within `radius` of `at`.
+void appendWaypoint(pugi::xml_node route, Point at, int radius, const char* message);
 
 }  // namespace kav::level::variant

@@ -302,12 +302,7 @@ bool expandWaves(pugi::xml_node level, std::string& error) {
         for (pugi::xml_node route : level.child("routes").children("route")) {
             if (std::string(route.attribute("type").as_string("earth")) != "earth") continue;
             const Point at = along(parse(route.attribute("points").as_string()), 0.4);
-            pugi::xml_node summon = route.append_child("waypoint");
-            summon.append_attribute("x") = num(at.x).c_str();
-            summon.append_attribute("y") = num(at.y).c_str();
-            summon.append_attribute("trigger") = 1;
-            summon.append_attribute("radius") = 30;
-            summon.append_attribute("message") = "event:summon";
+            appendWaypoint(route, at, 30, "event:summon");
         }
     return true;
 }
