@@ -16,14 +16,13 @@ const char* const kStealMessage = "event:steal";
 // The stretch of a route past a thieves' shrine counts this share: the thieves have stolen already.
 constexpr float kPastShrineShare = 0.25f;
 
-// The board's reach: vertical distances count one and a half times.
+}  // namespace
+
 bool inPerspectiveReach(const Vec2& a, const Vec2& b, float radius) {
     const float dx = a.x - b.x;
     const float dy = 1.5f * (a.y - b.y);
     return dx * dx + dy * dy <= radius * radius;
 }
-
-}  // namespace
 
 Coverage::Coverage(const std::vector<Route>& routes, const std::vector<IntrusivePtr<Unit>>& units,
                    const std::vector<float>& routeWeights, const std::vector<float>& endWeights,
@@ -92,10 +91,7 @@ float coveredRouteLength(const std::vector<Route>& routes, const Vec2& at, float
     constexpr float kStep = 8;
     float covered = 0;
     for (const Route& route : routes) {
-        // As the board's targeting: a tower listing layers hits those and, with "any", all of them.
-        if (!layers.empty() && std::find(layers.begin(), layers.end(), route.bodyType) == layers.end() &&
-            std::find(layers.begin(), layers.end(), UNIT_LAYER_ANY) == layers.end())
-            continue;
+        if (!Coverage::hits(layers, route.bodyType)) continue;
         for (size_t i = 1; i < route.main.size(); ++i) {
             const Vec2 a = route.main[i - 1].position;
             const Vec2 b = route.main[i].position;

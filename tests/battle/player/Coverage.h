@@ -45,6 +45,9 @@ private:
     std::vector<Point> _points;
 };
 
+// The board's reach from b: vertical distances count one and a half times.
+bool inPerspectiveReach(const cocos2d::Vec2& a, const cocos2d::Vec2& b, float radius);
+
 // The length of the main lanes of the routes whose layer is listed (all for an empty list or one
 // listing "any") within a tower's reach, the map's perspective counting vertical distances one
 // and a half times; measured in 8-point steps.

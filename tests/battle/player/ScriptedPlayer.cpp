@@ -132,12 +132,6 @@ float gearReach(const std::string& tower) {
     return TowerEquipment::getInstance()->getRadiusModifier(tower);
 }
 
-bool inReach(const Vec2& a, const Vec2& b, float radius) {
-    const float dx = a.x - b.x;
-    const float dy = 1.5f * (a.y - b.y);
-    return dx * dx + dy * dy <= radius * radius;
-}
-
 // What is left of a Murk's way: to its next waypoint, then along the rest.
 float wayLeft(Unit& unit) {
     const std::vector<RoutePoint>& route = unit.getMover().getRoute();
@@ -164,7 +158,7 @@ const TowerPlace* placeSelectedBy(GameLayer* layer, const Vec2& point) {
     const TowerPlace* best = nullptr;
     float bestDistance = 0;
     for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
-        if (!place->isVisible() || !inReach(point, place->getPosition(), 100)) continue;
+        if (!place->isVisible() || !inPerspectiveReach(point, place->getPosition(), 100)) continue;
         const float distance = point.distance(place->getPosition());
         if (!best || distance < bestDistance) {
             best = place.get();

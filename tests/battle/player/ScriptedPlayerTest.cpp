@@ -129,17 +129,27 @@ TEST_F(ScriptedPlay, WinsEveryLevelInNormalModeAndLosesItWhenItBuildsNothing) {
         std::printf("%s\n", report.line().c_str());
 }
 
-TEST(ScriptedPlayerReach, CoveredRouteLengthCountsTheLanesATowerShoots) {
-    Route earth, sky;
-    sky.bodyType = UNIT_LAYER_SKY;
+namespace {
+
+// Two straight roads from x 0 to 400: an earth road on y 0 and one of `layer` `apart` above it.
+std::vector<Route> twoStraightRoads(int layer, float apart) {
+    Route earth, other;
+    other.bodyType = layer;
     for (float x = 0; x <= 400; x += 100) {
         RoutePoint point;
         point.position = Vec2(x, 0);
         earth.main.push_back(point);
-        point.position = Vec2(x, 60);
-        sky.main.push_back(point);
+        point.position = Vec2(x, apart);
+        other.main.push_back(point);
     }
-    const std::vector<Route> routes = {earth, sky};
+    return {earth, other};
+}
+
+}  // namespace
+
+TEST(ScriptedPlayerReach, CoveredRouteLengthCountsTheLanesATowerShoots) {
+    const std::vector<Route> routes = twoStraightRoads(UNIT_LAYER_SKY, 60);
+    const Route &earth = routes[0], &sky = routes[1];
     // The earth lane from 100 to 300 lies within 100 of (200, 0); the sky lane, 60 up, counts 90 up
     // in the map's perspective, so only its stretch within 43.6 to each side.
     EXPECT_NEAR(playertest::coveredRouteLength({earth}, Vec2(200, 0), 100), 200, 8);
@@ -152,16 +162,7 @@ TEST(ScriptedPlayerReach, CoveredRouteLengthCountsTheLanesATowerShoots) {
 TEST(ScriptedPlayerReach, TheUncoveredLengthCountsEachRoadByWhatTheTowerIsWorthOnIt) {
     // What the Murk met on a road resist scales a tower's worth there: a sea road whose eelwhips leave it
     // half its damage counts half, a road it cannot hurt at all not at all.
-    Route earth, sea;
-    sea.bodyType = UNIT_LAYER_SEA;
-    for (float x = 0; x <= 400; x += 100) {
-        RoutePoint point;
-        point.position = Vec2(x, 0);
-        earth.main.push_back(point);
-        point.position = Vec2(x, 20);
-        sea.main.push_back(point);
-    }
-    const playertest::Coverage coverage({earth, sea}, {});
+    const playertest::Coverage coverage(twoStraightRoads(UNIT_LAYER_SEA, 20), {});
     const float both = coverage.uncovered(Vec2(200, 10), 100, {});
     const float earthAlone = coverage.uncovered(Vec2(200, 10), 100, {UNIT_LAYER_EARTH});
     const float seaAlone = both - earthAlone;
