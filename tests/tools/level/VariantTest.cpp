@@ -115,6 +115,27 @@ std::vector<std::string> unitsOf(pugi::xml_node wave) {
 const char* const kRow =
     R"(<variant index="16" name="Copper Stair" layout="C" transform="mirrorXY" seed="16" act="autumn" places="10" waves="10" featured="hivebearer"/>)";
 
+// The test row with more attributes, such as "money=\"1.25\"".
+std::string rowWith(const std::string& attributes) {
+    std::string row = kRow;
+    row.replace(row.find("waves="), 0, attributes + " ");
+    return row;
+}
+
+// The test row made as it is and with more attributes, both files read back.
+struct Beside {
+    Made plain, made;
+    pugi::xml_document a, b;  // the plain level file and the other
+};
+
+void makeBeside(const std::string& attributes, Beside& beside) {
+    std::string error;
+    ASSERT_TRUE(makeLevel(kRow, beside.plain, error)) << error;
+    ASSERT_TRUE(makeLevel(rowWith(attributes), beside.made, error)) << error;
+    ASSERT_TRUE(beside.a.load_string(beside.plain.levelFile.c_str()));
+    ASSERT_TRUE(beside.b.load_string(beside.made.levelFile.c_str()));
+}
+
 TEST(LevelVariants, TheSameRowGivesTheSameFilesAndAnotherSeedOthers) {
     Made first, second, reseeded;
     std::string error;
@@ -306,11 +327,9 @@ TEST(LevelVariants, EndGuardsStandByTheLastHalfOfTheirRoad) {
     // Layout C: route 0 the long earth road, route 1 the short flight path.
     for (const char* guards : {"1:3", "0:2,1:2"}) {
         SCOPED_TRACE(guards);
-        std::string row = kRow;
-        row.replace(row.find("waves="), 0, std::string("endguards=\"") + guards + "\" ");
         Level level;
         std::string error;
-        ASSERT_TRUE(makeFrom(row, level, error)) << error;
+        ASSERT_TRUE(makeFrom(rowWith(std::string("endguards=\"") + guards + "\""), level, error)) << error;
         ASSERT_EQ(level.mains.size(), 2u);
         std::istringstream asked(guards);
         std::string pair;
@@ -325,11 +344,9 @@ TEST(LevelVariants, EndGuardsStandByTheLastHalfOfTheirRoad) {
         {"1-3", "[1-3]"}, {"1:0", "[1:0]"}, {"1:3x", "[1:3x]"}, {"5:1", "road [5]"}};
     for (const auto& [refused, named] : kRefused) {
         SCOPED_TRACE(refused);
-        std::string row = kRow;
-        row.replace(row.find("waves="), 0, std::string("endguards=\"") + refused + "\" ");
         Made made;
         std::string error;
-        EXPECT_FALSE(makeLevel(row, made, error));
+        EXPECT_FALSE(makeLevel(rowWith(std::string("endguards=\"") + refused + "\""), made, error));
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
     // The glimcart's road on the cart track carries no Murk to guard against.
@@ -428,66 +445,53 @@ double budgetOf(int index) {
 
 TEST(LevelVariants, AMoneyFactorChangesNormalModesStartMoneyAlone) {
     // Normal mode is balanced by its money without moving hard mode's, which starts from the curve's.
-    std::string richer = kRow, refused = kRow;
-    richer.replace(richer.find("waves="), 0, "money=\"1.25\" ");
-    refused.replace(refused.find("waves="), 0, "money=\"0\" ");
-    Made plain, made;
-    std::string error;
-    ASSERT_TRUE(makeLevel(kRow, plain, error)) << error;
-    ASSERT_TRUE(makeLevel(richer, made, error)) << error;
-    pugi::xml_document a, b;
-    ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
+    Beside beside;
+    ASSERT_NO_FATAL_FAILURE(makeBeside("money=\"1.25\"", beside));
+    const pugi::xml_document &a = beside.a, &b = beside.b;
     const int start = a.child("map").child("normal").attribute("startscore").as_int();
     EXPECT_EQ(b.child("map").child("normal").attribute("startscore").as_int(),
               static_cast<int>(std::lround(start * 1.25 / 10.0)) * 10);
     EXPECT_EQ(b.child("map").child("hard").attribute("startscore").as_int(),
               a.child("map").child("hard").attribute("startscore").as_int());
-    EXPECT_EQ(plain.painterDescription, made.painterDescription);
-    EXPECT_FALSE(makeLevel(refused, made, error));
+    EXPECT_EQ(beside.plain.painterDescription, beside.made.painterDescription);
+    Made made;
+    std::string error;
+    EXPECT_FALSE(makeLevel(rowWith("money=\"0\""), made, error));
     EXPECT_NE(error.find("money"), std::string::npos) << error;
 }
 
 TEST(LevelVariants, ANormalBudgetChangesNormalModesWavesAlone) {
     // Easing normal mode leaves hard mode's waves as they were: they are drawn as after the curve's.
-    std::string eased = kRow, refused = kRow;
-    eased.replace(eased.find("waves="), 0, "budget=\"0.7\" ");
-    refused.replace(refused.find("waves="), 0, "budget=\"-1\" ");
-    Made plain, made;
-    std::string error;
-    ASSERT_TRUE(makeLevel(kRow, plain, error)) << error;
-    ASSERT_TRUE(makeLevel(eased, made, error)) << error;
-    pugi::xml_document a, b;
-    ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
+    Beside beside;
+    ASSERT_NO_FATAL_FAILURE(makeBeside("budget=\"0.7\"", beside));
+    const pugi::xml_document &a = beside.a, &b = beside.b;
     EXPECT_EQ(xmlText(a.child("map").child("waves_hard")), xmlText(b.child("map").child("waves_hard")));
     EXPECT_EQ(xmlText(a.child("map").child("towerplaces")), xmlText(b.child("map").child("towerplaces")));
     EXPECT_NEAR(wavesCost(b.child("map").child("waves")) / wavesCost(a.child("map").child("waves")), 0.7,
                 0.08);
-    EXPECT_FALSE(makeLevel(refused, made, error));
+    Made made;
+    std::string error;
+    EXPECT_FALSE(makeLevel(rowWith("budget=\"-1\""), made, error));
     EXPECT_NE(error.find("budget"), std::string::npos) << error;
 }
 
 TEST(LevelVariants, AHardBudgetAndHealthRateChangeHardModeAlone) {
     // Balancing hard mode must leave normal mode's battles exactly as they were.
-    std::string eased = kRow;
-    eased.replace(eased.find("waves="), 0, "hardbudget=\"1.1\" hardrate=\"1.5\" ");
-    Made plain, made;
-    std::string error;
-    ASSERT_TRUE(makeLevel(kRow, plain, error)) << error;
-    ASSERT_TRUE(makeLevel(eased, made, error)) << error;
-    pugi::xml_document a, b;
-    ASSERT_TRUE(a.load_string(plain.levelFile.c_str()) && b.load_string(made.levelFile.c_str()));
+    Beside beside;
+    ASSERT_NO_FATAL_FAILURE(makeBeside("hardbudget=\"1.1\" hardrate=\"1.5\"", beside));
+    const pugi::xml_document &a = beside.a, &b = beside.b;
     EXPECT_EQ(xmlText(a.child("map").child("waves")), xmlText(b.child("map").child("waves")));
     EXPECT_EQ(xmlText(a.child("map").child("towerplaces")), xmlText(b.child("map").child("towerplaces")));
-    EXPECT_EQ(plain.painterDescription, made.painterDescription);
+    EXPECT_EQ(beside.plain.painterDescription, beside.made.painterDescription);
     EXPECT_EQ(xmlText(a.child("map").child("normal")), xmlText(b.child("map").child("normal")));
     EXPECT_STREQ(b.child("map").child("hard").attribute("rate").as_string(), "1.50");
     EXPECT_STRNE(a.child("map").child("hard").attribute("rate").as_string(), "1.50");
     EXPECT_NEAR(wavesCost(b.child("map").child("waves_hard")) / wavesCost(a.child("map").child("waves_hard")),
                 1.1 / kHardBudget, 0.08);
 
-    std::string refused = kRow;
-    refused.replace(refused.find("waves="), 0, "hardbudget=\"0\" ");
-    EXPECT_FALSE(makeLevel(refused, made, error));
+    Made made;
+    std::string error;
+    EXPECT_FALSE(makeLevel(rowWith("hardbudget=\"0\""), made, error));
     EXPECT_NE(error.find("hard budget [0"), std::string::npos) << error;
 }
 
