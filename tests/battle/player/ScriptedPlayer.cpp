@@ -13,6 +13,7 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
+#include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
 #include "battle/items/BoxMenu.h"
 #include "battle/board/GameBoard.h"
@@ -245,6 +246,9 @@ void prepareNewPlayer(const std::string& resources, int level) {
     Language::getInstance()->onCreate();
     Language::getInstance()->setLanguage("en");
     ScoreCounter::getInstance()->reload();
+    // The gear bag and what it put on the towers live on past the save: a veteran played before in this
+    // process would lend the new player its gear.
+    InventoryGear::getInstance()->reload();
     Collection::getInstance()->load();
     Achievements::getInstance()->clear();
     Achievements::getInstance()->load();

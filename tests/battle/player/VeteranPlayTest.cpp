@@ -22,6 +22,7 @@
 #include "VeteranKit.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
+#include "app/gear/TowerEquipment.h"
 #include "battle/items/ItemShop.h"
 
 using namespace cocos2d;
@@ -151,6 +152,24 @@ TEST_F(VeteranPlay, ActsOnlyThroughTouches) {
             EXPECT_FALSE(report.won) << report.line();
         }
     }
+}
+
+TEST_F(VeteranPlay, TheNewPlayerAfterTheVeteranHoldsNoGear) {
+    // The table plays the new player in the veteran's process, right after the veteran's plays: the
+    // veteran's gear must not stay on the new player's towers.
+    if (!playsHere()) GTEST_SKIP() << "played by the veteran_player test alone";
+    auto gearsWorn = [] {
+        size_t worn = 0;
+        for (const auto& [tower, gears] : TowerEquipment::getInstance()->attached)
+            worn += gears.size();
+        return worn;
+    };
+    const VeteranKit kit = enterVeteran(11);
+    ASSERT_GT(gearsWorn(), 0u) << kit.summary();
+    ASSERT_TRUE(enterFreshPlayer("new-player", 11));
+    EXPECT_EQ(gearsWorn(), 0u);
+    EXPECT_EQ(TowerEquipment::getInstance()->getPowerModifier("coil"),
+              TowerEquipment::getInstance()->getPowerModifier("no such tower"));
 }
 
 TEST_F(VeteranPlay, HoldsWhatTheCampaignGaveByThen) {
