@@ -340,12 +340,16 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         }
         return false;
     };
-    if (!beforeShrine.empty())
-        while (std::count_if(places.begin(), places.end(), guards) < std::min(kShrineGuards, row.places))
-            if (!tryOne(-1, guards)) {
-                error = "no place fits before the shrine";
-                return false;
-            }
+    // Draws places that `guard` accepts until `count` of them (at most all the row's places) do.
+    auto guardWith = [&](const Guards& guard, int count) {
+        while (std::count_if(places.begin(), places.end(), guard) < std::min(count, row.places))
+            if (!tryOne(-1, guard)) return false;
+        return true;
+    };
+    if (!beforeShrine.empty() && !guardWith(guards, kShrineGuards)) {
+        error = "no place fits before the shrine";
+        return false;
+    }
     for (const auto& [road, count] : row.endGuards) {
         if (road >= static_cast<int>(lines.size()) || (layout->cart && road == 0)) {
             error = "the row wants end guards on the road [" + std::to_string(road) + "], which no Murk walk";
@@ -353,11 +357,10 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         }
         const std::vector<Point> lastHalf = stretchFrom(lines[static_cast<size_t>(road)], 0.5);
         auto guardsEnd = [&](Point p) { return perspectiveDistance(p, lastHalf) <= kEndGuardReach; };
-        while (std::count_if(places.begin(), places.end(), guardsEnd) < std::min(count, row.places))
-            if (!tryOne(-1, guardsEnd)) {
-                error = "no place fits by the end of road [" + std::to_string(road) + "]";
-                return false;
-            }
+        if (!guardWith(guardsEnd, count)) {
+            error = "no place fits by the end of road [" + std::to_string(road) + "]";
+            return false;
+        }
     }
     for (size_t r = 0; r < lines.size(); ++r) {
         bool served = false;
