@@ -227,8 +227,8 @@ VeteranKit veteranKit(int level) {
 }
 
 void equipVeteran(const VeteranKit& kit) {
+    // Into the fresh player's bag, which its set-up (prepareNewPlayer) has just reloaded.
     InventoryGear* inventory = InventoryGear::getInstance();
-    inventory->reload();
     for (const KitGear& gear : kit.gears) {
         inventory->addGear(gear.name, static_cast<unsigned>(gear.level));
         if (gear.tower.empty()) continue;

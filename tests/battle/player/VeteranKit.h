@@ -42,7 +42,7 @@ struct VeteranKit {
 // must be the level's (prepareNewPlayer), since it unlocks the towers the gear goes on.
 VeteranKit veteranKit(int level);
 
-// Puts the kit's gear into the save's inventory and on the towers, and its items into the satchel.
+// Puts the kit's gear into a fresh player's inventory and on the towers, and its items into the satchel.
 void equipVeteran(const VeteranKit& kit);
 
 // The towers a level lets the player build in the mode, in the order the gear bag fills them.
