@@ -1,0 +1,30 @@
+// One bound per kind of value read from a data file or the save. A value that is present but outside what
+// the game can use is logged once here, naming its file or key with the value in square brackets, and the
+// caller gets a sane value or an empty answer. New file formats read their values through these, so that a
+// damaged install or a hand-edited save meets the same rule everywhere.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cocos2d.h"
+
+NS_CC_BEGIN
+
+// A count the content can reach: cut to [low, high]. `what` names the file and key in the log line.
+int boundedCount(long long value, int low, int high, const std::string& what);
+
+// A number that must be positive and finite (a health, a rate, a duration): empty when it is zero, below
+// zero, NaN or infinite, for the caller to refuse what it describes.
+std::optional<float> positiveFinite(float value, const std::string& what);
+
+// A multiplier that must be positive and finite: 1 when it is not.
+float rateOrOne(float value, const std::string& what);
+
+// A level's stars: 0 to 3.
+int starCount(long long value, const std::string& what);
+
+// A battle mode: 0 (normal) or 1 (hard); anything else opens in normal.
+int battleModeOrNormal(long long value, const std::string& what);
+
+NS_CC_END
