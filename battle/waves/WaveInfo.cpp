@@ -1,7 +1,6 @@
 #include "battle/waves/WaveInfo.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
@@ -91,7 +90,6 @@ void WaveInfo::load(const pugi::xml_node& wave) {
     if (full)
         log("wave [%s] asks for more than %zu units (count [%d]): the rest are dropped", name.c_str(),
             kMaxUnits, count);
-    log("wave duration [%f]", static_cast<double>(std::accumulate(delays.begin(), delays.end(), 0.0f)));
 }
 
 void WaveInfo::releaseNext() {

@@ -113,9 +113,10 @@ void mlUserData::load() {
     if (files->isFileExist(s.backupPath)) {
         fallback = s.backupPath;
         s.document = loadXmlContainer(s.backupPath, kSourceName);
-    } else {
+    } else if (files->isFileExist(s.plainPath)) {
+        // Read only when it is there: on a first start its absence is no fault worth a log line.
+        fallback = s.plainPath;
         s.document = loadXmlDocument(std::string(), s.plainPath);
-        if (files->isFileExist(s.plainPath)) fallback = s.plainPath;
     }
     // A first start has nothing to tell; otherwise the player's progress may look older or gone, so say
     // why. The fallback is judged before the device check, which would give an unreadable one a root.

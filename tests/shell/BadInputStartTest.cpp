@@ -123,6 +123,29 @@ const std::vector<BadInput>& badInputs() {
     return cases;
 }
 
+// The counterpart: a first start on a fresh machine, through the title, the map and the first battle,
+// logs only what a player or a maintainer would act on. A missing save is no fault, nor are the waves;
+// a machine without an audio device is told that the sound is off.
+TEST(CleanStart, LogsNothingThatReadsLikeAFault) {
+    inChildProcess([] {
+        kavtest::LogCapture log;
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        Director* director = game.director();
+        ASSERT_TRUE(
+            game.runFramesUntil([&] { return dynamic_cast<MapScene*>(director->getRunningScene()); }, 20.0f))
+            << "no world map after the title";
+        auto battle = ::create<GameScene>(0, 0);
+        ASSERT_TRUE(battle) << "no battle of the first level";
+        director->replaceScene(battle);
+        game.runUntil(game.elapsed + 3.0f);
+        ASSERT_EQ(director->getRunningScene(), battle.get());
+        for (const std::string& line : log.lines)
+            if (line.find("sound is off") == std::string::npos)
+                ADD_FAILURE() << "logged on a clean start: " << line;
+    });
+}
+
 class BadInputStart : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputStart, SaysWhichFileAndTheGameStaysPlayable) {
