@@ -27,6 +27,7 @@
 #include "framework/scrolling/Scissor.h"
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/Panel.h"
 
 using namespace cocos2d;
 
@@ -468,8 +469,8 @@ TEST_F(MapPictures, TheSealedPassIsLockedYetTheGameButtonOpensIt) {
     }
 }
 
-// Each switch's caption names the state it is in, in either language, and every caption keeps to its
-// button's column: a longer translation wraps under its button rather than running into a neighbour.
+// Each switch's caption names the state it is in, in either language, on one line within its button's
+// column: a caption that wraps while its neighbour fits reads as a fault.
 TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
     auto worldBox = [](Node* node) {
         const Rect box = node->getBoundingBox();
@@ -515,18 +516,15 @@ TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
             if (caption->getName().rfind("text_music_", 0) == 0) music = shown;
             if (caption->getName().rfind("text_sound_", 0) == 0) sound = shown;
         }
-        auto flat = [](std::string text) {
-            std::replace(text.begin(), text.end(), '\n', ' ');
-            return text;
-        };
-        EXPECT_EQ(flat(music), c.musicCaption);
-        EXPECT_EQ(flat(sound), c.soundCaption);
-        // Buttons stand 110 units apart: a caption wider than that meets its neighbour.
-        const float column = 110.0f * settings->getScale();
+        EXPECT_EQ(music, c.musicCaption);
+        EXPECT_EQ(sound, c.soundCaption);
+        // Buttons stand 156 units apart: a caption wider than that meets its neighbour.
+        const float column = 156.0f * settings->getScale();
         const Rect inner = worldBox(getNodeByPath(settings, "inner"));
         for (Node* caption : captions) {
             SCOPED_TRACE(caption->getName());
             const Rect box = worldBox(caption);
+            EXPECT_EQ(dynamic_cast<Label*>(caption)->getStringNumLines(), 1);
             EXPECT_LE(box.size.width, column - 4);
             EXPECT_TRUE(inner.containsPoint(box.origin) && inner.containsPoint(box.origin + Vec2(box.size)));
             for (Node* other : captions) {
@@ -625,11 +623,18 @@ TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
                     EXPECT_TRUE(inside(worldBox(getNodeByPath(settings, "menu/close")), sheet, 0));
                     EXPECT_TRUE(inside(worldBox(getNodeByPath(settings, "panel")), sheet, 0));
                 } else if (name == "rateme") {
-                    const Rect sheet = worldBox(getNodeByPath(top, "box/panel"));
-                    for (const char* button : {"rate", "later", "never"})
-                        EXPECT_TRUE(
-                            inside(worldBox(getNodeByPath(top, std::string("menu/") + button)), sheet, 30))
-                            << button;
+                    // The game's dialog panel, as every other question wears it: a timber frame round a
+                    // parchment sheet, the answers on the frame's lower band, clear of its edges.
+                    auto* frame = dynamic_cast<Panel*>(getNodeByPath(top, "box/frame"));
+                    auto* sheet = dynamic_cast<Panel*>(getNodeByPath(top, "box/sheet"));
+                    ASSERT_TRUE(frame && sheet) << "the rate dialog has no timber frame round its sheet";
+                    EXPECT_TRUE(inside(worldBox(sheet), worldBox(frame), 20));
+                    for (const char* button : {"rate", "later", "never"}) {
+                        const Rect box = worldBox(getNodeByPath(top, std::string("menu/") + button));
+                        EXPECT_TRUE(inside(box, worldBox(frame), 20)) << button;
+                        EXPECT_LT(box.getMaxY(), worldBox(sheet).getMinY()) << button;
+                    }
+                    EXPECT_FALSE(worldBox(frame).intersectsRect(worldBox(getNodeByPath(settings, "caption"))));
                 } else {
                     EXPECT_FALSE(worldBox(getNodeByPath(top, "box/frame"))
                                      .intersectsRect(worldBox(getNodeByPath(settings, "caption"))));
