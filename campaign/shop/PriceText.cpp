@@ -2,12 +2,22 @@
 
 #include <cctype>
 
+#include "framework/resources/Language.h"
+
 namespace cocos2d {
 
 namespace {
 
 bool isDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The store's currency word as the player's language names it ("currency_" + the word); a word without a
+// row of its own, or no texts at all, leaves it as the store gave it.
+std::string currencyWord(const std::string& word) {
+    const std::string id = "currency_" + word;
+    const std::string shown = Language::getInstance()->string(id);
+    return shown.empty() || shown == id ? word : shown;
 }
 
 }  // namespace
@@ -33,7 +43,7 @@ std::string priceText(const std::string& storePrice) {
     while (unit < storePrice.size() && storePrice[unit] == ' ')
         ++unit;
     std::string text = whole + "." + fraction;
-    if (unit < storePrice.size()) text += " " + storePrice.substr(unit);
+    if (unit < storePrice.size()) text += " " + currencyWord(storePrice.substr(unit));
     return text;
 }
 

@@ -267,6 +267,38 @@ TEST_F(ShopPictures, TheMapBarShowsTheDailyGlimmersBeneathTheAwardsWindow) {
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "bar_beneath_daily"));
 }
 
+// The cards speak the player's language: the tale's title is set no smaller than the glimmer packs'
+// beside it (a title too long for its ribbon shrinks), and the emulated store's currency word on the
+// planks is translated too.
+TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
+    const std::pair<const char*, const char*> languages[] = {{"en", "50.99 emu."}, {"ru", "50.99 у. е."}};
+    auto titleScale = [](const std::string& card) {
+        IntrusivePtr<mlMenuItem> item = xmlLoader::load_node<mlMenuItem>("ini/shop/" + card + ".xml");
+        auto* title = item ? getNodeByPath<Label>(item.get(), "title") : nullptr;
+        return title ? title->getScale() : 0.0f;
+    };
+    for (const auto& [language, price] : languages) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        float packs = 1.0f;
+        for (int n = 1; n <= 5; ++n)
+            packs = std::min(packs, titleScale(ShopLayer::goldProduct(n)));
+        EXPECT_GE(titleScale("rewardvideo"), packs) << Language::getInstance()->string("shop_rewardvideo");
+        showScreen();
+        IntrusivePtr<ShopLayer> shop = openShop(false, false, false);
+        ASSERT_TRUE(shop);
+        run(0.5f);
+        const std::string pack = ShopLayer::goldProduct(1);
+        mlMenuItem* item = shop->getItemByName(pack);
+        ASSERT_TRUE(item);
+        auto* cost = getNodeByPath<Label>(item, "menu/" + pack + "/normal/cost");
+        ASSERT_TRUE(cost);
+        EXPECT_EQ(cost->getString(), price);
+        scene.reset();
+        screen.reset();
+    }
+}
+
 // The shipped descriptions hold every node the code reaches by name.
 TEST_F(ShopPictures, TheShippedShopDataHoldsWhatTheCodeNeeds) {
     std::vector<std::string> products = {"rewardvideo", "tapjoy", "gift_gold"};
