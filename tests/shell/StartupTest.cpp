@@ -80,6 +80,15 @@ void expectTitleLoadsThenTheMap(StartedGame& game, const std::string& referenceN
         EXPECT_TRUE(ImageManager::getInstance()->scopes().front().sheets.count(name)) << plist;
     // The title as its bar leaves.
     EXPECT_TRUE(game.matchesReference(referenceName));
+    // The light tagline reads on its ribbon wherever the hills behind it turn pale or dark.
+    Node* tagline = title->getChildByName("tagline");
+    Node* band = title->getChildByName("tagline_band");
+    ASSERT_TRUE(tagline);
+    ASSERT_TRUE(band) << "the tagline stands on the bare hills";
+    const Rect text = tagline->getBoundingBox();
+    const Rect ribbon = band->getBoundingBox();
+    EXPECT_TRUE(ribbon.containsPoint(text.origin) && ribbon.containsPoint(text.origin + Vec2(text.size)));
+    EXPECT_EQ(band->getOpacity(), tagline->getOpacity());
 
     const float barGone = game.elapsed;
     ASSERT_TRUE(game.runFramesUntil([&] { return director->getSceneStackSize() == 3; }, 2.0f))
