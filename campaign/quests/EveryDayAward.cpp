@@ -10,6 +10,7 @@
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/LocalisedText.h"
@@ -81,6 +82,32 @@ void EveryDayAward::show() {
     item->runAction(move);
     item->runAction(scale);
     item->setLocalZOrder(999);
+    markTodaysSlot(number);
+}
+
+void EveryDayAward::markTodaysSlot(const std::string& number) {
+    auto* slot = dynamic_cast<Sprite*>(getNodeByPath(this, "days/slot" + number));
+    Node* mark = getNodeByPath(this, "days/today");
+    if (!slot || !mark) return;
+    slot->setColor(strToColor3B(getParamCollection().get("today_slot_color", "FFFFFF")));
+    slot->setOpacity(static_cast<GLubyte>(strToInt(getParamCollection().get("today_slot_opacity", "255"))));
+    mark->setPosition(slot->getPosition());
+    mark->setVisible(true);
+}
+
+void EveryDayAward::showTakenNote() {
+    Node* parent = getParent();
+    auto* picture = dynamic_cast<Sprite*>(getNodeByPath(this, "menuitems/" + toStr(_number) + "/picture"));
+    if (!parent || !picture) return;
+    IntrusivePtr<Node> note = xmlLoader::load_node(kTakenNote);
+    if (!note) return;
+    if (auto* shown = dynamic_cast<Sprite*>(getNodeByPath(note.get(), "picture")))
+        shown->setSpriteFrame(picture->getSpriteFrame());
+    if (auto* label = dynamic_cast<Label*>(getNodeByPath(note.get(), "text")))
+        setLabelTextId(label, _number <= 5 ? "daily_taken_gear" : "daily_taken_glimmers");
+    parent->addChild(note, getLocalZOrder() + 1);
+    // Its "oncreate" pops it in, lets it rise and fade, and removes it; nothing else starts it.
+    if (auto* ext = dynamic_cast<NodeExt*>(note.get())) ext->runEvent("oncreate");
 }
 
 ccMenuCallback EveryDayAward::getCallback(const std::string& name) {
@@ -141,6 +168,7 @@ void EveryDayAward::hand(bool give) {
         InventoryGear::getInstance()->addGear(_gearName, static_cast<unsigned>(_gearLevel));
     else if (give)
         ScoreCounter::getInstance()->add(ScoreCounter::kGold, kCurrencyAward, true);
+    if (give) showTakenNote();
     finish();
 }
 

@@ -38,12 +38,17 @@ public:
     static int64_t today();
 
     static constexpr const char* kLayout = "ini/layers/awardeveryday.xml";
+    // Left over the map once the award is taken: the window itself fades at once.
+    static constexpr const char* kTakenNote = "ini/layers/awardeveryday_taken.xml";
     static constexpr const char* kDayKey = "everydayaward_day";
     static constexpr const char* kNumberKey = "everydayaward_awardnumber";
     static constexpr int kCurrencyAward = 2000;
 
 private:
     void show();
+    // The slot the day's card leaves reads as today's place, not as a missing picture.
+    void markTodaysSlot(const std::string& number);
+    void showTakenNote();
     bool inventoryFull() const;
     // Gives the gear or the currency (or, given up, nothing); the day is used either way.
     void hand(bool give);

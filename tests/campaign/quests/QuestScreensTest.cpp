@@ -44,6 +44,23 @@ protected:
         auto* text = dynamic_cast<Label*>(getNodeByPath(root, path));
         return text ? text->getString() : "(none)";
     }
+
+    // The slot today's card flew out of is lit and named, where a dark empty slot read as a missing
+    // picture.
+    static ::testing::AssertionResult todaysSlotIsMarked(Node* award, unsigned number,
+                                                         const std::string& today) {
+        Node* slot = getNodeByPath(award, "days/slot" + std::to_string(number));
+        Node* mark = getNodeByPath(award, "days/today");
+        if (!slot || !mark || !mark->isVisible())
+            return ::testing::AssertionFailure() << "no mark on today's slot";
+        if (mark->getPosition() != slot->getPosition())
+            return ::testing::AssertionFailure() << "the mark stands off today's slot";
+        if (textOf(award, "days/today") != today)
+            return ::testing::AssertionFailure() << textOf(award, "days/today");
+        if (slot->getColor() == Color3B(0x2A, 0x1A, 0x10))
+            return ::testing::AssertionFailure() << "today's slot is as dark as an empty one";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(QuestScreens, QuestMenuWithThreeScrollsOneWaiting) {
@@ -146,12 +163,24 @@ TEST_F(QuestScreens, DailyAwardOnTheFirstAndTheSixthDay) {
         ASSERT_TRUE(card);
         EXPECT_EQ(card->getPosition(), Vec2(0, -80)) << "the card flew into place";
         EXPECT_FLOAT_EQ(card->getScale(), 1.0f);
+        EXPECT_TRUE(todaysSlotIsMarked(award.get(), day.number, "Today"));
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", day.picture));
 
         const int before = gold();
+        Node* below = award->getParent();
+        ASSERT_TRUE(below);
         tap(getNodeByPath(award, "menu/get"));
         frames(0.5f);
         EXPECT_FALSE(award->getParent()) << "gone once taken";
+        // What was taken, and where it went, stays in sight a moment after the window has gone.
+        Node* note = below->getChildByName("award_taken");
+        ASSERT_TRUE(note) << "taking the award gives no sign";
+        EXPECT_EQ(textOf(note, "text"), day.number == 1 ? "In your Gear Bag!" : "Glimmers added!");
+        if (day.number == 1) {
+            EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "daily_taken"));
+        }
+        frames(2.0f);
+        EXPECT_FALSE(below->getChildByName("award_taken")) << "the note leaves by itself";
         if (day.number == 1) {
             EXPECT_TRUE(inventory()->hasGear("power", 4));
         } else {
@@ -189,7 +218,16 @@ TEST_F(QuestScreens, WindowAndDailyAwardInRussian) {
     ASSERT_TRUE(award);
     scene->pushLayer(award, true);
     frames(2.2f);
+    EXPECT_TRUE(todaysSlotIsMarked(award.get(), 1, "Сегодня"));
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "daily_day1_ru"));
+    Node* below = award->getParent();
+    ASSERT_TRUE(below);
+    tap(getNodeByPath(award, "menu/get"));
+    frames(0.5f);
+    Node* note = below->getChildByName("award_taken");
+    ASSERT_TRUE(note) << "taking the award gives no sign";
+    EXPECT_EQ(textOf(note, "text"), "Уже в вашей сумке!");
+    EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/quests", "daily_taken_ru"));
     language()->setLanguage("en");
 }
 
