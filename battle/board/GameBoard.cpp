@@ -249,7 +249,11 @@ void GameBoard::addUnit(IntrusivePtr<Unit> unit) {
     } else {
         _units.push_back(unit);
     }
-    if (isYes(unit->getParamCollection().get("routeunit"))) _routeUnit = unit;
+    if (isYes(unit->getParamCollection().get("routeunit"))) {
+        _routeUnit = unit;
+        // The Murk that catch it cost lanterns: the player meets it, its page and its card, as a Murk.
+        if (GameLayer* layer = GameLayer::current) layer->onUnitCreated(unit);
+    }
     unit->setLocalZOrder(static_cast<int>(std::trunc(unit->getAdditionalZOrder() - unit->getPositionY())));
     addToObjects(unit);
     unit->runEvent("oncreate");

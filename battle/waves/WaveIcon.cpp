@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/waves/WaveIconPlacement.h"
 #include "framework/resources/ImageManager.h"
@@ -52,6 +53,13 @@ bool WaveIcon::init(Vec2 position, Callback callback, float delay, float waveCoo
     _button->setName("icon");
 
     _entrance = position;
+    if (GameLayer* layer = GameLayer::current)
+        for (const Route& route : layer->getBoard().getRoutes())
+            if (!route.main.empty() && route.main.front().position == position) {
+                for (const RoutePoint& point : route.main)
+                    _road.push_back(point.position);
+                break;
+            }
     addChild(_button);
     const Vec2 centre(_button->getContentSize().width / 2, _button->getContentSize().height / 2);
     _button->addChild(_arrowHolder, -1);
@@ -85,11 +93,20 @@ bool WaveIcon::init(Vec2 position, Callback callback, float delay, float waveCoo
 
 void WaveIcon::update(float dt) {
     Vec2 screen = _entrance;
+    const Size visible = Director::getInstance()->getVisibleSize();
     if (GameLayer* layer = GameLayer::current)
-        if (Node* map = layer->getScroller()) screen = map->convertToWorldSpace(_entrance);
+        if (Node* map = layer->getScroller()) {
+            screen = map->convertToWorldSpace(_entrance);
+            // On a map larger than the screen the icon stands where the road comes into view.
+            if (!_road.empty()) {
+                std::vector<Vec2> road;
+                for (const Vec2& point : _road)
+                    road.push_back(map->convertToWorldSpace(point));
+                screen = waveIconPlacement::roadEntrance(road, visible);
+            }
+        }
     // Placed anew every frame: the map pans under it, and the HUD's speed button changes its face.
-    const Vec2 pinned = waveIconPlacement::place(screen, Director::getInstance()->getVisibleSize(),
-                                                 waveIconPlacement::battleHud());
+    const Vec2 pinned = waveIconPlacement::place(screen, visible, waveIconPlacement::battleHud());
     setPosition(pinned);
     const Vec2 towards = screen - pinned;
     _arrowHolder->setRotation(-180.0f / static_cast<float>(M_PI) * std::atan2(towards.y, towards.x));

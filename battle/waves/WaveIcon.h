@@ -1,7 +1,10 @@
 // The icon at a route's entrance that counts down to a wave: hidden for a while, then a pulsing button
-// pinned inside the screen edge, clear of the HUD (WaveIconPlacement.h), with an arrow toward the entrance and a ring that fills over the delay.
-// The ring's end or a tap calls back with the time passed and the delay.
+// pinned inside the screen edge, clear of the HUD (WaveIconPlacement.h), with an arrow toward the entrance
+// and a ring that fills over the delay. The ring's end or a tap calls back with the time passed and the
+// delay.
 #pragma once
+
+#include <vector>
 
 #include <functional>
 
@@ -36,6 +39,7 @@ private:
     IntrusivePtr<ProgressTimer> _ring;
     Callback _callback;
     Vec2 _entrance;
+    std::vector<Vec2> _road;  // the main lane of the route that starts at the entrance, in map space
     float _elapsed = 0;
     float _appearanceTime = 0;
     float _delay = 0;

@@ -47,6 +47,35 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+Vec2 roadEntrance(const std::vector<Vec2>& road, const Size& screen) {
+    if (road.empty()) return Vec2::ZERO;
+    auto onScreen = [&](const Vec2& at) {
+        return at.x >= 0 && at.x <= screen.width && at.y >= 0 && at.y <= screen.height;
+    };
+    if (onScreen(road.front())) return road.front();
+    for (size_t i = 1; i < road.size(); ++i) {
+        const Vec2 from = road[i - 1], to = road[i];
+        // The segment's part on the screen (Liang-Barsky): its entry is the road's entrance.
+        float enter = 0, leave = 1;
+        const float d[2] = {to.x - from.x, to.y - from.y};
+        const float low[2] = {-from.x, -from.y};
+        const float high[2] = {screen.width - from.x, screen.height - from.y};
+        bool misses = false;
+        for (int axis = 0; axis < 2 && !misses; ++axis) {
+            if (d[axis] == 0) {
+                misses = low[axis] > 0 || high[axis] < 0;
+                continue;
+            }
+            float a = low[axis] / d[axis], b = high[axis] / d[axis];
+            if (a > b) std::swap(a, b);
+            enter = std::max(enter, a);
+            leave = std::min(leave, b);
+        }
+        if (!misses && enter <= leave) return from + (to - from) * enter;
+    }
+    return road.front();
+}
+
 Rect iconBox(const Vec2& centre) {
     return Rect(centre.x - kRadius, centre.y - kRadius, 2 * kRadius, 2 * kRadius);
 }

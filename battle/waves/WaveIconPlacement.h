@@ -30,6 +30,12 @@ static_assert(kRadius >= (kArrowOut + kArrowSwing + 18.5f) * kPulse);
 // margins, then moved off every box it would meet by the shortest way that stays inside them.
 Vec2 place(const Vec2& entrance, const Size& screen, const std::vector<Rect>& hud);
 
+// Where a road (its points in screen coordinates, in the way the Murk walk) first comes onto the screen:
+// its first point when that is on it, else where the first segment that reaches the screen crosses its
+// edge; the first point when no part of it is on the screen. A road that starts far off a tall map so
+// has its icon where its Murk will be seen, not beside the nearest point of the edge to its start.
+Vec2 roadEntrance(const std::vector<Vec2>& road, const Size& screen);
+
 // The icon's box around its centre, wide enough for the arrow pointing any way.
 Rect iconBox(const Vec2& centre);
 

@@ -200,10 +200,20 @@ std::vector<Finding> ContentChecker::checkBattleData() const {
         int extraLives = 0;
         for (pugi::xml_node unit : root.child("units").children()) {
             bool found = false;
-            unitLayer(unit.attribute("name").value(), found);
-            if (!found)
-                report(doc.path, std::string("places the unit [") + unit.attribute("name").value() +
-                                     "], which does not exist");
+            const std::string name = unit.attribute("name").value();
+            unitLayer(name, found);
+            if (!found) report(doc.path, "places the unit [" + name + "], which does not exist");
+            // A unit the level sets walking (the glim cart) matters to the lanterns: the player meets it
+            // through its page and its card in the field guide, as every Murk.
+            if (found && unit.attribute("routeindex")) {
+                if (!find("ini/unitinfo/" + name + ".xml"))
+                    report(doc.path,
+                           "sets the unit [" + name + "] walking, which has no page in ini/unitinfo");
+                const Document* guide = find("ini/layers/wiki_units.xml");
+                if (guide && !guide->xml->select_node(("//item[@name='" + name + "']").c_str()))
+                    report(doc.path,
+                           "sets the unit [" + name + "] walking, which has no card in the field guide");
+            }
             if (const Document* u = find(kUnitDir + std::string(unit.attribute("name").value()) + ".xml"))
                 extraLives += u->xml->document_element()
                                   .child("paramcollection")

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -58,6 +59,63 @@ std::string toText(const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     return out.str();
+}
+
+// Murk that cost no lantern where their road ends (Resources/ini/units/<name>.xml, lifecost 0): the
+// thieves, who take theirs at the shrine.
+constexpr const char* kCostNothingAtTheEnd[] = {"latchkin"};
+constexpr double kHearthReach = 60;  // a road's end this near the hearth enters it
+
+// The Murk the level sends down each route, by route name, in both modes.
+std::vector<std::pair<int, std::string>> walkers(pugi::xml_node level) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const char* waves : {"waves", "waves_hard"})
+        for (pugi::xml_node wave : level.child(waves).children("wave")) {
+            const int route = wave.attribute("routeindex").as_int(0);
+            if (wave.attribute("name")) out.emplace_back(route, wave.attribute("name").as_string());
+            for (pugi::xml_node unit : wave.children("unit"))
+                out.emplace_back(unit.attribute("routeindex").as_int(route),
+                                 unit.attribute("name").as_string());
+        }
+    return out;
+}
+
+bool roadEndsShowTheirCost(pugi::xml_node level, int cartRoute, std::string& error) {
+    const double width = level.attribute("width").as_double(1366),
+                 height = level.attribute("height").as_double(768);
+    Point hearth{-1e9, -1e9};
+    for (pugi::xml_node unit : level.child("units").children("unit"))
+        if (std::string name = unit.attribute("name").as_string();
+            name.size() >= 6 && name.compare(name.size() - 6, 6, "hearth") == 0) {  // the great hearth too
+            std::vector<Point> at;
+            if (parsePoints(std::string(unit.attribute("pos").as_string()) + " 0x0", at)) hearth = at[0];
+        }
+    const auto sent = walkers(level);
+    for (pugi::xml_node route : level.child("routes").children("route")) {
+        const int name = route.attribute("name").as_int();
+        if (name == cartRoute) continue;
+        bool followsCart = false;
+        for (pugi::xml_node waypoint : route.children("waypoint"))
+            followsCart = followsCart ||
+                          (waypoint.attribute("last").as_bool() && waypoint.attribute("dynamic").as_bool());
+        if (followsCart && cartRoute >= 0) continue;
+        bool costs = false;
+        for (const auto& [walked, murk] : sent)
+            costs = costs || (walked == name &&
+                              std::find(std::begin(kCostNothingAtTheEnd), std::end(kCostNothingAtTheEnd),
+                                        murk) == std::end(kCostNothingAtTheEnd));
+        if (!costs) continue;
+        std::vector<Point> polyline;
+        parsePoints(route.attribute("points").as_string(), polyline);
+        const Point end = polyline.back();
+        const bool onMap = end.x >= 0 && end.x <= width && end.y >= 0 && end.y <= height;
+        if (!onMap || distance(end, hearth) > kHearthReach) {
+            error = "the road [" + std::to_string(name) + "] ends at [" + num(end.x) + "x" + num(end.y) +
+                    "], away from the hearth, and its Murk cost a lantern there";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -199,29 +257,69 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
     for (pugi::xml_node prop : level.child("decorations").children())
         if (prop.type() == pugi::node_element)
             rules.props.push_back({prop.attribute("x").as_double(), prop.attribute("y").as_double()});
-    std::string stranded;
+    // The nearest spot that would do for a place or a given tower, for whoever moves it.
+    auto named = [&](Point at, double reach, std::vector<Point> others) {
+        rules.places = std::move(others);
+        Point spot;
+        const std::string move = nearestReachingSpot(at, reach, rules, spot)
+                                     ? " (to " + num(spot.x) + "x" + num(spot.y) + ")"
+                                     : "";
+        return "[" + num(at.x) + "x" + num(at.y) + "]" + move;
+    };
+    auto reachesAny = [&](Point at, double reach) {
+        for (const auto& road : rules.murkRoads)
+            if (reachesRoad(at, reach, road, width, height)) return true;
+        return false;
+    };
+    std::string stranded, covered;
     size_t index = 0;
     for (pugi::xml_node place : level.child("towerplaces").children()) {
         if (place.type() != pugi::node_element) continue;
         const Point at = placed[index++];
         const double reach = range * place.attribute("radius").as_double(1);
-        bool reaches = false;
-        for (const auto& road : rules.murkRoads)
-            reaches = reaches || reachesRoad(at, reach, road, width, height);
-        if (reaches) continue;
-        // The nearest spot that would do, for whoever moves it.
-        rules.places = placed;
-        rules.places.erase(rules.places.begin() + static_cast<std::ptrdiff_t>(index - 1));
-        Point spot;
-        const std::string move = nearestReachingSpot(at, reach, rules, spot)
-                                     ? " (to " + num(spot.x) + "x" + num(spot.y) + ")"
-                                     : "";
-        stranded += (stranded.empty() ? "[" : " [") + num(at.x) + "x" + num(at.y) + "]" + move;
+        const bool reaches = reachesAny(at, reach), hidden = underHud(at, width, height);
+        if (reaches && !hidden) continue;
+        std::vector<Point> others = placed;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(index - 1));
+        std::string& list = reaches ? covered : stranded;
+        list += (list.empty() ? "" : " ") + named(at, reach, others);
     }
     if (!stranded.empty()) {
         error = "the places " + stranded + " reach no road with a tower of range " + num(range);
         return false;
     }
+    // A pad under the bonus items' bar or the buttons can be neither seen nor tapped while they show.
+    if (!covered.empty()) {
+        error = "the places " + covered + " lie under the battle's bars and buttons";
+        return false;
+    }
+
+    // A tower the level gives guards a road by the same rule, with its own range, off the pads.
+    std::vector<Point> given;
+    for (pugi::xml_node unit : level.child("units").children("unit")) {
+        const std::string name = unit.attribute("name").as_string();
+        if (name.compare(0, 7, "towers/") != 0) continue;
+        const double reach = givenTowerRange(name);
+        std::vector<Point> at;
+        if (reach <= 0 || !parsePoints(std::string(unit.attribute("pos").as_string()) + " 0x0", at)) {
+            error = "the given tower [" + name + "] is no tower the maker knows, or stands nowhere";
+            return false;
+        }
+        bool clear = !underHud(at[0], width, height);
+        for (const Point& q : placed)
+            clear = clear && std::hypot(at[0].x - q.x, at[0].y - q.y) >= 100;
+        if (!clear || !reachesAny(at[0], reach)) {
+            error = "the given tower [" + name + "] at " + named(at[0], reach, placed) +
+                    " reaches no road with its range " + num(reach) + " or stands on the pads or the bars";
+            return false;
+        }
+        given.push_back(at[0]);
+    }
+
+    // Every road whose Murk cost a lantern ends on the map at the hearth, or at the route unit (its last
+    // point follows it), so the player sees where each lantern goes. Thieves steal theirs at a shrine on
+    // the way and cost nothing where they leave.
+    if (!roadEndsShowTheirCost(level, cartRoute, error)) return false;
 
     pugi::xml_node places = map.append_child("towerplaces");
     for (pugi::xml_node place : level.child("towerplaces").children()) {
@@ -234,12 +332,15 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         if (place.attribute("radius").as_double(1) > 1) painted.append_attribute("high") = "yes";
     }
 
-    // The map's props: the painter keeps its own trees and rocks off them as off the places.
-    for (pugi::xml_node prop : level.child("decorations").children()) {
-        if (prop.type() != pugi::node_element) continue;
+    // The map's props and the towers it gives: the painter keeps its own trees and rocks off them as off
+    // the places.
+    for (pugi::xml_node prop : level.child("decorations").children())
+        if (prop.type() == pugi::node_element)
+            given.push_back({prop.attribute("x").as_double(), prop.attribute("y").as_double()});
+    for (const Point& at : given) {
         pugi::xml_node painted = picture.append_child("place");
-        painted.append_attribute("x") = num(prop.attribute("x").as_double()).c_str();
-        painted.append_attribute("y") = num(height - prop.attribute("y").as_double()).c_str();
+        painted.append_attribute("x") = num(at.x).c_str();
+        painted.append_attribute("y") = num(height - at.y).c_str();
     }
 
     for (pugi::xml_node child : level.children())

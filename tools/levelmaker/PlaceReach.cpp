@@ -88,6 +88,33 @@ double shortestRange(int level, const std::string& exclude) {
     return best;
 }
 
+double givenTowerRange(const std::string& unitName) {
+    const std::string prefix = "towers/";
+    if (unitName.compare(0, prefix.size(), prefix) != 0) return 0;
+    std::string kind = unitName.substr(prefix.size());
+    while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9')
+        kind.pop_back();
+    for (const Tower& t : kTowers)
+        if (kind == t.name) return t.range;
+    return 0;
+}
+
+std::vector<Box> hudBoxes(double width, double height) {
+    // The satchel's six charms and its shop button stand 96 px apart from x 60 to 736 at y 60, each about
+    // 80 px across; the counters' panel spans 420 px at the top left; the four buttons sit 80 px apart
+    // from 50 px off the right edge, 50 px down, each about 70 px across.
+    return {{0, 0, 780, 105}, {0, height - 85, 420, height}, {width - 330, height - 90, width, height}};
+}
+
+bool underHud(Point place, double width, double height) {
+    constexpr double kPadHalfWidth = 48, kPadHalfHeight = 28;
+    for (const Box& b : hudBoxes(width, height))
+        if (place.x + kPadHalfWidth > b.x0 && place.x - kPadHalfWidth < b.x1 &&
+            place.y + kPadHalfHeight > b.y0 && place.y - kPadHalfHeight < b.y1)
+            return true;
+    return false;
+}
+
 bool reachesRoad(Point place, double reach, const std::vector<Point>& road, double width, double height) {
     // In a space whose y is stretched by the perspective the reach is a circle.
     const Point centre{place.x, place.y * kPerspective};
@@ -112,6 +139,7 @@ bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Poin
             if (std::hypot(p.x - q.x, p.y - q.y) < kPlaceApart) return false;
         for (const Point& q : rules.props)
             if (std::hypot(p.x - q.x, p.y - q.y) < kPropClear) return false;
+        if (underHud(p, rules.width, rules.height)) return false;
         for (const auto& road : rules.murkRoads)
             if (reachesRoad(p, reach - kInside, road, rules.width, rules.height)) return true;
         return false;

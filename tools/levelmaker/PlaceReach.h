@@ -24,6 +24,23 @@ double shortestRange(int level, const std::string& exclude);
 // True when a tower of `reach` at `place` can aim at some point of the polyline inside the map.
 bool reachesRoad(Point place, double reach, const std::vector<Point>& road, double width, double height);
 
+// The range of a tower the level gives by its unit name ("towers/bolter1"), at its first level; 0 for a
+// name that is no tower.
+double givenTowerRange(const std::string& unitName);
+
+// A rectangle of the board (origin bottom-left, y up).
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The battle's bars and buttons over a map of this size, as they stand when the map is scrolled to
+// their corner: the bonus items' bar open at the bottom left, the counters at the top left, the buttons
+// at the top right (Resources/ini/gamescene/skillsmenu.xml and scene.xml; a test holds them to those).
+std::vector<Box> hudBoxes(double width, double height);
+
+// True when a tower place's pad (96x56 about its centre) lies partly under one of them.
+bool underHud(Point place, double width, double height);
+
 // What a moved place keeps clear of, as the maker's drawing rules ask.
 struct PlaceRules {
     double width = 1366, height = 768;
@@ -36,7 +53,8 @@ struct PlaceRules {
 
 // The nearest spot of the 10 px grid to `from` that reaches a Murk road 5 px inside `reach` and keeps
 // the drawing rules: 70 to 190 px from the roads, 112 px from an earth road, 100 px from the other places,
-// 60 px from the props, inside the places' part of the map. False when there is none.
+// 60 px from the props, off the battle's bars and buttons, inside the places' part of the map. False when
+// there is none.
 bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Point& spot);
 
 }  // namespace kav::level

@@ -382,8 +382,8 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         const int at = rng.below(row.places);
         if (std::find(highAt.begin(), highAt.end(), at) == highAt.end()) highAt.push_back(at);
     }
-    // A place the level's shortest-ranged tower cannot shoot a road from moves to the nearest spot that
-    // reaches one (the glimcart's road does not count).
+    // A place the level's shortest-ranged tower cannot shoot a road from, or that the battle's bars and
+    // buttons cover, moves to the nearest spot that reaches one (the glimcart's road does not count).
     const double range = shortestRange(L, row.exclude);
     PlaceRules rules;
     rules.width = W;
@@ -400,7 +400,7 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         const bool reaches =
             std::any_of(rules.murkRoads.begin(), rules.murkRoads.end(),
                         [&](const auto& road) { return reachesRoad(places[i], reach, road, W, H); });
-        if (reaches) continue;
+        if (reaches && !underHud(places[i], W, H)) continue;
         rules.places = places;
         rules.places.erase(rules.places.begin() + static_cast<std::ptrdiff_t>(i));
         if (!nearestReachingSpot(places[i], reach, rules, places[i])) {

@@ -204,6 +204,39 @@ TEST_F(BattleGuide, TheFirstTowerRaisedIsInTheGuideOpenedFromTheHud) {
     }
 }
 
+// The glim cart of the cart track is met as it rolls in, as a Murk walking in is: the Murk that catch
+// it cost lanterns, so its icon opens its page and the guide lights its card.
+TEST_F(BattleGuide, TheGlimCartIsMetWhenItRollsIn) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        UserData::getInstance()->set("createdunits", "pebbling");
+        UserData::getInstance()->set<bool>("showunitinfo_glimcart", false);
+        stage.reset();
+        stage = kavtest::halfSizeStage();
+        ASSERT_TRUE(stage->view());
+        scene = ::create<GameScene>(5, 0);
+        ASSERT_TRUE(scene);
+        stage->run(scene.get(), 1);
+        GameLayer* layer = GameLayer::current;
+        ASSERT_TRUE(layer);
+        WaveGenerator::getInstance()->setRunning(false);
+        run(0.5f);
+        EXPECT_EQ(UserData::getInstance()->get("createdunits"), "pebbling,glimcart");
+        auto* icon = dynamic_cast<UnitInfo*>(layer->getInterface()->getChildByName("unitinfo"));
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->getPagePath(), "ini/unitinfo/glimcart.xml");
+        run(1.2f);
+        icon->getCallback("showinfo")(icon);
+        ASSERT_EQ(topName(), "unitinfo_glimcart");
+        auto* caption = getNodeByPath<Label>(topLayer(), "window/caption");
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->getString(), std::string(language) == "en" ? "Keep it safe" : "Берегите её");
+        scene.reset();
+        stage->run(Scene::create(), 1);
+    }
+}
+
 // Every card of the guide with every unit met: each name stays on its card's parchment, under the
 // portrait, in English and Russian (the longest names run to two lines).
 TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
@@ -214,7 +247,7 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
             "createdunits",
             "pebbling,reedhound,clayback,gnatkite,eelwhip,fogwisp,mossmound,bogmender,"
             "hivebearer,peatburner,latchkin,houndcaller,bolter,mortar,coil,prism,brazier,"
-            "rime");
+            "rime,glimcart");
         GameLayer* layer = openBattle();
         ASSERT_TRUE(layer);
         layer->getCallback("wiki")(nullptr);
@@ -239,7 +272,7 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
             EXPECT_GE(box.getMinY(), 11);
             EXPECT_LE(box.getMaxY(), portrait->getPositionY() - 46);
         }
-        EXPECT_EQ(named, 18);
+        EXPECT_EQ(named, 19);
         run(0.5f);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",
                                               std::string("wiki_every_name_") + language));

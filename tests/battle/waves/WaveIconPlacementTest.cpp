@@ -40,6 +40,30 @@ bool meets(const Rect& a, const Rect& b) {
            b.getMinY() < a.getMaxY();
 }
 
+// Level 3's earth road starts above its tall map: its icon stands where the road comes into view, not
+// by the windmill below its start.
+TEST(WaveIconPlacement, AnIconStandsWhereItsRoadComesOntoTheScreen) {
+    struct Case {
+        const char* what;
+        std::vector<Vec2> road;
+        Vec2 entrance;
+    };
+    const std::vector<Case> cases = {
+        {"a road that starts on the screen", {Vec2(300, 400), Vec2(900, 400)}, Vec2(300, 400)},
+        {"a road that starts just off the left edge", {Vec2(-30, 400), Vec2(270, 700)}, Vec2(0, 430)},
+        {"a road that comes down a tall map and turns in above the screen",
+         {Vec2(200, 1100), Vec2(200, 900), Vec2(600, 840), Vec2(760, 640)},
+         Vec2(657.6f, 768)},
+        {"a road wholly off the screen", {Vec2(-100, 900), Vec2(-50, 1000)}, Vec2(-100, 900)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 at = placement::roadEntrance(c.road, kScreen);
+        EXPECT_NEAR(at.x, c.entrance.x, 0.01f);
+        EXPECT_NEAR(at.y, c.entrance.y, 0.01f);
+    }
+}
+
 TEST(WaveIconPlacement, AnIconIsPinnedInsideTheMarginsAndMovedOffTheHudTheShortestWay) {
     struct Case {
         const char* what;

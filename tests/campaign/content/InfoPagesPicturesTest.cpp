@@ -160,7 +160,8 @@ TEST_F(InfoPages, TheGuideFromTheMapsButton) {
 
         auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
         ASSERT_TRUE(cards);
-        EXPECT_EQ(cards->getItems().size(), 18u);
+        // Twelve Murk, six towers and the glim cart.
+        EXPECT_EQ(cards->getItems().size(), 19u);
         for (const char* unknown : {"clayback", "prism"}) {
             auto* card = dynamic_cast<MenuItem*>(cards->getItemByName(unknown));
             ASSERT_TRUE(card) << unknown;

@@ -31,7 +31,7 @@ const char* const kLevel = R"(<map>
     <wave healthrate="1" routeindex="1"><unit name="gnatkite" routeindex="1"/><unit name="pebbling" routeindex="0"/></wave>
     <wave template="ini/maps/pack.xml" count="2" routeindex="0"/>
   </waves>
-  <units><unit name="greathearth"/></units>
+  <units><unit name="greathearth"/><unit name="glimcart" routeindex="1"/></units>
 </map>)";
 
 // A small, clean battle data set: one tower, two Murk on a template, a base, a level and its row.
@@ -54,6 +54,11 @@ protected:
         write(
             "ini/units/bullets/bolt.xml",
             R"(<unit unittype="bullet" unitlayer="earth" radius="10" trajectory="parabolic" stuck="yes"/>)");
+        write(
+            "ini/units/glimcart.xml",
+            R"(<unit template="ini/units/templates/creep_base.xml" unittype="desant" unitlayer="earth" radius="30"/>)");
+        write("ini/unitinfo/glimcart.xml", "<node/>");
+        write("ini/layers/wiki_units.xml", R"(<node><items><item name="glimcart"/></items></node>)");
         write("ini/maps/pack.xml", R"(<pack><unit name="pebbling" healthrate="1"/></pack>)");
         write("ini/maps/map0.xml", kLevel);
         write("ini/database.xml",
@@ -119,6 +124,12 @@ TEST_F(BattleData, FlagsEachBrokenRule) {
          "normal stars [1 10 26] are not rising up to the lives [25]"},
         {"stars not rising", "ini/maps/map0.xml", replaced(R"(star2="8")", R"(star2="1")"),
          "hard stars [1 1 14]"},
+        {"a walking unit without its card in the field guide", "ini/layers/wiki_units.xml",
+         R"(<node><items><item name="pebbling"/></items></node>)",
+         "sets the unit [glimcart] walking, which has no card in the field guide"},
+        {"a walking unit without its page", "ini/maps/map0.xml",
+         replaced(R"(<unit name="glimcart" routeindex="1"/>)", R"(<unit name="pebbling" routeindex="1"/>)"),
+         "sets the unit [pebbling] walking, which has no page in ini/unitinfo"},
         {"a level file that replaces its level", "ini/maps/map0_d.xml", "<map/>", "\"_d.xml\""},
         {"a tower whose level is not its name's", "ini/units/towers/bolter1.xml",
          towerWith(R"(level="1")", R"(level="2")"), "level [2] differs from its name"},

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,7 @@ const char* const kSource = R"(<level width="1366" height="768" act="summer" see
   </towerplaces>
   <normal startscore="250" healths="10"/>
   <waves><wave name="eelwhip" count="3" healthrate="1" routeindex="1"/></waves>
+  <units><unit name="hearth" pos="1290x390"/></units>
   <decorations><windmill x="600" y="200" action="RotateBy[1,90]"/></decorations>
 </level>)";
 
@@ -140,8 +142,74 @@ TEST(LevelMaker, RefusesWhatItCannotRead) {
     EXPECT_FALSE(makeLevel(R"(<level><routes><route name="2" points="5x5"/></routes></level>)", made, error));
 }
 
+// What a player must be able to see of a level: the pads clear of the battle's bars, a given tower where
+// it guards a road, and every lantern lost where a Murk's road ends at the hearth or at the cart it chases.
+TEST(LevelMaker, RefusesWhatThePlayerCouldNotSee) {
+    const std::string level = R"(<level index="1" width="1366" height="768">
+  <routes>
+    <route name="0" type="earth" points="-30x400 1300x400"/>
+    <route name="1" type="earth" points="%s">%s</route>
+    <route name="2" type="earth" points="-30x500 1300x400"/>
+  </routes>
+  <towerplaces><place x="500" y="%s"/><place x="900" y="500"/></towerplaces>
+  <waves><wave name="%s" count="3" routeindex="1"/></waves>
+  <units><unit name="hearth" pos="1300x400"/>%s</units>
+</level>)";
+    struct Case {
+        const char* what;
+        const char* road;  // route 1, which the wave walks
+        const char* waypoint;
+        const char* placeY;
+        const char* murk;
+        const char* units;
+        const char* error;  // what the refusal names; empty when it makes
+    };
+    const char* kToHearth = "-30x100 1300x400";
+    const char* kOffTop = "-30x100 600x798";
+    const char* kCart = R"(<unit name="glimcart" routeindex="0" pos="-30x400"/>)";
+    const char* kChase = R"(<waypoint last="yes" dynamic="yes"/>)";
+    const std::vector<Case> cases = {
+        {"both roads end at the hearth", kToHearth, "", "500", "pebbling", "", ""},
+        {"a pad under the satchel", kToHearth, "", "120", "pebbling", "",
+         "the places [500x120] (to 500x140) lie under the battle's bars and buttons"},
+        {"a given tower that guards a road, off the pads", kToHearth, "", "500", "pebbling",
+         R"(<unit name="towers/bolter1" delay="3" pos="700x500"/>)", ""},
+        {"a given tower that reaches no road", kToHearth, "", "500", "pebbling",
+         R"(<unit name="towers/bolter1" delay="3" pos="700x700"/>)",
+         "the given tower [towers/bolter1] at [700x700] (to "},
+        {"a given tower on a pad", kToHearth, "", "500", "pebbling",
+         R"(<unit name="towers/bolter1" delay="3" pos="900x480"/>)",
+         "the given tower [towers/bolter1] at [900x480]"},
+        {"a given tower of no known kind", kToHearth, "", "500", "pebbling",
+         R"(<unit name="towers/lamp1" pos="700x500"/>)", "the given tower [towers/lamp1]"},
+        {"a road off the top edge", kOffTop, "", "500", "pebbling", "", "the road [1] ends at [600x798]"},
+        {"a road ending on the map, away from the hearth", "-30x100 1000x300", "", "500", "pebbling", "",
+         "the road [1] ends at [1000x300]"},
+        {"a road of Murk chasing the cart ends at it", kOffTop, kChase, "500", "pebbling", kCart, ""},
+        {"a chasers' road with no cart to chase", kOffTop, kChase, "500", "pebbling", "",
+         "the road [1] ends at [600x798]"},
+        {"thieves cost nothing where they leave", kOffTop, "", "500", "latchkin", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char text[4096];
+        std::snprintf(text, sizeof text, level.c_str(), c.road, c.waypoint, c.placeY, c.murk, c.units);
+        Made made;
+        std::string error;
+        const bool makes = makeLevel(text, made, error);
+        if (*c.error == 0) {
+            EXPECT_TRUE(makes) << error;
+        } else {
+            EXPECT_FALSE(makes);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
 // The shipped levels: every source makes a level whose lanes stay on the map's width and whose
-// routes hold points at most 40 px apart.
+// routes hold points at most 40 px apart. The maker's own checks hold for each of them: every place
+// and given tower reaches a road, no pad lies under the battle's bars, and every road that costs a
+// lantern ends at the hearth or at the cart.
 TEST(LevelMaker, EveryShippedSourceMakesALevel) {
     const fs::path dir = fs::path(KAV_TESTS_DIR) / ".." / "art" / "levels";
     int sources = 0;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,77 @@ TEST(PlaceReach, TheMakerRefusesAPlaceThatReachesNoMurkRoadNamingItAndWhereItWou
     EXPECT_FALSE(
         makeLevel(source("", "", "<unit name=\"glimcart\" routeindex=\"0\" pos=\"0x400\"/>"), made, error));
     EXPECT_NE(error.find("[500x480]"), std::string::npos);
+}
+
+TEST(PlaceReach, APadStaysOffTheBattlesBarsAndButtons) {
+    struct Case {
+        const char* what;
+        Point place;
+        double height;
+        bool under;
+    };
+    const std::vector<Case> cases = {
+        {"level 5's pad by the satchel's charms", {60, 120}, 768, true},
+        {"the same pad moved up clear of them", {70, 270}, 768, false},
+        {"level 3's bottom pad by the satchel's shop button", {711, 93}, 1024, true},
+        {"the same pad moved right of it", {830, 90}, 1024, false},
+        {"a pad under the counters of a tall map", {454, 918}, 1024, true},
+        {"the same pad a little lower", {450, 900}, 1024, false},
+        {"a pad under the buttons", {1271, 666}, 768, true},
+        {"the same pad a little lower", {1270, 640}, 768, false},
+        {"the middle of the map", {683, 384}, 768, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(underHud(c.place, 1366, c.height), c.under);
+    }
+}
+
+// The maker's boxes cover the battle's own bars and buttons, as their layout files place them.
+TEST(PlaceReach, TheBarsBoxesCoverTheBattlesOwnLayout) {
+    const std::filesystem::path dir = std::filesystem::path(KAV_TESTS_DIR) / ".." / "Resources/ini/gamescene";
+    const double width = 1366, height = 768;
+    const std::vector<Box> boxes = hudBoxes(width, height);
+    ASSERT_EQ(boxes.size(), 3u);
+    auto inside = [](const Box& b, double x, double y, double halfWidth, double halfHeight) {
+        return x - halfWidth >= b.x0 && x + halfWidth <= b.x1 && y - halfHeight >= b.y0 &&
+               y + halfHeight <= b.y1;
+    };
+    struct Layout {
+        const char* file;
+        size_t box;
+        double halfWidth, halfHeight;  // of each item drawn there
+    };
+    int items = 0;
+    for (const Layout& l : {Layout{"skillsmenu.xml", 0, 40, 40}, Layout{"scorenode.xml", 1, 200, 33},
+                            Layout{"scene.xml", 2, 35, 35}}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((dir / l.file).c_str())) << l.file;
+        for (pugi::xpath_node found : doc.select_nodes("//node[@pos]")) {
+            pugi::xml_node node = found.node();
+            const std::string name = node.attribute("name").as_string(node.attribute("path").as_string());
+            if (name == "badge" || name == "count" || (l.box == 1 && name != "panel")) continue;
+            std::string pos = node.attribute("pos").as_string();
+            const bool fromTopRight = pos.rfind("righttop:", 0) == 0;
+            if (fromTopRight) pos = pos.substr(9);
+            double x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(pos.c_str(), "%lfx%lf", &x, &y), 2) << l.file << " " << name;
+            // The counters hang from the top left corner, the buttons from the top right.
+            if (fromTopRight) x += width;
+            if (y < 0) y += height;
+            SCOPED_TRACE(std::string(l.file) + " " + name);
+            EXPECT_TRUE(inside(boxes[l.box], x, y, l.halfWidth, l.halfHeight)) << x << "x" << y;
+            ++items;
+        }
+    }
+    EXPECT_GE(items, 13);
+}
+
+TEST(PlaceReach, AGivenTowersRangeIsItsKindsFirstLevel) {
+    EXPECT_EQ(givenTowerRange("towers/bolter1"), 165);
+    EXPECT_EQ(givenTowerRange("towers/prism3"), 210);
+    EXPECT_EQ(givenTowerRange("hearth"), 0);
+    EXPECT_EQ(givenTowerRange("towers/windmill1"), 0);
 }
 
 }  // namespace

@@ -497,7 +497,8 @@ TEST(LevelVariants, AHardBudgetAndHealthRateChangeHardModeAlone) {
 
 TEST(LevelVariants, AHandMadeHardBudgetThinsTheHardWavesKindByKind) {
     const char* const kSource = R"(<level index="3" width="1366" height="768">
-  <routes><route name="0" type="earth" points="-30x400 700x400 1396x400"/></routes>
+  <routes><route name="0" type="earth" points="-30x400 700x400 1300x400"/></routes>
+  <units><unit name="hearth" pos="1300x400"/></units>
   <waves defaultdelayonewave="20"><wave name="pebbling" count="10" healthrate="1.00" routeindex="0"/></waves>
   <waves_hard defaultdelayonewave="18" hardbudget="0.65">
     <wave name="pebbling" count="10" healthrate="1.00" routeindex="0"/>
