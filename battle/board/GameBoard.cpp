@@ -14,10 +14,17 @@
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
 namespace {
+
+// A level's lives are its "healths" and these: none (lost at once) to a thousand.
+constexpr int kLivesBeyondHealths = 10;
+constexpr int kMaxHealths = 990;
+// Far above any level's start money (hundreds), and 1.2 times it stays well inside an int.
+constexpr int kMaxStartScore = 1000000;
 
 bool isYes(const std::string& text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
@@ -79,8 +86,13 @@ void GameBoard::loadLevel(int levelIndex, int mode) {
 }
 
 void GameBoard::loadParams(const pugi::xml_node& element) {
-    const int startScore = element.attribute("startscore").as_int(0);
-    const int healths = element.attribute("healths").as_int(0);
+    // Read as wide integers (a longer number saturates) and cut to what a battle can hold: the lives and the
+    // money are counted in int, and 1.2 times the start score must stay in it.
+    const std::string file = "ini/maps/map" + std::to_string(_levelIndex);
+    const int startScore =
+        boundedCount(element.attribute("startscore").as_llong(0), 0, kMaxStartScore, file + " startscore");
+    const int healths = boundedCount(element.attribute("healths").as_llong(0), -kLivesBeyondHealths,
+                                     kMaxHealths, file + " healths");
     _star1 = element.attribute("star1").as_int(0);
     _star2 = element.attribute("star2").as_int(0);
     _star3 = element.attribute("star3").as_int(0);
@@ -91,14 +103,15 @@ void GameBoard::loadParams(const pugi::xml_node& element) {
         for (const std::string& name : excluded)
             layer->excludeTower(name);
 
-    float rate = element.attribute("rate").as_float(1.0f);
+    // A rate of 0 would spawn creeps that die unhit and pay; NaN, creeps that nothing kills.
+    float rate = rateOrOne(element.attribute("rate").as_float(1.0f), file + " rate");
     if (_gameMode == 0) rate *= Collection::getInstance()->getRateMultiplier(_levelIndex);
     WaveGenerator::getInstance()->setHealthFactor(rate * 0.8f);
 
     setCounter(ScoreCounter::kBattleMoney,
                static_cast<int>(std::trunc(static_cast<float>(startScore) * 1.2f)));
-    setCounter(ScoreCounter::kLives, healths + 10);
-    _result.livesAtStart = healths + 10;
+    setCounter(ScoreCounter::kLives, healths + kLivesBeyondHealths);
+    _result.livesAtStart = healths + kLivesBeyondHealths;
 }
 
 void GameBoard::loadRoutes(const pugi::xml_node& element) {

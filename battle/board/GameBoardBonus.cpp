@@ -12,12 +12,15 @@
 #include "framework/foundations/Geometry.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
 namespace {
 
 constexpr float kDropDistance = 70.0f;
+// The most units one drop arms: the shipped items drop up to eight.
+constexpr int kMaxBonusUnits = 100;
 
 }  // namespace
 
@@ -42,7 +45,14 @@ bool GameBoard::applyBonusItem(const Vec2& mapPoint, const std::string& name) {
             return false;
         }
     }
-    const int count = tables->getInt(name, "count", row);
+    // Each unit is its own delayed action and point on the circle: a count past what an item ever drops is
+    // cut to it, and one that drops nothing refuses the drop, so the item is not spent for nothing.
+    const int asked = tables->getInt(name, "count", row);
+    if (asked < 1) {
+        log("bonus item drops nothing [%s:count:%d] [%d]", name.c_str(), row, asked);
+        return false;
+    }
+    const int count = boundedCount(asked, 1, kMaxBonusUnits, name + " count");
     const float createRadius = tables->getFloat(name, "radiusforcreate", row);
     const float damage = tables->getFloat(name, "damage", row);
     const float radius = tables->getFloat(name, "radius", row);

@@ -16,10 +16,17 @@
 #include "battle/units/UnitWithFadeEffects.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battle/waves/WaveInfo.h"
+#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
 namespace {
+
+// A creep's health after the wave's rate: two sane factors can still multiply past a float's range (a creep
+// nothing kills) or below its least value (one that dies unhit); such a creep is not spawned.
+bool canLive(const Unit& unit, const std::string& name) {
+    return positiveFinite(unit.getHealth(), "ini/units/" + name + ".xml health times its rate").has_value();
+}
 
 bool isCreep(const Unit* unit) {
     return unit->getUnitType() == UNIT_TYPE_CREEP;
@@ -125,6 +132,7 @@ void GameBoard::spawnWaveUnit(const std::string& name, int laneKind, int routeIn
     }
     unit->setReward(score);
     unit->setHealthRate(healthRate);
+    if (!canLive(*unit, name)) return;
     unit->getMover().setRoute(lane);
     sendEvent(unit, MachineUnit::EVENT_MOVE);
     _units.push_back(unit);
@@ -141,6 +149,7 @@ void GameBoard::spawnUnitOnRoute(const std::string& name, const std::vector<Rout
     }
     unit->setReward(score);
     unit->setHealthRate(healthRate);
+    if (!canLive(*unit, name)) return;
     unit->getMover().setRoute(route);
     sendEvent(unit, MachineUnit::EVENT_MOVE);
     unit->getMover().setPosition(start);

@@ -11,6 +11,7 @@
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -32,8 +33,21 @@ int itemLevel(const std::string& item) {
     return UserData::getInstance()->get<int>(levelKey(item), 0);
 }
 
-int upgradeCost(const std::string& item, int level) {
-    return DataBase::getInstance()->getInt(item, "cost", level);
+// A price the database gives: empty, with a log line, where it is missing, 0 or below.
+std::optional<int> priceOf(const std::string& item, const std::string& key, int row) {
+    DataBase* base = DataBase::getInstance();
+    const std::string what = item + ":" + key + ":" + toStr(row);
+    if (!base->hasValue(item, key, row)) {
+        log("ItemShop: no price [%s]", what.c_str());
+        return std::nullopt;
+    }
+    const int price = base->getInt(item, key, row);
+    if (!positiveFinite(static_cast<float>(price), "ItemShop: price " + what)) return std::nullopt;
+    return price;
+}
+
+std::optional<int> upgradeCost(const std::string& item, int level) {
+    return priceOf(item, "cost", level);
 }
 
 void setLabel(Node* from, const std::string& path, const std::string& text) {
@@ -98,18 +112,32 @@ void ItemShop::disappear(bool force) {
     LayerExt::disappear(force);
 }
 
-int ItemShop::getPrice(const std::string& item, int count) const {
-    const std::string key = count < 2 ? std::string("cost") : "cost" + toStr(count);
-    return DataBase::getInstance()->getInt(item, key, 0);
+std::optional<int> ItemShop::getPrice(const std::string& item, int count) const {
+    const auto listed = _items.find(item);
+    if (listed == _items.end() || !listed->second) {
+        log("ItemShop: [%s] is not sold by count", item.c_str());
+        return std::nullopt;
+    }
+    return priceOf(item, count < 2 ? std::string("cost") : "cost" + toStr(count), 0);
 }
 
 void ItemShop::refreshCounts() {
     UserData* data = UserData::getInstance();
     for (const auto& [item, consumable] : _items) {
-        if (consumable) setLabel(this, "menu/" + item + "_count", toStr(data->getBonusItemCount(item)));
-        setLabel(this, "menu/" + item + "_buy/normal/cost", toStr(getPrice(item, 1)));
-        setLabel(this, "menu/" + item + "_buy5/normal/cost", toStr(getPrice(item, 5)));
-        setLabel(this, "menu/" + item + "_buy10/normal/cost", toStr(getPrice(item, 10)));
+        if (!consumable) {
+            // Nothing to count, so no count to buy.
+            for (const char* suffix : {"_buy", "_buy5", "_buy10"})
+                if (Node* button = getNodeByPath(this, "menu/" + item + suffix)) button->setVisible(false);
+            continue;
+        }
+        setLabel(this, "menu/" + item + "_count", toStr(data->getBonusItemCount(item)));
+        for (const auto& [suffix, count] :
+             {std::pair<const char*, int>{"_buy", 1}, {"_buy5", 5}, {"_buy10", 10}}) {
+            const std::string path = "menu/" + item + suffix;
+            const std::optional<int> price = getPrice(item, count);
+            if (Node* button = getNodeByPath(this, path)) button->setVisible(price.has_value());
+            if (price) setLabel(this, path + "/normal/cost", toStr(*price));
+        }
     }
 }
 
@@ -122,8 +150,9 @@ void ItemShop::refreshUpgrades() {
         for (int i = 1; i < maxLevel; ++i) {
             auto* button = getNodeByPath<mlMenuItem>(menu, toStr(i));
             if (!button) continue;
-            setLabel(button, "normal/cost", "@" + toStr(upgradeCost(item, i)));
-            const bool open = i > level;
+            const std::optional<int> cost = upgradeCost(item, i);
+            setLabel(button, "normal/cost", cost ? "@" + toStr(*cost) : std::string());
+            const bool open = i > level && cost;
             button->setEnabled(open);
             if (open) {
                 button->setColor(Color3B::WHITE);
@@ -154,7 +183,9 @@ void ItemShop::openCurrencyShop(Node* from) {
 }
 
 void ItemShop::buy(Ref* sender, const std::string& item, int count) {
-    const int price = getPrice(item, count);
+    const std::optional<int> offer = getPrice(item, count);
+    if (!offer) return;
+    const int price = *offer;
     ScoreCounter* counters = ScoreCounter::getInstance();
     if (price > counters->get(kCurrency)) {
         openCurrencyShop(dynamic_cast<Node*>(sender));
@@ -182,7 +213,9 @@ void ItemShop::upgrade(int level) {
         onUpgradeAnswer(DialogConfirm::kConfirmed);
         return;
     }
-    xmlLoader::set_macro("cost", toStr(upgradeCost(_activeItem, current + 1)));
+    const std::optional<int> cost = upgradeCost(_activeItem, current + 1);
+    if (!cost) return;
+    xmlLoader::set_macro("cost", toStr(*cost));
     IntrusivePtr<DialogConfirm> dialog =
         DialogConfirm::create("ini/dialogs/dialog_bunusitem_upgrade.xml", kUpgradeDialog, true);
     // The dialog has read the price; later screens must not find it.
@@ -206,7 +239,9 @@ bool ItemShop::onUpgradeAnswer(int answer) {
 void ItemShop::applyUpgrade() {
     if (_activeItem.empty()) return;
     const int current = itemLevel(_activeItem);
-    const int cost = upgradeCost(_activeItem, current + 1);
+    const std::optional<int> price = upgradeCost(_activeItem, current + 1);
+    if (!price) return;
+    const int cost = *price;
     ScoreCounter* counters = ScoreCounter::getInstance();
     if (cost > counters->get(kCurrency)) {
         openCurrencyShop(this);

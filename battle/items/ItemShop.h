@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "cocos2d.h"
@@ -32,8 +33,10 @@ public:
     bool setProperty(const std::string& name, const std::string& value) override;
     // Not forced while an item page is shown: "show_select" instead.
     void disappear(bool force) override;
-    // Database "cost" for one item, "cost5" or "cost10" for more.
-    int getPrice(const std::string& item, int count) const;
+    // Database "cost" for one item, "cost5" or "cost10" for more; empty where the shop offers none: an item
+    // that is not spent ("consumable") is not sold by count, and a price that is missing, 0 or below would
+    // give the items away or pay the player.
+    std::optional<int> getPrice(const std::string& item, int count) const;
 
     // "buy:", "buy5:", "buy10:" + item, "upgrade:" + level, "info:" + item, then the layer's.
     ccMenuCallback getCallback(const std::string& description) override;

@@ -9,6 +9,7 @@
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 #include "framework/resources/AudioEngine.h"
 
 NS_CC_BEGIN
@@ -46,10 +47,10 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pre
         log("Unit: no health bar for [%s]", file.c_str());
     }
 
+    const std::string path = directory + (directory.empty() || directory.back() == '/' ? "" : "/") + file;
     // Without its description a unit would be a phantom of type 0 that towers shoot and that pays.
     if (!NodeExt::load(directory, file)) {
-        log("cannot load unit description [%s%s%s]", directory.c_str(),
-            directory.empty() || directory.back() == '/' ? "" : "/", file.c_str());
+        log("cannot load unit description [%s]", path.c_str());
         return false;
     }
 
@@ -58,6 +59,9 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pre
     _mover.setOnWaypoint([this](const std::string& message) { onWaypoint(message); });
 
     applyTables();
+    // A unit that cannot live is not made: with a health of 0 or below it would die unhit and pay its
+    // reward, with NaN no hit could kill it.
+    if (!positiveFinite(_defaultHealth, path + " health")) return false;
     applyGear();
 
     if (previous) {

@@ -6,16 +6,25 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/waves/WaveGenerator.h"
 #include "framework/documents/XmlDocument.h"
+#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
 namespace {
 
-// A unit with health rate 0 would be spawned dead and pay its reward at once.
+// A creep's reward: far above any shipped one (tens of coins), so that ten thousand of them stay in an int.
+constexpr int kMaxScore = 10000;
+
+// A unit with health rate 0 would be spawned dead and pay its reward at once; one below 0 too, and one of
+// NaN could not be killed. 0 is the files' "not given" and is told apart in the log.
 float checkedHealthRate(float rate, const std::string& name) {
-    if (rate != 0) return rate;
+    if (rate != 0) return rateOrOne(rate, "wave unit [" + name + "] healthrate");
     log("wave unit without healthrate [%s], using 1.0", name.c_str());
     return 1.0f;
+}
+
+unsigned readScore(const pugi::xml_attribute& attribute, const std::string& what) {
+    return static_cast<unsigned>(boundedWhole(attribute.as_double(0), 0, kMaxScore, what));
 }
 
 }  // namespace
@@ -23,7 +32,7 @@ float checkedHealthRate(float rate, const std::string& name) {
 void WaveInfo::load(const pugi::xml_node& wave) {
     const std::string name = wave.attribute("name").as_string();
     const float healthRate = wave.attribute("healthrate").as_float(0);
-    const unsigned score = static_cast<unsigned>(std::max(0.0f, wave.attribute("score").as_float(0)));
+    const unsigned score = readScore(wave.attribute("score"), "wave [" + name + "] score");
     const float delay = wave.attribute("delay").as_float(0);
     const int lane = strToRouteSubType(wave.attribute("routesubtype").as_string("-1"));
     const int routeIndex = wave.attribute("routeindex").as_int(0);
@@ -58,13 +67,13 @@ void WaveInfo::load(const pugi::xml_node& wave) {
             for (pugi::xml_node unit = units.first_child(); unit && !full; unit = unit.next_sibling()) {
                 if (unit.type() != pugi::node_element) continue;
                 const float ownRate = unit.attribute("healthrate").as_float(0);
-                const int ownScore = unit.attribute("score").as_int(0);
+                const unsigned ownScore = readScore(unit.attribute("score"), templatePath + " score");
                 float unitDelay = unit.attribute("delay").as_float(0);
                 if (first && repetition > 0) unitDelay += delay;
                 first = false;
                 any = true;
                 append(name.empty() ? unit.attribute("name").as_string() : name, unitDelay,
-                       score != 0 ? score : static_cast<unsigned>(std::max(0, ownScore)),
+                       score != 0 ? score : ownScore,
                        strToRouteSubType(unit.attribute("routesubtype").as_string()), routeIndex,
                        healthRate != 0 ? healthRate : ownRate);
             }
@@ -77,14 +86,13 @@ void WaveInfo::load(const pugi::xml_node& wave) {
             if (unit.type() != pugi::node_element) continue;
             const std::string unitName = unit.attribute("name").as_string();
             const float unitRate = unit.attribute("healthrate").as_float(0);
-            const int unitScore = unit.attribute("score").as_int(0);
+            const unsigned unitScore = readScore(unit.attribute("score"), "wave [" + name + "] unit score");
             const float unitDelay = unit.attribute("delay").as_float(0);
             const int unitLane = strToRouteSubType(unit.attribute("routesubtype").as_string("-1"));
             const int unitRoute = unit.attribute("routeindex").as_int(0);
             append(unitName.empty() ? name : unitName, unitDelay != 0 ? unitDelay : delay,
-                   unitScore != 0 ? static_cast<unsigned>(std::max(0, unitScore)) : score,
-                   unitLane != ROUTE_LANE_RANDOM ? unitLane : lane, unitRoute != 0 ? unitRoute : routeIndex,
-                   unitRate != 0 ? unitRate : healthRate);
+                   unitScore != 0 ? unitScore : score, unitLane != ROUTE_LANE_RANDOM ? unitLane : lane,
+                   unitRoute != 0 ? unitRoute : routeIndex, unitRate != 0 ? unitRate : healthRate);
         }
     }
     if (full)

@@ -34,4 +34,10 @@ int battleModeOrNormal(long long value, const std::string& what) {
     return 0;
 }
 
+int boundedWhole(double value, int low, int high, const std::string& what) {
+    if (value >= low && value < high + 1.0) return static_cast<int>(std::trunc(value));
+    log("%s: [%g] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
+    return value > high ? high : low;
+}
+
 NS_CC_END

@@ -27,4 +27,8 @@ int starCount(long long value, const std::string& what);
 // A battle mode: 0 (normal) or 1 (hard); anything else opens in normal.
 int battleModeOrNormal(long long value, const std::string& what);
 
+// A whole number that a file writes as a float (a reward, "5.7" pays 5): its fraction dropped, cut to
+// [low, high] before it is converted, since a float past an int's range does not convert; NaN gives low.
+int boundedWhole(double value, int low, int high, const std::string& what);
+
 NS_CC_END

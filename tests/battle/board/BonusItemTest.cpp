@@ -31,6 +31,10 @@ const char* const kTables = R"(<database>
     <maxlevel>1</maxlevel><count>1</count><radiusforcreate>0</radiusforcreate><damage>5</damage>
     <radius>20</radius><interval>0</interval>
   </bonus_gust>
+  <bonus_dud><maxlevel>2</maxlevel><count>0 -3</count><radiusforcreate>0 0</radiusforcreate><damage>5 5</damage>
+    <radius>20 20</radius><interval>0 0</interval></bonus_dud>
+  <bonus_horde><maxlevel>1</maxlevel><count>5000</count><radiusforcreate>60</radiusforcreate><damage>5</damage>
+    <radius>20</radius><interval>1</interval></bonus_horde>
   <bonus_broken>
     <maxlevel>1</maxlevel><count>1</count><damage>5</damage><radius>20</radius><interval>0</interval>
   </bonus_broken>
@@ -114,4 +118,24 @@ TEST_F(BonusItems, StoredLevelBeyondTheItemsLevelsReadsTheLastRowAndPlacesUnitsA
         EXPECT_FLOAT_EQ(effects.iceRate, 100);
     }
     EXPECT_EQ(xmlLoader::macros["bonus_keg_radiusforcreate"], "90");
+}
+
+TEST_F(BonusItems, ACountThatDropsNothingIsRefusedAndAHugeOneIsCut) {
+    // Refused, the item is not spent (the box spends it only on an accepted drop).
+    for (int level : {0, 1}) {
+        UserData::getInstance()->set<int>("BonusItemLevelbonus_dud", level);
+        EXPECT_FALSE(board().applyBonusItem({400, 300}, "bonus_dud")) << "row " << level;
+    }
+    EXPECT_TRUE(logged("[bonus_dud:count:0] [0]"));
+    EXPECT_TRUE(logged("[bonus_dud:count:1] [-3]"));
+    EXPECT_TRUE(dropped("bonus_dud").empty());
+
+    // One unit at once and one delayed action for each of the others, up to the bound.
+    writeResource("ini/units/bonus_horde.xml",
+                  R"(<unit name="bonus_horde" unittype="tower" unitlayer="earth"/>)");
+    const ssize_t before = layer->getNumberOfRunningActions();
+    ASSERT_TRUE(board().applyBonusItem({400, 300}, "bonus_horde"));
+    EXPECT_EQ(dropped("bonus_horde").size(), 1u);
+    EXPECT_EQ(layer->getNumberOfRunningActions() - before, 99);
+    EXPECT_TRUE(logged("bonus_horde count: count [5000] outside 1..100"));
 }

@@ -199,3 +199,78 @@ TEST_F(LevelLoading, AUnitWithoutItsDescriptionIsLeftOutWhereverItComesFrom) {
     }
     EXPECT_EQ(board().getUnits().size(), 1u);
 }
+
+TEST_F(LevelLoading, ALevelsValueOutsideWhatABattleHoldsIsCutOrFallsBackToOne) {
+    const struct {
+        const char* what;
+        const char* params;
+        int gold, lives;
+        float healthFactor;
+        const char* line;
+    } cases[] = {
+        {"rate 0 (creeps that die unhit and pay)", R"(startscore="10" healths="5" rate="0")", 12, 15, 0.8f,
+         "ini/maps/map20 rate: rate [0]"},
+        {"rate below 0", R"(startscore="10" healths="5" rate="-2")", 12, 15, 0.8f, "rate [-2]"},
+        {"rate NaN (creeps no hit kills)", R"(startscore="10" healths="5" rate="nan")", 12, 15, 0.8f,
+         "rate [nan]"},
+        {"rate of the wrong type", R"(startscore="10" healths="5" rate="fast")", 12, 15, 0.8f, "rate [0]"},
+        {"healths near INT_MAX", R"(startscore="10" healths="2147483647")", 12, 1000, 0.8f,
+         "ini/maps/map20 healths: count [2147483647] outside -10..990"},
+        {"healths past any integer", R"(startscore="10" healths="99999999999999999999999")", 12, 1000, 0.8f,
+         "healths: count ["},
+        {"healths below no life", R"(startscore="10" healths="-50")", 12, 0, 0.8f, "count [-50]"},
+        {"startscore near INT_MAX", R"(startscore="2147483647" healths="5")", 1200000, 15, 0.8f,
+         "ini/maps/map20 startscore: count [2147483647] outside 0..1000000"},
+        {"startscore below 0", R"(startscore="-40" healths="5")", 0, 15, 0.8f, "count [-40]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        writeResource("ini/maps/map20.xml", std::string("<map><normal ") + c.params + "/></map>");
+        board().loadLevel(20, 0);
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_EQ(lives(), c.lives);
+        EXPECT_FLOAT_EQ(generator()->getHealthFactor(), c.healthFactor);
+        EXPECT_TRUE(logged(c.line));
+        generator()->reset();
+    }
+}
+
+TEST_F(LevelLoading, AMurkThatCannotLiveIsNotSpawned) {
+    load(0);
+    const struct {
+        const char* what;
+        const char* health;  // the description's, or null for the runner
+        float rate;
+        const char* line;
+    } cases[] = {
+        {"health 0", "0", 1, "ini/units/doomed.xml health: [0]"},
+        {"health below 0", "-5", 1, "[-5]"},
+        {"health NaN", "nan", 1, "[nan]"},
+        {"health past a float", "1e39", 1, "[inf]"},
+        {"health of the wrong type", "strong", 1, "health: [0]"},
+        {"a sane health times a rate past a float", nullptr, 3e38f,
+         "ini/units/runner.xml health times its rate: [inf]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        std::string name = "runner";
+        if (c.health) {
+            name = "doomed";
+            writeResource("ini/units/doomed.xml",
+                          std::string(R"(<unit name="doomed" unittype="creep" unitlayer="earth" health=")") +
+                              c.health + R"(" velocity="60" lifecost="2"/>)");
+        }
+        const size_t units = board().getUnits().size();
+        const int created = layer->count("onUnitCreated");
+        board().spawnWaveUnit(name, ROUTE_LANE_MAIN, 2, 5, c.rate);
+        EXPECT_EQ(board().getUnits().size(), units);
+        EXPECT_EQ(layer->count("onUnitCreated"), created);
+        EXPECT_TRUE(logged(c.line));
+    }
+    // The same spawn of a Murk that can live.
+    const size_t units = board().getUnits().size();
+    board().spawnWaveUnit("runner", ROUTE_LANE_MAIN, 2, 5, 1);
+    EXPECT_EQ(board().getUnits().size(), units + 1);
+}

@@ -7,6 +7,7 @@
 #include "../support/ItemsFixture.h"
 #include "battle/items/ItemShop.h"
 #include "campaign/shop/ShopLayer.h"
+#include "framework/documents/DataBase.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -121,6 +122,57 @@ TEST_F(ItemShopTest, PurchaseTable) {
     // Each purchase is saved with the currency.
     mlUserData::unload();
     EXPECT_EQ(UserData::getInstance()->getBonusItemCount(kKeg), 16);
+}
+
+TEST_F(ItemShopTest, AnOfferWithoutAValidPriceOrCountIsRefused) {
+    const struct {
+        const char* what;
+        const char* keg;  // the keg's price rows
+        const char* callback;
+        const char* button;
+        const char* line;
+    } cases[] = {
+        {"no cost5: the items would be given away", "<cost>40 200</cost><cost10>320</cost10>",
+         "buy5:bonusitem_keg", "menu/bonusitem_keg_buy5", "no price [bonusitem_keg:cost5:0]"},
+        {"cost5 of 0", "<cost>40 200</cost><cost5>0</cost5><cost10>320</cost10>", "buy5:bonusitem_keg",
+         "menu/bonusitem_keg_buy5", "price bonusitem_keg:cost5:0: [0]"},
+        {"cost10 below 0: the purchase would pay",
+         "<cost>40 200</cost><cost5>180</cost5><cost10>-100</cost10>", "buy10:bonusitem_keg",
+         "menu/bonusitem_keg_buy10", "price bonusitem_keg:cost10:0: [-100]"},
+        {"cost of the wrong type", "<cost>free 200</cost><cost5>180</cost5><cost10>320</cost10>",
+         "buy:bonusitem_keg", "menu/bonusitem_keg_buy", "price bonusitem_keg:cost:0: [0]"},
+        {"an item that is never spent has no count to buy",
+         "<cost>40 200</cost><cost5>180</cost5><cost10>320</cost10>", "buy:bonusitem_storm", nullptr,
+         "[bonusitem_storm] is not sold by count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        writeResource(
+            "ini/database.xml",
+            std::string(
+                "<database><bonusitem_storm><maxlevel>2</maxlevel><cost>60 300</cost><cost5>250</cost5>"
+                "<cost10>450</cost10></bonusitem_storm><bonusitem_keg><maxlevel>2</maxlevel>") +
+                c.keg + "</bonusitem_keg></database>");
+        DataBase::getInstance()->onCreate();
+        openShop();
+        if (c.button) {
+            auto* button = getNodeByPath<Node>(shop.get(), c.button);
+            ASSERT_TRUE(button);
+            EXPECT_FALSE(button->isVisible());
+        }
+        setCounter(1, 1000);
+        const int kegs = data()->getBonusItemCount(kKeg);
+        const int storms = data()->getBonusItemCount("bonusitem_storm");
+        press(c.callback);
+        EXPECT_EQ(currency(), 1000);
+        EXPECT_EQ(data()->getBonusItemCount(kKeg), kegs);
+        EXPECT_EQ(data()->getBonusItemCount("bonusitem_storm"), storms);
+        EXPECT_EQ(dynamic_cast<ShopLayer*>(scene->getGroups().back().back().get()), nullptr);
+        EXPECT_TRUE(logged(c.line));
+        shop->removeFromParent();
+        shop.reset();
+    }
 }
 
 TEST_F(ItemShopTest, AnUpgradeToAnyLevelButTheNextShowsTheFailDialog) {

@@ -266,6 +266,41 @@ TEST_F(Waves, WaveInfoFillsItsQueuesInTheThreeForms) {
     EXPECT_TRUE(logged("wave unit without healthrate [a], using 1.0"));
 }
 
+TEST_F(Waves, AHealthRateOrScoreThatNoCreepCanHaveIsCutOrFallsBackToOne) {
+    const struct {
+        const char* what;
+        const char* wave;
+        float rate;
+        unsigned score;
+        const char* line;
+    } cases[] = {
+        {"healthrate below 0", R"(<wave name="a" count="1" healthrate="-2" score="3"/>)", 1, 3,
+         "wave unit [a] healthrate: rate [-2]"},
+        {"healthrate NaN", R"(<wave name="a" count="1" healthrate="nan" score="3"/>)", 1, 3, "rate [nan]"},
+        {"healthrate past a float", R"(<wave name="a" count="1" healthrate="1e39" score="3"/>)", 1, 3,
+         "rate [inf]"},
+        {"a listed unit's healthrate below 0", R"(<wave name="a" healthrate="2"><u healthrate="-1"/></wave>)",
+         1, 0, "rate [-1]"},
+        {"a template unit's NaN healthrate", R"(<wave template="ini/waves/odd.xml"/>)", 1, 0, "rate [nan]"},
+        {"score past an int", R"(<wave name="a" count="1" healthrate="1" score="1e30"/>)", 1, 10000,
+         "wave [a] score: [1e+30] outside 0..10000"},
+        {"score NaN", R"(<wave name="a" count="1" healthrate="1" score="nan"/>)", 1, 0, "score: [nan]"},
+        {"score below 0", R"(<wave name="a" count="1" healthrate="1" score="-5"/>)", 1, 0, "score: [-5]"},
+        {"a listed unit's score past an int",
+         R"(<wave name="a" healthrate="1"><u score="3000000000"/></wave>)", 1, 10000, "[3e+09] outside"},
+    };
+    writeResource("ini/waves/odd.xml", R"(<template><unit name="b" healthrate="nan" delay="1"/></template>)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        const WaveInfo wave = waveOf(c.wave);
+        ASSERT_EQ(wave.healthRates.size(), 1u);
+        EXPECT_EQ(wave.healthRates.front(), c.rate);
+        EXPECT_EQ(wave.scores.front(), c.score);
+        EXPECT_TRUE(logged(c.line));
+    }
+}
+
 TEST_F(Waves, AWaveHoldsAtMostTenThousandUnitsWhateverItsFileAsks) {
     writeResource("ini/waves/hollow.xml", "<template><!-- no unit --></template>");
     const struct {
