@@ -196,4 +196,26 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
         check(action);
 }
 
+// An older save holds the counters in the clear; a start rewrites them enciphered under "version" 2. Done
+// one save per counter, a kill after the first would leave a version 2 save without the others.
+TEST_F(WholeActionTest, AnOlderSaveIsRewrittenInOneSave) {
+    wipeSave();
+    store()->set("scores_0", "7");
+    store()->set("scores_1", "250");
+    store()->set("scores_3", "4");
+    store()->set("version", "1");
+    store()->flush();
+    mlUserData::unload();
+    // Read first: loading writes the backup copy, which is no save of the player's.
+    ASSERT_EQ(store()->get("version"), "1");
+    refuseAfterFirstSave();
+    counters()->reload();
+    setFileWriteFault({});
+    restart();
+    EXPECT_EQ(store()->get<int>("version", 0), 2);
+    EXPECT_EQ(counters()->get(0), 7);
+    EXPECT_EQ(counters()->get(ScoreCounter::kGold), 250);
+    EXPECT_EQ(counters()->get(ScoreCounter::kFuel), 4);
+}
+
 }  // namespace
