@@ -331,6 +331,8 @@ bool TutorialManager::run(const std::string& name) {
     auto found = _tutorials.find(name);
     if (found == _tutorials.end() || !canRun(name)) return false;
     const std::string file = found->second.file;
+    // Its count and its gifts (gears, the shop's gift) reach the save together.
+    UserData::SaveScope once;
     g_loadingARepeat = getCounter(name) > 0;
     UserData::getInstance()->set<int>(kCounterPrefix + name, getCounter(name) + 1);
     IntrusivePtr<Tutorial> tutorial = Tutorial::create(file);

@@ -182,6 +182,14 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
          [] {},
          [] { ::make<Tutorial>()->setProperty(TutorialManager::kAddGears, "power:2,rate:1"); },
          {}},
+        {"the inventory tutorial's gifts",
+         [] {
+             // The last run's tutorial closes, which counts it as shown: counted anew from none.
+             TutorialManager::getInstance()->reset();
+             store()->set("tutorialt_inventory", "");
+         },
+         [] { EXPECT_TRUE(TutorialManager::getInstance()->dispatch("inventory_didopened")); },
+         {"shopgift", "tutorialt_inventory"}},
         {"the progress reset",
          [] {
              setGold(300);
@@ -194,6 +202,7 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
     };
     for (const Action& action : actions)
         check(action);
+    TutorialManager::getInstance()->reset();
 }
 
 // An older save holds the counters in the clear; a start rewrites them enciphered under "version" 2. Done
