@@ -30,6 +30,8 @@ void ScoreCounter::onCreate() {
     UserData* store = UserData::getInstance();
     const int version = store->get<int>("version", 1);
     const CipherBlock zero = encipherBlock(0, 0);
+    // Rewritten in one save: an older save stamped version 2 after its first counter would lose the rest.
+    UserData::SaveScope once;
     for (int n = 0; n < kStoredCounters; ++n) {
         int value = 0;
         if (version < 2) {

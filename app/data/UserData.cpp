@@ -8,8 +8,23 @@
 NS_CC_BEGIN
 
 void UserData::save() {
+    if (_scopeDepth > 0) {
+        _savePending = true;
+        return;
+    }
     set<unsigned int>("version", kSaveVersion);
     flush();
+}
+
+UserData::SaveScope::SaveScope() {
+    ++UserData::getInstance()->_scopeDepth;
+}
+
+UserData::SaveScope::~SaveScope() {
+    UserData* store = UserData::getInstance();
+    if (--store->_scopeDepth > 0 || !store->_savePending) return;
+    store->_savePending = false;
+    store->save();
 }
 
 int UserData::getTowerUpgradeLevel(const std::string& tower) {

@@ -16,8 +16,19 @@ public:
     // the clear.
     static constexpr unsigned int kSaveVersion = 2;
 
-    // Writes "version" and then the whole document to the save file.
+    // Writes "version" and then the whole document to the save file; inside a SaveScope, at its end.
     void save() override;
+
+    // One player action, one save: the saves asked for while a scope is open (by the counters, the gear,
+    // the flags) are held back and written once when the outermost scope ends, so a kill at any moment
+    // leaves the action wholly done or not done. Scopes nest; one that nobody asked to save writes nothing.
+    class SaveScope {
+    public:
+        SaveScope();
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+    };
 
     // 0 while the tower type is locked, 1 or more once it is available.
     int getTowerUpgradeLevel(const std::string& tower);
@@ -38,6 +49,9 @@ private:
     friend class Singlton<UserData>;
     UserData() = default;
     ~UserData() override = default;
+
+    int _scopeDepth = 0;
+    bool _savePending = false;
 };
 
 NS_CC_END

@@ -33,7 +33,7 @@ void InventoryGear::onCreate() {
     std::string data = store->get(kDataKey, "");
     lastId = store->get<int>(kLastIdKey, 0);
     const int base = GearsBase::getInstance()->getBaseCapacity();
-    const int most = std::max(base, kMaxCapacity);
+    const int most = maxCapacity();
     const int stored = store->get<int>(kCapacityKey, 0);
     if (stored > most)
         log("InventoryGear: capacity [%d] is over the most, %d, and is cut to it", stored, most);
@@ -71,12 +71,23 @@ void InventoryGear::reload() {
     _reloading = false;
 }
 
+int InventoryGear::maxCapacity() {
+    return std::max(GearsBase::getInstance()->getBaseCapacity(), kMaxCapacity);
+}
+
 void InventoryGear::addGear(const std::string& name, unsigned int level) {
-    GearItemPtr gear = make<GearItem>(++lastId);
-    gear->name = name;
-    gear->level = level;
-    gear->updateKind();
-    gears.push_back(gear);
+    addGears(name, level, 1);
+}
+
+void InventoryGear::addGears(const std::string& name, unsigned int level, int count) {
+    if (count < 1) return;
+    for (int i = 0; i < count; ++i) {
+        GearItemPtr gear = make<GearItem>(++lastId);
+        gear->name = name;
+        gear->level = level;
+        gear->updateKind();
+        gears.push_back(gear);
+    }
     sortGears();
     changedListeners.notify();
     save();

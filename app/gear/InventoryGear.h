@@ -23,6 +23,8 @@ public:
 
     // Appends a new gear with the next id, notifies and saves; the capacity is the caller's to check.
     void addGear(const std::string& name, unsigned int level);
+    // Appends `count` such gears in one step: one sort, one notice, one save. Nothing for a count below 1.
+    void addGears(const std::string& name, unsigned int level, int count);
     // Removes the gear of that id unless it is on a tower; saves and notifies either way.
     void removeGear(const GearItemPtr& gear);
     // With an idle twin of the same name and level, the gear starts its upgrade and the twin goes.
@@ -49,6 +51,9 @@ public:
     void onOperationEnded(GearItem* gear);
 
     const std::vector<GearItemPtr>& getGears() const { return gears; }
+
+    // The most slots a bag may have, as loading keeps it: what an expansion or a gift may raise it to.
+    static int maxCapacity();
 
     // Notified on every change of the inventory.
     Observer<> changedListeners;

@@ -41,6 +41,8 @@ void ProgressReset::setStep(Step step, std::function<void()> action) {
 }
 
 void UserData::resetProgress() {
+    // One save at the end: a kill part-way would leave some counters of the old player.
+    SaveScope once;
     std::vector<std::pair<std::string, std::string>> settings;
     for (const char* key : kSettings) {
         std::string value = get(key, "");

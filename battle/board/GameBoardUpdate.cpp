@@ -263,6 +263,8 @@ void GameBoard::endLevel() {
     }
     _result.stars = stars;
 
+    // The level's result, its stars, awards and score reach the save in one piece.
+    UserData::SaveScope once;
     UserData* user = UserData::getInstance();
     if (lives < 1) {
         Achievements::getInstance()->onEvent("level_failed", 1);

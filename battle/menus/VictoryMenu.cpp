@@ -144,6 +144,8 @@ void VictoryMenu::generateAward(int stars) {
 
 void VictoryMenu::giveAwards() {
     InventoryGear* inventory = InventoryGear::getInstance();
+    // Every gear handed out is saved in one go.
+    UserData::SaveScope once;
     bool handedOut = false;
     for (Award& award : _pendingAwards) {
         if (award.level <= 0) continue;

@@ -1,6 +1,8 @@
 #include "battle/tutorials/TutorialManager.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -18,6 +20,7 @@
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/ParamCollection.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 #include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
@@ -74,17 +77,41 @@ std::set<std::pair<std::string, std::string>>& closingTasks() {
     return tasks;
 }
 
+// The most gears of one name a tutorial gives: a gift, not a stock.
+constexpr int kMostGiftedGears = 100;
+
+// The count of an "addgears" pair; 0, with a log line, for one that is not a whole number from 1.
+int giftCount(const std::string& name, const std::string& value) {
+    const std::string what = "Tutorial: \"addgears\" of [" + name + "]";
+    errno = 0;
+    char* end = nullptr;
+    const long long count = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || end == value.c_str() || *end != '\0' || errno == ERANGE) {
+        log("%s: count [%s] is not a whole number, no gear is given", what.c_str(), value.c_str());
+        return 0;
+    }
+    if (count < 1) {
+        log("%s: count [%lld] gives no gear", what.c_str(), count);
+        return 0;
+    }
+    return boundedCount(count, 1, kMostGiftedGears, what);
+}
+
+// Each gift's gears stack in one slot: a full bag gets that slot, up to the most a bag holds. The gears
+// of a pair go in at once and every pair of the gift is saved together.
 void addGears(const std::string& text) {
     InventoryGear* inventory = InventoryGear::getInstance();
     const ParamCollection pairs(text);
+    UserData::SaveScope once;
     for (const auto& [name, value] : pairs) {
-        const int count = strToInt(value);
-        if (inventory->getUsedSlots() >= inventory->capacity && !inventory->hasGear(name, 1)) {
-            inventory->capacity += count;
+        const int count = giftCount(name, value);
+        if (count == 0) continue;
+        if (inventory->getUsedSlots() >= inventory->capacity && !inventory->hasGear(name, 1) &&
+            inventory->capacity < InventoryGear::maxCapacity()) {
+            inventory->capacity += 1;
             inventory->changedListeners.notify();
         }
-        for (int i = 0; i < count; ++i)
-            inventory->addGear(name, 1);
+        inventory->addGears(name, 1, count);
     }
 }
 
@@ -304,6 +331,8 @@ bool TutorialManager::run(const std::string& name) {
     auto found = _tutorials.find(name);
     if (found == _tutorials.end() || !canRun(name)) return false;
     const std::string file = found->second.file;
+    // Its count and its gifts (gears, the shop's gift) reach the save together.
+    UserData::SaveScope once;
     g_loadingARepeat = getCounter(name) > 0;
     UserData::getInstance()->set<int>(kCounterPrefix + name, getCounter(name) + 1);
     IntrusivePtr<Tutorial> tutorial = Tutorial::create(file);

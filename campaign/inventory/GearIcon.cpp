@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
+#include "app/gear/InventoryGear.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -132,8 +134,11 @@ bool GearIcon::onRateAnswer(int answer) {
     IntrusivePtr<GearIcon> keep = std::move(_selfWhileAsking);
     if ((answer & DialogConfirm::kConfirmed) && _gear) {
         const int cost = finishCost(static_cast<float>(_gear->remaining));
+        // The hurried timer is saved with its price: a kill before the next step would keep it running.
+        UserData::SaveScope once;
         // One second after the clock's epoch: the next timer step finds the time long past.
         _gear->start = 1;
+        InventoryGear::getInstance()->save();
         if (cost > 0) ScoreCounter::getInstance()->add(kCrystals, -cost, true);
     }
     // The dialog tells its listeners once more as it closes; this icon has answered.

@@ -253,9 +253,13 @@ bool InventoryGearList::onSellAnswer(int answer, const GearItemPtr& gear) {
     // The dialog also answers 2 as it closes; a gear gone already is not paid twice.
     if (!InventoryGear::getInstance()->getGear(gear->id)) return true;
     select(nullptr, GearItemPtr(), 0);
-    ScoreCounter::getInstance()->add(kCrystals, sellPrice(*gear), true);
-    InventoryGear::getInstance()->removeGear(gear);
-    statistic::inventoryFirstSell(*gear);
+    {
+        // The price and the gear's going reach the save together: a kill between would keep both.
+        UserData::SaveScope once;
+        ScoreCounter::getInstance()->add(kCrystals, sellPrice(*gear), true);
+        InventoryGear::getInstance()->removeGear(gear);
+        statistic::inventoryFirstSell(*gear);
+    }
     AudioEngine::getInstance()->playEffect("##sell_gear##");
     return true;
 }
@@ -294,6 +298,8 @@ bool InventoryGearList::onUpgradeAnswer(int answer, const GearItemPtr& gear) {
     if ((answer & DialogConfirm::kCancelled) || !gear) return true;
     const unsigned int before = gear->level;
     const int cost = upgradeCost(*gear);
+    // The upgrade, its price and the quest counts are saved once, at the end.
+    UserData::SaveScope once;
     InventoryGear::getInstance()->upgradeGear(gear);
     // Paid only for a real upgrade: without its twin (sold or attached meanwhile) nothing happened.
     if (gear->level <= before) return true;

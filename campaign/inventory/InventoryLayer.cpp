@@ -1,5 +1,6 @@
 #include "campaign/inventory/InventoryLayer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/data/ScoreCounter.h"
@@ -35,6 +36,24 @@ constexpr std::pair<const char*, const char*> kSheets[] = {
 void eraseExpandMacros() {
     for (const char* macro : kExpandMacros)
         xmlLoader::erase_macro(macro);
+}
+
+// The slots the next expansion adds and their price: a whole expansion, or what is left of the room a
+// start keeps (a start cuts a bigger bag back), at its share of the price, rounded up.
+struct Expansion {
+    int slots = 0;
+    int cost = 0;
+};
+Expansion nextExpansion() {
+    GearsBase* base = GearsBase::getInstance();
+    const int capacity = InventoryGear::getInstance()->capacity;
+    const int whole = base->getInventoryExpand();
+    Expansion next;
+    next.slots = std::min(whole, InventoryGear::maxCapacity() - capacity);
+    const long long cost = base->getExpandCost(capacity);
+    next.cost =
+        static_cast<int>(whole > 0 && next.slots < whole ? (cost * next.slots + whole - 1) / whole : cost);
+    return next;
 }
 
 SmartScene* sceneOf(Node* node) {
@@ -241,13 +260,18 @@ IntrusivePtr<DialogConfirm> InventoryLayer::showExpandDialog(bool full) {
     const char* file =
         full ? "ini/inventory/dialog_expandinventory.xml" : "ini/inventory/dialog_expandinventoryrequest.xml";
     const char* name = full ? "dialog_expandinventory" : "dialog_expandinventoryrequest";
-    GearsBase* base = GearsBase::getInstance();
     const int capacity = InventoryGear::getInstance()->capacity;
+    const Expansion next = nextExpansion();
+    const bool atMost = capacity >= InventoryGear::maxCapacity();
+    if (atMost) {
+        file = "ini/inventory/dialog_expandinventorymost.xml";
+        name = "dialog_expandinventorymost";
+    }
     xmlLoader::set_macro("capacity", toStr(capacity));
-    xmlLoader::set_macro("add", toStr(base->getInventoryExpand()));
-    xmlLoader::set_macro("cost", toStr(base->getExpandCost(capacity)));
+    xmlLoader::set_macro("add", toStr(next.slots));
+    xmlLoader::set_macro("cost", toStr(next.cost));
 
-    if (DialogConfirm::isDontAsk(name)) {
+    if (!atMost && DialogConfirm::isDontAsk(name)) {
         eraseExpandMacros();
         onExpandAnswer(DialogConfirm::kConfirmed);
         return {};
@@ -266,15 +290,17 @@ IntrusivePtr<DialogConfirm> InventoryLayer::showExpandDialog(bool full) {
 
 bool InventoryLayer::onExpandAnswer(int answer) {
     if (answer & DialogConfirm::kCancelled) return true;
-    GearsBase* base = GearsBase::getInstance();
     InventoryGear* inventory = InventoryGear::getInstance();
-    const int cost = static_cast<int>(base->getExpandCost(inventory->capacity));
+    const Expansion next = nextExpansion();
+    // At the most already: the notice's "ok" closes it, nothing is sold.
+    if (next.slots <= 0) return true;
+    const int cost = next.cost;
     if (ScoreCounter::getInstance()->get(kCrystals) < cost) return false;
 
     statistic::inventoryFirstExpand();
     // The new slots and their price reach the save file together: a program that ends in between
     // neither loses the crystals nor keeps the slots unpaid.
-    inventory->capacity += base->getInventoryExpand();
+    inventory->capacity += next.slots;
     inventory->write();
     ScoreCounter::getInstance()->add(kCrystals, -cost, true);
     inventory->changedListeners.notify();

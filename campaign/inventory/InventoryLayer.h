@@ -48,9 +48,11 @@ public:
 
     // Offers more slots on the running scene; full: the caller found no free slot. Empty when the player
     // said earlier not to be asked (then the slots are bought at once, when the crystals suffice) or the
-    // dialog cannot be made.
+    // dialog cannot be made. A bag at the most slots a start keeps gets, whatever was said, the notice
+    // that it can grow no more ("dialog_expandinventorymost"), which sells nothing.
     static IntrusivePtr<DialogConfirm> showExpandDialog(bool full);
     // The expansion dialog's answer: true closes it. Too few crystals keep it open and change nothing.
+    // The slots stop at that most; the last few before it cost their share of a whole expansion.
     static bool onExpandAnswer(int answer);
 
     void onGearSelected(const GearItemPtr& gear, int count);

@@ -164,6 +164,8 @@ bool EveryDayAward::onExpandAnswer(int answer) {
 }
 
 void EveryDayAward::hand(bool give) {
+    // The award and its day are saved together: a kill between would offer the same award again.
+    UserData::SaveScope once;
     if (give && _number <= 5)
         InventoryGear::getInstance()->addGear(_gearName, static_cast<unsigned>(_gearLevel));
     else if (give)

@@ -91,6 +91,8 @@ bool Quest::giveAwards() {
         InventoryLayer::showExpandDialog(true);
         return false;
     }
+    // The awards and their mark are saved together: a kill between would pay them again.
+    UserData::SaveScope once;
     bool all = true;
     for (const IntrusivePtr<QuestAward>& award : _awards)
         if (!award->give()) all = false;

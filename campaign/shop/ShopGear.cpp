@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
 #include "app/services/Statistic.h"
 #include "campaign/inventory/InventoryLayer.h"
@@ -114,8 +115,12 @@ bool ShopGear::onBuyAnswer(int answer, const Offer& offer, int cost) {
         return false;
     }
     AudioEngine::getInstance()->playEffect(xmlLoader::expand_macros("##buy_gear##"));
-    inventory->addGear(offer.gear, level);
-    counters->add(ScoreCounter::kGold, -cost, true);
+    {
+        // The gear and its price are saved together: a kill between would leave the gear unpaid.
+        UserData::SaveScope once;
+        inventory->addGear(offer.gear, level);
+        counters->add(ScoreCounter::kGold, -cost, true);
+    }
     ParamCollection event;
     event["event"] = "shop_gears";
     event["gear_name"] = offer.gear;

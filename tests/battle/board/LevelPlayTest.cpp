@@ -9,6 +9,7 @@
 #include "app/data/ScoreCounter.h"
 #include "battle/board/GameBoard.h"
 #include "battle/units/Unit.h"
+#include "framework/documents/AtomicFile.h"
 
 using namespace cocos2d;
 using battletest::BoardTest;
@@ -87,6 +88,37 @@ TEST_F(LevelPlay, ADefeatEndsAtOnceWithNoStars) {
     EXPECT_EQ(outcome.stars, 0);
     EXPECT_EQ(layer->count("finishLevel"), 1);
     EXPECT_EQ(progressOf("loser"), 1);
+}
+
+// A won level's end changes the result, the stars, the awards and the score, and saves them once: with
+// every write after that save refused, a start finds the whole of it.
+TEST_F(LevelPlay, ALevelsEndIsSavedInOnePiece) {
+    srand(7);
+    load(0);
+    int saves = 0;
+    cocos2d::setFileWriteFault([&saves](cocos2d::FileWriteStep step) {
+        if (step == cocos2d::FileWriteStep::Open && saves > 0) return false;
+        if (step == cocos2d::FileWriteStep::SyncFolder) ++saves;
+        return true;
+    });
+    runToEnd(60 * 120);
+    ASSERT_TRUE(board().isFinished());
+    ASSERT_FALSE(layer->results.empty());
+    cocos2d::setFileWriteFault({});
+    ASSERT_GT(layer->results[0].stars, 0);
+    EXPECT_EQ(saves, 1);
+    UserData* user = UserData::getInstance();
+    const std::string stars = user->get("levelstars_0");
+    const std::string score = user->get("totalscores");
+    const int glimmers = ScoreCounter::getInstance()->get(ScoreCounter::kGold);
+    const int starCounter = ScoreCounter::getInstance()->get(ScoreCounter::kStars);
+    cocos2d::mlUserData::unload();
+    ScoreCounter::getInstance()->reload();
+    EXPECT_TRUE(user->isLevelComplete(0));
+    EXPECT_EQ(user->get("levelstars_0"), stars);
+    EXPECT_EQ(user->get("totalscores"), score);
+    EXPECT_EQ(ScoreCounter::getInstance()->get(ScoreCounter::kGold), glimmers);
+    EXPECT_EQ(ScoreCounter::getInstance()->get(ScoreCounter::kStars), starCounter);
 }
 
 TEST_F(LevelPlay, TheSameSeedPlaysTheSameLevel) {

@@ -21,6 +21,7 @@
 #include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveInfo.h"
 #include "campaign/quests/QuestAward.h"
+#include "framework/documents/AtomicFile.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -407,6 +408,26 @@ TEST_F(LevelFlow, ResultAwardsFollowTheScreensAndCountWhatIsHandedOut) {
         EXPECT_TRUE(full->getPendingAwards().empty());
         EXPECT_EQ(user->get<int>("QuestTaskGearFindpower3", 0), counted + 1);
     }
+}
+
+// The gears a result screen hands out reach the save in one go: a kill between two of them would keep
+// some and show the others again as still to come.
+TEST_F(LevelFlow, TheAwardsHandedOutAreSavedOnce) {
+    InventoryGear* inventory = InventoryGear::getInstance();
+    inventory->capacity = 100;
+    int saves = 0;
+    setFileWriteFault([&saves](FileWriteStep step) {
+        if (step == FileWriteStep::Rename) ++saves;
+        return true;
+    });
+    const size_t before = inventory->getGears().size();
+    IntrusivePtr<VictoryMenu> first = ::create<VictoryMenu>(false, 0, 0);
+    setFileWriteFault({});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->getShownAwards().size(), 3u);
+    EXPECT_TRUE(first->getPendingAwards().empty());
+    EXPECT_EQ(inventory->getGears().size(), before + 3);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {

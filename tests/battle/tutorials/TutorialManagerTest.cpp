@@ -2,7 +2,9 @@
 // the limits, "after", "forced", "dispatched", next tutorials, what the tutorials' properties do to the
 // battle, and files that are missing or broken.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../support/BattleTouches.h"
@@ -10,6 +12,7 @@
 #include "app/gear/InventoryGear.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/tutorials/TutorialManager.h"
+#include "framework/documents/AtomicFile.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/loader/xmlLoader.h"
 
@@ -190,6 +193,86 @@ TEST_F(TutorialManagerTest, GiftsComeOnceAndADoneTaskEndsTheTutorial) {
     EXPECT_FALSE(dispatch("go"));
     EXPECT_EQ(current(), "");
     EXPECT_EQ(counter("t_gift"), 6);
+}
+
+// A gift's count is a whole number from 1 up to a bound; anything else is told of and gives no gear. The
+// gears of a gift go in at once with one save, and a full bag grows by the one slot they stack in, never
+// past the most a bag holds. The huge count runs in a child first: one gear at a time it never ends.
+TEST_F(TutorialManagerTest, AGiftOfGearsIsBoundedAndSavedOnce) {
+    struct Row {
+        const char* count;
+        int gears;
+        const char* logLine;  // empty: nothing is told
+    };
+    const Row rows[] = {
+        {"1", 1, ""},
+        {"3", 3, ""},
+        {"0", 0, "count [0] gives no gear"},
+        {"-5", 0, "count [-5] gives no gear"},
+        {"2000000000", 100, "count [2000000000] outside 1..100"},
+        {"abc", 0, "count [abc] is not a whole number"},
+        {"2x", 0, "count [2x] is not a whole number"},
+        {"", 0, "count [] is not a whole number"},
+    };
+    InventoryGear* inventory = InventoryGear::getInstance();
+    int saves = 0;
+    // From an empty save, with one gear of another kind in a bag that it fills or not.
+    auto gift = [&](const char* count, bool fullBag) {
+        // The last gift's tutorial closes first: its closing counts it as shown.
+        manager()->reset();
+        writeResource("ini/tutorial/t_gift.xml",
+                      std::string("<node name=\"t_gift\" addgears=\"power:") + count + "\"/>");
+        writeResource("ini/tutorial/tutorials.xml",
+                      "<t><list><t_gift filename=\"ini/tutorial/t_gift.xml\"/></list><events><run>"
+                      "<go value=\"t_gift\"/></run></events></t>");
+        data()->clear();
+        inventory->reload();
+        inventory->addGear("rate", 1);
+        if (fullBag) inventory->capacity = inventory->getUsedSlots();
+        inventory->save();
+        // The new list read, with nothing current to close.
+        manager()->reset();
+        logLines.clear();
+        saves = 0;
+        setFileWriteFault([&saves](FileWriteStep step) {
+            if (step == FileWriteStep::Rename) ++saves;
+            return true;
+        });
+        dispatch("go");
+        setFileWriteFault({});
+    };
+    ASSERT_EXIT(
+        {
+            ::alarm(30);
+            gift("2000000000", true);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "a huge count must not hang the battle";
+
+    for (const Row& row : rows) {
+        for (bool fullBag : {false, true}) {
+            SCOPED_TRACE(std::string("count [") + row.count + (fullBag ? "], full bag" : "]"));
+            gift(row.count, fullBag);
+            const int capacity = inventory->capacity;
+            EXPECT_EQ(saves, row.gears > 0 ? 1 : 0);
+            // Read again from the save: what the gift left there (a start would raise a capacity under the
+            // base one).
+            mlUserData::unload();
+            EXPECT_EQ(data()->get<int>("InventoryGear_capacity", 0), capacity);
+            inventory->reload();
+            EXPECT_EQ(static_cast<int>(inventory->getGears().size()), 1 + row.gears);
+            if (fullBag) {
+                EXPECT_EQ(capacity, row.gears > 0 ? 2 : 1) << "one slot for the gift's stack";
+            }
+            if (*row.logLine)
+                EXPECT_TRUE(logged(row.logLine));
+            else
+                EXPECT_FALSE(logged("addgears"));
+        }
+    }
+    data()->clear();
+    inventory->reload();
 }
 
 TEST_F(TutorialManagerTest, ATutorialThatLeftTheSceneIsClosedByTheNextEvent) {

@@ -93,6 +93,52 @@ TEST_F(InventoryExpand, DontAskBuysAtOnceAndLeavesNoMacros) {
     EXPECT_EQ(crystals(), 90);
 }
 
+// A start keeps at most 1000 slots: the offer stops there, the last slots before it cost their share of a
+// whole expansion, and at the most the player is told so (asked not to be asked or not) and pays nothing.
+TEST_F(InventoryExpand, TheSlotsStopWhereAStartCutsThemAndThePlayerIsTold) {
+    struct Row {
+        int capacity;
+        int bought;
+    };
+    const Row rows[] = {{980, 10}, {990, 10}, {995, 5}, {999, 1}, {1000, 0}, {1200, 0}};
+    for (bool dontAsk : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(row.capacity) + (dontAsk ? ", not asked" : ""));
+            if (dontAsk) DialogConfirm::setDontAsk("dialog_expandinventory");
+            inventory()->capacity = row.capacity;
+            // Saved, so that a start after an offer that sells nothing finds them too.
+            counters()->add(ScoreCounter::kGold, 20000 - crystals(), true);
+            const long long whole = params()->getExpandCost(row.capacity);
+            const int price = row.bought == 0 ? 0 : static_cast<int>((whole * row.bought + 9) / 10);
+            IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(true);
+            if (row.bought > 0 && dontAsk) {
+                EXPECT_FALSE(dialog);
+            } else {
+                ASSERT_TRUE(dialog);
+                auto* question = getNodeByPath<Label>(dialog, "question");
+                ASSERT_TRUE(question);
+                if (row.bought > 0) {
+                    EXPECT_EQ(question->getString(), "dialog_expandinventory " + std::to_string(price));
+                } else {
+                    EXPECT_EQ(dialog->getName(), "dialog_expandinventorymost");
+                    EXPECT_EQ(question->getString(),
+                              "dialog_expandinventorymost " + std::to_string(row.capacity));
+                }
+                dialog->answer(true);
+                frames(30);
+                EXPECT_EQ(topDialog(), nullptr) << "the answer closes it";
+            }
+            EXPECT_EQ(inventory()->capacity, row.capacity + row.bought);
+            EXPECT_EQ(crystals(), 20000 - price);
+            restartGear();
+            EXPECT_EQ(inventory()->capacity, std::min(row.capacity + row.bought, 1000)) << "kept by a start";
+            EXPECT_EQ(crystals(), 20000 - price);
+            for (const char* macro : {"capacity", "add", "cost"})
+                EXPECT_EQ(xmlLoader::macros.count(macro), 0u) << macro;
+        }
+    }
+}
+
 TEST_F(InventoryExpand, MissingDialogFileShowsNothing) {
     folder().remove("Resources/ini/inventory/dialog_expandinventoryrequest.xml");
     EXPECT_FALSE(InventoryLayer::showExpandDialog(false));

@@ -174,6 +174,39 @@ TEST_F(InventoryPicture, OfferOfMoreSlots) {
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory", "inventory_expand"));
 }
 
+// A bag at the most slots a start keeps: the notice in place of the offer, its one button in the middle,
+// in both languages.
+TEST_F(InventoryPicture, TheBagCanGrowNoMoreInBothLanguages) {
+    fill();
+    const std::vector<std::string> english = FileUtils::getInstance()->getSearchPaths();
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        const bool russian = std::string(language) == "ru";
+        FileUtils::getInstance()->setSearchPaths(
+            russian ? std::vector<std::string>{"Resources/ru/", "Resources/"} : english);
+        FileUtils::getInstance()->purgeCachedEntries();
+        Language::getInstance()->setLanguage(language);
+        InventoryGear::getInstance()->capacity = InventoryGear::maxCapacity();
+        ASSERT_TRUE(open());
+        const size_t groups = scene->getGroups().size();
+        IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(true);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->getName(), "dialog_expandinventorymost");
+        stage->run(nullptr, 30);
+        EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory",
+                                              std::string("expandinventorymost_") + language));
+        auto* ok = dynamic_cast<MenuItem*>(getNodeByPath(dialog, "menu/ok"));
+        ASSERT_TRUE(ok);
+        ok->activate();
+        stage->run(nullptr, 20);
+        EXPECT_EQ(scene->getGroups().size(), groups);
+        EXPECT_EQ(InventoryGear::getInstance()->capacity, InventoryGear::maxCapacity());
+    }
+    FileUtils::getInstance()->setSearchPaths(english);
+    FileUtils::getInstance()->purgeCachedEntries();
+    Language::getInstance()->setLanguage("en");
+}
+
 // A Mainspring dropped on the Bolt Thrower's empty slot asks first: the question stands on an opaque
 // panel that hides the screen under it, with the don't-ask-again box right under the question.
 TEST_F(InventoryPicture, QuestionBeforeAGearIsFitted) {
