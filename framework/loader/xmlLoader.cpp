@@ -40,8 +40,8 @@ std::string fileKey(const std::string& path) {
 int nesting = 0;
 constexpr size_t kMaxOpenFiles = 32;
 constexpr int kMaxNesting = 160;
-// The largest shipped screen builds about a thousand nodes in one load.
-constexpr size_t kMaxNodesPerLoad = 20000;
+// The largest shipped screen builds fewer than 400 nodes in one load.
+constexpr size_t kMaxNodesPerLoad = 10000;
 int loadDepth = 0;
 size_t nodesBuilt = 0;
 bool nodeBoundTold = false;
@@ -206,10 +206,6 @@ OneLoad::OneLoad() {
 
 OneLoad::~OneLoad() {
     --loadDepth;
-    if (loadDepth == 0 && getenv("KAV_NODE_PROBE")) { // TEMP PROBE
-        static size_t most = 0;
-        if (nodesBuilt > most) { most = nodesBuilt; FILE* f = fopen(getenv("KAV_NODE_PROBE"), "a"); if (f) { fprintf(f, "%zu\n", most); fclose(f);} }
-    }
 }
 
 bool mayBuildNode(const pugi::xml_node& element) {
@@ -218,7 +214,8 @@ bool mayBuildNode(const pugi::xml_node& element) {
         return true;
     }
     if (!nodeBoundTold) {
-        log("xmlLoader: one load of [%s] builds more than %zu nodes, the rest are left out. xml node path: [%s]",
+        log("xmlLoader: one load of [%s] builds more than %zu nodes, the rest are left out. xml node path: "
+            "[%s]",
             openFiles.empty() ? "" : openFiles.front().written.c_str(), kMaxNodesPerLoad,
             elementPath(element).c_str());
         nodeBoundTold = true;

@@ -272,7 +272,7 @@ TEST_F(LoaderTest, FilesThatFanOutStopAtTheNodesOfOneLoad) {
     ASSERT_TRUE(fan);
     EXPECT_TRUE(logged("one load of [ini/fan0.xml] builds more than"));
     EXPECT_GT(countNodes(fan), 1111);
-    EXPECT_LE(countNodes(fan), 20000);
+    EXPECT_LE(countNodes(fan), 10000);
 
     // The next load counts from nothing.
     logLines.clear();
