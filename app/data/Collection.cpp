@@ -5,6 +5,7 @@
 #include "app/data/UserData.h"
 #include "framework/foundations/ParamCollection.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
@@ -12,7 +13,8 @@ void Collection::load() {
     _results.clear();
     ParamCollection pairs(UserData::getInstance()->get(kKey, ""));
     for (const auto& [level, stars] : pairs)
-        _results[strTo<int>(level)] = strTo<int>(stars);
+        _results[strTo<int>(level)] =
+            starCount(strTo<long long>(stars), std::string(kKey) + " level " + level);
 }
 
 void Collection::save() {

@@ -11,6 +11,7 @@
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
@@ -89,7 +90,8 @@ void LevelParams::load() {
         record.goldByStars[1] = readAward(node, "star2", 1);
         record.goldByStars[2] = readAward(node, "star3", 1);
         record.starhard = readAward(node, "starhard", 0);
-        record.starshard = node.attribute("starshard").as_int(0);
+        record.starshard = starCount(node.attribute("starshard").as_llong(0),
+                                     std::string(kLevelsFile) + " level " + toStr(index) + " starshard");
         record.excludetext = node.attribute("excludetext").value();
         record.fuelCost = {0, 0};
         readMapFile(index, record);
@@ -142,10 +144,13 @@ void LevelParams::onLevelComplete(int level, int stars) {
     const int earned = hard ? getMaxStars(level, true) + getMaxStars(level, false) : stars;
     UserData* store = UserData::getInstance();
     const std::string key = "levelstars_" + toStr(level);
-    const int old = store->get<int>(key, 0);
+    // What was counted before is at most what both modes can give: a stored count below 0 would pay the
+    // whole difference again.
+    const int reach = std::max(getMaxStars(level, true) + getMaxStars(level, false), earned);
+    const int old = boundedCount(strTo<long long>(store->get(key, "0")), 0, reach, key);
     const int increase = std::max(earned - old, 0);
     counters->add(ScoreCounter::kStars, increase, true);
-    store->set<int>(key, store->get<int>(key, 0) + increase);
+    store->set<int>(key, old + increase);
 }
 
 NS_CC_END

@@ -1,6 +1,8 @@
 #include "app/data/ScoreCounter.h"
 
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/data/UserData.h"
@@ -26,21 +28,42 @@ ScoreCounter::ScoreCounter() {
     initCipherKey();
 }
 
-void ScoreCounter::onCreate() {
+// The version only tells whether a save may hold clear counters: enciphered blocks are read whatever it
+// holds, so a damaged "version" cannot hide them and have the next change write over them.
+bool ScoreCounter::holdsClearCounters(const std::string& versionText) {
+    if (versionText.empty()) return true;
+    long long version = 0;
+    const char* end = versionText.data() + versionText.size();
+    const auto read = std::from_chars(versionText.data(), end, version);
+    if (read.ec != std::errc() || read.ptr != end) {
+        log("ScoreCounter: save version [%s] is not a number", versionText.c_str());
+        return false;
+    }
+    return version < 2;
+}
+
+int ScoreCounter::storedValue(int counter, bool clearCounters) {
     UserData* store = UserData::getInstance();
-    const int version = store->get<int>("version", 1);
-    const CipherBlock zero = encipherBlock(0, 0);
+    const std::string first = store->get(firstHalfKey(counter), "");
+    const std::string second = store->get(secondHalfKey(counter), "");
+    if (first.empty() && second.empty())
+        return clearCounters ? strTo<int>(store->get(plainKey(counter), "0")) : 0;
+    const CipherBlock zero = encipherValue(0);
+    const std::optional<uint32_t> value =
+        decipherValue(first.empty() ? zero.first : strTo<unsigned int>(first),
+                      second.empty() ? zero.second : strTo<unsigned int>(second));
+    if (value) return static_cast<int>(*value);
+    log("ScoreCounter: counter %d holds a block that does not decipher [%s,%s], read as 0", counter,
+        first.c_str(), second.c_str());
+    return 0;
+}
+
+void ScoreCounter::onCreate() {
+    const bool clearCounters = holdsClearCounters(UserData::getInstance()->get("version", ""));
     // Rewritten in one save: an older save stamped version 2 after its first counter would lose the rest.
     UserData::SaveScope once;
     for (int n = 0; n < kStoredCounters; ++n) {
-        int value = 0;
-        if (version < 2) {
-            value = strTo<int>(store->get(plainKey(n), "0"));
-        } else {
-            unsigned int first = store->get<unsigned int>(firstHalfKey(n), zero.first);
-            unsigned int second = store->get<unsigned int>(secondHalfKey(n), zero.second);
-            value = static_cast<int>(decipherBlock(first, second).first);
-        }
+        const int value = storedValue(n, clearCounters);
         // Saving each restored counter rewrites an older save in the enciphered form, with "version" 2.
         if (value > 0) add(n, value, true);
     }
@@ -61,7 +84,7 @@ void ScoreCounter::add(int counter, int delta, bool save) {
     // Unsigned, so the wrap-around is defined; the conversion back to int is modular.
     const uint32_t word = static_cast<uint32_t>(get(counter)) + static_cast<uint32_t>(delta);
     const int value = static_cast<int>(word);
-    const CipherBlock block = encipherBlock(word, 1);
+    const CipherBlock block = encipherValue(word);
     _values[counter] = block;
     observer(counter).notify(value);
     if (!save) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "cocos2d.h"
 #include "framework/foundations/Cipher.h"
@@ -44,6 +45,12 @@ private:
     friend class Singlton<ScoreCounter>;
     ScoreCounter();
     ~ScoreCounter() = default;
+
+    // Whether a save of that "version" text may hold counters in the clear: none, or a number below 2.
+    static bool holdsClearCounters(const std::string& versionText);
+    // The stored value of a counter: its enciphered block when the save holds one (0, logged, when the
+    // block does not decipher), else its clear key in an older save, else 0.
+    static int storedValue(int counter, bool clearCounters);
 
     std::map<int, CipherBlock> _values;
     std::map<int, Observer<int>> _listeners;

@@ -109,17 +109,32 @@ float TowerEquipment::getCritValueModifier(const std::string& tower) const {
     return modifier(*this, tower, "critvalue", GearsBase::CritValue, GearsBase::PowerCritValue);
 }
 
+// A gear counts only on the tower it names itself, and once: a damaged list naming a gear of another
+// tower, a free one or one twice would let one gear boost two towers, or boost while it lies in the bag
+// and stay a boost once sold.
 void TowerEquipment::loadTower(const std::string& tower) {
+    const std::string key = kAttachedKey + tower;
     std::list<std::string> pieces;
-    split(pieces, UserData::getInstance()->get(kAttachedKey + tower, ""), ',');
+    split(pieces, UserData::getInstance()->get(key, ""), ',');
     InventoryGear* inventory = InventoryGear::getInstance();
+    bool dropped = false;
     for (const std::string& piece : pieces) {
         GearItemPtr gear = inventory->getGear(strToInt(piece));
-        if (!gear) continue;
+        const Gears* held = getGears(tower);
+        if (!gear || gear->towerName != tower ||
+            (held && std::find(held->begin(), held->end(), gear) != held->end())) {
+            log("TowerEquipment: %s names gear [%s], which is no gear on that tower or is named twice; "
+                "dropped",
+                key.c_str(), piece.c_str());
+            dropped = true;
+            continue;
+        }
         attached[tower].push_back(gear);
         listenTo(gear.get());
         onGearTimer(gear.get(), static_cast<float>(gear->remaining));
     }
+    // The mended list goes with the next save.
+    if (dropped) saveTower(tower);
 }
 
 void TowerEquipment::saveTower(const std::string& tower) {

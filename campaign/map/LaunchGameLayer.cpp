@@ -28,7 +28,7 @@ bool LaunchGameLayer::init(unsigned int level) {
     if (!LayerExt::init()) return false;
     _level = level;
     UserData* data = UserData::getInstance();
-    _mode = data->get<unsigned int>("level_launchmode", 0);
+    _mode = static_cast<unsigned int>(data->getLaunchMode());
     if (data->getLevelStars(static_cast<int>(level), 0) < 3) _mode = 0;
     // The number the player sees counts from 1; the macro serves this load only.
     xmlLoader::set_macro("level_index", toStr(level + 1));

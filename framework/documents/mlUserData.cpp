@@ -4,6 +4,7 @@
 
 #include "cocos2d.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/foundations/ValueBounds.h"
 #include "framework/documents/XmlDocument.h"
 
 namespace cocos2d {
@@ -249,7 +250,8 @@ int mlUserData::incLevelPassed() {
 }
 
 int mlUserData::getLevelStars(int level, int mode) {
-    return get<int>(levelModeKey(level, mode, "scores_"), 0);
+    const std::string key = levelModeKey(level, mode, "scores_");
+    return starCount(strTo<long long>(get(key, "0")), key);
 }
 
 void mlUserData::setLevelStars(int level, int mode, int stars) {
@@ -278,7 +280,11 @@ int mlUserData::getLevelSmartReplay(int level) {
 }
 
 void mlUserData::setLaunchMode(unsigned int mode) {
-    set<unsigned int>("level_launchmode", mode);
+    set<unsigned int>(kLaunchModeKey, mode);
+}
+
+int mlUserData::getLaunchMode() {
+    return battleModeOrNormal(strTo<long long>(get(kLaunchModeKey, "0")), kLaunchModeKey);
 }
 
 }  // namespace cocos2d

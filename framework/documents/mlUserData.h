@@ -16,6 +16,8 @@ class mlUserData {
 public:
     // The fixed identifier that ties a save to the program; a save with another one is not used.
     static constexpr const char* kDeviceId = "KAVRINTH_SAVE_DEVICE_ID_01";
+    // The mode the launch dialog last started a level in.
+    static constexpr const char* kLaunchModeKey = "level_launchmode";
 
     mlUserData();
     virtual ~mlUserData();
@@ -54,6 +56,7 @@ public:
     void setLevelComplete(int level);
     bool isLevelComplete(int level);
     int incLevelPassed();
+    // 0 to 3: a stored count outside them is logged and cut to them.
     int getLevelStars(int level, int mode);
     void setLevelStars(int level, int mode, int stars);
     int getLevelReplay(int level, int mode);
@@ -61,6 +64,8 @@ public:
     void setLevelReplayBeforeWin(int level, int mode);
     int getLevelSmartReplay(int level);
     void setLaunchMode(unsigned int mode);
+    // 0 (normal) or 1 (hard); any other stored mode opens in normal.
+    int getLaunchMode();
 
     // Forgets the held document and the save paths: the next access loads again from the writable
     // folder as it is then (tests, and a writable folder that changes).

@@ -71,4 +71,18 @@ CipherBlock decipherBlock(uint32_t first, uint32_t second) {
     return block;
 }
 
+namespace {
+constexpr uint32_t kValueMarker = 1;
+}  // namespace
+
+CipherBlock encipherValue(uint32_t value) {
+    return encipherBlock(value, kValueMarker);
+}
+
+std::optional<uint32_t> decipherValue(uint32_t first, uint32_t second) {
+    const CipherBlock block = decipherBlock(first, second);
+    if (block.second != kValueMarker) return std::nullopt;
+    return block.first;
+}
+
 NS_CC_END

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "cocos2d.h"
@@ -21,5 +22,11 @@ void encipherBlock(CipherBlock& block);
 void decipherBlock(CipherBlock& block);
 CipherBlock encipherBlock(uint32_t first, uint32_t second);
 CipherBlock decipherBlock(uint32_t first, uint32_t second);
+
+// A stored value: the value in the first half and the marker 1 in the second, enciphered together.
+CipherBlock encipherValue(uint32_t value);
+// Empty when the second half does not decipher to the marker: a block edited by hand or damaged, which
+// would otherwise decipher to some arbitrary number.
+std::optional<uint32_t> decipherValue(uint32_t first, uint32_t second);
 
 NS_CC_END

@@ -40,6 +40,11 @@ std::string fileKey(const std::string& path) {
 int nesting = 0;
 constexpr size_t kMaxOpenFiles = 32;
 constexpr int kMaxNesting = 160;
+// The largest shipped screen builds fewer than 400 nodes in one load.
+constexpr size_t kMaxNodesPerLoad = 10000;
+int loadDepth = 0;
+size_t nodesBuilt = 0;
+bool nodeBoundTold = false;
 
 std::string attributeOf(const pugi::xml_node& element, const char* name) {
     return element.attribute(name).as_string();
@@ -97,6 +102,7 @@ void loadScrollMenuItems(ScrollMenu* menu, const pugi::xml_node& element) {
         if (child.type() != pugi::node_element) continue;
         const std::string name = attributeOf(child, "name");
         IntrusivePtr<Node> item(menu->getItemByName(name));
+        if (!item && !mayBuildNode(child)) continue;
         if (!item) {
             item = menu->createItem(
                 expand_macros(attributeOf(child, "imageN")), expand_macros(attributeOf(child, "imageS")),
@@ -192,6 +198,31 @@ NestedElement::~NestedElement() {
     if (_ok) --nesting;
 }
 
+OneLoad::OneLoad() {
+    if (loadDepth++ > 0) return;
+    nodesBuilt = 0;
+    nodeBoundTold = false;
+}
+
+OneLoad::~OneLoad() {
+    --loadDepth;
+}
+
+bool mayBuildNode(const pugi::xml_node& element) {
+    if (nodesBuilt < kMaxNodesPerLoad) {
+        ++nodesBuilt;
+        return true;
+    }
+    if (!nodeBoundTold) {
+        log("xmlLoader: one load of [%s] builds more than %zu nodes, the rest are left out. xml node path: "
+            "[%s]",
+            openFiles.empty() ? "" : openFiles.front().written.c_str(), kMaxNodesPerLoad,
+            elementPath(element).c_str());
+        nodeBoundTold = true;
+    }
+    return false;
+}
+
 std::string elementPath(const pugi::xml_node& element) {
     return element.path('/');
 }
@@ -199,6 +230,7 @@ std::string elementPath(const pugi::xml_node& element) {
 // Node building ---------------------------------------------------------------------------------------
 
 IntrusivePtr<Node> load_node(const std::string& path) {
+    OneLoad one;
     OpenFile file(path);
     if (!file.ok()) return IntrusivePtr<Node>();
     SharedXmlDocument doc = loadSharedXmlDocument(path);
@@ -209,6 +241,7 @@ IntrusivePtr<Node> load_node(const std::string& path) {
 
 IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (!element) return IntrusivePtr<Node>();
+    OneLoad one;
     const std::string type = attributeOf(element, "type");
     const std::string templatePath = attributeOf(element, "template");
 
@@ -220,6 +253,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
 
     if (type.empty())
         log("xmlLoader (load_node): empty type. xml node path: [%s]", elementPath(element).c_str());
+    if (!mayBuildNode(element)) return IntrusivePtr<Node>();
     IntrusivePtr<Node> node = Factory::getInstance()->build<Node>(type);
     if (!node) return node;
 
@@ -234,6 +268,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
 }
 
 IntrusivePtr<Node> getorbuild_node(Node* parent, const pugi::xml_node& element, bool& fromTemplate) {
+    OneLoad one;
     const std::string type = attributeOf(element, "type");
     const std::string name = attributeOf(element, "name");
     const std::string path = attributeOf(element, "path");
@@ -254,11 +289,13 @@ IntrusivePtr<Node> getorbuild_node(Node* parent, const pugi::xml_node& element, 
     }
     if (type.empty())
         log("xmlLoader (getorbuild_node): empty type. xml node path: [%s]", elementPath(element).c_str());
+    if (!mayBuildNode(element)) return IntrusivePtr<Node>();
     return Factory::getInstance()->build<Node>(type);
 }
 
 void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
     if (!node || !element) return;
+    OneLoad one;
     NestedElement level(element);
     if (!level.ok()) return;
     IntrusivePtr<Node> hold(node);  // a property or an event may take the node from its parent

@@ -1,5 +1,6 @@
 // Bounds on what a node description can make the loader do: the files being loaded (a file met again
-// while it loads is a template or include cycle) and the nesting of applied elements.
+// while it loads is a template or include cycle), the nesting of applied elements, and the nodes one load
+// builds (files that each use the next many times as a template multiply without any cycle).
 #pragma once
 
 #include <string>
@@ -41,6 +42,20 @@ public:
 private:
     bool _ok = false;
 };
+
+// One call into the loader from outside it, for as long as it lives; the outermost one starts the count
+// of the nodes it builds.
+class OneLoad {
+public:
+    OneLoad();
+    ~OneLoad();
+    OneLoad(const OneLoad&) = delete;
+    OneLoad& operator=(const OneLoad&) = delete;
+};
+
+// Counts a node the element is about to build; false past the bound of one load, logged once per load
+// with the outermost file and the element's path.
+bool mayBuildNode(const pugi::xml_node& element);
 
 // "/root/children/node": the element names from the document root, for messages.
 std::string elementPath(const pugi::xml_node& element);

@@ -105,8 +105,31 @@ void Language::setLanguage(const std::string& code) {
     _changeListeners.notify();
 }
 
+namespace {
+
+// Far above any shipped text, which holds a few hundred characters and a handful of references; a row
+// that names itself many times would otherwise grow as its count to the power of the depth.
+constexpr size_t kMaxTextReferences = 4096;
+constexpr size_t kMaxTextLength = 1 << 16;
+
+}  // namespace
+
 std::string Language::string(const std::string& id, int depth) {
+    ExpansionBudget budget{kMaxTextReferences};
+    std::string text = expand(id, depth, budget);
+    if (!budget.exhausted) return text;
+    log("Language: text [%.80s] expands past %zu references or %zu characters; its id is shown", id.c_str(),
+        kMaxTextReferences, kMaxTextLength);
+    return id;
+}
+
+std::string Language::expand(const std::string& id, int depth, ExpansionBudget& budget) {
     if (depth <= 0) return id;
+    if (budget.exhausted || budget.references == 0 || id.size() > kMaxTextLength) {
+        budget.exhausted = true;
+        return std::string();
+    }
+    --budget.references;
 
     std::string out;
     std::string rest = id;
@@ -115,7 +138,11 @@ std::string Language::string(const std::string& id, int depth) {
         if (open == std::string::npos) break;
         size_t close = rest.find('#', open + 1);
         if (close == std::string::npos) break;
-        out += rest.substr(0, open) + string(rest.substr(open + 1, close - open - 1), depth - 1);
+        out += rest.substr(0, open) + expand(rest.substr(open + 1, close - open - 1), depth - 1, budget);
+        if (budget.exhausted || out.size() > kMaxTextLength) {
+            budget.exhausted = true;
+            return std::string();
+        }
         rest = rest.substr(close + 1);
     }
 
@@ -125,7 +152,7 @@ std::string Language::string(const std::string& id, int depth) {
     // A row without a text for this language reads as its id, so the screen still shows something.
     const std::vector<std::string>& texts = row->second;
     if (static_cast<size_t>(_column) >= texts.size()) return id;
-    return string(xmlLoader::expand_macros(texts[_column]), depth - 1);
+    return expand(xmlLoader::expand_macros(texts[_column]), depth - 1, budget);
 }
 
 std::string Language::systemLanguageCode(LanguageType type) {

@@ -20,7 +20,8 @@ public:
     // access; running it again reloads.
     void onCreate() override;
 
-    // Every caller passes depth 10.
+    // Every caller passes depth 10. A text whose references fan out past the bounds of one text (a row
+    // naming itself many times) is logged and shows its id.
     std::string string(const std::string& id, int depth = 10);
     // An unknown code falls back to "en"; when "en" has no column either, nothing changes.
     void setLanguage(const std::string& code);
@@ -53,6 +54,13 @@ private:
     ~Language() { s_shutDown = true; }
 
     inline static bool s_shutDown = false;
+
+    // The work left to one call of string(): references followed and characters made.
+    struct ExpansionBudget {
+        size_t references;
+        bool exhausted = false;
+    };
+    std::string expand(const std::string& id, int depth, ExpansionBudget& budget);
 
     Observer<> _changeListeners;
     std::map<std::string, std::string> _aliases;

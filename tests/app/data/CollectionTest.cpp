@@ -67,6 +67,32 @@ TEST_F(CollectionTest, StoredFormReadsBackInTheTextOrderOfLevels) {
     EXPECT_TRUE(collection()->results().empty());
 }
 
+// One damaged entry would raise the difficulty of every later normal-mode level: stars are 0 to 3.
+TEST_F(CollectionTest, StoredStarsOutsideZeroToThreeAreCutAndLogged) {
+    struct Case {
+        const char* stored;
+        int stars;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"0", 0, false},  {"3", 3, false},          {"-1", 0, true},   {"4", 3, true},
+        {"250", 3, true}, {"99999999999", 3, true}, {"nan", 0, false}, {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        logLines.clear();
+        store()->set(Collection::kKey, std::string("0:3,1:3,2:") + c.stored);
+        collection()->load();
+        EXPECT_EQ(collection()->results()[2], c.stars);
+        EXPECT_EQ(logged(std::string("[") + c.stored + "]"), c.logs);
+    }
+    // "2:250" made the rate 34 for the next level; three stars on each of three make 1.2.
+    store()->set<int>("level_passed", 3);
+    store()->set(Collection::kKey, "0:3,1:3,2:250");
+    collection()->load();
+    EXPECT_FLOAT_EQ(collection()->getRateMultiplier(4), 1.2f);
+}
+
 TEST_F(CollectionTest, ALevelEndRaisesOnlyToMoreStars) {
     collection()->raiseResult(3, 2);
     collection()->raiseResult(3, 1);

@@ -136,6 +136,45 @@ TEST_F(LevelParamsTest, AHardWinCountsTheStarsOfBothModes) {
     EXPECT_EQ(store()->get<int>("levelstars_0", 0), 4);
 }
 
+// The stars already counted are at most what both modes of the level give (4 on level 4): a stored count
+// below 0 would pay the whole difference into the stars counter again.
+TEST_F(LevelParamsTest, StoredCountedStarsAreCutToWhatTheLevelGives) {
+    struct Case {
+        const char* stored;
+        int starsGained;
+        int kept;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"0", 3, 3, false}, {"2", 1, 3, false},          {"-1", 3, 3, true},    {"-2000000000", 3, 3, true},
+        {"5", 0, 4, true},  {"99999999999", 0, 4, true}, {"many", 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        logLines.clear();
+        store()->set("levelstars_4", c.stored);
+        const int stars = counters()->get(ScoreCounter::kStars);
+        params()->onLevelComplete(4, 3);
+        EXPECT_EQ(counters()->get(ScoreCounter::kStars) - stars, c.starsGained);
+        EXPECT_EQ(store()->get<int>("levelstars_4", 0), c.kept);
+        EXPECT_EQ(logged(std::string("[") + c.stored + "]"), c.logs);
+    }
+}
+
+TEST_F(LevelParamsTest, StarsTheHardModeGivesAreZeroToThree) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"0", 0}, {"1", 1}, {"3", 3}, {"-5", 0}, {"4", 3}, {"1000000", 3}, {"99999999999", 3}, {"one", 0}};
+    for (auto [stored, stars] : cases) {
+        SCOPED_TRACE(stored);
+        writeResource("ini/levels.xml",
+                      std::string("<levels><level index=\"0\" starshard=\"") + stored + "\"/></levels>");
+        forgetCaches();
+        params()->clear();
+        params()->load();
+        EXPECT_EQ(params()->getMaxStars(0, true), stars);
+    }
+}
+
 TEST_F(LevelParamsTest, StartingGrantIsPaidOnceWithoutAnyOtherSave) {
     start();
     EXPECT_EQ(params()->getStartGrant(), 300);

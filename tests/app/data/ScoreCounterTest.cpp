@@ -129,6 +129,49 @@ TEST_F(ScoreCounterTest, WrapsAroundAt32Bits) {
     }
 }
 
+// A block edited by hand or damaged deciphers to some arbitrary number: only one whose second half
+// deciphers to the marker becomes currency. And the enciphered blocks are read whatever "version" holds.
+TEST_F(ScoreCounterTest, DamagedBlocksAndVersionsDoNotMakeCurrency) {
+    const CipherBlock block = encipherBlock(500, 1);
+    const std::string first = std::to_string(block.first), second = std::to_string(block.second);
+    struct Case {
+        const char* what;
+        const char* version;
+        std::string first, second;
+        int gold;
+        const char* logs;  // a text the log holds, or null
+    };
+    const Case cases[] = {
+        {"as the game writes it", "2", first, second, 500, nullptr},
+        {"second half changed", "2", first, std::to_string(block.second + 1), 0, "does not decipher"},
+        {"first half changed", "2", std::to_string(block.first + 1), second, 0, "does not decipher"},
+        {"halves not numbers", "2", "gold", "lots", 0, "[gold,lots]"},
+        {"a half missing", "2", first, "", 0, "does not decipher"},
+        {"a version not a number", "two", first, second, 500, "[two]"},
+        {"a version with a fraction", "2.5", first, second, 500, "[2.5]"},
+        {"an older version with blocks", "1", first, second, 500, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store()->clear();
+        store()->set("version", c.version);
+        store()->set("scores_1", "7");  // a clear value: never read where blocks are
+        store()->set("scores_L1", c.first);
+        store()->set("scores_R1", c.second);
+        store()->flush();
+        logLines.clear();
+        restart();
+        EXPECT_EQ(counters()->get(1), c.gold);
+        if (c.logs) {
+            EXPECT_TRUE(logged(c.logs));
+        }
+        // The next change adds to what was read, not to 0.
+        counters()->add(1, 10, true);
+        restart();
+        EXPECT_EQ(counters()->get(1), c.gold + 10);
+    }
+}
+
 TEST_F(ScoreCounterTest, SavedCountersReadBackAfterRestart) {
     const std::vector<std::pair<int, int>> values = {{0, 12}, {1, 3400}, {2, 20}, {3, 5},
                                                      {4, 61}, {5, 44},   {6, 1}};

@@ -112,5 +112,51 @@ TEST_F(TowerEquipmentTest, TakeOffThatEndedWhileTheProgramWasClosed) {
     EXPECT_EQ(inventory()->getUsedSlots(), 1);
 }
 
+// A damaged save whose lists name gears that are not on that tower: a gear counts only on the tower it
+// names itself and only once, the rest is dropped with a log line and leaves no boost behind a sale.
+TEST_F(TowerEquipmentTest, AttachmentsCountOnlyOnTheTowerTheGearNames) {
+    struct Case {
+        const char* what;
+        const char* bolterList;
+        const char* mortarList;
+        float bolterPower, mortarPower;
+        const char* bolterKept;
+        const char* mortarKept;
+    };
+    // Gear 1: power 3 on the bolter; gear 2: power 2 in the bag.
+    const Case cases[] = {
+        {"as the game writes it", "1", "", 1.3f, 1.0f, "1", ""},
+        {"one gear on two towers", "1", "1", 1.3f, 1.0f, "1", ""},
+        {"a free gear in a list", "1", "2", 1.3f, 1.0f, "1", ""},
+        {"a gear named twice", "2,1,1", "", 1.3f, 1.0f, "1", ""},
+        {"ids that are no gears", "0,-4,x,99999999999", "", 1.0f, 1.0f, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store()->clear();
+        store()->set("InventoryGear_data",
+                     gearText(1, "power", 3, 0, "bolter", 0, 0, 0) + gearText(2, "power", 2, 0, "", 0, 0, 0));
+        store()->set<int>("InventoryGear_lastid", 2);
+        store()->set("attachedgears" + std::string("bolter"), c.bolterList);
+        store()->set("attachedgears" + std::string("mortar"), c.mortarList);
+        store()->save();
+        logLines.clear();
+        restartGear();
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("bolter"), c.bolterPower);
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("mortar"), c.mortarPower);
+        if (std::string(c.bolterList) != c.bolterKept || std::string(c.mortarList) != c.mortarKept) {
+            EXPECT_TRUE(logged("attachedgears")) << "the dropped ones are told";
+        }
+
+        // Selling the free gear takes nothing from any tower.
+        inventory()->removeGear(inventory()->getGear(2));
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("mortar"), 1.0f);
+        equipment()->saveAll();
+        store()->save();
+        EXPECT_EQ(onDisk("attachedgears" + std::string("bolter")), c.bolterKept);
+        EXPECT_EQ(onDisk("attachedgears" + std::string("mortar")), c.mortarKept);
+    }
+}
+
 }  // namespace
 }  // namespace geartest

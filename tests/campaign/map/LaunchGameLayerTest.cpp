@@ -90,6 +90,23 @@ TEST_F(MapTest, LaunchDialogOffersHardModeOnlyAfterThreeNormalStars) {
     EXPECT_EQ(store().get("level_launchmode"), "1");
 }
 
+// A stored mode that is neither normal nor hard would start a battle without the difficulty rate and
+// keep its stars under a mode no screen reads.
+TEST_F(MapTest, AStoredModeThatDoesNotExistOpensInNormal) {
+    store().setLevelStars(0, 0, 3);
+    for (const char* stored : {"7", "-1", "4294967295", "99999999999", "hard"}) {
+        SCOPED_TRACE(stored);
+        logLines.clear();
+        store().set("level_launchmode", stored);
+        IntrusivePtr<LaunchGameLayer> launch = ::create<LaunchGameLayer>(0u);
+        ASSERT_TRUE(launch);
+        EXPECT_EQ(launch->getMode(), 0u);
+        if (std::string(stored) != "hard") {
+            EXPECT_TRUE(logged(std::string("[") + stored + "]"));
+        }
+    }
+}
+
 TEST_F(MapTest, ATapOnTheShutModeSaysWhyOverTheDialog) {
     store().setLevelStars(0, 0, 2);
     IntrusivePtr<LaunchGameLayer> launch = ::create<LaunchGameLayer>(0u);

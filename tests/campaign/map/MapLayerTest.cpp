@@ -31,27 +31,35 @@ TEST_F(MapTest, FlagOfEachLevelFollowsProgressAndStars) {
     struct Case {
         const char* what;
         int passed;
-        int normalStars, hardStars;  // of level 0, marked complete when any
+        const char* normalStars;  // as stored for level 0, marked complete when not "0"
+        const char* hardStars;
         const char* flag0;
         const char* flag1;
         const char* bonus;  // dependence 5
         int starsShown;     // on flag 0
     };
     const Case cases[] = {
-        {"new player", 0, 0, 0, "flag0", "flag0_nonactive", "flag0_nonactive", 0},
-        {"three and one hard", 4, 3, 1, "flag2", "flag0", "flag0_nonactive", 4},
-        {"three normal", 5, 3, 0, "flag1", "flag0", "flag3_bonus", 3},
+        {"new player", 0, "0", "0", "flag0", "flag0_nonactive", "flag0_nonactive", 0},
+        {"three and one hard", 4, "3", "1", "flag2", "flag0", "flag0_nonactive", 4},
+        {"three normal", 5, "3", "0", "flag1", "flag0", "flag3_bonus", 3},
+        // A damaged save: each mode counts 0 to 3, so no normal count shows the hard flag or a fourth
+        // star, and none sets a macro per stored star.
+        {"four normal", 4, "4", "0", "flag1", "flag0", "flag0_nonactive", 3},
+        {"a thousand normal", 4, "1000", "0", "flag1", "flag0", "flag0_nonactive", 3},
+        {"the most an int holds", 4, "2147483647", "0", "flag1", "flag0", "flag0_nonactive", 3},
+        {"negative", 4, "-1", "-2000000000", "flag1", "flag0", "flag0_nonactive", 0},
+        {"not a number", 4, "many", "0", "flag1", "flag0", "flag0_nonactive", 0},
     };
     writeLayer(3, "", "<b pos=\"900x900\" dependence=\"5\"/>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store().clear();
         store().set<int>("level_passed", c.passed);
-        if (c.normalStars + c.hardStars > 0) {
+        if (std::string(c.normalStars) != "0") {
             store().setLevelComplete(0);
             store().set<int>("level_passed", c.passed);
-            store().setLevelStars(0, 0, c.normalStars);
-            store().setLevelStars(0, 1, c.hardStars);
+            store().set("level_0mode_0scores_", c.normalStars);
+            store().set("level_0mode_1scores_", c.hardStars);
             ASSERT_TRUE(store().isLevelComplete(0));
         }
         IntrusivePtr<RecordingMap> map = ::create<RecordingMap>();

@@ -1,5 +1,7 @@
 // Building node trees from descriptions: templates and reuse, children and their z order, parallax
 // children, events, node types, and descriptions that must not take the loader down.
+#include <functional>
+
 #include "LoaderFixture.h"
 
 using namespace cocos2d;
@@ -238,6 +240,45 @@ TEST_F(LoaderTest, DeepNestingIsCutOffWithAMessage) {
         ++depth;
     EXPECT_GT(depth, 50);
     EXPECT_LT(depth, 400);
+}
+
+// No cycle, yet files that each use the next ten times multiply the tree by ten per file: one load
+// builds a bounded number of nodes, logs the file it began with, and what it built stands.
+TEST_F(LoaderTest, FilesThatFanOutStopAtTheNodesOfOneLoad) {
+    auto writeChain = [this](const std::string& stem, int files) {
+        for (int k = 0; k < files; ++k) {
+            std::string xml = R"(<node type="node"><children>)";
+            for (int i = 0; i < 10; ++i)
+                xml += R"(<node template="ini/)" + stem + std::to_string(k + 1) + R"(.xml"/>)";
+            writeFile("ini/" + stem + std::to_string(k) + ".xml", xml + "</children></node>");
+        }
+        writeFile("ini/" + stem + std::to_string(files) + ".xml", R"(<node type="node"/>)");
+    };
+    std::function<int(Node*)> countNodes = [&countNodes](Node* node) {
+        int count = 1;
+        for (Node* child : node->getChildren())
+            count += countNodes(child);
+        return count;
+    };
+
+    writeChain("small", 3);
+    IntrusivePtr<Node> small = xmlLoader::load_node("ini/small0.xml");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(countNodes(small), 1111);
+    EXPECT_FALSE(logged("nodes"));
+
+    writeChain("fan", 9);
+    IntrusivePtr<Node> fan = xmlLoader::load_node("ini/fan0.xml");
+    ASSERT_TRUE(fan);
+    EXPECT_TRUE(logged("one load of [ini/fan0.xml] builds more than"));
+    EXPECT_GT(countNodes(fan), 1111);
+    EXPECT_LE(countNodes(fan), 10000);
+
+    // The next load counts from nothing.
+    logLines.clear();
+    small = xmlLoader::load_node("ini/small0.xml");
+    EXPECT_EQ(countNodes(small), 1111);
+    EXPECT_FALSE(logged("nodes"));
 }
 
 TEST_F(LoaderTest, PathsThatNameAnAncestorAreNotAdopted) {

@@ -168,6 +168,42 @@ TEST_F(LanguageTest, NestedIdsMacrosAndDepth) {
     xmlLoader::erase_macro("res_player");
 }
 
+// Cycles stop at the depth, but a row that only repeats itself grows as its count to the power of the
+// depth: such a text shows its id with a log line, while a wide text that fits is spliced whole.
+TEST_F(LanguageTest, TextsThatFanOutPastTheBoundShowTheirId) {
+    auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    writeFile("lang/languages.xml",
+              "<texts><row><k>id</k><c>en</c></row><row><k>hello</k><c>Hello</c></row>"
+              "<row><k>wide</k><c>" +
+                  repeated("#hello# ", 300) +
+                  "</c></row>"
+                  "<row><k>thirty</k><c>" +
+                  repeated("#thirty# ", 30) +
+                  "</c></row>"
+                  "<row><k>hundred</k><c>" +
+                  repeated("#hundred# ", 100) +
+                  "</c></row>"
+                  "<row><k>big</k><c>" +
+                  std::string(10000, 'x') +
+                  "</c></row>"
+                  "<row><k>long</k><c>" +
+                  repeated("#big# ", 10) + "</c></row></texts>");
+    Language* language = start();
+    EXPECT_EQ(language->string("wide"), repeated("Hello ", 300));
+    for (const char* id : {"thirty", "hundred", "long"}) {
+        SCOPED_TRACE(id);
+        logLines.clear();
+        EXPECT_EQ(language->string(id), id);
+        EXPECT_TRUE(logged(std::string("[") + id + "]"));
+    }
+    EXPECT_EQ(language->string("#hello# and #thirty#"), "#hello# and #thirty#");
+}
+
 TEST_F(LanguageTest, SecondTableReplacesWholeRows) {
     Language* language = start();
     EXPECT_EQ(language->string("replaced"), "uno");

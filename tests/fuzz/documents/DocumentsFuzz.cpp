@@ -2,7 +2,9 @@
 //   0: the container reader on the bytes as they stand;
 //   1: the bytes as a cache file whose XML is absent, then as the main save of a starting store;
 //   2: the bytes as an XML file that is cached: the document read back from its new cache must be the
-//      document parsed directly (so every text survives the cache).
+//      document parsed directly (so every text survives the cache);
+//   3: the bytes as the plain save of a start without a container, and the stars and the launch mode
+//      read from it as the map and the launch dialog read them.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = size - 1;
     const std::string_view bytes(reinterpret_cast<const char*>(payload), length);
 
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0: {
             DatBytes container(payload, payload + length);
             findDatText(container, "savedata.xml");
@@ -65,6 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mlUserData store;
             store.get("gold");
             mlUserData::unload();
+            break;
+        }
+        case 3: {
+            folder.remove("save/savedata.dat");
+            folder.remove("save/savedata2.dat");
+            folder.writeFile("save/savedata.xml", bytes);
+            mlUserData::unload();
+            mlUserData store;
+            for (int level = 0; level < 3; ++level) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    const int stars = store.getLevelStars(level, mode);
+                    if (stars < 0 || stars > 3) __builtin_trap();
+                }
+            }
+            const int mode = store.getLaunchMode();
+            if (mode != 0 && mode != 1) __builtin_trap();
+            mlUserData::unload();
+            folder.remove("save/savedata.xml");
             break;
         }
         default: {

@@ -20,7 +20,8 @@ using namespace cocos2d;
 
 namespace {
 
-// Each file names things a description may use: templates, a cycle, events and callbacks.
+// Each file names things a description may use: templates, a cycle, events and callbacks; "ini/fan0.xml"
+// (made below) fans out.
 const char* const kFixedFiles[][2] = {
     {"ini/button.xml",
      R"(<node type="menu"><children><node type="nodeext" name="label" pos="1x1"/></children></node>)"},
@@ -32,6 +33,8 @@ const char* const kFixedFiles[][2] = {
     {"ini/uses_fuzz.xml", R"(<node type="node"><children><node template="ini/fuzz.xml"/></children></node>)"},
 };
 
+constexpr int kFanOutFiles = 5;
+
 // The fixed files beside the input, and a running scene on a design view.
 struct Program {
     kavtest::ProgramFolder folder{"loader-fuzz", {.enter = true, .savesInside = true, .inMemory = true}};
@@ -42,6 +45,14 @@ struct Program {
         kavtest::silenceLog();
         for (const auto& file : kFixedFiles)
             write(file[0], file[1]);
+        // Files that each use the next ten times: no cycle, yet past the nodes one load may build.
+        for (int k = 0; k < kFanOutFiles; ++k) {
+            std::string xml = R"(<node type="node"><children>)";
+            for (int i = 0; i < 10; ++i)
+                xml += R"(<node template="ini/fan)" + std::to_string(k + 1) + R"(.xml"/>)";
+            write("ini/fan" + std::to_string(k) + ".xml", xml + "</children></node>");
+        }
+        write("ini/fan" + std::to_string(kFanOutFiles) + ".xml", R"(<node type="sprite"/>)");
         Director* director = Director::getInstance();
         kavtest::showDesignView(director, 1024, 768);
         scene = kavtest::runEmptyScene(director);
