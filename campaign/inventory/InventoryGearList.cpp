@@ -114,7 +114,7 @@ void InventoryGearList::addEmptyCell() {
     if (!item) return;
     LifeToken::Watch alive = _life.watch();
     item->setCallback([alive, this](Ref*) {
-        if (!alive.expired() && _inventoryLayer) InventoryLayer::showExpandDialog(false);
+        if (!alive.expired() && _inventoryLayer && !_pressTravelled) InventoryLayer::showExpandDialog(false);
     });
     addItem(item);
 }
@@ -147,7 +147,14 @@ bool InventoryGearList::onTouchBegan(Touch* touch, Event* event) {
     if (!isRunning() || isUnderModalLayer()) return false;
     if (!ScrollMenu::onTouchBegan(touch, event)) return false;
     _pressedIcon = dynamic_cast<GearIcon*>(getItemForTouch(touch));
+    _pressTravelled = false;
     return true;
+}
+
+void InventoryGearList::onTouchMoved(Touch* touch, Event* event) {
+    if (touch && touch->getStartLocation().distance(touch->getLocation()) > kTapTravel)
+        _pressTravelled = true;
+    ScrollMenu::onTouchMoved(touch, event);
 }
 
 IntrusivePtr<Node> InventoryGearList::makeDragNode() const {

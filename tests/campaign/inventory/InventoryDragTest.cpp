@@ -118,3 +118,52 @@ TEST_F(InventoryDrag, OneWheelNotchMovesOneCellOnlyOverTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+class InventoryEmptyCell : public inventorytest::InventoryTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
+        addGears("power", 1, 1);
+        ASSERT_TRUE(openScreen());
+        setCrystals(1000);
+        // As wide as the game's cells, so that a short drag stays on the cell it began on.
+        grid()->getItems().at(1)->setContentSize(Size(76, 76));
+    }
+    void touch(const Vec2& from, const Vec2& to) {
+        InputInjection::touchBegan(1, from);
+        if (to != from) InputInjection::touchMoved(1, to);
+        InputInjection::touchEnded(1, to);
+        frames(30);
+    }
+    Vec2 at(const char* path) const {
+        Node* item = getNodeByPath(topDialog(), path);
+        return item->getParent()->convertToWorldSpace(item->getPosition());
+    }
+    // The first free cell, next to the one stack.
+    Vec2 emptyCell() const { return cellCentre(1); }
+};
+
+// A click, or a press that trembles a little, opens the offer; its first Yes buys.
+TEST_F(InventoryEmptyCell, AClickOpensTheOfferAndTheFirstYesBuys) {
+    touch(emptyCell(), emptyCell() + Vec2(3, -2));
+    ASSERT_TRUE(topDialog());
+    EXPECT_EQ(topDialog()->getName(), "dialog_expandinventoryrequest");
+    touch(at("menu/ok"), at("menu/ok"));
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(inventory()->capacity, 110);
+    EXPECT_EQ(crystals(), 1000 - 310);
+}
+
+// A drag that begins on a free cell and ends on it, short of the distance that scrolls the list, is no
+// click: it offers nothing to buy.
+TEST_F(InventoryEmptyCell, ATouchThatMovedOpensNothing) {
+    for (const Vec2& move : {Vec2(12, 0), Vec2(0, -20), Vec2(15, 15)}) {
+        SCOPED_TRACE(move.x * 100 + move.y);
+        touch(emptyCell(), emptyCell() + move);
+        EXPECT_EQ(topDialog(), nullptr);
+    }
+}
+
+}  // namespace
