@@ -208,8 +208,18 @@ void InventoryGearList::onScrollEnd(Touch* touch, const Vec2&) {
     if (_dragging) {
         setScrollFrozen(false);
         const GearItemPtr gear = _draggedGear;
-        _gearDropped.notify(touch->getLocation(), gear);
-        if (_dragNode) _dragNode->removeFromParent();
+        bool taken = false;
+        for (bool answer : _gearDropped.notify(touch->getLocation(), gear))
+            taken = taken || answer;
+        if (_dragNode && !taken && _dragNode->getParent()) {
+            // Dropped where nothing takes it: the copy glides back to where it was lifted, so the
+            // player sees the drop refused rather than the gear vanish.
+            _dragNode->stopAllActions();
+            _dragNode->runAction(
+                Sequence::create(MoveTo::create(kSpringBackTime, _dragStart), RemoveSelf::create(), nullptr));
+        } else if (_dragNode) {
+            _dragNode->removeFromParent();
+        }
         _dragging = false;
         _dragNode.reset();
         _draggedGear.reset();

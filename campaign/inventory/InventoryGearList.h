@@ -61,9 +61,11 @@ public:
     bool isDragging() const { return _dragging; }
     const IntrusivePtr<Node>& getDragNode() const { return _dragNode; }
     bool isRebuildPending() const { return _rebuildPending; }
+    static constexpr float kSpringBackTime = 0.2f;
 
     Observer<GearItemPtr>& getGearPickedListeners() { return _gearPicked; }
-    Observer<const Vec2&, GearItemPtr>& getGearDroppedListeners() { return _gearDropped; }
+    // A listener answers whether the drop reached its target; a drop none took glides back to its cell.
+    Observer<bool(const Vec2&, GearItemPtr)>& getGearDroppedListeners() { return _gearDropped; }
     Observer<GearItemPtr, int>& getGearSelectedListeners() { return _gearSelected; }
 
 private:
@@ -74,7 +76,7 @@ private:
     IntrusivePtr<Node> makeDragNode() const;
 
     Observer<GearItemPtr> _gearPicked;
-    Observer<const Vec2&, GearItemPtr> _gearDropped;
+    Observer<bool(const Vec2&, GearItemPtr)> _gearDropped;
     Observer<GearItemPtr, int> _gearSelected;
     bool _dragging = false;
     bool _pressTravelled = false;

@@ -69,6 +69,49 @@ TEST_F(InventoryDrag, DownwardsAtTheTopLiftsTheGearAndADropOnItsSlotAttaches) {
               1u);
 }
 
+// The tower's picture takes a gear into the free slot of its kind, as the hint says; a slot of that kind
+// taken already says why the gear stays in the bag; a drop on neither glides back to its cell.
+TEST_F(InventoryDrag, ThePictureTakesTheGearAndARefusedDropSaysWhyOrSpringsBack) {
+    Node* picture = node("unitdetails/unit");
+    const Vec2 onPicture = picture->getParent()->convertToWorldSpace(picture->getPosition());
+    press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+    ASSERT_TRUE(grid()->isDragging());
+    InputInjection::touchMoved(1, onPicture);
+    release(onPicture);
+    EXPECT_TRUE(equipment()->hasGearKind("bolter", "power"));
+    EXPECT_EQ(topDialog(), nullptr);
+
+    // The second Whetstone onto the taken slot, then onto the picture: both times the reason.
+    for (const Vec2& target : {slotInWorld("power"), onPicture}) {
+        press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+        ASSERT_TRUE(grid()->isDragging());
+        InputInjection::touchMoved(1, target);
+        release(target);
+        ASSERT_TRUE(topDialog());
+        EXPECT_EQ(topDialog()->getName(), "dialog_slottaken");
+        EXPECT_EQ(equipment()->getGears("bolter")->size(), 1u);
+        answerTop(true);
+        EXPECT_EQ(topDialog(), nullptr);
+    }
+
+    // Nowhere near a target: the copy glides back to where it was lifted, then goes.
+    press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+    ASSERT_TRUE(grid()->isDragging());
+    IntrusivePtr<Node> copy = grid()->getDragNode();
+    const Vec2 lifted = copy->getPosition();
+    const Vec2 away = slotInWorld("rate") + Vec2(0, 150);
+    InputInjection::touchMoved(1, away);
+    release(away);
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(grid()->getDragNode(), nullptr);
+    ASSERT_EQ(copy->getParent(), layer.get());
+    frames(6);
+    EXPECT_LT(copy->getPosition().distance(lifted), lifted.distance(lifted + (away - last)));
+    frames(20);
+    EXPECT_EQ(copy->getParent(), nullptr);
+    EXPECT_EQ(equipment()->getGears("bolter")->size(), 1u);
+}
+
 TEST_F(InventoryDrag, UpwardsTheGridScrollsInstead) {
     const Vec2 start = cellCentre(stackIndex("power"));
     press(start, {{0, 30}, {0, 20}});
