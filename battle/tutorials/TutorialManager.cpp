@@ -260,10 +260,8 @@ void TutorialManager::reset() {
 
 bool TutorialManager::dispatch(const std::string& event) {
     bool handled = false;
-    if (_current && !_current->isRunning()) {
-        close(_current.get());
-        handled = true;
-    }
+    // The current tutorial's own close comes first, also while it is off the stage: a modal dialog over
+    // its screen takes it off, and its task done under that dialog must still count as done.
     if (_current) {
         auto [first, last] = _closes.equal_range(event);
         for (auto it = first; it != last; ++it) {
@@ -279,7 +277,9 @@ bool TutorialManager::dispatch(const std::string& event) {
             if (!next) dispatch(event);
             return true;
         }
-        return handled;
+        if (_current->isRunning()) return handled;
+        close(_current.get());
+        handled = true;
     }
     auto [first, last] = _runs.equal_range(event);
     // Copied: a started tutorial may dispatch while it loads, and a reset would empty the map.

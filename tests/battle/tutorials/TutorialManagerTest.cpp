@@ -192,6 +192,26 @@ TEST_F(TutorialManagerTest, GiftsComeOnceAndADoneTaskEndsTheTutorial) {
     EXPECT_EQ(counter("t_gift"), 6);
 }
 
+// The gear bag's question over its screen takes the hint off the stage; the gear fitted under it is the
+// hint's task all the same, so the hint does not come back on the next visit.
+TEST_F(TutorialManagerTest, ATaskDoneWhileTheTutorialIsOffTheStageStillEndsIt) {
+    writeResource("ini/tutorial/t_gift.xml", "<node name=\"t_gift\" parent=\"/gamelayer/interface\"/>");
+    writeResource(
+        "ini/tutorial/tutorials.xml",
+        "<t><list><t_gift filename=\"ini/tutorial/t_gift.xml\" count=\"2\"/></list><events><run>"
+        "<go value=\"t_gift\"/></run><close><task value=\"t_gift\" done=\"yes\"/></close></events></t>");
+    manager()->reset();
+    ASSERT_TRUE(dispatch("go"));
+    Tutorial* shown = manager()->getCurrent();
+    ASSERT_TRUE(shown && shown->isRunning());
+    shown->onExit();
+    ASSERT_FALSE(shown->isRunning());
+    EXPECT_TRUE(dispatch("task"));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_gift"), 4);
+    EXPECT_FALSE(dispatch("go"));
+}
+
 TEST_F(TutorialManagerTest, ATutorialThatLeftTheSceneIsClosedByTheNextEvent) {
     dispatch("ev_start");
     Tutorial* first = manager()->getCurrent();
