@@ -124,15 +124,42 @@ void Tutorial::selectEnd(int answer) {
 
 void Tutorial::setCloseByTap(bool enabled) {
     _eventDispatcher->removeEventListenersForTarget(this);
+    dropTapCatcher();
     if (!enabled) return;
     auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](Touch*, Event*) { return true; };
     LifeToken::Watch alive = _life.watch();
-    listener->onTouchEnded = [alive, this](Touch*, Event*) {
-        if (!alive.expired()) TutorialManager::getInstance()->close(this);
+    // Closed as the finger comes down, and the touch left unclaimed: the layers the hint covered are back on
+    // the stage by then, so the button under the finger takes the same tap rather than losing it. The hint
+    // lives to the frame's end, for its catcher below.
+    listener->onTouchBegan = [alive, this](Touch* touch, Event*) {
+        if (alive.expired()) return false;
+        retain();
+        autorelease();
+        _closingTouch = touch;
+        TutorialManager::getInstance()->close(this);
+        return false;
     };
+    // After every button: a closing tap that found none ends here, so it never reaches the map beneath.
+    _tapCatcher = EventListenerTouchOneByOne::create();
+    _tapCatcher->setSwallowTouches(true);
+    _tapCatcher->onTouchBegan = [alive, this](Touch* touch, Event*) {
+        if (alive.expired()) return false;
+        const bool closing = touch == _closingTouch;
+        _closingTouch = nullptr;
+        return closing;
+    };
+    _eventDispatcher->addEventListenerWithFixedPriority(_tapCatcher, kTapCatcherPriority);
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+Tutorial::~Tutorial() {
+    dropTapCatcher();
+}
+
+void Tutorial::dropTapCatcher() {
+    if (_tapCatcher && _eventDispatcher) _eventDispatcher->removeEventListener(_tapCatcher);
+    _tapCatcher = nullptr;
+    _closingTouch = nullptr;
 }
 
 bool Tutorial::setProperty(int id, const std::string& value) {
