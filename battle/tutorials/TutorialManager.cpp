@@ -304,7 +304,10 @@ bool TutorialManager::dispatch(const std::string& event) {
             if (!next) dispatch(event);
             return true;
         }
-        if (_current->isRunning()) return handled;
+        // Only a tutorial gone from the screen (its layer left, or a scene replaced it) closes here: one a
+        // dialog merely covers comes back with its screen and keeps its task.
+        if (_current->getScene() && _current->getScene() == Director::getInstance()->getRunningScene())
+            return handled;
         close(_current.get());
         handled = true;
     }

@@ -206,6 +206,9 @@ TEST_F(TutorialManagerTest, ATaskDoneWhileTheTutorialIsOffTheStageStillEndsIt) {
     ASSERT_TRUE(shown && shown->isRunning());
     shown->onExit();
     ASSERT_FALSE(shown->isRunning());
+    // Other events meanwhile (the grid's rebuild selects a gear as the gear is fitted) leave it current.
+    EXPECT_FALSE(dispatch("inventory_gearselected"));
+    EXPECT_EQ(current(), "t_gift");
     EXPECT_TRUE(dispatch("task"));
     EXPECT_EQ(current(), "");
     EXPECT_EQ(counter("t_gift"), 4);
