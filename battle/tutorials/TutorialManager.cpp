@@ -128,15 +128,21 @@ void Tutorial::setCloseByTap(bool enabled) {
     if (!enabled) return;
     auto* listener = EventListenerTouchOneByOne::create();
     LifeToken::Watch alive = _life.watch();
-    // Closed as the finger comes down, and the touch left unclaimed: the layers the hint covered are back on
-    // the stage by then, so the button under the finger takes the same tap rather than losing it. The hint
-    // lives to the frame's end, for its catcher below.
-    listener->onTouchBegan = [alive, this](Touch* touch, Event*) {
+    // Closed as the finger comes down; the layers the hint covered are back on the stage then, and the touch
+    // goes to them afresh, so the button under the finger takes the same tap rather than losing it. Afresh,
+    // since the battle's menus are drawn over every layer and were asked before the hint, while still
+    // covered; the first round stops here. The hint lives to the frame's end, for its catcher below.
+    listener->onTouchBegan = [alive, this](Touch* touch, Event* event) {
         if (alive.expired()) return false;
         retain();
         autorelease();
-        _closingTouch = touch;
         TutorialManager::getInstance()->close(this);
+        _closingTouch = touch;
+        EventTouch again;
+        again.setEventCode(EventTouch::EventCode::BEGAN);
+        again.setTouches({touch});
+        _eventDispatcher->dispatchEvent(&again);
+        if (event) event->stopPropagation();
         return false;
     };
     // After every button: a closing tap that found none ends here, so it never reaches the map beneath.

@@ -231,6 +231,8 @@ TEST_F(TutorialManagerTest, TheTapThatClosesAHintReachesTheButtonUnderIt) {
     button->setPosition(Vec2(500, 500));
     Menu* menu = Menu::create(button, nullptr);
     menu->setPosition(Vec2::ZERO);
+    // Drawn over every layer, as the battle's tower menus are: asked before the hint while it covers them.
+    menu->setGlobalZOrder(99999.0f);
     layer->addChild(menu, 100);
     frame(1.0f / 60);
     battletest::dispatchTap(Vec2(500, 500));
