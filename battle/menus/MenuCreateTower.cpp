@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kConfirm = "confirm";
 constexpr const char* kConfirmUnavailable = "confirm_un";
+constexpr const char* kReasonLocked = "build_locked";
+constexpr const char* kReasonExcluded = "build_excluded";
+constexpr const char* kReasonExcludedHard = "build_excluded_hard";
 
 Label* childLabel(Node* parent, const std::string& name) {
     return parent ? dynamic_cast<Label*>(parent->getChildByName(name)) : nullptr;
@@ -58,7 +61,8 @@ bool MenuCreateTower::init() {
     if (!_menu) log("menucreatetower: no [content/menu]: no tower to build");
 
     UserData* user = UserData::getInstance();
-    const std::string lockImage = getParamCollection().get("image_lock");
+    _lockImage = getParamCollection().get("image_lock");
+    const std::string& lockImage = _lockImage;
     const Vector<Node*> children = _menu ? _menu->getChildren() : Vector<Node*>();
     for (Node* child : children) {
         auto* item = dynamic_cast<MenuItem*>(child);
@@ -75,8 +79,9 @@ bool MenuCreateTower::init() {
         const std::string tower = twin && name.size() >= 3 ? name.substr(0, name.size() - 3) : name;
         (twin ? _unavailableItems : _items)[tower] = item;
         item->setCallback([this, available = !twin](Ref* sender) { onItemClicked(sender, available); });
-        if (user->getTowerUpgradeLevel(tower) == 0) {
-            item->setCallback([this](Ref*) { hide(); });
+        if (auto* image = dynamic_cast<mlMenuItem*>(item); image && twin)
+            _twinImages[tower] = image->getImageNormal();
+        if (!twin && user->getTowerUpgradeLevel(tower) == 0) {
             if (auto* image = dynamic_cast<mlMenuItem*>(item)) {
                 image->setImageNormal(lockImage);
                 image->setImageSelected(lockImage);
@@ -159,14 +164,38 @@ void MenuCreateTower::fillCosts() {
     }
 }
 
+bool MenuCreateTower::isExcluded(const std::string& tower) const {
+    return std::find(_excludedTowers.begin(), _excludedTowers.end(), tower) != _excludedTowers.end();
+}
+
+std::string MenuCreateTower::barredReason(const std::string& tower) const {
+    if (UserData::getInstance()->getTowerUpgradeLevel(tower) == 0) return kReasonLocked;
+    if (!isExcluded(tower)) return {};
+    GameLayer* layer = GameLayer::current;
+    return layer && layer->getBoard().getGameMode() == 1 ? kReasonExcludedHard : kReasonExcluded;
+}
+
 void MenuCreateTower::updateAvailability(int) {
     const int gold = ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
     for (const auto& [tower, item] : _items) {
-        const bool excluded =
-            std::find(_excludedTowers.begin(), _excludedTowers.end(), tower) != _excludedTowers.end();
-        const bool available = gold >= towerCost(tower) && !excluded;
+        const std::string reason = barredReason(tower);
+        const bool locked = reason == kReasonLocked;
+        const bool excluded = !reason.empty() && !locked;
+        // A locked tower keeps its lock whatever the gold; a price beside a lock would read as buyable.
+        const bool available = locked || (gold >= towerCost(tower) && !excluded);
         item->setVisible(available);
-        if (MenuItem* twin = getUnavailableItem(tower)) twin->setVisible(!available);
+        if (Label* cost = costLabel(item)) cost->setVisible(!locked);
+        MenuItem* twin = getUnavailableItem(tower);
+        if (!twin) continue;
+        twin->setVisible(!available);
+        if (Label* cost = costLabel(twin)) cost->setVisible(!excluded);
+        auto* image = dynamic_cast<mlMenuItem*>(twin);
+        auto original = _twinImages.find(tower);
+        if (image && !_lockImage.empty() && original != _twinImages.end()) {
+            const std::string& wanted = excluded ? _lockImage : original->second;
+            image->setImageNormal(wanted);
+            image->setImageSelected(wanted);
+        }
     }
     // A confirmation waiting for gold turns into a real one once the gold is there.
     if (_confirm && _confirmUnavailable && _confirmUnavailable->isVisible() &&
@@ -194,6 +223,12 @@ void MenuCreateTower::onItemClicked(Ref* sender, bool available) {
     if (_hidden) return;
     auto* item = dynamic_cast<MenuItem*>(sender);
     if (!item) return;
+    std::string barred = item->getName();
+    if (!available && barred.size() >= 3) barred.resize(barred.size() - 3);
+    if (const std::string reason = barredReason(barred); !reason.empty()) {
+        explainBarred(barred, reason);
+        return;
+    }
     withdrawConfirmation();
     _selectedItem = item;
     std::string tower = item->getName();
@@ -224,6 +259,15 @@ void MenuCreateTower::onItemClicked(Ref* sender, bool available) {
     if (!available && shown.size() >= 3) shown.resize(shown.size() - 3);
     fillDescription(shown);
     if (!_confirm) confirm(sender, available);
+}
+
+void MenuCreateTower::explainBarred(const std::string& tower, const std::string& reason) {
+    // The card says why; no check mark offers a build, and the menu stays for another tower.
+    withdrawConfirmation();
+    _selectedName.clear();
+    runEvent("onclick");
+    _card.showReason(tower, reason);
+    hideRangeCircle();
 }
 
 void MenuCreateTower::fillDescription(const std::string& tower) {

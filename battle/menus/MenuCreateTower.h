@@ -27,8 +27,11 @@ public:
     void show();
     void hide();
     bool isHidden() const { return _hidden; }
-    // Items the gold covers and the level allows show, the others their twins.
+    // Items the gold covers and the level allows show, the others their twins. A tower barred here shows
+    // the lock without a price: a locked one in its item, one the level excludes in its twin.
     void updateAvailability(int ignored);
+    // Why the tower cannot be built here: a text id, empty when it can.
+    std::string barredReason(const std::string& tower) const;
     void addExcludedTower(const std::string& name);
     // Every entry of the name goes; the tutorials lift a tower's exclusion this way.
     void removeExcludedTower(const std::string& name) {
@@ -56,6 +59,8 @@ public:
 
 private:
     void lockBusy();
+    void explainBarred(const std::string& tower, const std::string& reason);
+    bool isExcluded(const std::string& tower) const;
     void withdrawConfirmation();
     void fillCosts();
     void fillDescription(const std::string& tower);
@@ -75,6 +80,8 @@ private:
     TowerCard _card;
     std::map<std::string, IntrusivePtr<MenuItem>> _items;
     std::map<std::string, IntrusivePtr<MenuItem>> _unavailableItems;
+    std::map<std::string, std::string> _twinImages;
+    std::string _lockImage;
     std::vector<std::string> _excludedTowers;
 };
 

@@ -117,7 +117,9 @@ Vec2 MenuTower::keptOnScreen(const Vec2& at) const {
     const Node* parent = getParent();
     if (!any || !parent) return at;
 
-    // In screen space, where the menu keeps its size however far the map is zoomed (see update).
+    // In screen space, where the menu keeps its size however far the map is zoomed (see update). Its top
+    // stays under the HUD's row (the counters and the round buttons reach 86 points down), so that no item
+    // lies under the shop or pause button.
     const float margin = 8;
     const Size screen = Director::getInstance()->getVisibleSize();
     auto keep = [](float value, float lowest, float highest) {
@@ -126,7 +128,7 @@ Vec2 MenuTower::keptOnScreen(const Vec2& at) const {
     };
     const Vec2 world = parent->convertToWorldSpace(at);
     const Vec2 kept(keep(world.x, margin - left, screen.width - margin - right),
-                    keep(world.y, margin - bottom, screen.height - margin - top));
+                    keep(world.y, margin - bottom, screen.height - kHudBand - margin - top));
     return kept == world ? at : parent->convertToNodeSpace(kept);
 }
 

@@ -17,6 +17,9 @@ class Unit;
 
 class MenuTower : public ScrollMenu, public NodeExt {
 public:
+    // The screen's top band the HUD's row takes: the menu keeps below it.
+    static constexpr float kHudBand = 88;
+
     MenuTower() = default;
     // Stops listening to the gold.
     ~MenuTower() override;

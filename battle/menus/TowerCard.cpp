@@ -42,6 +42,11 @@ void TowerCard::show(const std::string& tower, int level) {
     setLabelText(_text, towers->getDescription(tower));
 }
 
+void TowerCard::showReason(const std::string& tower, const std::string& reasonId) {
+    show(tower, 0);
+    setLabelText(_text, Language::getInstance()->string(reasonId));
+}
+
 void TowerCard::faceMiddle(float x) {
     if (!_card) return;
     const float offset = std::fabs(_card->getPositionX());

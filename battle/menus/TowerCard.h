@@ -15,6 +15,8 @@ public:
     void bind(Node* menu);
     // The tower's texts and its ratings at `level` (0 the first; 0 for a level the tables do not reach).
     void show(const std::string& tower, int level);
+    // The tower's name and ratings, with the text of `reasonId` in place of its description.
+    void showReason(const std::string& tower, const std::string& reasonId);
     // On the menu's left where the menu stands right of the screen's middle (`x` in screen points), else on
     // its right.
     void faceMiddle(float x);

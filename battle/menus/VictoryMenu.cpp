@@ -56,6 +56,7 @@ bool VictoryMenu::init(bool victory, int score, int stars) {
     if (!Layer::init()) return false;
     setKeyboardEnabled(true);
     const std::string file = victory ? "victory.xml" : "defeat.xml";
+    _victory = victory;
     generateAward(stars);
     giveAwards();
     NodeExt::load("ini/gamescene", file);
@@ -75,6 +76,15 @@ bool VictoryMenu::init(bool victory, int score, int stars) {
     if (restart) restart->setCallback([this](Ref* sender) { onRestart(sender); });
     if (cost && GameLayer::current) cost->setString(std::to_string(fuelCost()));
     if (Node* star = getChildByName("star" + std::to_string(stars))) star->setVisible(true);
+    // A defeat that won no glimmers shows no count of nothing; with no gear either, its hint stands alone in
+    // the middle of the sheet.
+    if (Node* line = getChildByName("score"); line && !victory && score <= 0) {
+        line->setVisible(false);
+        Node* sheet = getNodeByPath(this, "window/sheet");
+        Node* hint = getNodeByPath(this, "window/awards_caption");
+        if (sheet && hint && _shownAwards.empty())
+            hint->setPositionY(sheet->getPositionY() + sheet->getContentSize().height / 2);
+    }
     if (auto* label = getNodeByPath<Label>(this, "score/value")) {
         label->setString("0");
         if (IntrusivePtr<ActionText> count =
@@ -134,7 +144,7 @@ void VictoryMenu::generateAward(int stars) {
         xmlLoader::set_macro("gear" + std::to_string(i), award ? award->name : std::string(kEmptySlot));
         xmlLoader::set_macro("level" + std::to_string(i),
                              award ? std::to_string(award->level) : std::string());
-        xmlLoader::set_macro("gearvisible" + std::to_string(i), "yes");
+        xmlLoader::set_macro("gearvisible" + std::to_string(i), award || _victory ? "yes" : "no");
         xmlLoader::set_macro("slot" + std::to_string(i), award ? kFilledCell : kEmptyCell);
         xmlLoader::set_macro("levelcaption" + std::to_string(i),
                              award ? kLevelCaption + std::to_string(award->level) : std::string());

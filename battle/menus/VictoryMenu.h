@@ -30,7 +30,8 @@ public:
     ccMenuCallback getCallback(const std::string& description) override;
     void onKeyReleased(EventKeyboard::KeyCode key, Event* event) override;
 
-    // The first two screens ever give fixed gears, later ones a random gear per star.
+    // The first two screens ever give fixed gears, later ones a random gear per star. The victory screen
+    // frames the slots it leaves empty; the defeat screen shows only the gears it gives.
     void generateAward(int stars);
     // Hands out what the inventory can take; each gear handed out counts for the gear quests.
     void giveAwards();
@@ -51,6 +52,7 @@ public:
 private:
     void leaveToMap();
 
+    bool _victory = true;
     std::vector<Award> _shownAwards;
     std::vector<Award> _pendingAwards;
     int _action = kNone;

@@ -151,15 +151,48 @@ void Tutorial::selectEnd(int answer) {
 
 void Tutorial::setCloseByTap(bool enabled) {
     _eventDispatcher->removeEventListenersForTarget(this);
+    dropTapCatcher();
     if (!enabled) return;
     auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](Touch*, Event*) { return true; };
     LifeToken::Watch alive = _life.watch();
-    listener->onTouchEnded = [alive, this](Touch*, Event*) {
-        if (!alive.expired()) TutorialManager::getInstance()->close(this);
+    // Closed as the finger comes down; the layers the hint covered are back on the stage then, and the touch
+    // goes to them afresh, so the button under the finger takes the same tap rather than losing it. Afresh,
+    // since the battle's menus are drawn over every layer and were asked before the hint, while still
+    // covered; the first round stops here. The hint lives to the frame's end, for its catcher below.
+    listener->onTouchBegan = [alive, this](Touch* touch, Event* event) {
+        if (alive.expired()) return false;
+        retain();
+        autorelease();
+        TutorialManager::getInstance()->close(this);
+        _closingTouch = touch;
+        EventTouch again;
+        again.setEventCode(EventTouch::EventCode::BEGAN);
+        again.setTouches({touch});
+        _eventDispatcher->dispatchEvent(&again);
+        if (event) event->stopPropagation();
+        return false;
     };
+    // After every button: a closing tap that found none ends here, so it never reaches the map beneath.
+    _tapCatcher = EventListenerTouchOneByOne::create();
+    _tapCatcher->setSwallowTouches(true);
+    _tapCatcher->onTouchBegan = [alive, this](Touch* touch, Event*) {
+        if (alive.expired()) return false;
+        const bool closing = touch == _closingTouch;
+        _closingTouch = nullptr;
+        return closing;
+    };
+    _eventDispatcher->addEventListenerWithFixedPriority(_tapCatcher, kTapCatcherPriority);
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+Tutorial::~Tutorial() {
+    dropTapCatcher();
+}
+
+void Tutorial::dropTapCatcher() {
+    if (_tapCatcher && _eventDispatcher) _eventDispatcher->removeEventListener(_tapCatcher);
+    _tapCatcher = nullptr;
+    _closingTouch = nullptr;
 }
 
 bool Tutorial::setProperty(int id, const std::string& value) {
@@ -287,10 +320,8 @@ void TutorialManager::reset() {
 
 bool TutorialManager::dispatch(const std::string& event) {
     bool handled = false;
-    if (_current && !_current->isRunning()) {
-        close(_current.get());
-        handled = true;
-    }
+    // The current tutorial's own close comes first, also while it is off the stage: a modal dialog over
+    // its screen takes it off, and its task done under that dialog must still count as done.
     if (_current) {
         auto [first, last] = _closes.equal_range(event);
         for (auto it = first; it != last; ++it) {
@@ -306,7 +337,12 @@ bool TutorialManager::dispatch(const std::string& event) {
             if (!next) dispatch(event);
             return true;
         }
-        return handled;
+        // Only a tutorial gone from the screen (its layer left, or a scene replaced it) closes here: one a
+        // dialog merely covers comes back with its screen and keeps its task.
+        if (_current->getScene() && _current->getScene() == Director::getInstance()->getRunningScene())
+            return handled;
+        close(_current.get());
+        handled = true;
     }
     auto [first, last] = _runs.equal_range(event);
     // Copied: a started tutorial may dispatch while it loads, and a reset would empty the map.

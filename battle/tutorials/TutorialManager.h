@@ -19,6 +19,7 @@ NS_CC_BEGIN
 class Tutorial : public Layer, public NodeExt {
 public:
     Tutorial() = default;
+    ~Tutorial() override;
     // Always a tutorial once the layer exists: one whose file cannot be loaded stays off screen, and the
     // next dispatch closes it.
     static IntrusivePtr<Tutorial> create(const std::string& path);
@@ -39,8 +40,13 @@ public:
     bool blocksGameLayer() const { return _blocksGameLayer; }
 
 private:
+    // A tap that closes the hint goes on to the buttons it covered; the catcher keeps it from the map.
     void setCloseByTap(bool enabled);
+    void dropTapCatcher();
 
+    static constexpr int kTapCatcherPriority = 1 << 20;
+    EventListenerTouchOneByOne* _tapCatcher = nullptr;  // held by the event dispatcher
+    const Touch* _closingTouch = nullptr;
     std::string _nextTutorial;
     bool _blocksGameLayer = false;
 };

@@ -114,7 +114,7 @@ void InventoryGearList::addEmptyCell() {
     if (!item) return;
     LifeToken::Watch alive = _life.watch();
     item->setCallback([alive, this](Ref*) {
-        if (!alive.expired() && _inventoryLayer) InventoryLayer::showExpandDialog(false);
+        if (!alive.expired() && _inventoryLayer && !_pressTravelled) InventoryLayer::showExpandDialog(false);
     });
     addItem(item);
 }
@@ -147,7 +147,14 @@ bool InventoryGearList::onTouchBegan(Touch* touch, Event* event) {
     if (!isRunning() || isUnderModalLayer()) return false;
     if (!ScrollMenu::onTouchBegan(touch, event)) return false;
     _pressedIcon = dynamic_cast<GearIcon*>(getItemForTouch(touch));
+    _pressTravelled = false;
     return true;
+}
+
+void InventoryGearList::onTouchMoved(Touch* touch, Event* event) {
+    if (touch && touch->getStartLocation().distance(touch->getLocation()) > kTapTravel)
+        _pressTravelled = true;
+    ScrollMenu::onTouchMoved(touch, event);
 }
 
 IntrusivePtr<Node> InventoryGearList::makeDragNode() const {
@@ -201,8 +208,18 @@ void InventoryGearList::onScrollEnd(Touch* touch, const Vec2&) {
     if (_dragging) {
         setScrollFrozen(false);
         const GearItemPtr gear = _draggedGear;
-        _gearDropped.notify(touch->getLocation(), gear);
-        if (_dragNode) _dragNode->removeFromParent();
+        bool taken = false;
+        for (bool answer : _gearDropped.notify(touch->getLocation(), gear))
+            taken = taken || answer;
+        if (_dragNode && !taken && _dragNode->getParent()) {
+            // Dropped where nothing takes it: the copy glides back to where it was lifted, so the
+            // player sees the drop refused rather than the gear vanish.
+            _dragNode->stopAllActions();
+            _dragNode->runAction(
+                Sequence::create(MoveTo::create(kSpringBackTime, _dragStart), RemoveSelf::create(), nullptr));
+        } else if (_dragNode) {
+            _dragNode->removeFromParent();
+        }
         _dragging = false;
         _dragNode.reset();
         _draggedGear.reset();

@@ -23,6 +23,9 @@ class InventoryGearList : public ScrollMenu, public NodeExt {
 public:
     static constexpr const char* kEmptyCellPath = "ini/inventory/emptyspace.xml";
     static constexpr int kDragZOrder = 9999;
+    // A press that travels further than this is a drag: it opens no offer of more cells. The list's own
+    // drag distance is larger, and a cell is wide enough to keep a short drag on it.
+    static constexpr float kTapTravel = 6.0f;
 
     InventoryGearList();
     ~InventoryGearList() override;
@@ -44,6 +47,9 @@ public:
     bool onUpgradeAnswer(int answer, const GearItemPtr& gear);
 
     bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    // Whether the running (or last) press has travelled beyond a tap.
+    bool hasPressTravelled() const { return _pressTravelled; }
     // A modal layer stands over the list's own group.
     bool isUnderModalLayer() const;
     void onScroll(Touch* touch, const Vec2& delta) override;
@@ -55,9 +61,11 @@ public:
     bool isDragging() const { return _dragging; }
     const IntrusivePtr<Node>& getDragNode() const { return _dragNode; }
     bool isRebuildPending() const { return _rebuildPending; }
+    static constexpr float kSpringBackTime = 0.2f;
 
     Observer<GearItemPtr>& getGearPickedListeners() { return _gearPicked; }
-    Observer<const Vec2&, GearItemPtr>& getGearDroppedListeners() { return _gearDropped; }
+    // A listener answers whether the drop reached its target; a drop none took glides back to its cell.
+    Observer<bool(const Vec2&, GearItemPtr)>& getGearDroppedListeners() { return _gearDropped; }
     Observer<GearItemPtr, int>& getGearSelectedListeners() { return _gearSelected; }
 
 private:
@@ -68,9 +76,10 @@ private:
     IntrusivePtr<Node> makeDragNode() const;
 
     Observer<GearItemPtr> _gearPicked;
-    Observer<const Vec2&, GearItemPtr> _gearDropped;
+    Observer<bool(const Vec2&, GearItemPtr)> _gearDropped;
     Observer<GearItemPtr, int> _gearSelected;
     bool _dragging = false;
+    bool _pressTravelled = false;
     GearItemPtr _draggedGear;
     IntrusivePtr<Node> _dragNode;
     Vec2 _dragStart;

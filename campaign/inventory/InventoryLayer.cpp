@@ -131,7 +131,7 @@ bool InventoryLayer::init(const std::string& path) {
     _gearList->getGearPickedListeners().add(details,
                                             [panel](GearItemPtr gear) { panel->showGearCaption(gear, 0); });
     _gearList->getGearDroppedListeners().add(
-        details, [panel](const Vec2& point, GearItemPtr gear) { panel->onGearDropped(point, gear); });
+        details, [panel](const Vec2& point, GearItemPtr gear) { return panel->onGearDropped(point, gear); });
 
     _unitDetails->setInventoryLayer(this);
     _unitDetails->bindNodes();

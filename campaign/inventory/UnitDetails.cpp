@@ -221,19 +221,35 @@ bool UnitDetails::onExtractAnswer(int answer, const GearItemPtr& gear) {
     return true;
 }
 
-void UnitDetails::onGearDropped(const Vec2& point, const GearItemPtr& gear) {
-    if (_towerName.empty() || !gear) return;
+bool UnitDetails::onGearDropped(const Vec2& point, const GearItemPtr& gear) {
+    if (_towerName.empty() || !gear) return false;
     Vec2 slot;
     if (!slotPosition(gear->name, slot)) {
         log("UnitDetails: no slot takes the gear [%s]", gear->name.c_str());
-        return;
+        return false;
     }
     slot = convertToWorldSpace(slot);
-    if (slot.distance(point) <= _cellRadius) tryAttach(gear);
+    const bool onSlot = slot.distance(point) <= _cellRadius;
+    // The tower's picture is where a player aims a gear first: it takes the gear into the slot of its kind.
+    Node* pictureParent = _unitSprite ? _unitSprite->getParent() : nullptr;
+    const bool onPicture =
+        pictureParent && checkPointInNode(_unitSprite, pictureParent->convertToNodeSpace(point));
+    if (!onSlot && !onPicture) return false;
+    tryAttach(gear);
+    return true;
 }
 
 void UnitDetails::tryAttach(const GearItemPtr& gear) {
-    if (!TowerEquipment::getInstance()->hasGearKind(_towerName, gear->name)) confirmAttach(gear);
+    if (TowerEquipment::getInstance()->hasGearKind(_towerName, gear->name))
+        explainSlotTaken();
+    else
+        confirmAttach(gear);
+}
+
+void UnitDetails::explainSlotTaken() {
+    IntrusivePtr<DialogConfirm> dialog =
+        DialogConfirm::create("ini/inventory/dialog_slottaken.xml", "dialog_slottaken", false);
+    if (SmartScene* scene = sceneOf(this); dialog && scene) scene->pushLayer(dialog, true);
 }
 
 void UnitDetails::confirmAttach(const GearItemPtr& gear) {

@@ -1,6 +1,7 @@
 // The panel of the selected tower type on the inventory screen: picture, name, the five gear statistics
 // in percent, one slot per gear kind holding the attached gears, and the preview of a selected gear.
-// A gear dropped close to the slot of its kind is attached; a click on an attached gear takes it off.
+// A gear dropped close to the slot of its kind, or on the tower's picture, goes into that slot when it
+// is free; a slot taken already says so. A click on an attached gear takes it off.
 #pragma once
 
 #include <map>
@@ -41,7 +42,9 @@ public:
     void onInventoryChanged();
     void showGearCaption(const GearItemPtr& gear, int count);
     void showGearPreview(const GearItemPtr& gear);
-    void onGearDropped(const Vec2& point, const GearItemPtr& gear);
+    // True when the drop reached the slot or the picture: the gear is attached, asked about, or the
+    // taken slot is explained; false for a drop elsewhere.
+    bool onGearDropped(const Vec2& point, const GearItemPtr& gear);
 
     void requestExtract(const GearItemPtr& gear);
     bool onExtractAnswer(int answer, const GearItemPtr& gear);
@@ -59,6 +62,7 @@ private:
     void onSlotIconClicked(Ref* sender, const GearItemPtr& gear);
     void confirmExtract(const GearItemPtr& gear);
     void tryAttach(const GearItemPtr& gear);
+    void explainSlotTaken();
     void confirmAttach(const GearItemPtr& gear);
     Label* statLabel(const std::string& kind) const;
     Label* previewLabel(const std::string& kind) const;

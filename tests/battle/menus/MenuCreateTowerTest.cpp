@@ -8,6 +8,7 @@
 #include "battle/board/RouteGeometry.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/units/Unit.h"
+#include "framework/resources/Language.h"
 #include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
@@ -180,15 +181,58 @@ TEST_F(BuildMenu, WithoutAConfirmationTheFirstClickActs) {
     EXPECT_TRUE(menu->isHidden());
 }
 
-TEST_F(BuildMenu, ALockedTowerClosesTheMenuAndBuildsNothing) {
-    UserData::getInstance()->set<int>("tower_upgrade_levelarcher", 0);
-    setGold(500);
-    ASSERT_TRUE(selectPlace(Vec2(300, 200)));
-    ASSERT_NO_FATAL_FAILURE(open());
-    click(menu->getItem("archer"));
-    EXPECT_TRUE(menu->isHidden());
-    EXPECT_FALSE(board().findUnitByName("archer"));
-    EXPECT_EQ(gold(), 500);
+// A tower that cannot be built here shows the lock without a price, whatever the gold, and its tap says why
+// on the card: no check mark, no build, and the menu stays for another tower.
+TEST_F(BuildMenu, ABarredTowerShowsTheLockAndSaysWhy) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool lock;  // locked, else excluded by the level
+        int gold;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"locked, rich", 0, true, 500, "build_locked"},
+        {"locked, poor", 0, true, 10, "build_locked"},
+        {"excluded, normal mode", 0, false, 500, "build_excluded"},
+        {"excluded, hard mode", 1, false, 500, "build_excluded_hard"},
+        {"excluded, poor, hard mode", 1, false, 10, "build_excluded_hard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(0, c.mode);
+        UserData::getInstance()->set<int>("tower_upgrade_levelarcher", c.lock ? 0 : 1);
+        setGold(c.gold);
+        ASSERT_TRUE(selectPlace(Vec2(300, 200)));
+        if (menu) menu->removeFromParent();
+        ASSERT_NO_FATAL_FAILURE(open());
+        if (!c.lock) menu->addExcludedTower("archer");
+        EXPECT_EQ(menu->barredReason("archer"), c.reason);
+        EXPECT_EQ(menu->barredReason("cannon"), "");
+        MenuItem* shown = c.lock ? menu->getItem("archer") : menu->getUnavailableItem("archer");
+        MenuItem* other = c.lock ? menu->getUnavailableItem("archer") : menu->getItem("archer");
+        ASSERT_TRUE(shown->isVisible());
+        EXPECT_FALSE(other->isVisible());
+        EXPECT_EQ(dynamic_cast<mlMenuItem*>(shown)->getImageNormal(), "lock.png");
+        EXPECT_FALSE(shown->getChildByName("cost")->isVisible());
+
+        click(shown);
+        EXPECT_FALSE(menu->isHidden());
+        EXPECT_FALSE(menu->getConfirmItem()->isVisible());
+        EXPECT_FALSE(menu->getUnavailableConfirmItem()->isVisible());
+        auto* text = dynamic_cast<Label*>(menu->getChildByName("desc")->getChildByName("text"));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->getString(), Language::getInstance()->string(c.reason));
+        EXPECT_FALSE(board().findUnitByName("archer"));
+        EXPECT_EQ(gold(), c.gold);
+    }
+    // The exclusion lifted: the grey twin and its price come back.
+    menu->removeExcludedTower("archer");
+    setGold(10);
+    MenuItem* twin = menu->getUnavailableItem("archer");
+    ASSERT_TRUE(twin->isVisible());
+    EXPECT_EQ(dynamic_cast<mlMenuItem*>(twin)->getImageNormal(), "item.png");
+    EXPECT_TRUE(twin->getChildByName("cost")->isVisible());
 }
 
 TEST_F(BuildMenu, RequestsWhileBusyAndClicksWhileHiddenAreIgnored) {

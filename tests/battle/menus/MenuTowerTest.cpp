@@ -58,7 +58,8 @@ protected:
 TEST_F(TowerMenu, CostsAndAPlaceThatKeepsEveryItemOnScreen) {
     ASSERT_NO_FATAL_FAILURE(start(2));
     const Size screen = Director::getInstance()->getVisibleSize();
-    // A tower in the open keeps the menu on itself; one at an edge or a corner moves it just inside.
+    // A tower in the open keeps the menu on itself; one at an edge or a corner moves it just inside, and one
+    // near the top just under the HUD.
     const Vec2 towers[] = {{300, 200}, {10, 10}, {1000, 760}, {620, screen.height - 20}};
     for (const Vec2& at : towers) {
         tower->setPosition(at);
@@ -75,8 +76,10 @@ TEST_F(TowerMenu, CostsAndAPlaceThatKeepsEveryItemOnScreen) {
             EXPECT_GE(low.x, 0) << name << " for a tower at " << at.x << "," << at.y;
             EXPECT_GE(low.y, 0) << name << " for a tower at " << at.x << "," << at.y;
             EXPECT_LE(high.x, screen.width) << name << " for a tower at " << at.x << "," << at.y;
-            EXPECT_LE(high.y, screen.height) << name << " for a tower at " << at.x << "," << at.y;
-            nearest = std::min({nearest, low.x, low.y, screen.width - high.x, screen.height - high.y});
+            // Under the HUD's row: nothing under the shop or pause button.
+            const float top = screen.height - MenuTower::kHudBand;
+            EXPECT_LE(high.y, top) << name << " for a tower at " << at.x << "," << at.y;
+            nearest = std::min({nearest, low.x, low.y, screen.width - high.x, top - high.y});
         }
         if (at == Vec2(300, 200))
             EXPECT_EQ(menu->getPosition(), at);

@@ -467,7 +467,8 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
             const std::string slot = "window/awards/award" + std::to_string(i + 1);
             auto* item = getNodeByPath<MenuItemSprite>(menu.get(), slot);
             ASSERT_TRUE(item);
-            EXPECT_TRUE(item->isVisible());
+            // A defeat shows only what it gives: no bare frame.
+            EXPECT_EQ(item->isVisible(), c.victory || c.slots[i] != "empty");
             auto* gear = getNodeByPath<Sprite>(menu.get(), slot + "/gear");
             ASSERT_TRUE(gear);
             SpriteFrame* frame =
@@ -493,6 +494,15 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
         }
         menu->removeFromParent();
     }
+    // Nor a count of no glimmers; a victory shows its count, whatever it is.
+    for (const bool victory : {false, true})
+        for (const int score : {0, 10}) {
+            SCOPED_TRACE(testing::Message() << (victory ? "victory " : "defeat ") << score);
+            IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(victory, score, 0);
+            ASSERT_TRUE(menu);
+            ASSERT_TRUE(menu->getChildByName("score"));
+            EXPECT_EQ(menu->getChildByName("score")->isVisible(), victory || score > 0);
+        }
 }
 
 TEST_F(LevelFlow, PauseSwitchesShowTheirStateAndEscapeResumes) {

@@ -90,7 +90,9 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         run(30);
         ASSERT_TRUE(build->getConfirmItem() && build->getConfirmItem()->isVisible());
         ASSERT_TRUE(isRangeCircleShown());
-        EXPECT_TRUE(build->getUnavailableItem("coil")->isVisible());  // excluded on the first level
+        // Locked for a new player (and excluded on the first level): the lock, whatever the coppers.
+        EXPECT_TRUE(build->getItem("coil")->isVisible());
+        EXPECT_FALSE(build->getUnavailableItem("coil")->isVisible());
         EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
                                                   "build_menu" + suffix, 8, kMenuTolerance));
 

@@ -275,6 +275,78 @@ TEST_F(TutorialManagerTest, AGiftOfGearsIsBoundedAndSavedOnce) {
     inventory->reload();
 }
 
+// The gear bag's question over its screen takes the hint off the stage; the gear fitted under it is the
+// hint's task all the same, so the hint does not come back on the next visit.
+TEST_F(TutorialManagerTest, ATaskDoneWhileTheTutorialIsOffTheStageStillEndsIt) {
+    writeResource("ini/tutorial/t_gift.xml", "<node name=\"t_gift\" parent=\"/gamelayer/interface\"/>");
+    writeResource(
+        "ini/tutorial/tutorials.xml",
+        "<t><list><t_gift filename=\"ini/tutorial/t_gift.xml\" count=\"2\"/></list><events><run>"
+        "<go value=\"t_gift\"/></run><close><task value=\"t_gift\" done=\"yes\"/></close></events></t>");
+    manager()->reset();
+    ASSERT_TRUE(dispatch("go"));
+    Tutorial* shown = manager()->getCurrent();
+    ASSERT_TRUE(shown && shown->isRunning());
+    shown->onExit();
+    ASSERT_FALSE(shown->isRunning());
+    // Other events meanwhile (the grid's rebuild selects a gear as the gear is fitted) leave it current.
+    EXPECT_FALSE(dispatch("inventory_gearselected"));
+    EXPECT_EQ(current(), "t_gift");
+    EXPECT_TRUE(dispatch("task"));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(counter("t_gift"), 4);
+    EXPECT_FALSE(dispatch("go"));
+}
+
+// A hint that a tap closes does not eat that tap: the button under it, on the layer the hint covered, takes
+// the same tap (a tower's upgrade tapped as the satchel's hint came up).
+TEST_F(TutorialManagerTest, TheTapThatClosesAHintReachesTheButtonUnderIt) {
+    writeResource("ini/tutorial/t_tap.xml",
+                  "<node name=\"t_tap\" asblockinglayer=\"yes\" closebytap=\"yes\"/>");
+    writeResource("ini/tutorial/tutorials.xml",
+                  "<t><list><t_tap filename=\"ini/tutorial/t_tap.xml\"/></list><events><run>"
+                  "<go value=\"t_tap\"/></run></events></t>");
+    manager()->reset();
+    int pressed = 0;
+    MenuItem* button = MenuItem::create([&pressed](Ref*) { ++pressed; });
+    button->setContentSize(Size(100, 100));
+    button->setAnchorPoint(Vec2(0.5f, 0.5f));
+    button->setPosition(Vec2(500, 500));
+    Menu* menu = Menu::create(button, nullptr);
+    menu->setPosition(Vec2::ZERO);
+    // Drawn over every layer, as the battle's tower menus are: asked before the hint while it covers them.
+    menu->setGlobalZOrder(99999.0f);
+    layer->addChild(menu, 100);
+    frame(1.0f / 60);
+    battletest::dispatchTap(Vec2(500, 500));
+    ASSERT_EQ(pressed, 1);
+
+    ASSERT_TRUE(dispatch("go"));
+    ASSERT_EQ(current(), "t_tap");
+    frame(1.0f / 60);  // drawn: the hint stands over the button
+    battletest::dispatchTap(Vec2(500, 500));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(pressed, 2);
+    // Elsewhere the tap only closes it: the map beneath does not take it.
+    manager()->reset();
+    data()->set<int>("tutorialt_tap", 0);
+    ASSERT_TRUE(dispatch("go"));
+    frame(1.0f / 60);
+    int mapTouches = 0;
+    auto* map = EventListenerTouchAllAtOnce::create();
+    map->onTouchesBegan = [&mapTouches](const std::vector<Touch*>&, Event*) { ++mapTouches; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(map, 1);
+    battletest::dispatchTap(Vec2(100, 100));
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(mapTouches, 0);
+    frame(1.0f / 60);
+    battletest::dispatchTap(Vec2(100, 100));
+    EXPECT_EQ(mapTouches, 1);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(map);
+    menu->removeFromParent();
+}
+
 TEST_F(TutorialManagerTest, ATutorialThatLeftTheSceneIsClosedByTheNextEvent) {
     dispatch("ev_start");
     Tutorial* first = manager()->getCurrent();

@@ -69,6 +69,49 @@ TEST_F(InventoryDrag, DownwardsAtTheTopLiftsTheGearAndADropOnItsSlotAttaches) {
               1u);
 }
 
+// The tower's picture takes a gear into the free slot of its kind, as the hint says; a slot of that kind
+// taken already says why the gear stays in the bag; a drop on neither glides back to its cell.
+TEST_F(InventoryDrag, ThePictureTakesTheGearAndARefusedDropSaysWhyOrSpringsBack) {
+    Node* picture = node("unitdetails/unit");
+    const Vec2 onPicture = picture->getParent()->convertToWorldSpace(picture->getPosition());
+    press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+    ASSERT_TRUE(grid()->isDragging());
+    InputInjection::touchMoved(1, onPicture);
+    release(onPicture);
+    EXPECT_TRUE(equipment()->hasGearKind("bolter", "power"));
+    EXPECT_EQ(topDialog(), nullptr);
+
+    // The second Whetstone onto the taken slot, then onto the picture: both times the reason.
+    for (const Vec2& target : {slotInWorld("power"), onPicture}) {
+        press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+        ASSERT_TRUE(grid()->isDragging());
+        InputInjection::touchMoved(1, target);
+        release(target);
+        ASSERT_TRUE(topDialog());
+        EXPECT_EQ(topDialog()->getName(), "dialog_slottaken");
+        EXPECT_EQ(equipment()->getGears("bolter")->size(), 1u);
+        answerTop(true);
+        EXPECT_EQ(topDialog(), nullptr);
+    }
+
+    // Nowhere near a target: the copy glides back to where it was lifted, then goes.
+    press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+    ASSERT_TRUE(grid()->isDragging());
+    IntrusivePtr<Node> copy = grid()->getDragNode();
+    const Vec2 lifted = copy->getPosition();
+    const Vec2 away = slotInWorld("rate") + Vec2(0, 150);
+    InputInjection::touchMoved(1, away);
+    release(away);
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(grid()->getDragNode(), nullptr);
+    ASSERT_EQ(copy->getParent(), layer.get());
+    frames(6);
+    EXPECT_LT(copy->getPosition().distance(lifted), lifted.distance(lifted + (away - last)));
+    frames(20);
+    EXPECT_EQ(copy->getParent(), nullptr);
+    EXPECT_EQ(equipment()->getGears("bolter")->size(), 1u);
+}
+
 TEST_F(InventoryDrag, UpwardsTheGridScrollsInstead) {
     const Vec2 start = cellCentre(stackIndex("power"));
     press(start, {{0, 30}, {0, 20}});
@@ -115,6 +158,55 @@ TEST_F(InventoryDrag, OneWheelNotchMovesOneCellOnlyOverTheGrid) {
     EXPECT_EQ(grid()->getScrollOffset(), Vec2::ZERO);
     InputInjection::mouseScroll(slotInWorld("power"), 0, 1);
     EXPECT_EQ(grid()->getScrollOffset(), Vec2::ZERO);
+}
+
+}  // namespace
+
+namespace {
+
+class InventoryEmptyCell : public inventorytest::InventoryTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
+        addGears("power", 1, 1);
+        ASSERT_TRUE(openScreen());
+        setCrystals(1000);
+        // As wide as the game's cells, so that a short drag stays on the cell it began on.
+        grid()->getItems().at(1)->setContentSize(Size(76, 76));
+    }
+    void touch(const Vec2& from, const Vec2& to) {
+        InputInjection::touchBegan(1, from);
+        if (to != from) InputInjection::touchMoved(1, to);
+        InputInjection::touchEnded(1, to);
+        frames(30);
+    }
+    Vec2 at(const char* path) const {
+        Node* item = getNodeByPath(topDialog(), path);
+        return item->getParent()->convertToWorldSpace(item->getPosition());
+    }
+    // The first free cell, next to the one stack.
+    Vec2 emptyCell() const { return cellCentre(1); }
+};
+
+// A click, or a press that trembles a little, opens the offer; its first Yes buys.
+TEST_F(InventoryEmptyCell, AClickOpensTheOfferAndTheFirstYesBuys) {
+    touch(emptyCell(), emptyCell() + Vec2(3, -2));
+    ASSERT_TRUE(topDialog());
+    EXPECT_EQ(topDialog()->getName(), "dialog_expandinventoryrequest");
+    touch(at("menu/ok"), at("menu/ok"));
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_EQ(inventory()->capacity, 110);
+    EXPECT_EQ(crystals(), 1000 - 310);
+}
+
+// A drag that begins on a free cell and ends on it, short of the distance that scrolls the list, is no
+// click: it offers nothing to buy.
+TEST_F(InventoryEmptyCell, ATouchThatMovedOpensNothing) {
+    for (const Vec2& move : {Vec2(12, 0), Vec2(0, -20), Vec2(15, 15)}) {
+        SCOPED_TRACE(move.x * 100 + move.y);
+        touch(emptyCell(), emptyCell() + move);
+        EXPECT_EQ(topDialog(), nullptr);
+    }
 }
 
 }  // namespace

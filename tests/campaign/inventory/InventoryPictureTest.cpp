@@ -284,6 +284,7 @@ TEST_F(InventoryPicture, EveryDialogAnswersOkAndCancel) {
         {"ini/inventory/dialog_extractgear.xml", "dialog_extractgear"},
         {"ini/inventory/dialog_attachgear.xml", "dialog_attachgear"},
         {"ini/dialogs/dialog_failupgrade_gears.xml", "dialog_failupgrade_gears"},
+        {"ini/inventory/dialog_slottaken.xml", "dialog_slottaken"},
     };
     scene = create<SmartScene>(IntrusivePtr<Layer>(create<LayerExt>()));
     stage->run(scene, 1);
@@ -334,6 +335,7 @@ TEST_F(InventoryPicture, TheGearQuestionsInBothLanguages) {
         {"ini/inventory/dialog_extractgear.xml", "dialog_extractgear"},
         {"ini/inventory/dialog_expandinventoryrequest.xml", "dialog_expandinventoryrequest"},
         {"ini/dialogs/dialog_failupgrade_gears.xml", "dialog_failupgrade_gears"},
+        {"ini/inventory/dialog_slottaken.xml", "dialog_slottaken"},
     };
     fill();
     const std::vector<std::string> english = FileUtils::getInstance()->getSearchPaths();

@@ -268,7 +268,7 @@ TEST_F(InventoryTest, DropAttachesWithinTheCellRadiusOnce) {
     const float radius = panel()->getCellRadius();
     ASSERT_GT(radius, 0);
 
-    panel()->onGearDropped(slot + Vec2(radius + 0.01f, 0), gear);
+    EXPECT_FALSE(panel()->onGearDropped(slot + Vec2(radius + 0.01f, 0), gear));
     EXPECT_FALSE(equipment()->hasGearKind("bolter", "power"));
     countSaves();
     int questUpdates = 0;
@@ -288,8 +288,10 @@ TEST_F(InventoryTest, DropAttachesWithinTheCellRadiusOnce) {
     ASSERT_EQ(rest.size(), 1u);
     const GearItemPtr second = rest.front();
     ASSERT_NE(second, gear);
-    panel()->onGearDropped(slot, second);
+    EXPECT_TRUE(panel()->onGearDropped(slot, second));
     EXPECT_FALSE(second->isOnTower());
+    ASSERT_TRUE(topDialog());
+    EXPECT_EQ(topDialog()->getName(), "dialog_slottaken");
     EXPECT_EQ(equipment()->getGears("bolter")->size(), 1u);
 }
 
