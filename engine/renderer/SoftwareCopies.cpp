@@ -1,6 +1,7 @@
 #include "renderer/SoftwareCopies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
@@ -161,6 +162,54 @@ bool runsPastFrame(const SoftwareFrame& frame, const SoftwareRect& target) {
            target.y + target.h > frame.height;
 }
 
+// Whether a scaled copy inside the frame reaches past its clip rectangle.
+bool crossesClip(const SoftwareFrame& frame, const SoftwareRect& target) {
+    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
+    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
+              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
+    return target.x < clipX0 || target.y < clipY0 || target.x + target.w > clipX1 ||
+           target.y + target.h > clipY1;
+}
+
+// As SDL clips a scaled blit to the clip rectangle (SDL_UpperBlitScaled): the target cut to it, the
+// source cut by as much in texels, both rounded, then each cut to its surface. False where nothing is
+// left to draw.
+bool clipScaledCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, SoftwareRect& source,
+                    SoftwareRect& target) {
+    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
+    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
+              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
+    const int clipW = clipX1 - clipX0, clipH = clipY1 - clipY0;
+    if (clipW <= 0 || clipH <= 0) return false;
+    const double scaleW = static_cast<double>(target.w) / source.w,
+                 scaleH = static_cast<double>(target.h) / source.h;
+    double sx0 = source.x, sy0 = source.y, sx1 = sx0 + source.w, sy1 = sy0 + source.h;
+    double dx0 = target.x - clipX0, dy0 = target.y - clipY0, dx1 = dx0 + target.w, dy1 = dy0 + target.h;
+    if (dx0 < 0) sx0 -= dx0 / scaleW, dx0 = 0;
+    if (dx1 > clipW) sx1 -= (dx1 - clipW) / scaleW, dx1 = clipW;
+    if (dy0 < 0) sy0 -= dy0 / scaleH, dy0 = 0;
+    if (dy1 > clipH) sy1 -= (dy1 - clipH) / scaleH, dy1 = clipH;
+    dx0 += clipX0, dx1 += clipX0, dy0 += clipY0, dy1 += clipY0;
+    auto rounded = [](double value) { return static_cast<int>(std::round(value)); };
+    SoftwareRect from{rounded(sx0), rounded(sy0), rounded(sx1 - sx0), rounded(sy1 - sy0)};
+    SoftwareRect to{rounded(dx0), rounded(dy0), rounded(dx1 - dx0), rounded(dy1 - dy0)};
+    auto intersect = [](SoftwareRect& r, int x0, int y0, int x1, int y1) {
+        const int left = std::max(r.x, x0), top = std::max(r.y, y0);
+        const int right = std::min(r.x + r.w, x1), bottom = std::min(r.y + r.h, y1);
+        r = {left, top, right - left, bottom - top};
+    };
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;
+    intersect(from, 0, 0, texture.width, texture.height);
+    intersect(to, clipX0, clipY0, clipX1, clipY1);
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;
+    source = from, target = to;
+    return true;
+}
+
+bool blendScaledInsideClip(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                           const SoftwareRect& source, const SoftwareRect& target, const Modulation& mod,
+                           bool linear, int rowFrom, int rowTo, int colFrom, int colTo);
+
 }  // namespace
 
 bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
@@ -172,13 +221,8 @@ bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& text
     if (source.w == target.w && source.h == target.h) return true;
     if (target.w <= 0 || target.h <= 0) return false;
     if (source.w > 65535 || source.h > 65535 || target.w > 65535 || target.h > 65535) return false;
-    if (runsPastFrame(frame, target)) return true;
-    // Scaled inside the frame: SDL clips it by rescaling its source, which is not matched here.
-    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
-    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
-              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
-    return target.x >= clipX0 && target.y >= clipY0 && target.x + target.w <= clipX1 &&
-           target.y + target.h <= clipY1;
+    // Scaled and past its clip inside the frame, SDL cuts its source by as much (see clipScaledCopy).
+    return true;
 }
 
 bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
@@ -240,8 +284,20 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         return true;
     }
 
-    // Scaled, wholly inside the clip: only the rows and columns asked for are drawn, each pixel as in
-    // the whole copy.
+    // Scaled inside the frame: cut to the clip as SDL cuts it, then only the rows and columns asked
+    // for are drawn, each pixel as in the whole copy.
+    SoftwareRect clippedSource = source, clippedTarget = target;
+    if (crossesClip(frame, target) && !clipScaledCopy(frame, texture, clippedSource, clippedTarget))
+        return true;
+    return blendScaledInsideClip(frame, texture, clippedSource, clippedTarget, mod, linear, rowFrom, rowTo,
+                                 colFrom, colTo);
+}
+
+namespace {
+bool blendScaledInsideClip(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                           const SoftwareRect& source, const SoftwareRect& target, const Modulation& mod,
+                           bool linear, int rowFrom, int rowTo, int colFrom, int colTo) {
+    const size_t texPitch = static_cast<size_t>(texture.width) * 4;
     const int jFrom = std::clamp(rowFrom - target.y, 0, target.h),
               jTo = std::clamp(rowTo - target.y, 0, target.h);
     const int iFrom = std::clamp(colFrom - target.x, 0, target.w),
@@ -285,6 +341,7 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
     }
     return true;
 }
+}  // namespace
 
 bool canBlendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
                          const SoftwareRect& source, const SoftwareRect& target) {
