@@ -49,14 +49,17 @@ struct LinearAxis {
             static_cast<int>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(targetCount));
         const int64_t half = (static_cast<int64_t>(step) * 0x8000 + 0x8000) >> 16;
         start = half - 0x8000;
-        int64_t at = start;
-        for (int i = 0; i < targetCount; ++i, at += step) {
-            if (at < 0)
-                ++leadingPad;
-            else if (static_cast<int>(static_cast<uint32_t>(at) >> 16) > sourceCount - 2)
-                ++trailingPad;
-        }
+        // Counted, not walked (a band of a large stretch would pay for all of it): the pixels sampled
+        // before the first texel, and from the last texel on (index past sourceCount - 2).
+        if (start < 0)
+            leadingPad = static_cast<int>(std::min<int64_t>(targetCount, (-start + step - 1) / step));
+        const int64_t last = static_cast<int64_t>(sourceCount - 1) << 16;
+        const int64_t firstPast = last > start ? (last - start + step - 1) / step : 0;
+        trailingPad =
+            static_cast<int>(std::max<int64_t>(0, targetCount - std::max<int64_t>(firstPast, leadingPad)));
     }
+    // The pixel's sample, 16.16 from the first texel: the same for a pixel whatever part is drawn.
+    int64_t at(int pixel) const { return start + static_cast<int64_t>(pixel) * step; }
     static int index(int64_t at) { return static_cast<int>(static_cast<uint32_t>(at) >> 16); }
     static int fraction(int64_t at) { return static_cast<int>(static_cast<uint32_t>(at >> 9) & 127); }
 };
@@ -69,23 +72,21 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
     const int width = colTo - colFrom;
     out.resize(static_cast<size_t>(width) * (rowTo - rowFrom));
     const LinearAxis across(source.w, w), down(source.h, h);
-    // Per column: the left texel and the weight of the one right of it.
-    thread_local std::vector<int> columns, weights;
-    columns.resize(w);
-    weights.resize(w);
-    {
-        int64_t at = across.start + static_cast<int64_t>(across.leadingPad) * across.step;
-        for (int i = 0; i < w; ++i) {
-            if (i < across.leadingPad) {
-                columns[i] = 0, weights[i] = 0;
-            } else if (i >= w - across.trailingPad) {
-                columns[i] = source.w - 2, weights[i] = 128;
-            } else {
-                columns[i] = LinearAxis::index(at), weights[i] = LinearAxis::fraction(at);
-                at += across.step;
-            }
-        }
+    // Per column drawn: the left texel and the weight of the one right of it.
+    thread_local std::vector<int> columnsDrawn, weightsDrawn;
+    columnsDrawn.resize(width);
+    weightsDrawn.resize(width);
+    for (int i = colFrom; i < colTo; ++i) {
+        int& column = columnsDrawn[i - colFrom];
+        int& weight = weightsDrawn[i - colFrom];
+        if (i < across.leadingPad)
+            column = 0, weight = 0;
+        else if (i >= w - across.trailingPad)
+            column = source.w - 2, weight = 128;
+        else
+            column = LinearAxis::index(across.at(i)), weight = LinearAxis::fraction(across.at(i));
     }
+
     const size_t pitch = static_cast<size_t>(texture.width) * 4;
     const unsigned char* origin =
         texture.pixels + static_cast<size_t>(source.y) * pitch + static_cast<size_t>(source.x) * 4;
@@ -106,8 +107,9 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
         for (int i = colFrom; i < colTo; ++i) {
             // A one-texel-wide source makes SDL read a texel beside it, weighted nothing: the weight
             // is what counts, so the texel read here stays inside.
-            const int left = std::max(columns[i], 0) * 4, right = std::min(columns[i] + 1, source.w - 1) * 4;
-            const int wRight = weights[i], wLeft = 128 - wRight;
+            const int column = columnsDrawn[i - colFrom];
+            const int left = std::max(column, 0) * 4, right = std::min(column + 1, source.w - 1) * 4;
+            const int wRight = weightsDrawn[i - colFrom], wLeft = 128 - wRight;
 #if defined(__SSE2__)
             auto pair = [&](const unsigned char* line) {
                 int l, r;
