@@ -37,6 +37,9 @@ constexpr int kBandsEachThread = 3;
 
 // Below this many pixels, waking the crew costs more than it saves.
 constexpr int64_t kAreaWorthBands = 40000;
+// Nor is it woken for a redraw of fewer pixels of the frame than these, however many layers they hold
+// (a still map's waving flag): the caller draws those sooner than the crew's wake-ups cost.
+constexpr int64_t kRedrawWorthBands = 256 * 256;
 
 constexpr int kWholeSpan = 1 << 30;
 }  // namespace
@@ -118,7 +121,7 @@ void SDLRenderBackend::drawSpans(bool wait) {
     for (const Span& span : _spans)
         pixels += static_cast<int64_t>(span.to - span.from) * (span.colTo - span.colFrom);
     const int64_t area = framePixels > 0 ? _ownArea * pixels / framePixels : 0;
-    const int threads = area >= kAreaWorthBands ? _drawThreads : 1;
+    const int threads = area >= kAreaWorthBands && pixels >= kRedrawWorthBands ? _drawThreads : 1;
     auto draw = [this](const Span& span) {
         if (span.clear) fillArea(span.from, span.to, span.colFrom, span.colTo);
         replayArea(span.firstDraw, span.from, span.to, span.colFrom, span.colTo);
