@@ -91,6 +91,13 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
     const unsigned char* origin =
         texture.pixels + static_cast<size_t>(source.y) * pitch + static_cast<size_t>(source.x) * 4;
     int64_t atRow = down.start + static_cast<int64_t>(rowFrom) * down.step;
+#if defined(__SSE2__)
+    // The texels the drawn columns read: the columns rise from left to right.
+    const int firstTexel = width > 0 ? std::max(columnsDrawn.front(), 0) : 0;
+    const int lastTexel = width > 0 ? std::min(columnsDrawn.back() + 1, source.w - 1) : -1;
+    thread_local std::vector<uint64_t> mixedRow;
+    mixedRow.resize(static_cast<size_t>(std::max(lastTexel - firstTexel + 1, 0)));
+#endif
     for (int j = rowFrom; j < rowTo; ++j, atRow += down.step) {
         const bool padded = j < down.leadingPad || j > h - 1 - down.trailingPad;
         int row = LinearAxis::index(atRow), below = LinearAxis::fraction(atRow);
@@ -103,28 +110,33 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
         const __m128i zero = _mm_setzero_si128();
         const __m128i wAbove = _mm_set1_epi16(static_cast<short>(above)),
                       wBelow = _mm_set1_epi16(static_cast<short>(below));
+        // The row's texels mixed down once each, four 16-bit channels a texel: an upscaled row reads
+        // each texel for a pixel or two on either side.
+        for (int t = firstTexel; t <= lastTexel; ++t) {
+            int upper, lower;
+            std::memcpy(&upper, top + t * 4, 4);
+            std::memcpy(&lower, bottom + t * 4, 4);
+            const __m128i mixed =
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(upper), zero), wAbove),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(lower), zero), wBelow));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&mixedRow[t - firstTexel]), mixed);
+        }
 #endif
         for (int i = colFrom; i < colTo; ++i) {
             // A one-texel-wide source makes SDL read a texel beside it, weighted nothing: the weight
             // is what counts, so the texel read here stays inside.
             const int column = columnsDrawn[i - colFrom];
-            const int left = std::max(column, 0) * 4, right = std::min(column + 1, source.w - 1) * 4;
             const int wRight = weightsDrawn[i - colFrom], wLeft = 128 - wRight;
 #if defined(__SSE2__)
-            auto pair = [&](const unsigned char* line) {
-                int l, r;
-                std::memcpy(&l, line + left, 4);
-                std::memcpy(&r, line + right, 4);
-                return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(l), _mm_cvtsi32_si128(r)),
-                                         zero);
-            };
-            const __m128i mixed =
-                _mm_add_epi16(_mm_mullo_epi16(pair(top), wAbove), _mm_mullo_epi16(pair(bottom), wBelow));
-            const __m128i sides = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+            const int leftTexel = std::max(column, 0), rightTexel = std::min(column + 1, source.w - 1);
+            const __m128i sides = _mm_unpacklo_epi16(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mixedRow[leftTexel - firstTexel])),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mixedRow[rightTexel - firstTexel])));
             const __m128i sum = _mm_madd_epi16(sides, _mm_set1_epi32((wRight << 16) | wLeft));
             const __m128i narrow = _mm_packs_epi32(_mm_srli_epi32(sum, 14), zero);
             dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, zero)));
 #else
+            const int left = std::max(column, 0) * 4, right = std::min(column + 1, source.w - 1) * 4;
             unsigned char* px = reinterpret_cast<unsigned char*>(dst + i);
             for (int c = 0; c < 4; ++c) {
                 const int l = top[left + c] * above + bottom[left + c] * below;
