@@ -3,7 +3,10 @@
 // bolts and hit splashes on the field, updated and drawn with the game's sheets on the software
 // renderer at 1366 x 768. BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions
 // and particles, then drawing); BM_HeavyBattleDrawOnly draws exactly the same scene without updating
-// it, beside the same drawing on one thread and all through SDL (the same pixels, byte for byte);
+// it, the frame drawn whole each time as a battle's moving frame is (its tiles redrawn all), beside the
+// same drawing on one thread and all through SDL (the same pixels, byte for byte, SDL drawing it whole
+// too); BM_HeavyBattleDrawOnlyStill is the same unchanged scene drawn again only where it changed
+// (nowhere: what a still frame costs);
 // BM_HeavyBattleUpdateOnly updates it without drawing; BM_HeavyBattleWindow is the whole frame in a real
 // window, beside the same window drawn by SDL. "threads" is how many draw the frame's bands. Each
 // reports what the field held over the last second of its set-up: the creeps and towers, the mean bullets and
@@ -266,25 +269,9 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyBattleFrame)->Unit(benchmark::kMillisecond);
 
-void BM_HeavyBattleDrawOnly(benchmark::State& state) {
-    HeavyBattle battle;
-    if (!battle.ready) {
-        state.SkipWithError("the heavy battle could not be set up");
-        return;
-    }
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    for (auto _ : state) {
-        battle.scene->visit(renderer, Mat4::IDENTITY, 0);
-        renderer->render();
-    }
-    battle.report(state);
-    if (SDLRenderBackend* backend = backendOf(renderer))
-        state.counters["threads"] = backend->getDrawThreads();
-}
-BENCHMARK(BM_HeavyBattleDrawOnly)->Unit(benchmark::kMillisecond);
-
-// The same drawing on the calling thread alone: the frame not cut into bands (same pixels).
-void BM_HeavyBattleDrawOnlyOneThread(benchmark::State& state) {
+// The unchanged scene drawn `threads` wide (0: the default), whole each time or, when `still`, again
+// only where it changed.
+void heavyBattleDrawOnly(benchmark::State& state, int threads, bool still) {
     HeavyBattle battle;
     if (!battle.ready) {
         state.SkipWithError("the heavy battle could not be set up");
@@ -296,18 +283,38 @@ void BM_HeavyBattleDrawOnlyOneThread(benchmark::State& state) {
         state.SkipWithError("no SDL back end");
         return;
     }
-    backend->setDrawThreads(1);
+    backend->setDrawThreads(threads);
+    backend->setRedrawChangedOnly(still);
     for (auto _ : state) {
         battle.scene->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
     }
+    state.counters["threads"] = backend->getDrawThreads();
+    backend->setRedrawChangedOnly(true);
     backend->setDrawThreads(0);
     battle.report(state);
 }
+
+void BM_HeavyBattleDrawOnly(benchmark::State& state) {
+    heavyBattleDrawOnly(state, 0, false);
+}
+BENCHMARK(BM_HeavyBattleDrawOnly)->Unit(benchmark::kMillisecond);
+
+// The same drawing on the calling thread alone: the frame not cut into bands (same pixels).
+void BM_HeavyBattleDrawOnlyOneThread(benchmark::State& state) {
+    heavyBattleDrawOnly(state, 1, false);
+}
 BENCHMARK(BM_HeavyBattleDrawOnlyOneThread)->Unit(benchmark::kMillisecond);
 
+// The still frame: the same scene, drawn again only where it changed, which is nowhere.
+void BM_HeavyBattleDrawOnlyStill(benchmark::State& state) {
+    heavyBattleDrawOnly(state, 0, true);
+}
+BENCHMARK(BM_HeavyBattleDrawOnlyStill)->Unit(benchmark::kMillisecond);
+
 // The baseline of the drawing: the same scene with every triangle and blit handed to SDL's software
-// renderer, as before the back end drew those itself (the pictures are the same, byte for byte).
+// renderer, as before the back end drew those itself (the pictures are the same, byte for byte), the
+// frame cleared and drawn whole each time as BM_HeavyBattleDrawOnly draws it.
 void BM_HeavyBattleDrawOnlyAllSDL(benchmark::State& state) {
     HeavyBattle battle;
     if (!battle.ready) {

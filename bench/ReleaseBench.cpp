@@ -10,7 +10,12 @@
 //                                frame, in MB;
 //   BM_BattleResidentMemory      the largest level launched from the map and played by the scripted
 //                                player to its result in the real start-up, window and renderer
-//                                (bench/played): the battle's peak and median resident memory, in MB.
+//                                (bench/played): the battle's peak and median resident memory, in MB;
+//   BM_StillMapOverPausedBattle  a new player's still screens in the same start-up (bench/played, its
+//                                frames kept to the main loop's rhythm): the world map left alone, then
+//                                the first battle with its pause open, each measured over 10 s after 3 s
+//                                left alone; counters: the processor time of the whole process over each,
+//                                in percent of one core, and their ratio.
 // The level figures run the game's code in a fresh process of the benchmark itself, on the staged data
 // and an offscreen 1366 x 768 view with the software renderer:
 //   BM_LevelLaunchToFirstFrame   from the map, a level's loading scene to the battle's first frame, its
@@ -513,5 +518,32 @@ void BM_BattleResidentMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BattleResidentMemory)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_StillMapOverPausedBattle(benchmark::State& state) {
+    if (!screenThere(state)) return;
+    std::vector<double> map, paused, ratio;
+    for (auto _ : state) {
+        ProgramCopy copy;
+        const Clock::time_point start = Clock::now();
+        if (!copy.run(KAV_PLAYED_EXECUTABLE, state.range(0) == 1, {}, {"still", kSmoke ? "1" : "10"}, 600)) {
+            state.SkipWithError("the played game failed");
+            break;
+        }
+        state.SetIterationTime(secondsSince(start));
+        std::map<std::string, double> figures = printedFigures(copy.output());
+        map.push_back(figures["map_cpu_percent"]);
+        paused.push_back(figures["paused_cpu_percent"]);
+        ratio.push_back(paused.back() > 0 ? map.back() / paused.back() : 0);
+    }
+    state.counters["map_cpu_pct"] = median(map);
+    state.counters["paused_cpu_pct"] = median(paused);
+    state.counters["map/paused"] = median(ratio);
+}
+BENCHMARK(BM_StillMapOverPausedBattle)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(iterations(3))
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

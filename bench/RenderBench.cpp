@@ -1,7 +1,11 @@
 // Drawing N sprites from one sheet on the software renderer: through the engine (visit + render)
 // and as the same quads handed to SDL_RenderGeometry directly. The raw path samples and blends as the
-// engine does, and its frame is checked to equal the engine's before anything is timed.
-// BM_SpritesEngineOverRaw runs both in one loop and reports their ratio.
+// engine does, and its frame is checked to equal the engine's, still and after moving, before anything
+// is timed. Every sprite moves each frame, as in a battle, so that both sides draw every pixel the
+// sprites cover, every frame: the engine's tiles all change, the raw path draws the frame whole anyway.
+// BM_SpritesEngineOverRaw runs both in one loop and reports their ratio, the engine on its own threads
+// (second argument 0) and on the calling thread alone (1), as SDL draws. BM_SpritesEngineStill is the
+// still frame on its own: the same sprites unmoved, which the engine draws again nowhere.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -32,6 +36,7 @@ const int kCell = 32, kAtlas = 256;  // 64 frames of 32x32 on one 256x256 sheet
 struct Placed {
     float x, y;
     int frame;
+    float dx, dy;  // points a frame, turned back at the frame's edges
 };
 
 // The sheet, the sprites and the same quads for the raw path.
@@ -58,15 +63,20 @@ public:
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> xs(kCell, kFrameW - kCell), ys(kCell, kFrameH - kCell);
         std::uniform_int_distribution<int> frames(0, (kAtlas / kCell) * (kAtlas / kCell) - 1);
+        std::uniform_int_distribution<int> steps(-3, 3);
         scene = Scene::create();
         scene->retain();
         for (int i = 0; i < count; ++i) {
-            Placed p{xs(rng), ys(rng), frames(rng)};
+            Placed p{xs(rng), ys(rng), frames(rng), 0, 0};
+            // Never still: at least a point a frame across or down.
+            while (p.dx == 0 && p.dy == 0)
+                p.dx = static_cast<float>(steps(rng)), p.dy = static_cast<float>(steps(rng));
             placed.push_back(p);
             Rect r = frameRect(p.frame);
             Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(texture, r));
             s->setPosition(p.x, p.y);
             scene->addChild(s);
+            sprites.push_back(s);
         }
         sdl = view->getBackend()->getSDLRenderer();
         // The raw path draws the same texture the engine uploads, filtered and blended as the engine
@@ -94,6 +104,17 @@ public:
         int perRow = kAtlas / kCell;
         return Rect(static_cast<float>(frame % perRow * kCell), static_cast<float>(frame / perRow * kCell),
                     kCell, kCell);
+    }
+
+    // Every sprite a step on, for both sides: the game's update, timed on neither.
+    void move() {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            Placed& p = placed[i];
+            if (p.x + p.dx < kCell || p.x + p.dx > kFrameW - kCell) p.dx = -p.dx;
+            if (p.y + p.dy < kCell || p.y + p.dy > kFrameH - kCell) p.dy = -p.dy;
+            p.x += p.dx, p.y += p.dy;
+            sprites[i]->setPosition(p.x, p.y);
+        }
     }
 
     void engineFrame() {
@@ -138,8 +159,11 @@ public:
         return pixels;
     }
 
-    // Draws a frame each way; false (with the number of differing pixels on stderr) when they differ.
-    bool bothDrawTheSame() {
+    // Draws a frame each way, still and then moved; false (with the number of differing pixels on
+    // stderr) when they differ.
+    bool bothDrawTheSame() { return sameFrame() && (move(), sameFrame()); }
+
+    bool sameFrame() {
         engineFrame();
         const std::vector<uint32_t> engine = readFrame();
         rawFrame();
@@ -160,25 +184,46 @@ public:
     SDL_Renderer* sdl = nullptr;
     SDL_Texture* raw = nullptr;
     std::vector<Placed> placed;
+    std::vector<Sprite*> sprites;  // the scene's, one a placed sprite
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 };
 
+// The engine drawing the moving sprites (their moves untimed).
 void BM_SpritesEngine(benchmark::State& state) {
     SpriteField field(static_cast<int>(state.range(0)));
     field.engineFrame();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        field.move();
+        state.ResumeTiming();
         field.engineFrame();
+    }
     state.counters["draw_calls"] = Director::getInstance()->getRenderer()->getDrawnBatches();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SpritesEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same sprites left still: after the first frame the engine draws nothing again.
+void BM_SpritesEngineStill(benchmark::State& state) {
+    SpriteField field(static_cast<int>(state.range(0)));
+    field.engineFrame();
+    for (auto _ : state)
+        field.engineFrame();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SpritesEngineStill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// SDL drawing the moving sprites (their moves untimed).
 void BM_SpritesRaw(benchmark::State& state) {
     SpriteField field(static_cast<int>(state.range(0)));
     if (!field.bothDrawTheSame()) return state.SkipWithError("the raw frame is not the engine's");
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        field.move();
+        state.ResumeTiming();
         field.rawFrame();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SpritesRaw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -187,8 +232,11 @@ void BM_SpritesEngineOverRaw(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     SpriteField field(static_cast<int>(state.range(0)));
     if (!field.bothDrawTheSame()) return state.SkipWithError("the raw frame is not the engine's");
+    // The engine's own threads (0: one a core), or the calling thread alone, as SDL draws.
+    field.view->getBackend()->setDrawThreads(static_cast<int>(state.range(1)));
     double engine = 0, raw = 0;
     for (auto _ : state) {
+        field.move();
         auto t0 = Clock::now();
         field.engineFrame();
         auto t1 = Clock::now();
@@ -201,7 +249,14 @@ void BM_SpritesEngineOverRaw(benchmark::State& state) {
     state.counters["engine_ms"] = engine / n;
     state.counters["raw_ms"] = raw / n;
     state.counters["engine/raw"] = raw > 0 ? engine / raw : 0;
+    state.counters["threads"] = field.view->getBackend()->getDrawThreads();
+    field.view->getBackend()->setDrawThreads(0);
 }
-BENCHMARK(BM_SpritesEngineOverRaw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesEngineOverRaw)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

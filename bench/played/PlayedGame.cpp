@@ -7,13 +7,21 @@
 //   waves_reached, waves, won          how far the play went;
 //   battle_seconds                     the wall-clock time of the battle.
 //   kavrinth_played <level> [<battle seconds limit>]
+// With "still", a new player's still screens instead, each left alone for a while and then measured
+// over `seconds`, frames kept to the program's own rhythm as its main loop keeps them (Application::run):
+// the world map, then the first level's battle with its pause open. Prints the processor time of every
+// thread of the process over each, in percent of one core:
+//   map_cpu_percent, paused_cpu_percent
+//   kavrinth_played still <seconds>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/data/UserData.h"
@@ -58,10 +66,73 @@ int fail(const char* what) {
     return 1;
 }
 
+double seconds(clockid_t clock) {
+    timespec at{};
+    clock_gettime(clock, &at);
+    return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) * 1e-9;
+}
+
+// Frames for `settle` seconds, then for `measured` more: the processor time of the whole process over
+// those, in percent of one core. Each frame comes when it is due, asleep in between, as the program's
+// main loop has them.
+double cpuPercentLeftAlone(double settle, double measured) {
+    Director* director = Director::getInstance();
+    const double interval =
+        director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
+    auto run = [&](double span) {
+        const double until = seconds(CLOCK_MONOTONIC) + span;
+        double next = seconds(CLOCK_MONOTONIC);
+        for (double now = next; now < until; now = seconds(CLOCK_MONOTONIC)) {
+            if (now >= next) {
+                next = now - next > interval ? now + interval : next + interval;
+                director->mainLoop();
+            } else {
+                std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+            }
+        }
+    };
+    run(settle);
+    const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID), wall = seconds(CLOCK_MONOTONIC);
+    run(measured);
+    return 100 * (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) / (seconds(CLOCK_MONOTONIC) - wall);
+}
+
+Node* findByName(Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (Node* child : node->getChildren())
+        if (Node* found = findByName(child, name)) return found;
+    return nullptr;
+}
+
+// The world map left alone, then the first level's battle paused by its own button.
+int stillScreens(double measured) {
+    const double settle = 3;
+    std::printf("map_cpu_percent %.2f\n", cpuPercentLeftAlone(settle, measured));
+    IntrusivePtr<LevelLoadingScene> loading = ::create<LevelLoadingScene>(0, 0);
+    if (!loading) return fail("no loading scene");
+    Director::getInstance()->replaceScene(loading);
+    if (!framesUntil([] { return runningBattle() != nullptr && GameLayer::current != nullptr; }, 100000,
+                     1.0f))
+        return fail("no battle");
+    // The pause button answers once the first wave's entrance pan is over.
+    auto* pause = dynamic_cast<MenuItem*>(findByName(GameLayer::current, "pause"));
+    if (!pause ||
+        !framesUntil(
+            [pause] { return pause->getParent() && static_cast<Menu*>(pause->getParent())->isEnabled(); },
+            3000))
+        return fail("no pause button");
+    pause->activate();
+    std::printf("paused_cpu_percent %.2f\n", cpuPercentLeftAlone(settle, measured));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return fail("usage: kavrinth_played <level> [<battle seconds limit>]");
+    if (argc < 2) return fail("usage: kavrinth_played <level> [<battle seconds limit>] | still <seconds>");
+    const bool still = std::string(argv[1]) == "still";
     const int level = std::atoi(argv[1]);
     const float limit = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 3600.0f;
 
@@ -75,6 +146,7 @@ int main(int argc, char** argv) {
                      20000, 0.25f))
         return fail("the world map never came");
     framesUntil([] { return false; }, 30);
+    if (still) return stillScreens(argc > 2 ? std::atof(argv[2]) : 10.0);
 
     UserData::getInstance()->set<int>("level_passed", level);
     IntrusivePtr<LevelLoadingScene> loading = ::create<LevelLoadingScene>(level, 0);

@@ -1,6 +1,10 @@
 // The SDL_Renderer back end: consecutive triangles of one texture and blend function go out as
 // one SDL_RenderGeometry call. Design points are mapped to window pixels through the view's
 // viewport; the view's scissor (intersected with the viewport) becomes the SDL clip rectangle.
+// With a software frame it draws most of it itself, in rooms of their own: SDLRenderOwnPixels (what of
+// a batch is drawn here, as SDL would), SDLRenderTiles (the tile rule: what is drawn again each frame)
+// and SDLRenderBands (the band workers' share); this file's source keeps the textures, the batches
+// and the frame's course.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +60,9 @@ public:
     // The threads that draw the frame's own pixels, each a band of rows (0: one a core, up to 8).
     void setDrawThreads(int threads);
     int getDrawThreads() const { return _drawThreads; }
-    // A frame drawn wholly with own pixels is compared with the last one tile (8 rows by 64 columns) by
-    // tile, by what is drawn there, and only the tiles that differ are drawn again (on by default; off
-    // draws every frame whole).
+    // A frame drawn wholly with own pixels is compared with the last one tile (8 rows by 64 columns, see
+    // SDLRenderTiles.h) by tile, by what is drawn there, and only the tiles that differ are drawn again (on
+    // by default; off draws every frame whole).
     void setRedrawChangedOnly(bool enabled) {
         _redrawChangedOnly = enabled;
         _tilesKnown = false;
@@ -104,9 +108,6 @@ private:
     void drawSpans(bool wait);
     void markAllChanged();
     static void onTextureChanging(const Texture2D* texture);
-    bool sdlBlitsPair(size_t first, size_t second) const;
-    bool copyOf(size_t first, size_t second, SoftwareRect& source, SoftwareRect& target, Color4B& colour,
-                int& flip) const;
     static void onTextureDestroyed(const Texture2D* texture);
 
     // A triangle or a copy kept to be drawn into the frame, with the clip it met.

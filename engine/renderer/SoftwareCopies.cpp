@@ -1,6 +1,7 @@
 #include "renderer/SoftwareCopies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
@@ -48,14 +49,17 @@ struct LinearAxis {
             static_cast<int>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(targetCount));
         const int64_t half = (static_cast<int64_t>(step) * 0x8000 + 0x8000) >> 16;
         start = half - 0x8000;
-        int64_t at = start;
-        for (int i = 0; i < targetCount; ++i, at += step) {
-            if (at < 0)
-                ++leadingPad;
-            else if (static_cast<int>(static_cast<uint32_t>(at) >> 16) > sourceCount - 2)
-                ++trailingPad;
-        }
+        // Counted, not walked (a band of a large stretch would pay for all of it): the pixels sampled
+        // before the first texel, and from the last texel on (index past sourceCount - 2).
+        if (start < 0)
+            leadingPad = static_cast<int>(std::min<int64_t>(targetCount, (-start + step - 1) / step));
+        const int64_t last = static_cast<int64_t>(sourceCount - 1) << 16;
+        const int64_t firstPast = last > start ? (last - start + step - 1) / step : 0;
+        trailingPad =
+            static_cast<int>(std::max<int64_t>(0, targetCount - std::max<int64_t>(firstPast, leadingPad)));
     }
+    // The pixel's sample, 16.16 from the first texel: the same for a pixel whatever part is drawn.
+    int64_t at(int pixel) const { return start + static_cast<int64_t>(pixel) * step; }
     static int index(int64_t at) { return static_cast<int>(static_cast<uint32_t>(at) >> 16); }
     static int fraction(int64_t at) { return static_cast<int>(static_cast<uint32_t>(at >> 9) & 127); }
 };
@@ -68,27 +72,32 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
     const int width = colTo - colFrom;
     out.resize(static_cast<size_t>(width) * (rowTo - rowFrom));
     const LinearAxis across(source.w, w), down(source.h, h);
-    // Per column: the left texel and the weight of the one right of it.
-    thread_local std::vector<int> columns, weights;
-    columns.resize(w);
-    weights.resize(w);
-    {
-        int64_t at = across.start + static_cast<int64_t>(across.leadingPad) * across.step;
-        for (int i = 0; i < w; ++i) {
-            if (i < across.leadingPad) {
-                columns[i] = 0, weights[i] = 0;
-            } else if (i >= w - across.trailingPad) {
-                columns[i] = source.w - 2, weights[i] = 128;
-            } else {
-                columns[i] = LinearAxis::index(at), weights[i] = LinearAxis::fraction(at);
-                at += across.step;
-            }
-        }
+    // Per column drawn: the left texel and the weight of the one right of it.
+    thread_local std::vector<int> columnsDrawn, weightsDrawn;
+    columnsDrawn.resize(width);
+    weightsDrawn.resize(width);
+    for (int i = colFrom; i < colTo; ++i) {
+        int& column = columnsDrawn[i - colFrom];
+        int& weight = weightsDrawn[i - colFrom];
+        if (i < across.leadingPad)
+            column = 0, weight = 0;
+        else if (i >= w - across.trailingPad)
+            column = source.w - 2, weight = 128;
+        else
+            column = LinearAxis::index(across.at(i)), weight = LinearAxis::fraction(across.at(i));
     }
+
     const size_t pitch = static_cast<size_t>(texture.width) * 4;
     const unsigned char* origin =
         texture.pixels + static_cast<size_t>(source.y) * pitch + static_cast<size_t>(source.x) * 4;
     int64_t atRow = down.start + static_cast<int64_t>(rowFrom) * down.step;
+#if defined(__SSE2__)
+    // The texels the drawn columns read: the columns rise from left to right.
+    const int firstTexel = width > 0 ? std::max(columnsDrawn.front(), 0) : 0;
+    const int lastTexel = width > 0 ? std::min(columnsDrawn.back() + 1, source.w - 1) : -1;
+    thread_local std::vector<uint64_t> mixedRow;
+    mixedRow.resize(static_cast<size_t>(std::max(lastTexel - firstTexel + 1, 0)));
+#endif
     for (int j = rowFrom; j < rowTo; ++j, atRow += down.step) {
         const bool padded = j < down.leadingPad || j > h - 1 - down.trailingPad;
         int row = LinearAxis::index(atRow), below = LinearAxis::fraction(atRow);
@@ -101,27 +110,33 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
         const __m128i zero = _mm_setzero_si128();
         const __m128i wAbove = _mm_set1_epi16(static_cast<short>(above)),
                       wBelow = _mm_set1_epi16(static_cast<short>(below));
+        // The row's texels mixed down once each, four 16-bit channels a texel: an upscaled row reads
+        // each texel for a pixel or two on either side.
+        for (int t = firstTexel; t <= lastTexel; ++t) {
+            int upper, lower;
+            std::memcpy(&upper, top + t * 4, 4);
+            std::memcpy(&lower, bottom + t * 4, 4);
+            const __m128i mixed =
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(upper), zero), wAbove),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(lower), zero), wBelow));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&mixedRow[t - firstTexel]), mixed);
+        }
 #endif
         for (int i = colFrom; i < colTo; ++i) {
             // A one-texel-wide source makes SDL read a texel beside it, weighted nothing: the weight
             // is what counts, so the texel read here stays inside.
-            const int left = std::max(columns[i], 0) * 4, right = std::min(columns[i] + 1, source.w - 1) * 4;
-            const int wRight = weights[i], wLeft = 128 - wRight;
+            const int column = columnsDrawn[i - colFrom];
+            const int wRight = weightsDrawn[i - colFrom], wLeft = 128 - wRight;
 #if defined(__SSE2__)
-            auto pair = [&](const unsigned char* line) {
-                int l, r;
-                std::memcpy(&l, line + left, 4);
-                std::memcpy(&r, line + right, 4);
-                return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(l), _mm_cvtsi32_si128(r)),
-                                         zero);
-            };
-            const __m128i mixed =
-                _mm_add_epi16(_mm_mullo_epi16(pair(top), wAbove), _mm_mullo_epi16(pair(bottom), wBelow));
-            const __m128i sides = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+            const int leftTexel = std::max(column, 0), rightTexel = std::min(column + 1, source.w - 1);
+            const __m128i sides = _mm_unpacklo_epi16(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mixedRow[leftTexel - firstTexel])),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mixedRow[rightTexel - firstTexel])));
             const __m128i sum = _mm_madd_epi16(sides, _mm_set1_epi32((wRight << 16) | wLeft));
             const __m128i narrow = _mm_packs_epi32(_mm_srli_epi32(sum, 14), zero);
             dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, zero)));
 #else
+            const int left = std::max(column, 0) * 4, right = std::min(column + 1, source.w - 1) * 4;
             unsigned char* px = reinterpret_cast<unsigned char*>(dst + i);
             for (int c = 0; c < 4; ++c) {
                 const int l = top[left + c] * above + bottom[left + c] * below;
@@ -161,6 +176,54 @@ bool runsPastFrame(const SoftwareFrame& frame, const SoftwareRect& target) {
            target.y + target.h > frame.height;
 }
 
+// Whether a scaled copy inside the frame reaches past its clip rectangle.
+bool crossesClip(const SoftwareFrame& frame, const SoftwareRect& target) {
+    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
+    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
+              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
+    return target.x < clipX0 || target.y < clipY0 || target.x + target.w > clipX1 ||
+           target.y + target.h > clipY1;
+}
+
+// As SDL clips a scaled blit to the clip rectangle (SDL_UpperBlitScaled): the target cut to it, the
+// source cut by as much in texels, both rounded, then each cut to its surface. False where nothing is
+// left to draw.
+bool clipScaledCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, SoftwareRect& source,
+                    SoftwareRect& target) {
+    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
+    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
+              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
+    const int clipW = clipX1 - clipX0, clipH = clipY1 - clipY0;
+    if (clipW <= 0 || clipH <= 0) return false;
+    const double scaleW = static_cast<double>(target.w) / source.w,
+                 scaleH = static_cast<double>(target.h) / source.h;
+    double sx0 = source.x, sy0 = source.y, sx1 = sx0 + source.w, sy1 = sy0 + source.h;
+    double dx0 = target.x - clipX0, dy0 = target.y - clipY0, dx1 = dx0 + target.w, dy1 = dy0 + target.h;
+    if (dx0 < 0) sx0 -= dx0 / scaleW, dx0 = 0;
+    if (dx1 > clipW) sx1 -= (dx1 - clipW) / scaleW, dx1 = clipW;
+    if (dy0 < 0) sy0 -= dy0 / scaleH, dy0 = 0;
+    if (dy1 > clipH) sy1 -= (dy1 - clipH) / scaleH, dy1 = clipH;
+    dx0 += clipX0, dx1 += clipX0, dy0 += clipY0, dy1 += clipY0;
+    auto rounded = [](double value) { return static_cast<int>(std::round(value)); };
+    SoftwareRect from{rounded(sx0), rounded(sy0), rounded(sx1 - sx0), rounded(sy1 - sy0)};
+    SoftwareRect to{rounded(dx0), rounded(dy0), rounded(dx1 - dx0), rounded(dy1 - dy0)};
+    auto intersect = [](SoftwareRect& r, int x0, int y0, int x1, int y1) {
+        const int left = std::max(r.x, x0), top = std::max(r.y, y0);
+        const int right = std::min(r.x + r.w, x1), bottom = std::min(r.y + r.h, y1);
+        r = {left, top, right - left, bottom - top};
+    };
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;
+    intersect(from, 0, 0, texture.width, texture.height);
+    intersect(to, clipX0, clipY0, clipX1, clipY1);
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;
+    source = from, target = to;
+    return true;
+}
+
+bool blendScaledInsideClip(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                           const SoftwareRect& source, const SoftwareRect& target, const Modulation& mod,
+                           bool linear, int rowFrom, int rowTo, int colFrom, int colTo);
+
 }  // namespace
 
 bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
@@ -172,13 +235,8 @@ bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& text
     if (source.w == target.w && source.h == target.h) return true;
     if (target.w <= 0 || target.h <= 0) return false;
     if (source.w > 65535 || source.h > 65535 || target.w > 65535 || target.h > 65535) return false;
-    if (runsPastFrame(frame, target)) return true;
-    // Scaled inside the frame: SDL clips it by rescaling its source, which is not matched here.
-    const int clipX0 = std::max(frame.clipX, 0), clipY0 = std::max(frame.clipY, 0);
-    const int clipX1 = std::min(frame.clipX + frame.clipW, frame.width),
-              clipY1 = std::min(frame.clipY + frame.clipH, frame.height);
-    return target.x >= clipX0 && target.y >= clipY0 && target.x + target.w <= clipX1 &&
-           target.y + target.h <= clipY1;
+    // Scaled and past its clip inside the frame, SDL cuts its source by as much (see clipScaledCopy).
+    return true;
 }
 
 bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture, const SoftwareRect& source,
@@ -240,8 +298,20 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         return true;
     }
 
-    // Scaled, wholly inside the clip: only the rows and columns asked for are drawn, each pixel as in
-    // the whole copy.
+    // Scaled inside the frame: cut to the clip as SDL cuts it, then only the rows and columns asked
+    // for are drawn, each pixel as in the whole copy.
+    SoftwareRect clippedSource = source, clippedTarget = target;
+    if (crossesClip(frame, target) && !clipScaledCopy(frame, texture, clippedSource, clippedTarget))
+        return true;
+    return blendScaledInsideClip(frame, texture, clippedSource, clippedTarget, mod, linear, rowFrom, rowTo,
+                                 colFrom, colTo);
+}
+
+namespace {
+bool blendScaledInsideClip(const SoftwareFrame& frame, const SoftwareTexture& texture,
+                           const SoftwareRect& source, const SoftwareRect& target, const Modulation& mod,
+                           bool linear, int rowFrom, int rowTo, int colFrom, int colTo) {
+    const size_t texPitch = static_cast<size_t>(texture.width) * 4;
     const int jFrom = std::clamp(rowFrom - target.y, 0, target.h),
               jTo = std::clamp(rowTo - target.y, 0, target.h);
     const int iFrom = std::clamp(colFrom - target.x, 0, target.w),
@@ -285,6 +355,7 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
     }
     return true;
 }
+}  // namespace
 
 bool canBlendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
                          const SoftwareRect& source, const SoftwareRect& target) {

@@ -13,9 +13,10 @@ struct SoftwareRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// False where SDL would clip a scaled copy itself (inside the frame but partly outside its clip
-// rectangle), or the texel rectangle leaves the texture: SDL must draw that one. A scaled copy running
-// past the frame is drawn here, only the part that shows (SDL stretches it whole first).
+// False where the texel rectangle leaves the texture, or a scaled copy is too large for SDL's
+// stretch: SDL must draw that one. A scaled copy running past the frame is drawn here, only the part
+// that shows (SDL stretches it whole first); one inside the frame past its clip rectangle is cut as SDL
+// cuts it, its source by as much as its target, rounded.
 bool canBlendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture,
                          const SoftwareRect& source, const SoftwareRect& target);
 

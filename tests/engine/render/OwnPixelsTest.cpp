@@ -313,6 +313,57 @@ TEST_F(OwnPixels, CopiesScaledTintedAndCutIntoBandsMatchSDL) {
     backend->setDrawThreads(0);
 }
 
+// Scaled copies reaching past a scissor inside the frame, on every side and wholly outside it, up and
+// down in size, as a scrolling map's road dots meet its edge: cut as SDL cuts them, byte for byte, and
+// kept, so that a still frame of them is drawn again nowhere.
+TEST_F(OwnPixels, ScaledCopiesPastTheScissorMatchSDLAndAreKeptWhenStill) {
+    open(360, 240, 360, 240);
+    for (bool linear : {true, false}) {
+        SCOPED_TRACE(linear ? "linear" : "nearest");
+        pieces.clear();
+        backdrop();
+        Texture2D* sheet = noise(96, 64, linear);
+        for (int i = 0; i < 120; ++i) {
+            const float w = coordinate(3, 90), h = coordinate(3, 70);
+            // About the scissor's edges, so that most of them cross one.
+            const float x = i % 2 == 0 ? coordinate(40 - w, 60) : coordinate(250 - w, 270);
+            const float y = i % 3 == 0 ? coordinate(30 - h, 50) : coordinate(180 - h, 200);
+            const float tw = static_cast<float>(1 + random() % 40) / 96,
+                        th = static_cast<float>(1 + random() % 30) / 64;
+            const Color4B colour = i % 3 == 0   ? Color4B(255, 255, 255, byte())
+                                   : i % 3 == 1 ? Color4B(byte(), byte(), byte(), 255)
+                                                : Color4B::WHITE;
+            addSprite(sheet, Rect(x, y, w, h), Rect(coordinate(0, 1 - tw), coordinate(0, 1 - th), tw, th),
+                      colour);
+        }
+        CustomCommand on, off;
+        on.init(0.5f);
+        on.func = [this] {
+            glEnable(GL_SCISSOR_TEST);
+            view->setScissorInPoints(40, 30, 210, 150);
+        };
+        off.init(2.0f);
+        off.func = [] { glDisable(GL_SCISSOR_TEST); };
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            TrianglesCommand& c = pieces[i]->command;
+            c.init(1.0f, c.getTexture(), c.getBlendFunc(), c.getVertices(), c.getVertexCount(),
+                   c.getIndices(), c.getIndexCount());
+        }
+        EXPECT_TRUE(sameBothWays({&on, &off}));
+        std::vector<SoftwareRect> changed;
+        for (int frame = 0; frame < 2; ++frame) {
+            for (auto& p : pieces)
+                renderer->addCommand(&p->command);
+            renderer->addCommand(&on);
+            renderer->addCommand(&off);
+            renderer->render();
+            backend->finish();
+            backend->takeChangedAreas(changed);
+        }
+        EXPECT_TRUE(changed.empty()) << changed.size() << " areas drawn again in a still frame";
+    }
+}
+
 // The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
 // destroyed right after the frame is still drawn as it was, and a capture shows the finished frame.
 TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
