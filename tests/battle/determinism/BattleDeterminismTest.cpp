@@ -112,8 +112,9 @@ protected:
             ++second;
             lines.push_back(boardLine(name, second));
         });
-        const PlayReport report = player.play(play.level, play.mode, Strategy::Build, play.seed);
+        PlayReport report = player.play(play.level, play.mode, Strategy::Build, play.seed);
         EXPECT_TRUE(report.finished) << report.line();
+        report.fast = false;  // the result, whatever the speed
         lines.push_back(name + " end " + report.line());
         return lines;
     }
