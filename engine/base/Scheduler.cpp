@@ -254,7 +254,9 @@ void Scheduler::setFixedStep(float seconds) {
 void Scheduler::update(float dt) {
     if (_updating) return;  // a callback stepping the scheduler again would run everything twice
     dt *= _timeScale;
-    if (_fixedStep <= 0) {
+    // A frame of no time (the first after a scene change, or a caller settling the layout) still runs
+    // once, with dt 0, as without a fixed step.
+    if (_fixedStep <= 0 || dt == 0) {
         runPass(dt);
         return;
     }

@@ -34,7 +34,8 @@ public:
     // (priority < 0, = 0, > 0, each in registration order), timers, and the cross-thread queue. With a
     // fixed step set, the scaled time is gathered and that pass runs once per whole step it holds, with
     // the step as its dt (none in a short frame, two at double speed), so what runs does not depend on the
-    // frame length. A frame runs at most kMaxStepsPerFrame steps: the rest of a long stall is dropped.
+    // frame length; a frame of no time runs once with dt 0. A frame runs at most kMaxStepsPerFrame steps:
+    // the rest of a long stall is dropped.
     void update(float dt);
 
     static constexpr int kMaxStepsPerFrame = 30;

@@ -294,6 +294,11 @@ TEST_F(SchedulerTest, AFixedStepRunsAsManyPassesAsTheScaledFrameHoldsWholeSteps)
     dts.clear();
     frames(1, kStep);
     EXPECT_EQ(dts.size(), 1u);
+    // A frame of no time runs once, with dt 0.
+    dts.clear();
+    frames(1, 0);
+    ASSERT_EQ(dts.size(), 1u);
+    EXPECT_EQ(dts[0], 0.0f);
     // No step: once a frame with the frame's scaled length again.
     scheduler.setFixedStep(0);
     dts.clear();
