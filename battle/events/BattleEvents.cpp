@@ -23,6 +23,57 @@ GameBoard* currentBoard() {
     return GameLayer::current ? &GameLayer::current->getBoard() : nullptr;
 }
 
+// Battle events run inside each other's work: a unit whose "on_move" creates its own kind moves the new
+// unit at once, which creates again. Nested deeper than kMaxNestedEvents, or past kMaxUnitsInOneChain
+// units created by one outermost event, the chain stops there (logged once per chain) and the battle
+// goes on with what it made.
+constexpr int kMaxNestedEvents = 8;
+constexpr int kMaxUnitsInOneChain = 64;
+
+struct Chain {
+    int depth = 0;
+    int unitsCreated = 0;
+    bool logged = false;
+};
+
+Chain& chain() {
+    static Chain current;
+    return current;
+}
+
+// One event's run inside the chain; refuses (false) where the chain must stop.
+class ChainLink {
+public:
+    ChainLink(const char* event, NodeExt* context) {
+        Chain& now = chain();
+        if (now.depth == 0) now = Chain();
+        _entered = now.depth < kMaxNestedEvents;
+        if (_entered)
+            ++now.depth;
+        else
+            stop(event, context);
+    }
+    ~ChainLink() {
+        if (_entered) --chain().depth;
+    }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+
+    explicit operator bool() const { return _entered; }
+
+    static void stop(const char* event, NodeExt* context) {
+        Chain& now = chain();
+        if (now.logged) return;
+        now.logged = true;
+        Node* node = context ? context->asNode() : nullptr;
+        log("battle events re-enter each other without end, the chain stops at unit [%s] event [%s]",
+            node ? node->getName().c_str() : "", event);
+    }
+
+private:
+    bool _entered = false;
+};
+
 }  // namespace
 
 // createunit ------------------------------------------------------------------------------------------
@@ -43,6 +94,8 @@ std::string EventCreateUnit::getParam(const std::string&) {
 }
 
 void EventCreateUnit::execute(NodeExt* context) {
+    const ChainLink link("createunit", context);
+    if (!link) return;
     Unit* unit = unitOf(context);
     GameBoard* board = currentBoard();
     if (!unit || !board || _units.empty()) return;
@@ -57,6 +110,10 @@ void EventCreateUnit::execute(NodeExt* context) {
     for (int i = 0; i < n; ++i) {
         const std::string& name = _units[static_cast<size_t>(i)];
         // A name without its description is skipped by the board, with its log line.
+        if (++chain().unitsCreated > kMaxUnitsInOneChain) {
+            ChainLink::stop("createunit", context);
+            return;
+        }
         const float angle = CC_DEGREES_TO_RADIANS(start + static_cast<float>(i) * step);
         const Vec2 offset(_radius * std::cos(angle), _radius * std::sin(angle));
         board->spawnUnitOnRoute(name, route, centre + offset, unit->getReward(), unit->getHealthRate());
@@ -81,6 +138,8 @@ std::string EventWildFire::getParam(const std::string&) {
 }
 
 void EventWildFire::execute(NodeExt* context) {
+    const ChainLink link("createwildfire", context);
+    if (!link) return;
     Node* target = getTarget(context);
     if (!target) return;
     Node* parent = getNodeByPath(target, _parentPath);
@@ -124,6 +183,8 @@ std::string EventAreaDamage::getParam(const std::string&) {
 }
 
 void EventAreaDamage::execute(NodeExt* context) {
+    const ChainLink link("areadamage", context);
+    if (!link) return;
     Unit* unit = unitOf(context);
     GameBoard* board = currentBoard();
     if (!unit || !board) return;
@@ -165,6 +226,8 @@ bool EventWaveGenerator::loadXmlEntity(const std::string& tag, const pugi::xml_n
 }
 
 void EventWaveGenerator::execute(NodeExt* context) {
+    const ChainLink link("wavegenerator", context);
+    if (!link) return;
     if (_command != "generate") return;
     // A used-up record does nothing: stopping and moving the unit again would repeat every frame when
     // the generation is started from "on_move".
@@ -231,7 +294,9 @@ std::string EventPlayerDamage::getParam(const std::string&) {
     return {};
 }
 
-void EventPlayerDamage::execute(NodeExt*) {
+void EventPlayerDamage::execute(NodeExt* context) {
+    const ChainLink link("playerdamage", context);
+    if (!link) return;
     if (GameBoard* board = currentBoard()) board->levelDamage(_damage);
 }
 
@@ -250,6 +315,8 @@ std::string EventKillTarget::getParam(const std::string&) {
 }
 
 void EventKillTarget::execute(NodeExt* context) {
+    const ChainLink link("killtarget", context);
+    if (!link) return;
     Unit* unit = unitOf(context);
     GameBoard* board = currentBoard();
     if (!unit || !board) return;

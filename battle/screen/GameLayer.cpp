@@ -52,6 +52,17 @@ void setTimeScale(float scale) {
     Director::getInstance()->getScheduler()->setTimeScale(scale);
 }
 
+// From the battle's first showing to its end the engine steps in fixed steps of battle time, as many a
+// frame as the frame's scaled length holds: a state change costs a step, so with steps that grew with the
+// speed or the frame length every change would cost more battle time, and a level would play harder at
+// double speed or on a slow machine. Drawing stays once a frame. The windows over the battle step so too,
+// so the battle resumes at the same step whatever the frames. Only the current layer (or the last one)
+// ends it: a layer that goes after the next battle began leaves that one's steps alone.
+void stepInBattleTime(bool on, const GameLayer* layer) {
+    if (!on && GameLayer::current && GameLayer::current != layer) return;
+    Director::getInstance()->getScheduler()->setFixedStep(on ? GameLayer::kBattleStep : 0.0f);
+}
+
 // The scene a dialog of the battle is pushed on; null when the layer is in none.
 SmartScene* sceneOf(Node* node) {
     return dynamic_cast<SmartScene*>(node->getScene());
@@ -98,6 +109,7 @@ GameLayer::~GameLayer() {
     removeAllChildrenWithCleanup(true);
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
     setTimeScale(1.0f);
+    stepInBattleTime(false, this);
 }
 
 bool GameLayer::init() {
@@ -184,6 +196,7 @@ void GameLayer::onEnter() {
     Layer::onEnter();
     setKeyboardEnabled(true);
     setTimeScale(_speedFactor);
+    stepInBattleTime(true, this);
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeAllEffects();
     showUnitsFire(true);
 }
@@ -349,6 +362,7 @@ void GameLayer::clearLevel() {
     }
     _speedFactor = 1.0f;
     setTimeScale(1.0f);
+    stepInBattleTime(false, this);
     unscheduleUpdate();
     removeAllChildrenWithCleanup(true);
     // The board ends here, while no other layer exists: clearing it resets the process-wide wave

@@ -32,6 +32,9 @@ struct WaveInfo;
 class GameLayer : public Layer, public NodeExt {
 public:
     static GameLayer* current;
+    // The battle's time step, in battle seconds, while the layer is shown: every update of the battle, its
+    // actions and timers gets exactly this; double speed runs two of them a frame.
+    static constexpr float kBattleStep = 1.0f / 60.0f;
 
     // Already owns the map scroller "mainlayer" and its "objects" node, and becomes the current layer.
     GameLayer();

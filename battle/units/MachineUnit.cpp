@@ -139,6 +139,11 @@ void MachineUnit::pushEventStop() {
     process();
 }
 
+std::string MachineUnit::machineName() const {
+    const Node* node = dynamic_cast<const Node*>(this);
+    return node ? node->getName() : std::string();
+}
+
 void MachineUnit::setChargeVolume(int shots) {
     _chargeVolume = shots;
     _shotsLeft = shots;

@@ -104,6 +104,10 @@ public:
     // The owner's call each frame in every state while always-move is set; the flag reads false during it.
     void runAlwaysMove(float dt);
 
+protected:
+    // The unit's node name.
+    std::string machineName() const override;
+
 private:
     void addUnitState(int id, const char* name);
     // Counts the timer down; true when it ran out (at most `threshold` left).

@@ -244,11 +244,38 @@ void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
     }
 }
 
+void Scheduler::setFixedStep(float seconds) {
+    const float step = seconds > 0 && std::isfinite(seconds) ? seconds : 0.0f;
+    if (step == _fixedStep) return;
+    _fixedStep = step;
+    _gathered = step / 2;
+}
+
 void Scheduler::update(float dt) {
     if (_updating) return;  // a callback stepping the scheduler again would run everything twice
+    dt *= _timeScale;
+    // A frame of no time (the first after a scene change, or a caller settling the layout) still runs
+    // once, with dt 0, as without a fixed step.
+    if (_fixedStep <= 0 || dt == 0) {
+        runPass(dt);
+        return;
+    }
+    _gathered += dt;
+    // A pass may set another step or none (the battle left): the loop reads it every time.
+    for (int steps = 0; _fixedStep > 0 && _gathered + kTimeEpsilon >= _fixedStep; ++steps) {
+        if (steps == kMaxStepsPerFrame) {
+            _gathered = std::fmod(_gathered, static_cast<double>(_fixedStep));
+            break;
+        }
+        _gathered -= _fixedStep;
+        ++_stepsRun;
+        runPass(_fixedStep);
+    }
+}
+
+void Scheduler::runPass(float dt) {
     purgeDeadEntries();
     _updating = true;
-    dt *= _timeScale;
     if (_actionStep) _actionStep(_actionManager, dt);
     runUpdates(dt);
     runTimers(dt);

@@ -1,4 +1,5 @@
-// Timers and per-frame updates, stepped once per frame by the director with dt x timeScale.
+// Timers and per-frame updates, stepped once per frame by the director with dt x timeScale, or in fixed
+// steps of scaled time while a fixed step is set.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +31,20 @@ public:
     void setTimeScale(float timeScale) { _timeScale = timeScale; }
 
     // One frame: dt is scaled by the time scale, then the action step, per-frame updates
-    // (priority < 0, = 0, > 0, each in registration order), timers, and the cross-thread queue.
+    // (priority < 0, = 0, > 0, each in registration order), timers, and the cross-thread queue. With a
+    // fixed step set, the scaled time is gathered and that pass runs once per whole step it holds, with
+    // the step as its dt (none in a short frame, two at double speed), so what runs does not depend on the
+    // frame length; a frame of no time runs once with dt 0. A frame runs at most kMaxStepsPerFrame steps:
+    // the rest of a long stall is dropped.
     void update(float dt);
+
+    static constexpr int kMaxStepsPerFrame = 30;
+    // 0 (the default) steps once per frame. Setting a new step starts gathering half a step ahead, so
+    // frames as long as the step, give or take a little, run one step each.
+    void setFixedStep(float seconds);
+    float getFixedStep() const { return _fixedStep; }
+    // The fixed steps run so far.
+    unsigned long long getStepsRun() const { return _stepsRun; }
 
     // Keyed timers. Scheduling an existing key+target again only updates its interval.
     // repeat = 0 fires once; CC_REPEAT_FOREVER repeats until unscheduled.
@@ -95,6 +108,7 @@ private:
     void addTimer(const ccSchedulerFunc& callback, void* target, const std::string& key,
                   SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay, bool paused);
     void unscheduleEntry(Entry& entry, std::vector<ccSchedulerFunc>& released);
+    void runPass(float dt);
     void runUpdates(float dt);
     void runTimers(float dt);
     void runFunctionsFromOtherThreads();
@@ -102,6 +116,9 @@ private:
     void purgeDeadEntries();
 
     float _timeScale = 1.0f;
+    float _fixedStep = 0;
+    double _gathered = 0;  // scaled time not yet stepped
+    unsigned long long _stepsRun = 0;
     void* _actionManager = nullptr;
     void (*_actionStep)(void*, float) = nullptr;
 

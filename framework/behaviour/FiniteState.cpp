@@ -190,7 +190,20 @@ void Machine::process() {
 
 void Machine::take(Event* event) {
     if (!_current) return;
-    if (State* next = getState(_current->getTransition(event))) changeState(next);
+    State* next = getState(_current->getTransition(event));
+    if (!next) return;
+    if (_nestedTransitions >= kMaxNestedTransitions) {
+        // The chain stops here, with what it queued: the machine stays where the chain left it.
+        _queue.clear();
+        if (_nestingLogged) return;
+        _nestingLogged = true;
+        log("FiniteState::Machine: transitions re-enter each other without end, the chain stops [%s] [%s]",
+            machineName().c_str(), event->name.c_str());
+        return;
+    }
+    ++_nestedTransitions;
+    changeState(next);
+    --_nestedTransitions;
 }
 
 }  // namespace FiniteState

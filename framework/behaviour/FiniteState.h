@@ -102,8 +102,14 @@ public:
     // Events pushed while processing are handled at once, before the rest of the outer queue.
     void process();
 
+    // Transitions taken inside the entry or exit of another, nested this deep, stop there: a state whose
+    // entry raises an event that leads back into it would recurse without end.
+    static constexpr int kMaxNestedTransitions = 32;
+
 protected:
     void changeState(State* state);
+    // Who owns the machine, for its log lines; empty here.
+    virtual std::string machineName() const { return {}; }
 
 private:
     friend class State;
@@ -111,8 +117,11 @@ private:
     void take(Event* event);
 
     State* _current = nullptr;
-    // A loop of included states is reported once per machine, not at every lookup.
+    // A loop of included states is reported once per machine, not at every lookup; so is a chain of
+    // transitions cut off.
     bool _inclusionLoopLogged = false;
+    bool _nestingLogged = false;
+    int _nestedTransitions = 0;
     States _states;
     Events _events;
     std::vector<Event*> _queue;

@@ -1,9 +1,11 @@
-// A battle is a function of its level, mode, seed and input: the scripted player plays each level twice in
-// one process from a fresh save, and both plays must give the same board (every unit with its state,
-// health and position, money, lives, wave) at every 60th frame and the same result. The first play's
-// trace goes to the file KAV_BATTLE_TRACE names, one line per 60th frame; scripts/run-tests --sanitize
-// compares the sanitized build's file with the plain build's, so the two builds must agree as well.
-// It plays only where KAV_BATTLE_TRACE is set: the game's tables must be the first its process reads.
+// A battle is a function of its level, mode, seed and input, whatever the speed and the frame length: the
+// scripted player plays each level from a fresh save at normal speed in frames of 1/30 s, then again in one
+// process at double speed in frames of 1/120 s and at normal speed in frames of 1/60 and 1/144 s; every play
+// must give the same board (every unit with its state, health and position, money, lives, wave) at every
+// second of battle time and the same result. The first play's trace goes to the file KAV_BATTLE_TRACE
+// names, one line per battle second; scripts/run-tests --sanitize compares the sanitized build's file
+// with the plain build's, so the two builds must agree as well. It plays only where KAV_BATTLE_TRACE is
+// set: the game's tables must be the first its process reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,8 +29,6 @@ using playertest::Strategy;
 
 namespace {
 
-constexpr int kFramesPerLine = 60;
-
 struct Play {
     int level;
     int mode;
@@ -39,6 +39,23 @@ struct Play {
 // level, whose plays once drifted apart between builds.
 constexpr Play kPlays[] = {{0, 0, 1}, {13, 0, 2}, {100, 0, 3}};
 
+// How fast the battle runs and how long a frame is: the speed button and a slow or a quick screen.
+struct Pace {
+    const char* name;
+    float frame;
+    bool fast;
+};
+
+// The first is the reference: the scripted player's own pace. Double speed is played one battle step a
+// frame: at two a frame the player's taps after a window (over which the battle runs at normal speed)
+// could land only a step later than at normal speed, and the plays would differ by their input.
+constexpr Pace kPaces[] = {
+    {"x1 at 30 frames a second", 1.0f / 30, false},
+    {"x2 at 120 frames a second", 1.0f / 120, true},
+    {"x1 at 60 frames a second", 1.0f / 60, false},
+    {"x1 at 144 frames a second", 1.0f / 144, false},
+};
+
 // Round-trip precision: two floats print alike only when they are the same float.
 std::string number(float value) {
     char text[32];
@@ -47,8 +64,8 @@ std::string number(float value) {
 }
 
 // The board as one line: the counters and every unit in the board's order.
-std::string boardLine(const std::string& play, int frame) {
-    std::string line = play + " f" + std::to_string(frame);
+std::string boardLine(const std::string& play, int second) {
+    std::string line = play + " s" + std::to_string(second);
     GameLayer* layer = GameLayer::current;
     if (!layer) return line + " no battle";
     ScoreCounter* counters = ScoreCounter::getInstance();
@@ -68,18 +85,36 @@ std::string boardLine(const std::string& play, int frame) {
 
 class BattleDeterminism : public playertest::FreshPlayerTest {
 protected:
-    // One play from a fresh save in a new program folder: the board every 60th frame, then the result.
-    std::vector<std::string> trace(const Play& play) {
+    // One play from a fresh save in a new program folder: the board at every battle second, then the
+    // result. The battle's clock is the frames' length times the speed.
+    std::vector<std::string> trace(const Play& play, const Pace& pace) {
         const std::string name = "L" + std::to_string(play.level) + (play.mode ? " hard" : " normal") +
                                  " seed " + std::to_string(play.seed);
         if (!enterFreshPlayer("battle-determinism", play.level)) return {};
         std::vector<std::string> lines;
         ScriptedPlayer player;
-        player.setFrameObserver([&](int frame) {
-            if (frame % kFramesPerLine == 0) lines.push_back(boardLine(name, frame));
+        player.setFrameLength(pace.frame);
+        player.setFastSpeed(pace.fast);
+        // The battle's clock: its fixed steps, or where it has none the frames' scaled length.
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        const unsigned long long stepsAtStart = scheduler->getStepsRun();
+        double scaled = 0;
+        int second = 0;
+        player.setFrameObserver([&](int) {
+            // Up to the level's end.
+            if (!GameLayer::current || GameLayer::current->getBoard().isFinished()) return;
+            scaled += static_cast<double>(pace.frame) * static_cast<double>(scheduler->getTimeScale());
+            const double clock = scheduler->getFixedStep() > 0
+                                     ? static_cast<double>(scheduler->getStepsRun() - stepsAtStart) *
+                                           static_cast<double>(GameLayer::kBattleStep)
+                                     : scaled;
+            if (clock + 1e-6 < second + 1) return;
+            ++second;
+            lines.push_back(boardLine(name, second));
         });
-        const PlayReport report = player.play(play.level, play.mode, Strategy::Build, play.seed);
+        PlayReport report = player.play(play.level, play.mode, Strategy::Build, play.seed);
         EXPECT_TRUE(report.finished) << report.line();
+        report.fast = false;  // the result, whatever the speed
         lines.push_back(name + " end " + report.line());
         return lines;
     }
@@ -97,18 +132,21 @@ std::string firstDifference(const std::vector<std::string>& first, const std::ve
 
 }  // namespace
 
-TEST_F(BattleDeterminism, TwoPlaysOfALevelWithTheSameSeedAndInputGiveTheSameBoardEvery60thFrame) {
+TEST_F(BattleDeterminism, PlaysOfALevelWithTheSameSeedAndInputGiveTheSameBoardEveryBattleSecondAtAnyPace) {
     const char* path = std::getenv("KAV_BATTLE_TRACE");
     if (!path || !*path) GTEST_SKIP() << "played by the battle_determinism test alone";
     std::vector<std::string> written;
     for (const Play& play : kPlays) {
-        const std::vector<std::string> first = trace(play);
+        const std::vector<std::string> first = trace(play, kPaces[0]);
         if (HasFatalFailure()) return;
-        const std::vector<std::string> second = trace(play);
-        if (HasFatalFailure()) return;
-        // Frame 60 onwards, and a result at the end.
+        // Second 1 onwards, and a result at the end.
         ASSERT_GE(first.size(), 2u);
-        EXPECT_EQ(firstDifference(first, second), "") << "two plays of " << first.back();
+        for (size_t i = 1; i < std::size(kPaces); ++i) {
+            const std::vector<std::string> again = trace(play, kPaces[i]);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(firstDifference(first, again), "")
+                << kPaces[0].name << " and " << kPaces[i].name << " of " << first.back();
+        }
         written.insert(written.end(), first.begin(), first.end());
     }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

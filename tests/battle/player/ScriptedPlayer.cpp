@@ -1,5 +1,8 @@
 #include "ScriptedPlayer.h"
 
+#include "PlayerTouches.h"
+#include "SatchelItems.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,12 +49,13 @@ namespace playertest {
 
 namespace {
 
-// How often the player looks at the board: four times a battle second.
-constexpr int kFramesPerLook = 8;
+// How often the player looks at the board, in ticks: about four times a battle second.
+constexpr int kTicksPerLook = 8;
 // A menu's appearance is over after half a second.
-constexpr int kMenuFrames = 18;
-// An area shot counts as this many hits: it strikes a pack but flies long enough to miss the quick.
-constexpr float kAreaHits = 1.5f;
+constexpr int kMenuTicks = 18;
+// A tick is two battle steps.
+constexpr unsigned long long kStepsPerTick = 2;
+static_assert(ScriptedPlayer::kTick == kStepsPerTick * GameLayer::kBattleStep);
 // Routes no wave has come by yet count this share.
 constexpr float kUnseenRouteShare = 0.35f;
 // A flight path, a fog bank or a waterway not seen yet counts more: only some towers reach its Murk.
@@ -78,61 +82,6 @@ int money() {
     return ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
 }
 
-// What the player reads from a tower's unit file at one level: its reach, the route layers it shoots
-// at ("allowtargets", empty for every layer) and the damage it deals in a second: a volley's hits
-// (more for a shot that strikes an area) and the status damage they leave, over the volley's cycle.
-struct TowerStats {
-    float radius = 0;
-    std::vector<int> layers;
-    float strength = 0;
-    // The strength's parts: the hits, and the burning, freezing and shocks they leave.
-    float direct = 0, fire = 0, ice = 0, electro = 0;
-};
-
-const TowerStats& towerStats(const std::string& tower, int level) {
-    static std::map<std::string, TowerStats> known;
-    const std::string file = "ini/units/towers/" + tower + std::to_string(level) + ".xml";
-    auto found = known.find(file);
-    if (found != known.end()) return found->second;
-    TowerStats stats;
-    if (XmlDocumentPtr document = loadXmlDocument(file)) {
-        const pugi::xml_node unit = document->document_element();
-        stats.radius = unit.attribute("radius").as_float(0);
-        for (const std::string& layer : splitToVector(unit.attribute("allowtargets").as_string(), ','))
-            if (!layer.empty()) stats.layers.push_back(strToUnitLayer(layer));
-        const pugi::xml_node params = unit.child("machine_unit").child("params");
-        const pugi::xml_node volley = params.child("state_readyfire");
-        const float shots = volley.attribute("charge_volume").as_float(1);
-        const float cycle = shots * volley.attribute("delay").as_float(0) +
-                            params.child("state_charging").attribute("duration").as_float(1);
-        const pugi::xml_node hit = unit.child("effects").child("positive");
-        const float targets = unit.attribute("maxtargets").as_float(1) *
-                              (unit.attribute("damagebysector").as_bool(false) ? kAreaHits : 1.0f);
-        if (cycle > 0) {
-            auto perSecond = [&](float perVolley) { return perVolley * targets / cycle; };
-            stats.direct = perSecond(shots * hit.attribute("damage").as_float(0));
-            stats.electro = perSecond(hit.attribute("electroRate").as_float(0) *
-                                      hit.attribute("electroTime").as_float(0));
-            stats.fire =
-                perSecond(hit.attribute("fireRate").as_float(0) * hit.attribute("fireTime").as_float(0));
-            stats.ice =
-                perSecond(hit.attribute("iceRate").as_float(0) * hit.attribute("iceTime").as_float(0));
-            stats.strength = stats.direct + stats.electro + stats.fire + stats.ice;
-        }
-    }
-    return known[file] = stats;
-}
-
-// What gear adds to a tower type's damage per second and reach: exactly 1 without gear.
-float gearStrength(const std::string& tower) {
-    const TowerEquipment* equipment = TowerEquipment::getInstance();
-    return equipment->getPowerModifier(tower) * equipment->getRateModifier(tower);
-}
-
-float gearReach(const std::string& tower) {
-    return TowerEquipment::getInstance()->getRadiusModifier(tower);
-}
-
 // What is left of a Murk's way: to its next waypoint, then along the rest.
 float wayLeft(Unit& unit) {
     const std::vector<RoutePoint>& route = unit.getMover().getRoute();
@@ -143,137 +92,29 @@ float wayLeft(Unit& unit) {
     return left;
 }
 
-// The first menu item on screen under a node, depth first.
-MenuItem* firstShownItem(Node* node) {
-    for (Node* child : node->getChildren()) {
-        if (!child->isVisible()) continue;
-        if (auto* item = dynamic_cast<MenuItem*>(child); item && item->isEnabled()) return item;
-        if (MenuItem* found = firstShownItem(child)) return found;
-    }
-    return nullptr;
-}
-
-// The place a tap at a map point selects, as the battle picks it: the nearest visible place within
-// 100 points, vertical distances counting one and a half times.
-const TowerPlace* placeSelectedBy(GameLayer* layer, const Vec2& point) {
-    const TowerPlace* best = nullptr;
-    float bestDistance = 0;
-    for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
-        if (!place->isVisible() || !inPerspectiveReach(point, place->getPosition(), 100)) continue;
-        const float distance = point.distance(place->getPosition());
-        if (!best || distance < bestDistance) {
-            best = place.get();
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-// A finger put down, moved to `to` and lifted: a drag of the map.
-void dragScreen(const Vec2& from, const Vec2& to) {
-    IntrusivePtr<Touch> touch = ::make<Touch>();
-    touch->setTouchInfo(0, from.x, from.y);
-    EventTouch event;
-    event.setTouches({touch.get()});
-    event.setEventCode(EventTouch::EventCode::BEGAN);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    touch->setTouchInfo(0, to.x, to.y);
-    event.setEventCode(EventTouch::EventCode::MOVED);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    event.setEventCode(EventTouch::EventCode::ENDED);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-}
-
-// The screen rectangles of the buttons over the map (pause, shop, speed, bonus items), where a tap
-// would press the button instead of reaching the map; the two tower menus are the player's own.
-void collectButtons(Node* node, const GameLayer* layer, std::vector<Rect>& buttons) {
-    if (!node->isVisible() || node == layer->getScroller() || node == layer->getBuildMenu() ||
-        node == layer->getUpgradeMenu())
-        return;
-    // A disabled menu lets taps through (a new unit's icon shrinking away after its tap).
-    if (auto* menu = dynamic_cast<Menu*>(node); menu && !menu->isEnabled()) return;
-    if (dynamic_cast<MenuItem*>(node) && node->getParent()) {
-        const Rect box = node->getBoundingBox();
-        const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
-        const Vec2 b =
-            node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
-        constexpr float kMargin = 12;
-        buttons.emplace_back(std::min(a.x, b.x) - kMargin, std::min(a.y, b.y) - kMargin,
-                             std::fabs(b.x - a.x) + 2 * kMargin, std::fabs(b.y - a.y) + 2 * kMargin);
-    }
-    for (Node* child : node->getChildren())
-        collectButtons(child, layer, buttons);
-}
-
-const char* strategyName(Strategy strategy) {
-    return strategy == Strategy::Build ? "build" : strategy == Strategy::Veteran ? "veteran" : "idle";
-}
-
 }  // namespace
 
-float towerStrength(const std::string& tower, int level) {
-    return towerStats(tower, level).strength;
-}
-
-std::string PlayReport::header() {
-    return "level\tmode\tplay\tseed\tresult\tlanterns\tstars\twaves\ttowers\tupgrades\tseconds\tdeaf\tbuilt\t"
-           "items";
-}
-
-std::string PlayReport::line() const {
-    char text[320];
-    std::snprintf(text, sizeof text, "L%d\t%s\t%s\t%u\t%s\t%d\t%d\t%d/%d\t%d\t%d\t%.0f\t%.1f\t%s\t%d", level,
-                  mode == 0 ? "normal" : "hard", strategyName(strategy), seed,
-                  !finished ? "unfinished"
-                  : won     ? "won"
-                            : "lost",
-                  lives, stars, wavesReached, waves, towersBuilt, upgrades, seconds, deafSeconds,
-                  towers.c_str(), itemsUsed);
-    return text;
-}
-
-void prepareNewPlayer(const std::string& resources, int level) {
-    FileUtils::getInstance()->setSearchPaths({resources + "/"});
-    FileUtils::getInstance()->purgeCachedEntries();
-    mlUserData::unload();
-    UserData::getInstance()->set<int>("level_passed", level >= kBonusLevel ? kBonusLevelOpensAfter : level);
-    if (!DataBase::getInstance()->hasValue("bonusitem_dynamit", "cost5", 0))
-        DataBase::getInstance()->onCreate();
-    Factory* factory = Factory::getInstance();
-    factory->registerType<MenuItemCooldown>("menuitemcooldown");
-    // The Murk's skills run these events, as the game's start-up registers them.
-    battletest::registerBattleEvents();
-    Language::getInstance()->onCreate();
-    Language::getInstance()->setLanguage("en");
-    ScoreCounter::getInstance()->reload();
-    // The gear bag and what it put on the towers live on past the save: a veteran played before in this
-    // process would lend the new player its gear.
-    InventoryGear::getInstance()->reload();
-    Collection::getInstance()->load();
-    Achievements::getInstance()->clear();
-    Achievements::getInstance()->load();
-    mlTowersInfo::getInstance()->clear();
-    mlTowersInfo::getInstance()->onCreate();
-    WaveGenerator::getInstance()->reset();
-    ImageManager* images = ImageManager::getInstance();
-    images->reset();
-    for (const char* sheet :
-         {"title", "game", "gameother", "images", "towers", "units", "fx", "uniticons", "tesla_lighting"})
-        images->load(std::string("images/") + sheet + ".plist", sheet);
-    ItemShop::initBonusItems();
-    TutorialManager::getInstance()->reset();
-}
-
-void ScriptedPlayer::frames(int count) {
+void ScriptedPlayer::wait(int ticks) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    for (int i = 0; i < count; ++i) {
-        if (frameStep)
-            frameStep(_frame);
-        else
-            scheduler->update(_frame);
-        _clock += _frame;
-        ++_framesPlayed;
-        if (_frameObserver) _frameObserver(_framesPlayed);
+    // More frames than a tick could take at the shortest frame length tested: a tick that never ends
+    // (the battle's steps stopped) still does.
+    constexpr int kFramesPerTickAtMost = 64;
+    for (int i = 0; i < ticks; ++i) {
+        const unsigned long long stepsAtStart = scheduler->getStepsRun();
+        float scaled = 0;
+        for (int frame = 0; frame < kFramesPerTickAtMost; ++frame) {
+            scaled += _frame * scheduler->getTimeScale();
+            if (frameStep)
+                frameStep(_frame);
+            else
+                scheduler->update(_frame);
+            ++_framesPlayed;
+            if (_frameObserver) _frameObserver(_framesPlayed);
+            const bool stepped = scheduler->getFixedStep() > 0;
+            if (stepped ? scheduler->getStepsRun() - stepsAtStart >= kStepsPerTick : scaled + 1e-6f >= kTick)
+                break;
+        }
+        _clock += kTick;
     }
 }
 
@@ -290,7 +131,7 @@ bool ScriptedPlayer::reach(GameLayer* layer, const Vec2& target,
     if (at.x < kEdge || at.y < kEdge || at.x > screen.width - kEdge || at.y > screen.height - kEdge) {
         const Vec2 middle(screen.width / 2, screen.height / 2);
         dragScreen(middle, middle + (middle - at));
-        frames(2);
+        wait(2);
     }
     // Then the nearest spot beside it that selects it and presses no button.
     std::vector<Rect> buttons;
@@ -356,17 +197,19 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
             _waterwayVeteran = _waterwayVeteran || route.bodyType == UNIT_LAYER_SEA;
     WaveGenerator* generator = WaveGenerator::getInstance();
     report.waves = generator->getWavesCount();
-    const int maxFrames = static_cast<int>(limit / _frame);
+    report.fast = _fast;
+    if (_fast && layer) layer->setFastSpeed(true);
+    const int maxTicks = static_cast<int>(limit / kTick);
     int played = 0;
-    while (layer && !layer->isLevelFinished() && !layer->getBoard().isFinished() && played < maxFrames) {
+    while (layer && !layer->isLevelFinished() && !layer->getBoard().isFinished() && played < maxTicks) {
         act(layer, report, strategy);
         if (_firstWaveTapped && !layer->isInputAllowed())
-            report.deafSeconds += static_cast<float>(kFramesPerLook) * _frame;
-        frames(kFramesPerLook);
-        played += kFramesPerLook;
+            report.deafSeconds += static_cast<float>(kTicksPerLook) * kTick;
+        wait(kTicksPerLook);
+        played += kTicksPerLook;
         layer = scene->getGameLayer();
     }
-    report.seconds = static_cast<float>(played) * _frame;
+    report.seconds = static_cast<float>(played) * kTick;
     report.wavesReached = generator->getWaveIndex();
     report.finished = layer && layer->getBoard().isFinished();
     report.lives = std::max(0, ScoreCounter::getInstance()->get(ScoreCounter::kLives));
@@ -400,18 +243,18 @@ bool ScriptedPlayer::closeWindow() {
     if (auto* tutorial = dynamic_cast<Tutorial*>(scene->getGroups().back().back().get()))
         if (MenuItem* answer = firstShownItem(tutorial)) {
             battletest::dispatchTap(answer->getParent()->convertToWorldSpace(answer->getPosition()));
-            frames(2);
+            wait(2);
             return true;
         }
     const Size screen = Director::getInstance()->getVisibleSize();
     battletest::dispatchTap(Vec2(screen.width / 2, screen.height / 2));
-    frames(2);
+    wait(2);
     if (scene->getGroups().size() < 2) return true;
     EventKeyboard pressed(EventKeyboard::KeyCode::KEY_ESCAPE, true);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&pressed);
     EventKeyboard released(EventKeyboard::KeyCode::KEY_ESCAPE, false);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
-    frames(kMenuFrames);
+    wait(kMenuTicks);
     return true;
 }
 
@@ -429,13 +272,13 @@ void ScriptedPlayer::readNewUnitIcons(GameLayer* layer) {
     for (const IntrusivePtr<UnitInfo>& icon : icons) {
         if (!icon->getParent()) continue;
         battletest::dispatchTap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-        frames(1);
+        wait(1);
         // The page goes by its own close button, which leaves at once; the battle waits meanwhile.
         auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
         if (!scene || scene->getGroups().size() < 2) continue;
         if (MenuItem* close = firstShownItem(scene->getGroups().back().back().get())) {
             battletest::dispatchTap(close->getParent()->convertToWorldSpace(close->getPosition()));
-            frames(1);
+            wait(1);
         }
         if (scene->getGroups().size() >= 2) closeWindow();
     }
@@ -446,7 +289,7 @@ bool ScriptedPlayer::tapWaveIcon(GameLayer* layer) {
     WaveIcon* icon = layer->getWaveIcons().front().get();
     if (!icon->isVisible()) return false;
     battletest::dispatchTap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-    frames(2);
+    wait(2);
     _firstWaveTapped = WaveGenerator::getInstance()->isRunning();
     return true;
 }
@@ -656,40 +499,6 @@ constexpr float kGroupReach = 80;
 // A drop the battle refused (no road of the item's kind there) is not tried again for this long.
 constexpr float kRetryAfter = 2;
 
-struct BonusItem {
-    std::string name;
-    int layer = 0;             // the road kind it lands on
-    std::vector<int> targets;  // the layers it strikes (empty for all)
-    float strength = 0;        // hits times damage plus burning, at the level the save holds
-};
-
-// The satchel's items, the strongest first, by their database rows and unit files.
-const std::vector<BonusItem>& bonusItems() {
-    static std::vector<BonusItem> items;
-    if (!items.empty()) return items;
-    DataBase* base = DataBase::getInstance();
-    for (const char* name : ItemShop::kItems) {
-        BonusItem item;
-        item.name = name;
-        if (XmlDocumentPtr file = loadXmlDocument(std::string("ini/units/") + name + ".xml")) {
-            const pugi::xml_node unit = file->document_element();
-            item.layer = strToUnitLayer(unit.attribute("unitlayer").as_string("earth"));
-            for (const std::string& layer : splitToVector(unit.attribute("allowtargets").as_string(), ','))
-                if (!layer.empty()) item.targets.push_back(strToUnitLayer(layer));
-        }
-        const int stored = UserData::getInstance()->get<int>(std::string("BonusItemLevel") + name, 0);
-        const int row = std::max(0, std::min(stored, base->getInt(name, "maxlevel", 0) - 1));
-        const float count = std::max(1.0f, base->getFloat(name, "count", row));
-        item.strength =
-            count * (base->getFloat(name, "damage", row) +
-                     base->getFloat(name, "firerate", row) * base->getFloat(name, "firetime", row));
-        items.push_back(item);
-    }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const BonusItem& a, const BonusItem& b) { return a.strength > b.strength; });
-    return items;
-}
-
 }  // namespace
 
 bool ScriptedPlayer::useItem(GameLayer* layer, PlayReport& report) {
@@ -736,16 +545,16 @@ bool ScriptedPlayer::useItem(GameLayer* layer, PlayReport& report) {
         if (auto* toggle = dynamic_cast<MenuItem*>(box->getChildByName("toggle_open"));
             toggle && toggle->isVisible()) {
             battletest::dispatchTap(toggle->getParent()->convertToWorldSpace(toggle->getPosition()));
-            frames(kMenuFrames / 2);
+            wait(kMenuTicks / 2);
         }
     if (!ready->isVisible()) return false;
     const std::string name = ready->getName();
     const int before = UserData::getInstance()->getBonusItemCount(name);
     battletest::dispatchTap(ready->getParent()->convertToWorldSpace(ready->getPosition()));
-    frames(1);
+    wait(1);
     trace("item " + name, tap, static_cast<float>(targetGroup));
     tapMap(layer, tap);
-    frames(2);
+    wait(2);
     // The tap on the road may also have opened the build menu of a place beside it.
     if (layer->getBuildMenu() && !layer->getBuildMenu()->isHidden()) tapMap(layer, tap);
     const bool used = UserData::getInstance()->getBonusItemCount(name) < before ||
@@ -766,7 +575,7 @@ bool ScriptedPlayer::build(GameLayer* layer, const Choice& choice, PlayReport& r
     }
     trace("build " + choice.tower, wanted->getPosition(), choice.worth);
     tapMap(layer, tap);
-    frames(kMenuFrames);
+    wait(kMenuTicks);
     MenuItem* item = menu->isHidden() ? nullptr : menu->getItem(choice.tower);
     if (!item || !item->isVisible()) {
         if (!menu->isHidden()) tapMap(layer, tap);  // closes the menu again
@@ -776,7 +585,7 @@ bool ScriptedPlayer::build(GameLayer* layer, const Choice& choice, PlayReport& r
     const size_t before = layer->getTowerPlaces().size();
     item->activate();
     if (MenuItem* confirm = menu->getConfirmItem(); confirm && confirm->isVisible()) confirm->activate();
-    frames(2);
+    wait(2);
     if (layer->getTowerPlaces().size() >= before) return false;
     ++report.towersBuilt;
     report.towers += choice.tower.substr(0, 2);
@@ -796,7 +605,7 @@ bool ScriptedPlayer::upgrade(GameLayer* layer, const Choice& choice, PlayReport&
     }
     trace("upgrade " + choice.tower + std::to_string(tower->getLevel()), tower->getPosition(), choice.worth);
     tapMap(layer, tap);
-    frames(kMenuFrames);
+    wait(kMenuTicks);
     mlMenuItem* item = menu->isHidden() ? nullptr : menu->getItem("upgrade");
     if (item && item->isVisible()) {
         item->activate();
@@ -804,7 +613,7 @@ bool ScriptedPlayer::upgrade(GameLayer* layer, const Choice& choice, PlayReport&
     } else if (++_misses[tower] >= 3) {
         _unreachable.insert(tower);
     }
-    frames(2);
+    wait(2);
     // Deselects whatever the tap left selected.
     if (!menu->isHidden()) tapMap(layer, tap);
     return item != nullptr;

@@ -5,7 +5,9 @@
 // on that road do not resist it, per copper), saving instead for a move worth clearly more, tap the first
 // wave icon and let the later countdowns run. Places under the buttons are tapped beside them, and the map is
 // dragged to bring a place into view. It acts only through what a touch reaches: taps on the map, the build
-// and tower menus' items and the wave icons. The frames run the engine's scheduler without drawing.
+// and tower menus' items and the wave icons. The frames run the engine's scheduler without drawing; the
+// player's clock is the battle's, in ticks of two battle steps, so it plays the same at any speed and
+// frame length that a tick holds whole frames of.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "Coverage.h"
+#include "NewPlayer.h"
+#include "PlayReport.h"
+#include "TowerStats.h"
 #include "battle/board/BoardTypes.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "cocos2d.h"
@@ -29,46 +34,6 @@ NS_CC_END
 
 namespace playertest {
 
-// The bonus level opens once the first eleven levels are won: a player reaches it with that many passed.
-inline constexpr int kBonusLevel = 100;
-inline constexpr int kBonusLevelOpensAfter = 11;
-
-// Build: a new player's fixed rule. Idle: only the first wave icon. Veteran: the same builds, worth
-// counted with the towers' gear, and the satchel's strongest ready item on the densest group of Murk
-// about to reach the hearth.
-enum class Strategy { Build, Idle, Veteran };
-
-struct PlayReport {
-    int level = 0;
-    int mode = 0;
-    Strategy strategy = Strategy::Build;
-    unsigned seed = 0;
-    bool finished = false;
-    bool won = false;
-    int lives = 0;
-    int stars = 0;
-    int wavesReached = 0;  // waves started
-    int waves = 0;         // waves of the level
-    int towersBuilt = 0;
-    std::string towers;  // the towers built, in order, by their first letters
-    int upgrades = 0;
-    int itemsUsed = 0;
-    float seconds = 0;      // battle time played
-    float deafSeconds = 0;  // battle time after the first wave was called in which the map took no tap
-
-    // One line of the report table.
-    std::string line() const;
-    static std::string header();
-};
-
-// A new player's program in the current program folder: the staged game data alone on the search path,
-// a fresh save with the campaign's progress at the level's flag (which unlocks its towers) and nothing
-// else, no gear or items, English, and the sheets the title has loaded.
-void prepareNewPlayer(const std::string& resources, int level);
-
-// A tower's damage per second at a level as its unit file gives it (no gear).
-float towerStrength(const std::string& tower, int level);
-
 class ScriptedPlayer {
 public:
     // Plays the level in the running director until its result or `limit` battle seconds. The level's
@@ -78,8 +43,14 @@ public:
     // until its result or `limit` seconds; the director and the seed are the caller's.
     PlayReport playRunning(cocos2d::GameScene* scene, int level, int mode, Strategy strategy, float limit);
 
+    // The player's clock: every wait and look is a whole number of ticks of battle time.
+    static constexpr float kTick = 1.0f / 30;
+
     // Set, each frame runs through it instead of the scheduler alone: a session that draws as the game does.
     std::function<void(float)> frameStep;
+    // The length of one frame in seconds (1/30 unless set), and double speed as the HUD's button sets it.
+    void setFrameLength(float seconds) { _frame = seconds; }
+    void setFastSpeed(bool fast) { _fast = fast; }
     // Called after every frame of a play with the frames played so far, from 1 (a trace of the battle).
     void setFrameObserver(std::function<void(int frame)> observer) { _frameObserver = std::move(observer); }
 
@@ -122,9 +93,12 @@ private:
     // holds and no button lies over the map; false when there is no such spot.
     bool reach(cocos2d::GameLayer* layer, const cocos2d::Vec2& target,
                const std::function<bool(const cocos2d::Vec2&)>& selects, cocos2d::Vec2& tap);
-    void frames(int count);
+    // Runs frames until `ticks` ticks of battle time have passed: while the battle steps in fixed steps,
+    // two of them a tick; otherwise the frames' scaled length.
+    void wait(int ticks);
 
     float _frame = 1.0f / 30;
+    bool _fast = false;
     bool _firstWaveTapped = false;
     float _clock = 0;  // battle seconds played
     // Places and towers no tap reaches, and how often a tap on one opened no menu.

@@ -3,7 +3,8 @@
 // reported. The report table goes to "scripted_player_report.tsv" in the working folder (or the file that
 // KAV_PLAYER_REPORT names); KAV_PLAYER_LEVELS ("0,100") plays a subset, KAV_PLAYER_SHARD ("1/4") every
 // fourth of them from the second (CI splits the plays over processes so, each with its report
-// "scripted_player_report_1.tsv"), and KAV_PLAYER_TRACE prints every move. It plays only where
+// "scripted_player_report_1.tsv"), KAV_PLAYER_FAST plays each level once more at double speed, which must
+// give the same line, and KAV_PLAYER_TRACE prints every move. It plays only where
 // KAV_SCRIPTED_PLAYER is set: the game's tables must be the first its process reads.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,13 @@ constexpr unsigned kSeeds[] = {1, 2, 3};
 // Levels the fixed strategy does not win yet: played and reported, their win not required until the
 // balance pass (the report says how far it gets).
 const std::set<int> kBalancePending = {};
+
+// KAV_PLAYER_FAST set, each level's first normal play is played again at double speed (the balance
+// table's check, not CI's: it adds a play per level).
+bool playsFast() {
+    const char* fast = std::getenv("KAV_PLAYER_FAST");
+    return fast && *fast;
+}
 
 // The shard "i/n" that KAV_PLAYER_SHARD names (the plays split over several processes), or 0/1.
 std::pair<int, int> shard() {
@@ -71,9 +79,15 @@ protected:
         FreshPlayerTest::SetUp();
     }
 
-    PlayReport playFresh(int level, int mode, Strategy strategy, unsigned seed) {
+    PlayReport playFresh(int level, int mode, Strategy strategy, unsigned seed, bool fast = false) {
         if (!enterFreshPlayer("scripted-player", level)) return {};
-        return ScriptedPlayer().play(level, mode, strategy, seed);
+        ScriptedPlayer player;
+        if (fast) {
+            // One battle step a frame, so the taps land on the same steps as at normal speed.
+            player.setFastSpeed(true);
+            player.setFrameLength(1.0f / 120);
+        }
+        return player.play(level, mode, strategy, seed);
     }
 
     void writeReport(const std::vector<PlayReport>& reports) const {
@@ -115,6 +129,14 @@ TEST_F(ScriptedPlay, WinsEveryLevelInNormalModeAndLosesItWhenItBuildsNothing) {
                 EXPECT_LT(report.deafSeconds, 12) << report.line();
             }
             reports.push_back(report);
+        }
+        if (playsFast()) {
+            // Double speed plays the same battle: the same line but for the speed.
+            PlayReport fast = playFresh(level, 0, Strategy::Build, kSeeds[0], true);
+            PlayReport asNormal = fast;
+            asNormal.fast = false;
+            EXPECT_EQ(asNormal.line(), reports[reports.size() - std::size(kSeeds)].line()) << fast.line();
+            reports.push_back(fast);
         }
         PlayReport idle = playFresh(level, 0, Strategy::Idle, kSeeds[0]);
         EXPECT_TRUE(idle.finished && !idle.won) << idle.line();

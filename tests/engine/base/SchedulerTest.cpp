@@ -257,6 +257,56 @@ TEST_F(SchedulerTest, TimeScaleMultipliesEveryDt) {
     EXPECT_FLOAT_EQ(updateDt, 0.1f);
 }
 
+TEST_F(SchedulerTest, AFixedStepRunsAsManyPassesAsTheScaledFrameHoldsWholeSteps) {
+    // Every pass gets exactly the step: what runs depends on the time passed, not on the frame length.
+    std::vector<std::string> log;
+    FakeActions actions{&log};
+    scheduler.setActionManager(&actions);
+    std::vector<float> dts;
+    scheduler.schedulePerFrame([&](float dt) { dts.push_back(dt); }, &targetA, 0, false);
+    constexpr float kStep = 1.0f / 60;
+    scheduler.setFixedStep(kStep);
+    EXPECT_FLOAT_EQ(scheduler.getFixedStep(), kStep);
+    const unsigned long long before = scheduler.getStepsRun();
+    struct Case {
+        float frame, scale;
+        size_t passes;  // over 36 frames
+    };
+    for (const Case& c : {Case{1.0f / 60, 1, 36}, Case{1.0f / 30, 1, 72}, Case{1.0f / 60, 2, 72},
+                          Case{1.0f / 144, 1, 15}, Case{1.0f / 30, 2, 144}}) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << " at x" << c.scale);
+        scheduler.setFixedStep(0);
+        scheduler.setFixedStep(kStep);  // gathers from half a step again
+        scheduler.setTimeScale(c.scale);
+        dts.clear();
+        frames(36, c.frame);
+        EXPECT_EQ(dts.size(), c.passes);
+        for (float dt : dts)
+            EXPECT_EQ(dt, kStep);
+        EXPECT_EQ(actions.lastDt, kStep);
+    }
+    scheduler.setTimeScale(1);
+    EXPECT_EQ(scheduler.getStepsRun() - before, 36u + 72 + 72 + 15 + 144);
+    // A stall runs no more than kMaxStepsPerFrame passes and drops the rest.
+    dts.clear();
+    frames(1, 5.0f);
+    EXPECT_EQ(dts.size(), static_cast<size_t>(Scheduler::kMaxStepsPerFrame));
+    dts.clear();
+    frames(1, kStep);
+    EXPECT_EQ(dts.size(), 1u);
+    // A frame of no time runs once, with dt 0.
+    dts.clear();
+    frames(1, 0);
+    ASSERT_EQ(dts.size(), 1u);
+    EXPECT_EQ(dts[0], 0.0f);
+    // No step: once a frame with the frame's scaled length again.
+    scheduler.setFixedStep(0);
+    dts.clear();
+    frames(1, 0.1f);
+    ASSERT_EQ(dts.size(), 1u);
+    EXPECT_FLOAT_EQ(dts[0], 0.1f);
+}
+
 TEST_F(SchedulerTest, PausedTargetsNeitherRunNorCountTime) {
     int updates = 0, firings = 0;
     scheduler.schedulePerFrame([&](float) { ++updates; }, &targetA, 0, true);
