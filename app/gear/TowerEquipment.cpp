@@ -38,6 +38,31 @@ void TowerEquipment::onCreate() {
     mlTowersInfo::getInstance()->getTowerNames(towers);
     for (const std::string& tower : towers)
         loadTower(tower);
+    freeUnheldGears();
+}
+
+// A gear that names a tower whose list does not hold it boosts nothing, yet as "on a tower" it could be
+// neither sold nor fitted: it goes back to the bag.
+void TowerEquipment::freeUnheldGears() {
+    InventoryGear* inventory = InventoryGear::getInstance();
+    bool freed = false;
+    for (const GearItemPtr& gear : inventory->gears) {
+        if (!gear->isOnTower()) continue;
+        const Gears* held = getGears(gear->towerName);
+        if (held && std::find(held->begin(), held->end(), gear) != held->end()) continue;
+        log("TowerEquipment: gear [%d] names tower [%s], whose list does not hold it; freed into the bag",
+            gear->id, gear->towerName.c_str());
+        gear->towerName.clear();
+        // A take-off of a gear on no tower has nothing left to do.
+        if (gear->state == GearItem::Extracting) {
+            gear->state = GearItem::Idle;
+            gear->total = 0;
+            gear->remaining = 0;
+        }
+        freed = true;
+    }
+    // The mended gears go with the next save.
+    if (freed) inventory->write();
 }
 
 void TowerEquipment::reload() {

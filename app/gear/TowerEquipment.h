@@ -40,6 +40,9 @@ public:
     float getCritValueModifier(const std::string& tower) const;
 
     void loadTower(const std::string& tower);
+    // After the lists are loaded: every gear naming a tower whose list does not hold it is freed, logged,
+    // and written for the next save.
+    void freeUnheldGears();
     // Writes the tower's key; the save is left to the caller.
     void saveTower(const std::string& tower);
     void saveAll();

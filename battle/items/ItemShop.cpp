@@ -191,10 +191,14 @@ void ItemShop::buy(Ref* sender, const std::string& item, int count) {
         openCurrencyShop(dynamic_cast<Node*>(sender));
         return;
     }
-    UserData* data = UserData::getInstance();
-    data->addBonusItem(item, count);
-    counters->add(kCurrency, -price, true);
-    data->save();
+    {
+        // The items and their price in one save.
+        UserData::SaveScope once;
+        UserData* data = UserData::getInstance();
+        data->addBonusItem(item, count);
+        counters->add(kCurrency, -price, true);
+        data->save();
+    }
     refreshCounts();
     ParamCollection event;
     event["event"] = "shop_item_buy";
@@ -247,10 +251,14 @@ void ItemShop::applyUpgrade() {
         openCurrencyShop(this);
         return;
     }
-    UserData* data = UserData::getInstance();
-    data->set(levelKey(_activeItem), toStr(current + 1));
-    counters->add(kCurrency, -cost, true);
-    data->save();
+    {
+        // The level and its price in one save.
+        UserData::SaveScope once;
+        UserData* data = UserData::getInstance();
+        data->set(levelKey(_activeItem), toStr(current + 1));
+        counters->add(kCurrency, -cost, true);
+        data->save();
+    }
     refreshUpgrades();
     ParamCollection event;
     event["event"] = "shop_item_upgrade";

@@ -5,6 +5,7 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
+#include "campaign/inventory/InventoryLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -107,7 +108,10 @@ int GearIcon::finishCost(float remaining) {
 void GearIcon::rateTimer() {
     if (!_gear) return;
     const int cost = finishCost(static_cast<float>(_gear->remaining));
-    if (ScoreCounter::getInstance()->get(kCrystals) < cost) return;
+    if (ScoreCounter::getInstance()->get(kCrystals) < cost) {
+        InventoryLayer::offerGlimmers();
+        return;
+    }
     _selfWhileAsking = this;
     if (DialogConfirm::isDontAsk(kRateDialogName)) {
         onRateAnswer(DialogConfirm::kConfirmed);

@@ -292,7 +292,10 @@ void InventoryGearList::upgradeSelected() {
     }
     const GearItemPtr gear = stack.front();
     const int cost = upgradeCost(*gear);
-    if (ScoreCounter::getInstance()->get(kCrystals) < cost) return;
+    if (ScoreCounter::getInstance()->get(kCrystals) < cost) {
+        InventoryLayer::offerGlimmers();
+        return;
+    }
     const bool showDialogs = !_inventoryLayer || _inventoryLayer->getShowDialogs();
     if (!showDialogs || DialogConfirm::isDontAsk("dialog_upgradegear")) {
         onUpgradeAnswer(DialogConfirm::kConfirmed, gear);

@@ -13,6 +13,7 @@
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
+#include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -288,6 +289,18 @@ IntrusivePtr<DialogConfirm> InventoryLayer::showExpandDialog(bool full) {
     return dialog;
 }
 
+bool InventoryLayer::offerGlimmers() {
+    auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+    if (!scene) return false;
+    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(false, false, true);
+    if (!shop) {
+        log("InventoryLayer: no glimmer market to open");
+        return false;
+    }
+    scene->pushLayer(shop, true);
+    return true;
+}
+
 bool InventoryLayer::onExpandAnswer(int answer) {
     if (answer & DialogConfirm::kCancelled) return true;
     InventoryGear* inventory = InventoryGear::getInstance();
@@ -295,7 +308,10 @@ bool InventoryLayer::onExpandAnswer(int answer) {
     // At the most already: the notice's "ok" closes it, nothing is sold.
     if (next.slots <= 0) return true;
     const int cost = next.cost;
-    if (ScoreCounter::getInstance()->get(kCrystals) < cost) return false;
+    if (ScoreCounter::getInstance()->get(kCrystals) < cost) {
+        offerGlimmers();
+        return false;
+    }
 
     statistic::inventoryFirstExpand();
     // The new slots and their price reach the save file together: a program that ends in between

@@ -51,9 +51,14 @@ public:
     // dialog cannot be made. A bag at the most slots a start keeps gets, whatever was said, the notice
     // that it can grow no more ("dialog_expandinventorymost"), which sells nothing.
     static IntrusivePtr<DialogConfirm> showExpandDialog(bool full);
-    // The expansion dialog's answer: true closes it. Too few crystals keep it open and change nothing.
+    // The expansion dialog's answer: true closes it. Too few crystals keep it open, change nothing and
+    // open the glimmer market over it.
     // The slots stop at that most; the last few before it cost their share of a whole expansion.
     static bool onExpandAnswer(int answer);
+
+    // The glimmer market over the running scene, as every purchase the player cannot pay opens it; it
+    // closes after a purchase. False when there is no scene or market to show.
+    static bool offerGlimmers();
 
     void onGearSelected(const GearItemPtr& gear, int count);
     void onGearPicked(const GearItemPtr& gear);

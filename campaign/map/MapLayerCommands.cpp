@@ -261,8 +261,12 @@ void MapLayer::handleOffer(const appgratis::Offer& offer) {
             type = "\\";
         else
             return;
-        ScoreCounter::getInstance()->add(ScoreCounter::kGold, amount, true);
-        data.save();
+        {
+            // The glimmers and the state they were granted in, one save.
+            UserData::SaveScope once;
+            ScoreCounter::getInstance()->add(ScoreCounter::kGold, amount, true);
+            data.save();
+        }
         xmlLoader::set_macro("resource_type", type);
         xmlLoader::set_macro("resource_count", toStr(amount));
         IntrusivePtr<Layer> window = xmlLoader::load_node<Layer>("ini/layers/appgratis_resource.xml");

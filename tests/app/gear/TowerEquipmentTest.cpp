@@ -158,5 +158,60 @@ TEST_F(TowerEquipmentTest, AttachmentsCountOnlyOnTheTowerTheGearNames) {
     }
 }
 
+// A gear that names a tower whose list does not hold it boosts nothing; left so it could be neither sold
+// nor fitted. At load it goes back to the bag, told with the gear and the tower.
+TEST_F(TowerEquipmentTest, AGearNoListHoldsIsFreedIntoTheBag) {
+    struct Case {
+        const char* what;
+        const char* tower;
+        int state;
+        const char* bolterList;
+        const char* mortarList;
+    };
+    const Case cases[] = {
+        {"its tower's list is empty", "bolter", 0, "", ""},
+        {"another tower's list holds it", "bolter", 0, "", "1"},
+        {"a tower that is no tower", "castle", 0, "", ""},
+        {"taken off while no list held it", "bolter", GearItem::Extracting, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto load = [&] {
+            store()->clear();
+            store()->set("InventoryGear_data", gearText(1, "power", 3, c.state, c.tower, 50, 100, now));
+            store()->set<int>("InventoryGear_lastid", 1);
+            store()->set("attachedgears" + std::string("bolter"), c.bolterList);
+            store()->set("attachedgears" + std::string("mortar"), c.mortarList);
+            store()->save();
+            logLines.clear();
+            restartGear();
+            return inventory()->getGear(1);
+        };
+        GearItemPtr gear = load();
+        ASSERT_TRUE(gear);
+        EXPECT_FALSE(gear->isOnTower());
+        EXPECT_EQ(gear->state, GearItem::Idle);
+        EXPECT_TRUE(logged(std::string("gear [1]"))) << "the gear is named";
+        EXPECT_TRUE(logged(std::string("[") + c.tower + "]")) << "and the tower";
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("bolter"), 1.0f);
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("mortar"), 1.0f);
+        // Fittable, and then it boosts the tower it is fitted to.
+        equipment()->attachGear("mortar", gear);
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("mortar"), 1.3f);
+
+        // Sellable; and the mended gear goes with the next save, found free at the next start.
+        gear = load();
+        ASSERT_TRUE(gear);
+        store()->save();
+        logLines.clear();
+        restartGear();
+        ASSERT_TRUE(inventory()->getGear(1));
+        EXPECT_FALSE(inventory()->getGear(1)->isOnTower());
+        EXPECT_FALSE(logged("gear [1]"));
+        inventory()->removeGear(inventory()->getGear(1));
+        EXPECT_EQ(inventory()->getGear(1), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace geartest

@@ -7,6 +7,7 @@
 #include "../support/ItemsFixture.h"
 #include "battle/items/ItemShop.h"
 #include "campaign/shop/ShopLayer.h"
+#include "framework/documents/AtomicFile.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -49,7 +50,17 @@ protected:
 
     void press(const std::string& description) { shop->getCallback(description)(shop.get()); }
 
+    // Counts the save file's writes from now on.
+    void countSaves() {
+        saves = 0;
+        setFileWriteFault([this](FileWriteStep step) {
+            if (step == FileWriteStep::Rename) ++saves;
+            return true;
+        });
+    }
+
     IntrusivePtr<ItemShop> shop;
+    int saves = 0;
 };
 
 }  // namespace
@@ -108,7 +119,11 @@ TEST_F(ItemShopTest, PurchaseTable) {
     for (const Case& c : cases) {
         setCounter(1, c.currency);
         const int before = data()->getBonusItemCount(kKeg);
+        countSaves();
         press(c.callback);
+        setFileWriteFault({});
+        // A purchase is one save; a refused one writes nothing.
+        EXPECT_EQ(saves, c.boughtCount > 0 ? 1 : 0) << c.callback << " " << c.currency;
         EXPECT_EQ(data()->getBonusItemCount(kKeg), before + c.boughtCount) << c.callback << " " << c.currency;
         EXPECT_EQ(currency(), c.currencyAfter) << c.callback << " " << c.currency;
         EXPECT_EQ(label("menu/bonusitem_keg_count"), std::to_string(before + c.boughtCount));
@@ -217,15 +232,21 @@ TEST_F(ItemShopTest, UpgradeAsksWithThePriceAndDontAskIsKeptOnlyWithAConfirm) {
     dialog = topDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->toggleDontAsk(nullptr);
+    countSaves();
     dialog->answer(true);
+    setFileWriteFault({});
     frame(0.1f);
+    EXPECT_EQ(saves, 1);
     EXPECT_EQ(data()->get<int>(kKegLevel, 0), 1);
     EXPECT_EQ(currency(), 4800);
     EXPECT_FALSE(getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/1")->isEnabled());
 
     // Confirmed with the box ticked: later upgrades happen at once.
     const size_t groups = scene->getGroups().size();
+    countSaves();
     press("upgrade:2");
+    setFileWriteFault({});
+    EXPECT_EQ(saves, 1);
     EXPECT_EQ(scene->getGroups().size(), groups);
     EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
     EXPECT_EQ(currency(), 4300);

@@ -110,8 +110,15 @@ TEST_F(GearIconTest, FinishingNowPaysOnceAndTheIconOutlivesTheGrid) {
     IntrusivePtr<GearIcon> icon = shown(create<GearIcon>(true, 1, true, busy));
     GearIcon* raw = icon.get();
     setCrystals(76);
+    countSaves();
     raw->rateTimer();
+    // Too few: the market instead of the question, nothing paid or saved.
     EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_TRUE(topMarket());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(crystals(), 76);
+    EXPECT_EQ(busy->start, 0);
+    ASSERT_NO_FATAL_FAILURE(closeMarket());
 
     setCrystals(100);
     raw->rateTimer();

@@ -37,17 +37,22 @@ TEST_F(InventoryExpand, CostGrowsWithTheRootOfTheSlotsBought) {
     EXPECT_EQ(plain->getName(), "dialog_expandinventoryrequest");
 }
 
-TEST_F(InventoryExpand, TooFewCrystalsKeepTheDialogAndCancelClosesIt) {
+TEST_F(InventoryExpand, TooFewCrystalsOpenTheMarketKeepTheDialogAndCancelClosesIt) {
     inventory()->capacity = params()->getBaseCapacity();
     setCrystals(309);
     IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(true);
     ASSERT_TRUE(dialog);
     ASSERT_EQ(topDialog(), dialog.get());
+    countSaves();
     dialog->answer(true);
     frames(30);
-    EXPECT_EQ(topDialog(), dialog.get());
+    // The player is shown where glimmers come from; nothing is bought or saved.
+    ASSERT_TRUE(topMarket());
+    EXPECT_EQ(saves, 0);
     EXPECT_EQ(inventory()->capacity, 100);
     EXPECT_EQ(crystals(), 309);
+    ASSERT_NO_FATAL_FAILURE(closeMarket());
+    EXPECT_EQ(topDialog(), dialog.get());
     dialog->answer(false);
     frames(30);
     EXPECT_EQ(topDialog(), nullptr);
@@ -91,6 +96,7 @@ TEST_F(InventoryExpand, DontAskBuysAtOnceAndLeavesNoMacros) {
     EXPECT_FALSE(InventoryLayer::showExpandDialog(true));
     EXPECT_EQ(inventory()->capacity, 110);
     EXPECT_EQ(crystals(), 90);
+    EXPECT_TRUE(topMarket());
 }
 
 // A start keeps at most 1000 slots: the offer stops there, the last slots before it cost their share of a

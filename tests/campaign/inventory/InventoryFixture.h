@@ -16,6 +16,7 @@
 #include "campaign/inventory/InventoryScene.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
+#include "campaign/shop/ShopLayer.h"
 #include "cocos2d.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Factory.h"
@@ -131,6 +132,18 @@ protected:
     cocos2d::DialogConfirm* topDialog() const {
         if (!scene || scene->getGroups().empty() || scene->getGroups().back().empty()) return nullptr;
         return dynamic_cast<cocos2d::DialogConfirm*>(scene->getGroups().back().back().get());
+    }
+    // The glimmer market on top of the scene, as a purchase the player cannot pay opens it.
+    cocos2d::ShopLayer* topMarket() const {
+        if (!scene || scene->getGroups().empty() || scene->getGroups().back().empty()) return nullptr;
+        return dynamic_cast<cocos2d::ShopLayer*>(scene->getGroups().back().back().get());
+    }
+    // Closes the market on top and lets it slide away.
+    void closeMarket() {
+        cocos2d::ShopLayer* market = topMarket();
+        ASSERT_TRUE(market);
+        market->close();
+        frames(40);
     }
     // Answers the dialog on top by its button, as a click does, and lets it close.
     void answerTop(bool ok) {

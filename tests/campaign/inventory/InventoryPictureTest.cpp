@@ -4,6 +4,8 @@
 // tutorial bubble.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -270,6 +272,36 @@ TEST_F(InventoryPicture, TheTutorialBubbleLeavesTheButtonsFreeAndEndsWithItsTask
     Language::getInstance()->setLanguage("en");
 }
 
+// Where a dialog's node draws on the screen; empty when it or a parent is hidden or it draws nothing.
+Rect shownRect(Node* node) {
+    if (!node) return Rect();
+    for (Node* up = node; up; up = up->getParent())
+        if (!up->isVisible()) return Rect();
+    const Size size = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 b = node->convertToWorldSpace(Vec2(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// No two of the dialog's words and buttons lie over each other.
+::testing::AssertionResult nothingOverlaps(DialogConfirm* dialog) {
+    const char* paths[] = {"panel/question",       "panel/price", "menu/dontask",
+                           "menu/dontask/caption", "menu/ok",     "menu/cancel"};
+    for (size_t i = 0; i < std::size(paths); ++i) {
+        const Rect first = shownRect(getNodeByPath(dialog, paths[i]));
+        if (first.size.width <= 0 || first.size.height <= 0) continue;
+        for (size_t j = i + 1; j < std::size(paths); ++j) {
+            // The box and its caption are one control.
+            if (std::string(paths[j]).rfind(std::string(paths[i]) + "/", 0) == 0) continue;
+            const Rect second = shownRect(getNodeByPath(dialog, paths[j]));
+            if (second.size.width <= 0 || second.size.height <= 0) continue;
+            if (first.intersectsRect(second))
+                return ::testing::AssertionFailure() << paths[i] << " lies over " << paths[j];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // Every question of the inventory, from the game's own files: it loads, and its two buttons answer 1
@@ -359,6 +391,7 @@ TEST_F(InventoryPicture, TheGearQuestionsInBothLanguages) {
             ASSERT_TRUE(dialog);
             scene->pushLayer(dialog, true);
             stage->run(nullptr, 30);
+            EXPECT_TRUE(nothingOverlaps(dialog.get()));
             EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../campaign/inventory",
                                                   std::string(name).substr(7) + "_" + language));
             auto* cancel = dynamic_cast<MenuItem*>(getNodeByPath(dialog, "menu/cancel"));

@@ -154,6 +154,21 @@ TEST_F(InventoryTest, UpgradeWhoseTwinIsGoneCostsNothing) {
     EXPECT_EQ(store()->get<int>("QuestTaskGearUpgradeany3", 0), 0);
 }
 
+TEST_F(InventoryTest, AnUpgradeTooDearOpensTheMarketAndChangesNothing) {
+    addGears("radius", 2, 2);
+    setCrystals(79);
+    ASSERT_TRUE(openScreen());
+    GearItemPtr first = grid()->getStack(grid()->getSelectedIcon()).front();
+    countSaves();
+    grid()->upgradeSelected();
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_TRUE(topMarket());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(crystals(), 79);
+    EXPECT_EQ(first->level, 2u);
+    EXPECT_EQ(grid()->getStack(grid()->getSelectedIcon()).size(), 2u);
+}
+
 TEST_F(InventoryTest, SelectionSurvivesRebuildsAndSellingSelectsTheFirstStack) {
     addGears("power", 1, 1);
     addGears("rate", 2, 2);

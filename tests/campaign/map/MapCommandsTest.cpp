@@ -3,6 +3,7 @@
 
 #include "MapFixture.h"
 #include "campaign/map/MapOffer.h"
+#include "framework/documents/AtomicFile.h"
 #include "framework/widgets/DialogConfirm.h"
 
 using namespace cocos2d;
@@ -175,8 +176,15 @@ TEST_F(MapTest, OffersGrantOnceEarlyAndStoreThePromotion) {
     award.amounts = {{"GOLD", 5000}};
     map->onOfferArrived(award);
     EXPECT_EQ(counters->get(ScoreCounter::kGold), gold);  // only on the main loop
+    int saves = 0;
+    setFileWriteFault([&saves](FileWriteStep step) {
+        if (step == FileWriteStep::Rename) ++saves;
+        return true;
+    });
     director->drawScene(kFrame);
+    setFileWriteFault({});
     EXPECT_EQ(counters->get(ScoreCounter::kGold), gold + 5000);
+    EXPECT_EQ(saves, 1);  // the gift and its glimmers in one save
     auto* window = topLayer<Layer>();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->getChildByName("\\"));
