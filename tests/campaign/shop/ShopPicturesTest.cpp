@@ -294,6 +294,16 @@ TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
         auto* cost = getNodeByPath<Label>(item, "menu/" + pack + "/normal/cost");
         ASSERT_TRUE(cost);
         EXPECT_EQ(cost->getString(), price);
+        // The price stays between the plank's copper rivets (16 px in from each end of the 120 px plank).
+        auto* plank = getNodeByPath<mlMenuItem>(item, "menu/" + pack);
+        ASSERT_TRUE(plank);
+        const Rect box = cost->getBoundingBox();
+        const Vec2 low = plank->convertToNodeSpace(cost->getParent()->convertToWorldSpace(box.origin));
+        const Vec2 high =
+            plank->convertToNodeSpace(cost->getParent()->convertToWorldSpace(box.origin + Vec2(box.size)));
+        const float rivetInside = 20.0f, plankWidth = plank->getContentSize().width;
+        EXPECT_GE(low.x, rivetInside) << "the price runs over the left rivet";
+        EXPECT_LE(high.x, plankWidth - rivetInside) << "the price runs over the right rivet";
         scene.reset();
         screen.reset();
     }
