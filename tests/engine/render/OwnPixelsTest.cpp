@@ -448,16 +448,19 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
         std::function<void()> change;
         std::vector<SoftwareRect> areas;  // the areas that must be said changed, as well as may be
         bool whole;                       // the whole frame drawn again
+        int most = 0;                     // at most this many pixels said changed (0: no bound)
     };
     const std::vector<Step> steps = {
         {"the first frame", [] {}, {}, true},
         {"nothing changes", [] {}, {}, false},
-        {"one sprite moves", [&] { moveFlag(0, 9); }, {areaOf(100, 100, 30, 29)}, false},
+        // Only where the moved draw was and is, not the whole tiles it reaches.
+        {"one sprite moves", [&] { moveFlag(0, 9); }, {areaOf(100, 100, 30, 29)}, false, 2 * 30 * 29},
         // What it leaves is drawn again too, though no draw is there any more.
         {"and moves on to other columns",
          [&] { moveFlag(75, 0); },
          {areaOf(100, 109, 30, 20), areaOf(175, 109, 30, 20)},
-         false},
+         false,
+         2 * 2 * 30 * 20},
         {"and back", [&] { moveFlag(-75, 0); }, {areaOf(100, 109, 30, 20), areaOf(175, 109, 30, 20)}, false},
         {"its texture's pixels change",
          [&] {
@@ -532,6 +535,9 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
             continue;
         }
         EXPECT_LT(total, 360 * 240 / 4);
+        if (step.most > 0) {
+            EXPECT_LE(total, step.most);
+        }
         for (const SoftwareRect& area : changed)
             EXPECT_LT(area.w, 360) << "a change redraws whole rows";
         for (const SoftwareRect& area : step.areas)
