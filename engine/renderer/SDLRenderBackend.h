@@ -166,6 +166,7 @@ private:
     int _drawThreads = 1;
     bool _crewDrawing = false;  // the crew may still be drawing the kept draws
     uint64_t _batchTextureKey = 0;
+    uint64_t _batchTextureSerial = 0;
     // The clear of a frame drawn with own pixels waits for the bands, unless SDL draws into it first.
     bool _frameCleared = true;
     bool _redrawChangedOnly = true;

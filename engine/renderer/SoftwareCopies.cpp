@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -148,6 +150,99 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
     }
 }
 
+// Whole linear stretches of large copies (a backdrop scaled to the window), kept while their texture
+// stays as it is: a redraw of a small part of one reads its pixels rather than stretching them again.
+// Each pixel is the whole stretch's, as a part stretched alone gives it.
+class KeptStretches {
+public:
+    using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
+    // The whole stretch of `source` to w by h pixels, kept or made now; null for a texture unknown.
+    Pixels whole(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h) {
+        if (texture.serial == 0) return nullptr;
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_uses;
+        for (Entry& entry : _entries)
+            if (entry.serial == texture.serial && entry.revision == texture.revision &&
+                entry.pixels == texture.pixels && entry.width == texture.width &&
+                entry.height == texture.height && entry.source.x == source.x && entry.source.y == source.y &&
+                entry.source.w == source.w && entry.source.h == source.h && entry.w == w && entry.h == h) {
+                entry.used = _uses;
+                return entry.stretched;
+            }
+        auto made = std::make_shared<std::vector<uint32_t>>();
+        stretchLinear(texture, source, w, h, 0, w, 0, h, *made);
+        // A texture's older texels are stretched no more.
+        auto stale = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) {
+            return e.serial == texture.serial &&
+                   (e.revision != texture.revision || e.pixels != texture.pixels);
+        });
+        if (stale == _entries.end() && _entries.size() >= kKept)
+            stale = std::min_element(_entries.begin(), _entries.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        Entry& entry = stale == _entries.end() ? _entries.emplace_back() : *stale;
+        entry = {texture.serial,
+                 texture.revision,
+                 texture.pixels,
+                 texture.width,
+                 texture.height,
+                 source,
+                 w,
+                 h,
+                 _uses,
+                 made};
+        return entry.stretched;
+    }
+    void forget(uint64_t serial) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
+                                      [serial](const Entry& e) { return e.serial == serial; }),
+                       _entries.end());
+    }
+
+private:
+    // A window's backdrop or two, and the screen it goes to.
+    static constexpr size_t kKept = 4;
+    struct Entry {
+        uint64_t serial = 0;
+        uint32_t revision = 0;
+        const unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        SoftwareRect source;
+        int w = 0, h = 0;
+        uint64_t used = 0;
+        Pixels stretched;
+    };
+    std::mutex _mutex;
+    std::vector<Entry> _entries;
+    uint64_t _uses = 0;
+};
+
+KeptStretches& keptStretches() {
+    static KeptStretches kept;
+    return kept;
+}
+
+// Stretches smaller than the first are made afresh for the part drawn: cheap, and too many to keep;
+// nor are ones larger than the second kept (a map zoomed far past the window), only their part made.
+constexpr int64_t kStretchKeptArea = 256 * 256, kStretchKeptMost = 2560 * 1600;
+
+// The part from colFrom up to colTo and from rowFrom up to rowTo of the whole linear stretch: rows of
+// `rowPitch` pixels from the returned one, read from a kept whole stretch or made into `out`.
+const uint32_t* linearPart(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h,
+                           int colFrom, int colTo, int rowFrom, int rowTo, std::vector<uint32_t>& out,
+                           KeptStretches::Pixels& kept, size_t& rowPitch) {
+    const int64_t area = static_cast<int64_t>(w) * h;
+    if (area >= kStretchKeptArea && area <= kStretchKeptMost)
+        kept = keptStretches().whole(texture, source, w, h);
+    if (kept) {
+        rowPitch = static_cast<size_t>(w);
+        return kept->data() + static_cast<size_t>(rowFrom) * w + colFrom;
+    }
+    stretchLinear(texture, source, w, h, colFrom, colTo, rowFrom, rowTo, out);
+    rowPitch = static_cast<size_t>(colTo - colFrom);
+    return out.data();
+}
+
 // SDL's nearest stretch (16.16 steps, each pixel sampled at its centre) of the same part of the whole.
 void stretchNearest(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h, int colFrom,
                     int colTo, int rowFrom, int rowTo, std::vector<uint32_t>& out) {
@@ -278,14 +373,20 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         if (x1 <= x0 || y1 <= y0) return true;
         thread_local std::vector<uint32_t> shown;
         const int iFrom = x0 - target.x, iTo = x1 - target.x, jFrom = y0 - target.y, jTo = y1 - target.y;
-        if (linear)
-            stretchLinear(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
-        else
-            stretchNearest(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
         const int width = x1 - x0;
+        KeptStretches::Pixels kept;
+        size_t rowPitch = static_cast<size_t>(width);
+        const uint32_t* part = shown.data();
+        if (linear) {
+            part = linearPart(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown, kept,
+                              rowPitch);
+        } else {
+            stretchNearest(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
+            part = shown.data();
+        }
         for (int y = y0; y < y1; ++y) {
             const unsigned char* in =
-                reinterpret_cast<const unsigned char*>(shown.data() + static_cast<size_t>(y - y0) * width);
+                reinterpret_cast<const unsigned char*>(part + static_cast<size_t>(y - y0) * rowPitch);
             unsigned char* out =
                 frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
             if (mod.none()) {
@@ -339,11 +440,14 @@ bool blendScaledInsideClip(const SoftwareFrame& frame, const SoftwareTexture& te
 
     // Linear: stretched unblended into a picture of the target's size, which is then blitted.
     thread_local std::vector<uint32_t> stretched;
-    stretchLinear(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, stretched);
+    KeptStretches::Pixels kept;
+    size_t rowPitch = 0;
+    const uint32_t* part =
+        linearPart(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, stretched, kept, rowPitch);
     const int width = iTo - iFrom;
     for (int j = jFrom; j < jTo; ++j) {
         const unsigned char* in =
-            reinterpret_cast<const unsigned char*>(stretched.data() + static_cast<size_t>(j - jFrom) * width);
+            reinterpret_cast<const unsigned char*>(part + static_cast<size_t>(j - jFrom) * rowPitch);
         unsigned char* out = frame.pixels + static_cast<size_t>(target.y + j) * frame.pitch +
                              static_cast<size_t>(target.x + iFrom) * 4;
         if (mod.none()) {
@@ -404,6 +508,10 @@ bool blendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         }
     }
     return true;
+}
+
+void forgetKeptStretches(uint64_t serial) {
+    keptStretches().forget(serial);
 }
 
 NS_CC_END

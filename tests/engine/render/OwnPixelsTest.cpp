@@ -364,6 +364,26 @@ TEST_F(OwnPixels, ScaledCopiesPastTheScissorMatchSDLAndAreKeptWhenStill) {
     }
 }
 
+// A large linear stretch (a backdrop scaled to the window) is kept whole and read again: when its
+// texture's texels change, or the texture goes and another comes, the frame shows the new texels.
+TEST_F(OwnPixels, AKeptStretchFollowsItsTexture) {
+    open(360, 240, 360, 240);
+    Texture2D* sheet = noise(96, 64, true);
+    // Inside the frame and past it, each large enough to be kept.
+    addSprite(sheet, Rect(8, 6, 340, 226), Rect(0.1f, 0.05f, 0.8f, 0.9f), Color4B::WHITE);
+    addSprite(sheet, Rect(-40, -30, 450, 300), Rect(0, 0, 1, 1), Color4B(255, 255, 255, 128));
+    EXPECT_TRUE(sameBothWays());
+    std::vector<unsigned char> other(96 * 64 * 4, 90);
+    sheet->updateWithData(other.data(), 0, 0, 40, 30);
+    EXPECT_TRUE(sameBothWays()) << "its texels changed";
+    Texture2D* again = noise(96, 64, true);
+    for (auto& p : pieces)
+        p->command.init(0, again, p->command.getBlendFunc(), p->vertices.data(), 4, p->indices.data(), 6);
+    textures.erase(std::find(textures.begin(), textures.end(), sheet));
+    sheet->release();
+    EXPECT_TRUE(sameBothWays()) << "another texture";
+}
+
 // The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
 // destroyed right after the frame is still drawn as it was, and a capture shows the finished frame.
 TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
