@@ -364,24 +364,46 @@ TEST_F(OwnPixels, ScaledCopiesPastTheScissorMatchSDLAndAreKeptWhenStill) {
     }
 }
 
-// A large linear stretch (a backdrop scaled to the window) is kept whole and read again: when its
-// texture's texels change, or the texture goes and another comes, the frame shows the new texels.
+// What shows of a large linear stretch (a backdrop scaled to the window) is kept and read again by
+// the small redraws over it: when its texture's texels change, or the texture goes and another comes,
+// the frame shows the new texels.
 TEST_F(OwnPixels, AKeptStretchFollowsItsTexture) {
     open(360, 240, 360, 240);
     Texture2D* sheet = noise(96, 64, true);
+    Texture2D* dotTexture = noise(8, 8, false);
     // Inside the frame and past it, each large enough to be kept.
     addSprite(sheet, Rect(8, 6, 340, 226), Rect(0.1f, 0.05f, 0.8f, 0.9f), Color4B::WHITE);
     addSprite(sheet, Rect(-40, -30, 450, 300), Rect(0, 0, 1, 1), Color4B(255, 255, 255, 128));
-    EXPECT_TRUE(sameBothWays());
+    Piece& dot = addSprite(dotTexture, Rect(100, 100, 8, 8), Rect(0, 0, 1, 1), Color4B::WHITE);
+    auto drawn = [&] {
+        for (auto& p : pieces)
+            renderer->addCommand(&p->command);
+        renderer->render();
+        return view->captureFrame();
+    };
+    // After a frame drawn whole, the dot moves: only about it is drawn again.
+    auto movedDotMatchesSDL = [&] {
+        drawn();
+        for (V2F_C4B_T2F& v : dot.vertices)
+            v.x += 3, v.y += 2;
+        const std::vector<unsigned char> own = drawn();
+        backend->setOwnPixels(false);
+        const std::vector<unsigned char> bySDL = drawn();
+        backend->setOwnPixels(true);
+        return !own.empty() && own == bySDL;
+    };
+    EXPECT_TRUE(movedDotMatchesSDL());
+    EXPECT_TRUE(movedDotMatchesSDL()) << "kept";
     std::vector<unsigned char> other(96 * 64 * 4, 90);
     sheet->updateWithData(other.data(), 0, 0, 40, 30);
-    EXPECT_TRUE(sameBothWays()) << "its texels changed";
+    EXPECT_TRUE(movedDotMatchesSDL()) << "its texels changed";
     Texture2D* again = noise(96, 64, true);
     for (auto& p : pieces)
-        p->command.init(0, again, p->command.getBlendFunc(), p->vertices.data(), 4, p->indices.data(), 6);
+        if (p->command.getTexture() == sheet)
+            p->command.init(0, again, p->command.getBlendFunc(), p->vertices.data(), 4, p->indices.data(), 6);
     textures.erase(std::find(textures.begin(), textures.end(), sheet));
     sheet->release();
-    EXPECT_TRUE(sameBothWays()) << "another texture";
+    EXPECT_TRUE(movedDotMatchesSDL()) << "another texture";
 }
 
 // The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
