@@ -155,6 +155,7 @@ void SDLRenderBackend::forget(const Texture2D* texture) {
     }
     auto it = _textures.find(texture);
     if (it == _textures.end()) return;
+    forgetKeptStretches(it->second.serial);
     destroyGpu(it->second);
     _textures.erase(it);
 }
@@ -167,8 +168,10 @@ void SDLRenderBackend::destroyGpu(GpuTexture& gpu) {
 
 void SDLRenderBackend::releaseTextures() {
     settleOwnPixels();
-    for (auto& kv : _textures)
+    for (auto& kv : _textures) {
+        forgetKeptStretches(kv.second.serial);
         destroyGpu(kv.second);
+    }
     _textures.clear();
 }
 
@@ -369,6 +372,7 @@ void SDLRenderBackend::flush() {
     if (_renderer && !_clipEmpty && !_vertices.empty() && !_indices.empty()) {
         const GpuTexture* gpu = gpuTextureFor(_batchTexture);
         _batchTextureKey = gpu ? gpu->serial * 0x100000001B3ull ^ _batchTexture->getRevision() : 0;
+        _batchTextureSerial = gpu ? gpu->serial : 0;
         if (_batchTexture && !gpu) {
             // A texture that cannot be uploaded draws nothing rather than a coloured box.
         } else if (!gpu || gpu->tiles.size() == 1) {

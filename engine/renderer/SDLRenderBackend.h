@@ -135,6 +135,12 @@ private:
     };
     class SpanJoiner;
     Span tileSpan(int band, int column) const;
+    // A kept draw's key and the area it may touch, kept a frame to find the draws that changed.
+    struct DrawMark {
+        uint64_t key = 0;
+        int rowFrom = 0, rowTo = 0, colFrom = 0, colTo = 0;
+    };
+    bool changedPart(Span& tile) const;
 
     SDL_Renderer* _renderer;
     GLView* _view;
@@ -160,6 +166,7 @@ private:
     int _drawThreads = 1;
     bool _crewDrawing = false;  // the crew may still be drawing the kept draws
     uint64_t _batchTextureKey = 0;
+    uint64_t _batchTextureSerial = 0;
     // The clear of a frame drawn with own pixels waits for the bands, unless SDL draws into it first.
     bool _frameCleared = true;
     bool _redrawChangedOnly = true;
@@ -167,10 +174,14 @@ private:
     bool _tilesKnown = false;         // _tileKeys tell what each tile of the frame holds
     std::vector<uint64_t> _tileKeys;  // a key of every draw a tile met, in order
     std::vector<uint64_t> _newTileKeys;
-    std::vector<unsigned char> _tilesChanged;  // drawn since takeChangedAreas
-    std::vector<unsigned char> _tilesOpen;     // this frame's tiles SDL drew on: cleared and drawn in order
-    size_t _drawnUpTo = 0;                     // the kept draws already in the open tiles
-    std::vector<Span> _spans;                  // areas to draw, cut into the crew's shares
+    uint64_t _frameKey = 0;  // the clear and the frame that _tileKeys hold
+    std::vector<DrawMark> _drawMarks, _lastDrawMarks;
+    std::vector<size_t> _changedDraws;  // with the last frame's draws as many: the ones that differ
+    bool _changedDrawsKnown = false;
+    std::vector<Span> _tilesChanged;        // each tile's area drawn since takeChangedAreas
+    std::vector<unsigned char> _tilesOpen;  // this frame's tiles SDL drew on: cleared and drawn in order
+    size_t _drawnUpTo = 0;                  // the kept draws already in the open tiles
+    std::vector<Span> _spans;               // areas to draw, cut into the crew's shares
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

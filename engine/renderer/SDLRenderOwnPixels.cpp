@@ -114,6 +114,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     SoftwareTexture source;
     source.pixels = _batchTexture->getPixels().data();
     source.width = _batchTexture->getPixelsWide(), source.height = _batchTexture->getPixelsHigh();
+    source.serial = _batchTextureSerial, source.revision = _batchTexture->getRevision();
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(texture, &scaleMode);
     const bool linear = scaleMode != SDL_ScaleModeNearest;

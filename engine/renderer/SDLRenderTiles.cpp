@@ -11,6 +11,11 @@
 
 NS_CC_BEGIN
 
+namespace {
+// Beyond this many changed draws a frame, whole tiles are drawn again rather than the parts they reach.
+constexpr size_t kChangedDrawsFollowed = 64;
+}  // namespace
+
 // SDL is about to draw these triangles of the batch into the frame. Drawing the frame tile by tile,
 // the tiles they may touch are opened first, and what they draw is kept as a key, in its place.
 void SDLRenderBackend::beforeSDLDraws(const int* indices, size_t count) {
@@ -53,7 +58,8 @@ public:
     explicit SpanJoiner(std::vector<Span>& out) : _out(out) {}
     void add(const Span& tile) {
         if (tile.from != _rowFrom) endRow(), _rowFrom = tile.from;
-        if (!_runs.empty() && _runs.back().colTo == tile.colFrom && alike(_runs.back(), tile))
+        if (!_runs.empty() && _runs.back().colTo == tile.colFrom && _runs.back().to == tile.to &&
+            alike(_runs.back(), tile))
             _runs.back().colTo = tile.colTo;
         else
             _runs.push_back(tile);
@@ -142,7 +148,30 @@ void SDLRenderBackend::openTiles(int rowFrom, int rowTo, int colFrom, int colTo)
 }
 
 void SDLRenderBackend::markAllChanged() {
-    _tilesChanged.assign(static_cast<size_t>(tilesAcross()) * tilesDown(), 1);
+    const int across = tilesAcross(), down = tilesDown();
+    _tilesChanged.resize(static_cast<size_t>(across) * down);
+    for (int band = 0; band < down; ++band)
+        for (int column = 0; column < across; ++column)
+            _tilesChanged[static_cast<size_t>(band) * across + column] = tileSpan(band, column);
+}
+
+// Of a tile whose key changed, the part the changed draws may touch, this frame's and the last one's:
+// every other pixel there met the same draws as the last frame, in the same order. False, the tile
+// left whole, where the changed draws are not known.
+bool SDLRenderBackend::changedPart(Span& tile) const {
+    if (!_changedDrawsKnown) return false;
+    int from = tile.to, to = tile.from, colFrom = tile.colTo, colTo = tile.colFrom;
+    for (size_t index : _changedDraws)
+        for (const DrawMark* mark : {&_drawMarks[index], &_lastDrawMarks[index]}) {
+            const int r0 = std::max(mark->rowFrom, tile.from), r1 = std::min(mark->rowTo, tile.to);
+            const int c0 = std::max(mark->colFrom, tile.colFrom), c1 = std::min(mark->colTo, tile.colTo);
+            if (r1 <= r0 || c1 <= c0) continue;
+            from = std::min(from, r0), to = std::max(to, r1);
+            colFrom = std::min(colFrom, c0), colTo = std::max(colTo, c1);
+        }
+    if (to <= from || colTo <= colFrom) return false;
+    tile.from = from, tile.to = to, tile.colFrom = colFrom, tile.colTo = colTo;
+    return true;
 }
 
 void SDLRenderBackend::takeChangedAreas(std::vector<SoftwareRect>& areas) {
@@ -153,10 +182,10 @@ void SDLRenderBackend::takeChangedAreas(std::vector<SoftwareRect>& areas) {
     SpanJoiner joiner(spans);
     for (int band = 0; band < down; ++band)
         for (int column = 0; column < across; ++column) {
-            unsigned char& changed = _tilesChanged[static_cast<size_t>(band) * across + column];
-            if (!changed) continue;
-            changed = 0;
-            joiner.add(tileSpan(band, column));
+            Span& changed = _tilesChanged[static_cast<size_t>(band) * across + column];
+            if (changed.to <= changed.from) continue;
+            joiner.add(changed);
+            changed = Span();
         }
     joiner.finish();
     for (const Span& span : spans)
@@ -177,6 +206,7 @@ void SDLRenderBackend::redrawChangedTiles() {
     frameKey.word(reinterpret_cast<uintptr_t>(_frame->pixels));
     frameKey.word((static_cast<uint64_t>(_frame->w) << 32) | static_cast<uint32_t>(_frame->pitch));
     _newTileKeys.assign(tiles, frameKey.key);
+    _drawMarks.clear();
     for (const OwnDraw& draw : _ownDraws) {
         if (draw.rowTo <= 0 || draw.rowFrom >= height || draw.rowTo <= draw.rowFrom) continue;
         if (draw.colTo <= 0 || draw.colFrom >= width || draw.colTo <= draw.colFrom) continue;
@@ -192,6 +222,7 @@ void SDLRenderBackend::redrawChangedTiles() {
             else
                 key.bytes(draw.corners, sizeof(draw.corners));
         }
+        _drawMarks.push_back({key.key, draw.rowFrom, draw.rowTo, draw.colFrom, draw.colTo});
         const int firstBand = std::max(draw.rowFrom, 0) / kKeyRows;
         const int lastBand = (std::min(draw.rowTo, height) - 1) / kKeyRows;
         const int firstColumn = std::max(draw.colFrom, 0) / kKeyColumns;
@@ -206,27 +237,47 @@ void SDLRenderBackend::redrawChangedTiles() {
             }
         }
     }
-    if (_tilesChanged.size() != tiles) _tilesChanged.assign(tiles, 1);
+    if (_tilesChanged.size() != tiles) markAllChanged();
     if (_tilesOpen.size() != tiles) _tilesOpen.assign(tiles, 0);
     const bool known = _tilesKnown && _redrawChangedOnly && _tileKeys.size() == tiles;
+    // The same clear and as many draws as the last frame: only the few draws that differ, and only
+    // where they reach, can have changed pixels.
+    _changedDrawsKnown = known && frameKey.key == _frameKey && _drawMarks.size() == _lastDrawMarks.size();
+    _changedDraws.clear();
+    for (size_t i = 0; _changedDrawsKnown && i < _drawMarks.size(); ++i) {
+        if (_drawMarks[i].key == _lastDrawMarks[i].key) continue;
+        _changedDraws.push_back(i);
+        if (_changedDraws.size() > kChangedDrawsFollowed) _changedDrawsKnown = false;
+    }
     _spans.clear();
     SpanJoiner joiner(_spans);
     for (int band = 0; band < down; ++band) {
         for (int column = 0; column < across; ++column) {
             const size_t tile = static_cast<size_t>(band) * across + column;
             Span span = tileSpan(band, column);
-            if (_tilesOpen[tile])
+            if (_tilesOpen[tile]) {
                 span.firstDraw = _drawnUpTo;
-            else if (known && _newTileKeys[tile] == _tileKeys[tile])
+            } else if (known && _newTileKeys[tile] == _tileKeys[tile]) {
                 continue;
-            else
+            } else {
                 span.clear = true;
-            _tilesChanged[tile] = 1;
+                if (known) changedPart(span);
+            }
+            Span& changed = _tilesChanged[tile];
+            if (changed.to <= changed.from) {
+                changed = span;
+            } else {
+                changed.from = std::min(changed.from, span.from), changed.to = std::max(changed.to, span.to);
+                changed.colFrom = std::min(changed.colFrom, span.colFrom);
+                changed.colTo = std::max(changed.colTo, span.colTo);
+            }
             joiner.add(span);
         }
     }
     joiner.finish();
     _tileKeys.swap(_newTileKeys);
+    _frameKey = frameKey.key;
+    _lastDrawMarks.swap(_drawMarks);
     _tilesKnown = _redrawChangedOnly;
     drawSpans(false);
     if (!_crewDrawing) {

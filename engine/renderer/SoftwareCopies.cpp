@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -148,6 +150,125 @@ void stretchLinear(const SoftwareTexture& texture, const SoftwareRect& source, i
     }
 }
 
+// An area of a stretch, in its own pixels: columns from i0 up to i1, rows from j0 up to j1.
+struct StretchArea {
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    int64_t pixels() const { return static_cast<int64_t>(i1 - i0) * (j1 - j0); }
+    bool holds(const StretchArea& o) const { return o.i0 >= i0 && o.i1 <= i1 && o.j0 >= j0 && o.j1 <= j1; }
+};
+
+// What shows of large linear stretches (a backdrop scaled to the window), kept while their texture
+// and the part that shows stay as they are: a small redraw in one reads its pixels rather than
+// stretching them again. Each pixel is the whole stretch's, as a part stretched alone gives it.
+class KeptStretches {
+public:
+    using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
+    // The part `part` of the stretch of `source` to w by h pixels, of which `shown` shows: from a kept
+    // one, in rows of `pitch` pixels, or made now when the part is a small one of what shows; null
+    // otherwise (it is stretched alone).
+    const uint32_t* find(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h,
+                         const StretchArea& shown, const StretchArea& part, Pixels& hold, size_t& pitch) {
+        if (texture.serial == 0) return nullptr;
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_uses;
+        Entry* same = nullptr;
+        for (Entry& entry : _entries) {
+            if (entry.serial != texture.serial || entry.revision != texture.revision ||
+                entry.pixels != texture.pixels || entry.width != texture.width ||
+                entry.height != texture.height || entry.source.x != source.x || entry.source.y != source.y ||
+                entry.source.w != source.w || entry.source.h != source.h || entry.w != w || entry.h != h)
+                continue;
+            if (entry.area.holds(part)) {
+                entry.used = _uses;
+                return at(entry, part, hold, pitch);
+            }
+            same = &entry;
+        }
+        // A redraw of much of what shows (a scrolling map) stretches its own part, in its own band.
+        if (part.pixels() * kSmallPart > shown.pixels() || shown.pixels() > kKeptMost) return nullptr;
+        auto made = std::make_shared<std::vector<uint32_t>>();
+        stretchLinear(texture, source, w, h, shown.i0, shown.i1, shown.j0, shown.j1, *made);
+        // A texture's older texels, or what showed of the same stretch before, are read no more.
+        Entry* slot = same;
+        for (Entry& entry : _entries)
+            if (!slot && entry.serial == texture.serial &&
+                (entry.revision != texture.revision || entry.pixels != texture.pixels))
+                slot = &entry;
+        if (!slot && _entries.size() >= kKept)
+            slot = &*std::min_element(_entries.begin(), _entries.end(),
+                                      [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        Entry& entry = slot ? *slot : _entries.emplace_back();
+        entry = {texture.serial,
+                 texture.revision,
+                 texture.pixels,
+                 texture.width,
+                 texture.height,
+                 source,
+                 w,
+                 h,
+                 shown,
+                 _uses,
+                 made};
+        return at(entry, part, hold, pitch);
+    }
+    void forget(uint64_t serial) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
+                                      [serial](const Entry& e) { return e.serial == serial; }),
+                       _entries.end());
+    }
+
+private:
+    // A window's backdrop or two, and the screen it goes to.
+    static constexpr size_t kKept = 4;
+    // Kept only for a part of at most a 64th of what shows, and for what shows of at most these pixels.
+    static constexpr int64_t kSmallPart = 64, kKeptMost = 2560 * 1600;
+    struct Entry {
+        uint64_t serial = 0;
+        uint32_t revision = 0;
+        const unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        SoftwareRect source;
+        int w = 0, h = 0;
+        StretchArea area;  // what of the stretch is kept
+        uint64_t used = 0;
+        Pixels stretched;
+    };
+    static const uint32_t* at(const Entry& entry, const StretchArea& part, Pixels& hold, size_t& pitch) {
+        hold = entry.stretched;
+        pitch = static_cast<size_t>(entry.area.i1 - entry.area.i0);
+        return hold->data() + static_cast<size_t>(part.j0 - entry.area.j0) * pitch +
+               (part.i0 - entry.area.i0);
+    }
+    std::mutex _mutex;
+    std::vector<Entry> _entries;
+    uint64_t _uses = 0;
+};
+
+KeptStretches& keptStretches() {
+    static KeptStretches kept;
+    return kept;
+}
+
+// Stretches smaller than this are made afresh for the part drawn: cheap, and too many to keep.
+constexpr int64_t kStretchKeptArea = 256 * 256;
+
+// The part from colFrom up to colTo and from rowFrom up to rowTo of the linear stretch, of which
+// `shown` shows: rows of `rowPitch` pixels from the returned one, read from a kept stretch or made
+// into `out`.
+const uint32_t* linearPart(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h,
+                           const StretchArea& shown, int colFrom, int colTo, int rowFrom, int rowTo,
+                           std::vector<uint32_t>& out, KeptStretches::Pixels& kept, size_t& rowPitch) {
+    if (shown.pixels() >= kStretchKeptArea) {
+        const uint32_t* found = keptStretches().find(texture, source, w, h, shown,
+                                                     {colFrom, colTo, rowFrom, rowTo}, kept, rowPitch);
+        if (found) return found;
+    }
+    stretchLinear(texture, source, w, h, colFrom, colTo, rowFrom, rowTo, out);
+    rowPitch = static_cast<size_t>(colTo - colFrom);
+    return out.data();
+}
+
 // SDL's nearest stretch (16.16 steps, each pixel sampled at its centre) of the same part of the whole.
 void stretchNearest(const SoftwareTexture& texture, const SoftwareRect& source, int w, int h, int colFrom,
                     int colTo, int rowFrom, int rowTo, std::vector<uint32_t>& out) {
@@ -278,14 +399,28 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         if (x1 <= x0 || y1 <= y0) return true;
         thread_local std::vector<uint32_t> shown;
         const int iFrom = x0 - target.x, iTo = x1 - target.x, jFrom = y0 - target.y, jTo = y1 - target.y;
-        if (linear)
-            stretchLinear(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
-        else
-            stretchNearest(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
         const int width = x1 - x0;
+        KeptStretches::Pixels kept;
+        size_t rowPitch = static_cast<size_t>(width);
+        const uint32_t* part = shown.data();
+        if (linear) {
+            // What shows of it at all: inside the frame and the clip.
+            const StretchArea showing{std::max({frame.clipX, 0}) - target.x,
+                                      std::min(frame.clipX + frame.clipW, frame.width) - target.x,
+                                      std::max({frame.clipY, 0}) - target.y,
+                                      std::min(frame.clipY + frame.clipH, frame.height) - target.y};
+            const StretchArea inside{std::clamp(showing.i0, 0, target.w), std::clamp(showing.i1, 0, target.w),
+                                     std::clamp(showing.j0, 0, target.h),
+                                     std::clamp(showing.j1, 0, target.h)};
+            part = linearPart(texture, source, target.w, target.h, inside, iFrom, iTo, jFrom, jTo, shown,
+                              kept, rowPitch);
+        } else {
+            stretchNearest(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, shown);
+            part = shown.data();
+        }
         for (int y = y0; y < y1; ++y) {
             const unsigned char* in =
-                reinterpret_cast<const unsigned char*>(shown.data() + static_cast<size_t>(y - y0) * width);
+                reinterpret_cast<const unsigned char*>(part + static_cast<size_t>(y - y0) * rowPitch);
             unsigned char* out =
                 frame.pixels + static_cast<size_t>(y) * frame.pitch + static_cast<size_t>(x0) * 4;
             if (mod.none()) {
@@ -339,11 +474,14 @@ bool blendScaledInsideClip(const SoftwareFrame& frame, const SoftwareTexture& te
 
     // Linear: stretched unblended into a picture of the target's size, which is then blitted.
     thread_local std::vector<uint32_t> stretched;
-    stretchLinear(texture, source, target.w, target.h, iFrom, iTo, jFrom, jTo, stretched);
+    KeptStretches::Pixels kept;
+    size_t rowPitch = 0;
+    const uint32_t* part = linearPart(texture, source, target.w, target.h, {0, target.w, 0, target.h}, iFrom,
+                                      iTo, jFrom, jTo, stretched, kept, rowPitch);
     const int width = iTo - iFrom;
     for (int j = jFrom; j < jTo; ++j) {
         const unsigned char* in =
-            reinterpret_cast<const unsigned char*>(stretched.data() + static_cast<size_t>(j - jFrom) * width);
+            reinterpret_cast<const unsigned char*>(part + static_cast<size_t>(j - jFrom) * rowPitch);
         unsigned char* out = frame.pixels + static_cast<size_t>(target.y + j) * frame.pitch +
                              static_cast<size_t>(target.x + iFrom) * 4;
         if (mod.none()) {
@@ -404,6 +542,10 @@ bool blendFlippedCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
         }
     }
     return true;
+}
+
+void forgetKeptStretches(uint64_t serial) {
+    keptStretches().forget(serial);
 }
 
 NS_CC_END

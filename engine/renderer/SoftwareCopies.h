@@ -28,6 +28,10 @@ bool blendTextureCopy(const SoftwareFrame& frame, const SoftwareTexture& texture
                       const SoftwareRect& target, const Color4B& colour, bool linear, int rowFrom = 0,
                       int rowTo = 1 << 30, int colFrom = 0, int colTo = 1 << 30);
 
+// Drops the kept stretches of the texture of this serial (it goes or its texels change); a texture's
+// stretches are otherwise kept while it is among the last few stretched.
+void forgetKeptStretches(uint64_t serial);
+
 // A copy turned over across (kFlipAcross), down (kFlipDown) or both, as SDL copies a quad whose texture
 // runs against the screen: at its own size only (a scaled one is SDL's), texel for texel, clipped like
 // any blit. `source` is the upright texel rectangle. False, with nothing drawn, where SDL must draw it.

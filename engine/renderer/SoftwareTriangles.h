@@ -21,6 +21,10 @@ struct SoftwareFrame {
 struct SoftwareTexture {
     const unsigned char* pixels = nullptr;  // RGBA8888 non-premultiplied
     int width = 0, height = 0;
+    // Who holds these texels (never given twice; 0: unknown) and how often they changed: a large
+    // linear stretch of a known texture is kept whole and read again (SoftwareCopies.h).
+    uint64_t serial = 0;
+    uint32_t revision = 0;
 };
 
 // Blends one triangle (window pixels, texture coordinates over the whole texture) with the

@@ -364,6 +364,48 @@ TEST_F(OwnPixels, ScaledCopiesPastTheScissorMatchSDLAndAreKeptWhenStill) {
     }
 }
 
+// What shows of a large linear stretch (a backdrop scaled to the window) is kept and read again by
+// the small redraws over it: when its texture's texels change, or the texture goes and another comes,
+// the frame shows the new texels.
+TEST_F(OwnPixels, AKeptStretchFollowsItsTexture) {
+    open(360, 240, 360, 240);
+    Texture2D* sheet = noise(96, 64, true);
+    Texture2D* dotTexture = noise(8, 8, false);
+    // Inside the frame and past it, each large enough to be kept.
+    addSprite(sheet, Rect(8, 6, 340, 226), Rect(0.1f, 0.05f, 0.8f, 0.9f), Color4B::WHITE);
+    addSprite(sheet, Rect(-40, -30, 450, 300), Rect(0, 0, 1, 1), Color4B(255, 255, 255, 128));
+    Piece& dot = addSprite(dotTexture, Rect(100, 100, 8, 8), Rect(0, 0, 1, 1), Color4B::WHITE);
+    auto drawn = [&] {
+        for (auto& p : pieces)
+            renderer->addCommand(&p->command);
+        renderer->render();
+        return view->captureFrame();
+    };
+    // After a frame drawn whole, the dot moves: only about it is drawn again.
+    auto movedDotMatchesSDL = [&] {
+        drawn();
+        for (V2F_C4B_T2F& v : dot.vertices)
+            v.x += 3, v.y += 2;
+        const std::vector<unsigned char> own = drawn();
+        backend->setOwnPixels(false);
+        const std::vector<unsigned char> bySDL = drawn();
+        backend->setOwnPixels(true);
+        return !own.empty() && own == bySDL;
+    };
+    EXPECT_TRUE(movedDotMatchesSDL());
+    EXPECT_TRUE(movedDotMatchesSDL()) << "kept";
+    std::vector<unsigned char> other(96 * 64 * 4, 90);
+    sheet->updateWithData(other.data(), 0, 0, 40, 30);
+    EXPECT_TRUE(movedDotMatchesSDL()) << "its texels changed";
+    Texture2D* again = noise(96, 64, true);
+    for (auto& p : pieces)
+        if (p->command.getTexture() == sheet)
+            p->command.init(0, again, p->command.getBlendFunc(), p->vertices.data(), 4, p->indices.data(), 6);
+    textures.erase(std::find(textures.begin(), textures.end(), sheet));
+    sheet->release();
+    EXPECT_TRUE(movedDotMatchesSDL()) << "another texture";
+}
+
 // The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
 // destroyed right after the frame is still drawn as it was, and a capture shows the finished frame.
 TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
@@ -448,16 +490,19 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
         std::function<void()> change;
         std::vector<SoftwareRect> areas;  // the areas that must be said changed, as well as may be
         bool whole;                       // the whole frame drawn again
+        int most = 0;                     // at most this many pixels said changed (0: no bound)
     };
     const std::vector<Step> steps = {
         {"the first frame", [] {}, {}, true},
         {"nothing changes", [] {}, {}, false},
-        {"one sprite moves", [&] { moveFlag(0, 9); }, {areaOf(100, 100, 30, 29)}, false},
+        // Only where the moved draw was and is, not the whole tiles it reaches.
+        {"one sprite moves", [&] { moveFlag(0, 9); }, {areaOf(100, 100, 30, 29)}, false, 2 * 30 * 29},
         // What it leaves is drawn again too, though no draw is there any more.
         {"and moves on to other columns",
          [&] { moveFlag(75, 0); },
          {areaOf(100, 109, 30, 20), areaOf(175, 109, 30, 20)},
-         false},
+         false,
+         2 * 2 * 30 * 20},
         {"and back", [&] { moveFlag(-75, 0); }, {areaOf(100, 109, 30, 20), areaOf(175, 109, 30, 20)}, false},
         {"its texture's pixels change",
          [&] {
@@ -532,6 +577,9 @@ TEST_F(OwnPixels, AFrameLikeTheLastIsDrawnAgainOnlyWhereItDiffers) {
             continue;
         }
         EXPECT_LT(total, 360 * 240 / 4);
+        if (step.most > 0) {
+            EXPECT_LE(total, step.most);
+        }
         for (const SoftwareRect& area : changed)
             EXPECT_LT(area.w, 360) << "a change redraws whole rows";
         for (const SoftwareRect& area : step.areas)
