@@ -60,6 +60,9 @@ constexpr float kInfoIconHalf = 36;
 constexpr float kStandHalfWidth = 60;
 constexpr float kStandBelow = 50;
 constexpr float kStandAbove = 110;
+// Above the HUD's button menu (99): an icon popping up over a button is drawn over it and takes its tap,
+// not the button beneath (the speed toggle at the top right, where many Murk come in).
+constexpr int kInfoIconZOrder = 100;
 
 // Where the pads, towers and the hearth stand, on the interface, which the map scrolls under.
 std::vector<Rect> standsOnInterface(Node* objects, Node* interface) {
@@ -268,7 +271,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     at.x = std::clamp(at.x, kInfoColumnInset, screen.width - kInfoColumnInset);
     at.y = std::clamp(at.y, kInfoColumnInset, screen.height - kInfoColumnInset);
     icon->setPosition(_interface->convertToNodeSpace(at));
-    _interface->addChild(icon);
+    _interface->addChild(icon, kInfoIconZOrder);
     icon->runEvent("appearance");
 }
 

@@ -35,9 +35,10 @@ struct Play {
     unsigned seed;
 };
 
-// The first level with its tutorials, a generated level with summons and two routes, and the bonus
-// level, whose plays once drifted apart between builds.
-constexpr Play kPlays[] = {{0, 0, 1}, {13, 0, 2}, {100, 0, 3}};
+// The first level with its tutorials, a generated level with summons and two routes, the bonus level,
+// whose plays once drifted apart between builds, and a level whose Murk come in under the speed toggle:
+// the tap on a new unit's icon there once flipped the speed.
+constexpr Play kPlays[] = {{0, 0, 1}, {13, 0, 2}, {100, 0, 3}, {8, 0, 1}};
 
 // How fast the battle runs and how long a frame is: the speed button and a slow or a quick screen.
 struct Pace {

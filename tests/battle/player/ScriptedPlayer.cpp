@@ -269,9 +269,16 @@ void ScriptedPlayer::readNewUnitIcons(GameLayer* layer) {
         if (auto* icon = dynamic_cast<UnitInfo*>(child);
             icon && icon->isVisible() && icon->isEnabled() && icon->getScale() >= 1)
             icons.emplace_back(icon);
+    // Not while it stands under a HUD button (it pops up where the Murk come in, the speed toggle's corner
+    // too): the game draws it over them, but undrawn frames leave the touches in their first order, so the
+    // button would take the tap. It is read from its column.
+    std::vector<Rect> hud;
+    if (layer->getMenu()) collectButtons(layer->getMenu(), layer, hud);
     for (const IntrusivePtr<UnitInfo>& icon : icons) {
         if (!icon->getParent()) continue;
-        battletest::dispatchTap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+        const Vec2 at = icon->getParent()->convertToWorldSpace(icon->getPosition());
+        if (std::any_of(hud.begin(), hud.end(), [&](const Rect& r) { return r.containsPoint(at); })) continue;
+        battletest::dispatchTap(at);
         wait(1);
         // The page goes by its own close button, which leaves at once; the battle waits meanwhile.
         auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());

@@ -2,6 +2,7 @@
 // cannot be read opens nothing, and the icon goes all the same.
 #include <gtest/gtest.h>
 
+#include "../support/BattleTouches.h"
 #include "../support/TowerFixture.h"
 #include "../support/UnitStage.h"
 #include "battle/screen/GameLayer.h"
@@ -175,4 +176,29 @@ TEST_F(UnitInfoOnTheScreen, IconsKeepClearOfAPadInTheirColumn) {
     shown = icons();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 400));
+}
+
+TEST_F(UnitInfoOnTheScreen, AnIconPoppingUpOverAHudButtonTakesTheTapItself) {
+    // A Murk coming in at the top right shows its icon over the speed button there: the tap on the icon
+    // opens its page and leaves the battle's speed alone.
+    int pressed = 0;
+    IntrusivePtr<MenuItem> button = MenuItem::create([&pressed](Ref*) { ++pressed; });
+    button->setContentSize(Size(80, 80));
+    button->setAnchorPoint(Vec2(0.5f, 0.5f));
+    game->getMenu()->addChild(button);
+    game->getMenu()->setEnabled(true);
+    IntrusivePtr<Unit> unit = ::create<Unit>("runner.xml");
+    ASSERT_TRUE(unit);
+    const Size screen = Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
+    const Vec2 entrance(screen.width - 200, screen.height - 50);
+    unit->setPosition(game->getObjects()->convertToNodeSpace(entrance));
+    game->onUnitCreated(unit);
+    std::vector<UnitInfo*> shown = icons();
+    ASSERT_EQ(shown.size(), 1u);
+    const Vec2 at = game->getInterface()->convertToWorldSpace(shown[0]->getPosition());
+    button->setPosition(game->getMenu()->convertToNodeSpace(at));
+    frames(1);  // drawn as the game draws, which orders the touches
+    battletest::dispatchTap(at);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(smart->getGroups().size(), 2u);
 }
