@@ -11,10 +11,12 @@
 #include "../quests/QuestScreenFixture.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
+#include "battle/items/ItemShop.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/UnitDetails.h"
 #include "campaign/quests/EveryDayAward.h"
 #include "campaign/shop/ShopGear.h"
 #include "framework/documents/AtomicFile.h"
@@ -105,6 +107,12 @@ protected:
 
     static void setGold(int value) { counters()->add(ScoreCounter::kGold, value - gold(), true); }
     static GearItemPtr firstGear() { return inventory()->getGears().front(); }
+    // The bolter's page in the gear bag, as the player attaches and takes off gears on it.
+    static IntrusivePtr<UnitDetails> bolterPage() {
+        IntrusivePtr<UnitDetails> page = ::create<UnitDetails>();
+        if (page) page->setTowerName("bolter");
+        return page;
+    }
 
     IntrusivePtr<Quest> quest;
 };
@@ -170,10 +178,28 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
              equipment()->attachGear("bolter", firstGear());
          },
          [] {
-             firstGear()->startExtract();
-             InventoryGear::getInstance()->save();
+             IntrusivePtr<UnitDetails> page = bolterPage();
+             ASSERT_TRUE(page);
+             page->onExtractAnswer(DialogConfirm::kConfirmed, firstGear());
          },
          {}},
+        {"buying in the bonus-item shop",
+         [] { setGold(1000); },
+         [] {
+             IntrusivePtr<ItemShop> shop = ::create<ItemShop>();
+             ASSERT_TRUE(shop);
+             shop->buy(nullptr, "bonusitem_dynamit", 5);
+         },
+         {"bonusitembonusitem_dynamit"}},
+        {"upgrading in the bonus-item shop",
+         [] { setGold(5000); },
+         [] {
+             IntrusivePtr<ItemShop> shop = ::create<ItemShop>();
+             ASSERT_TRUE(shop);
+             shop->setProperty("activeitem", "bonusitem_dynamit");
+             shop->onUpgradeAnswer(DialogConfirm::kConfirmed);
+         },
+         {"BonusItemLevelbonusitem_dynamit"}},
         {"expanding the bag",
          [] { setGold(5000); },
          [] { InventoryLayer::onExpandAnswer(DialogConfirm::kConfirmed); },
