@@ -107,6 +107,11 @@ protected:
 
     static void setGold(int value) { counters()->add(ScoreCounter::kGold, value - gold(), true); }
     static GearItemPtr firstGear() { return inventory()->getGears().front(); }
+    static GearItemPtr gearNamed(const std::string& name) {
+        for (const GearItemPtr& gear : inventory()->getGears())
+            if (gear->name == name) return gear;
+        return {};
+    }
     // The bolter's page in the gear bag, as the player attaches and takes off gears on it.
     static IntrusivePtr<UnitDetails> bolterPage() {
         IntrusivePtr<UnitDetails> page = ::create<UnitDetails>();
@@ -168,10 +173,19 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
              icon->onRateAnswer(DialogConfirm::kConfirmed);
          },
          {}},
-        {"attaching a gear",
-         [] { inventory()->addGear("crit", 1); },
-         [] { equipment()->attachGear("bolter", firstGear()); },
-         {}},
+        {"attaching a gear on its tower's page, the inventory tutorial's task",
+         [] {
+             TutorialManager::getInstance()->reset();
+             store()->set("tutorialt_inventory", "");
+             EXPECT_TRUE(TutorialManager::getInstance()->dispatch("inventory_didopened"));
+             inventory()->addGear("crit", 1);
+         },
+         [] {
+             IntrusivePtr<UnitDetails> page = bolterPage();
+             ASSERT_TRUE(page);
+             page->onAttachAnswer(DialogConfirm::kConfirmed, gearNamed("crit"));
+         },
+         {"tutorialt_inventory"}},
         {"taking a gear off its tower",
          [] {
              inventory()->addGear("crit", 1);
