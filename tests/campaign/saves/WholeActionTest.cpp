@@ -18,6 +18,7 @@
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/quests/EveryDayAward.h"
+#include "campaign/quests/QuestIcon.h"
 #include "campaign/shop/ShopGear.h"
 #include "framework/documents/AtomicFile.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -162,6 +163,26 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
          },
          [this] { EXPECT_TRUE(quest->giveAwards()); },
          {"questawardrecievedq"}},
+        {"a quest's award taken on its icon, which starts the next quest",
+         [this] {
+             writeResource("ini/quests/tree.xml",
+                           "<tree><q name=\"paid\"/><q name=\"later\" after=\"paid\"/></tree>");
+             writeQuest("later", "<task type=\"lumberjack\" count=\"5\"/>");
+             writeQuest("paid",
+                        "<award type=\"award\" crystal=\"5\"/>"
+                        "<award type=\"awardgear\" name=\"rate\" level=\"3\"/>",
+                        "iconpath=\"ini/quests/probe_icon.xml\"");
+             writeResource("ini/quests/probe_icon.xml", "<node/>");
+             forgetCaches();
+             manager()->reset();
+         },
+         [] {
+             ASSERT_EQ(manager()->getActive().count("paid"), 1u);
+             IntrusivePtr<QuestIcon> icon = ::create<QuestIcon>(manager()->getActive().at("paid"));
+             ASSERT_TRUE(icon);
+             icon->onAward(::create<mlMenuItem>());
+         },
+         {"questawardrecievedpaid", "questwacactivatedlater"}},
         {"finishing a gear's timer for glimmers",
          [&stored] {
              setGold(500);
@@ -243,6 +264,8 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
     for (const Action& action : actions)
         check(action);
     TutorialManager::getInstance()->reset();
+    removeResource("ini/quests/tree.xml");
+    forgetCaches();
 }
 
 // An older save holds the counters in the clear; a start rewrites them enciphered under "version" 2. Done
