@@ -20,6 +20,7 @@
 #include "campaign/quests/EveryDayAward.h"
 #include "campaign/quests/QuestIcon.h"
 #include "campaign/shop/ShopGear.h"
+#include "campaign/shop/ShopLayer.h"
 #include "framework/documents/AtomicFile.h"
 #include "framework/widgets/DialogConfirm.h"
 
@@ -235,6 +236,14 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
              shop->onUpgradeAnswer(DialogConfirm::kConfirmed);
          },
          {"BonusItemLevelbonusitem_dynamit"}},
+        {"the glimmer market's gift",
+         [] { store()->set(ShopLayer::kGiftKey, "gift_gold"); },
+         [] {
+             IntrusivePtr<ShopLayer> market = ::create<ShopLayer>(false, false, false);
+             ASSERT_TRUE(market);
+             market->buy("gift_gold");
+         },
+         {ShopLayer::kGiftKey}},
         {"expanding the bag",
          [] { setGold(5000); },
          [] { InventoryLayer::onExpandAnswer(DialogConfirm::kConfirmed); },
