@@ -181,10 +181,7 @@ void InventoryGear::update(float) {
 
 void InventoryGear::onOperationEnded(GearItem*) {
     changedListeners.notify();
-    if (_inStep)
-        _savePending = true;
-    else
-        save();
+    save();
 }
 
 void InventoryGear::sortGears() {
@@ -192,19 +189,13 @@ void InventoryGear::sortGears() {
 }
 
 void InventoryGear::step() {
+    // Every operation that ends in the step is saved with the others, once, at its end.
+    UserData::SaveScope once;
     // Listeners told of an end may sort the list or remove gears: the walk goes over a copy.
     const std::vector<GearItemPtr> walk = gears;
-    bool outer = !_inStep;
-    _inStep = true;
     for (const GearItemPtr& gear : walk) {
         if (std::find(gears.begin(), gears.end(), gear) == gears.end()) continue;
         gear->update();
-    }
-    if (!outer) return;
-    _inStep = false;
-    if (_savePending) {
-        _savePending = false;
-        save();
     }
 }
 

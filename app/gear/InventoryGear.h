@@ -46,8 +46,8 @@ public:
     // The one-second timer: one step of every gear. The gears whose operation ended in the step are
     // saved once, at its end.
     void update(float dt);
-    // Called by a gear whose operation has ended: the listeners are told at once, the save is written at
-    // once outside a step and at the end of a step inside one.
+    // Called by a gear whose operation has ended: the listeners are told at once, and it saves (inside a
+    // step, as any save in a save scope, at the step's end).
     void onOperationEnded(GearItem* gear);
 
     const std::vector<GearItemPtr>& getGears() const { return gears; }
@@ -71,8 +71,6 @@ private:
     void step();
 
     bool _reloading = false;
-    bool _inStep = false;
-    bool _savePending = false;
 };
 
 NS_CC_END

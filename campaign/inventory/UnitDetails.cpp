@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/data/UserData.h"
 #include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
@@ -273,6 +274,9 @@ bool UnitDetails::onAttachAnswer(int answer, const GearItemPtr& gear) {
     if ((answer & DialogConfirm::kCancelled) || !gear || _towerName.empty()) return true;
     // The question may have stood while the gear went elsewhere, or a gear of its kind came first.
     if (gear->isOnTower() || TowerEquipment::getInstance()->hasGearKind(_towerName, gear->name)) return true;
+    // The gear on its tower, the tutorial whose task it was and the quests it starts reach the save
+    // together: saved alone, a kill after it brought the inventory tutorial back.
+    UserData::SaveScope once;
     TowerEquipment::getInstance()->attachGear(_towerName, gear);
     refresh(_towerName);
     TutorialManager::getInstance()->dispatch("inventory_gearattached");

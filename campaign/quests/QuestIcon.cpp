@@ -138,6 +138,8 @@ void QuestIcon::onClick(Ref*) {
 void QuestIcon::onAward(Ref* sender) {
     IntrusivePtr<QuestIcon> keepAlive(this);
     if (auto* item = dynamic_cast<MenuItem*>(sender)) item->setEnabled(false);
+    // The award and the quests it lets start are saved together.
+    UserData::SaveScope once;
     if (!_quest || !_quest->giveAwards()) return;
     if (_window) _window->disappear(false);
     QuestManager::getInstance()->update();

@@ -60,6 +60,8 @@ void QuestManager::reportCycles() const {
 }
 
 void QuestManager::update() {
+    // The quests that start now are saved in one go.
+    UserData::SaveScope once;
     _active.clear();
     for (auto it = _quests.begin(); it != _quests.end();)
         it = it->second->isAwardReceived() ? _quests.erase(it) : std::next(it);

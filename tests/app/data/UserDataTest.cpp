@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerDataFixture.h"
+#include "framework/documents/AtomicFile.h"
 
 using namespace cocos2d;
 
@@ -68,6 +71,63 @@ TEST_F(UserDataTest, TowerUpgradeLevelOfALockedTowerIsZero) {
     EXPECT_EQ(store()->getTowerUpgradeLevel("never_unlocked"), 0);
     store()->set<int>("tower_upgrade_levelarrow", 3);
     EXPECT_EQ(store()->getTowerUpgradeLevel("arrow"), 3);
+}
+
+// The saves asked for inside a scope are written once, at the end of the outermost one, however it ends:
+// at its close, at an early return, on the way out of an exception. Outside a scope a save writes at once.
+TEST_F(UserDataTest, ASaveScopeWritesOnceAtTheEndOfTheOutermostScope) {
+    int saves = 0;
+    setFileWriteFault([&saves](FileWriteStep step) {
+        if (step == FileWriteStep::Rename) ++saves;
+        return true;
+    });
+    store()->save();
+    EXPECT_EQ(saves, 1) << "outside any scope";
+    {
+        UserData::SaveScope outer;
+        store()->set<int>("a", 1);
+        store()->save();
+        {
+            UserData::SaveScope inner;
+            store()->set<int>("b", 2);
+            store()->save();
+        }
+        EXPECT_EQ(saves, 1) << "an inner scope's end writes nothing";
+        store()->set<int>("c", 3);
+    }
+    EXPECT_EQ(saves, 2);
+    {
+        UserData::SaveScope unasked;
+        store()->set<int>("d", 4);
+    }
+    EXPECT_EQ(saves, 2) << "a scope nobody asked to save writes nothing";
+
+    auto action = [](bool early) {
+        UserData::SaveScope once;
+        store()->set<int>("e", 5);
+        store()->save();
+        if (early) return;
+        store()->set<int>("f", 6);
+    };
+    action(true);
+    EXPECT_EQ(saves, 3) << "an early return";
+    try {
+        UserData::SaveScope once;
+        store()->set<int>("g", 7);
+        store()->save();
+        throw std::runtime_error("midway");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(saves, 4) << "an exception";
+    store()->save();
+    EXPECT_EQ(saves, 5) << "every scope closed: a save writes at once again";
+    setFileWriteFault({});
+
+    restart();
+    const std::pair<const char*, int> kept[] = {{"a", 1}, {"b", 2}, {"c", 3}, {"e", 5}, {"g", 7}};
+    for (const auto& [key, value] : kept)
+        EXPECT_EQ(store()->get<int>(key, 0), value) << key;
+    EXPECT_EQ(store()->get<int>("f", 0), 0);
 }
 
 TEST_F(UserDataTest, SavedValuesReadBackAfterRestart) {

@@ -11,12 +11,16 @@
 #include "../quests/QuestScreenFixture.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/TowerEquipment.h"
+#include "battle/items/ItemShop.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/UnitDetails.h"
 #include "campaign/quests/EveryDayAward.h"
+#include "campaign/quests/QuestIcon.h"
 #include "campaign/shop/ShopGear.h"
+#include "campaign/shop/ShopLayer.h"
 #include "framework/documents/AtomicFile.h"
 #include "framework/widgets/DialogConfirm.h"
 
@@ -105,6 +109,17 @@ protected:
 
     static void setGold(int value) { counters()->add(ScoreCounter::kGold, value - gold(), true); }
     static GearItemPtr firstGear() { return inventory()->getGears().front(); }
+    static GearItemPtr gearNamed(const std::string& name) {
+        for (const GearItemPtr& gear : inventory()->getGears())
+            if (gear->name == name) return gear;
+        return {};
+    }
+    // The bolter's page in the gear bag, as the player attaches and takes off gears on it.
+    static IntrusivePtr<UnitDetails> bolterPage() {
+        IntrusivePtr<UnitDetails> page = ::create<UnitDetails>();
+        if (page) page->setTowerName("bolter");
+        return page;
+    }
 
     IntrusivePtr<Quest> quest;
 };
@@ -149,6 +164,26 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
          },
          [this] { EXPECT_TRUE(quest->giveAwards()); },
          {"questawardrecievedq"}},
+        {"a quest's award taken on its icon, which starts the next quest",
+         [this] {
+             writeResource("ini/quests/tree.xml",
+                           "<tree><q name=\"paid\"/><q name=\"later\" after=\"paid\"/></tree>");
+             writeQuest("later", "<task type=\"lumberjack\" count=\"5\"/>");
+             writeQuest("paid",
+                        "<award type=\"award\" crystal=\"5\"/>"
+                        "<award type=\"awardgear\" name=\"rate\" level=\"3\"/>",
+                        "iconpath=\"ini/quests/probe_icon.xml\"");
+             writeResource("ini/quests/probe_icon.xml", "<node/>");
+             forgetCaches();
+             manager()->reset();
+         },
+         [] {
+             ASSERT_EQ(manager()->getActive().count("paid"), 1u);
+             IntrusivePtr<QuestIcon> icon = ::create<QuestIcon>(manager()->getActive().at("paid"));
+             ASSERT_TRUE(icon);
+             icon->onAward(::create<mlMenuItem>());
+         },
+         {"questawardrecievedpaid", "questwacactivatedlater"}},
         {"finishing a gear's timer for glimmers",
          [&stored] {
              setGold(500);
@@ -160,20 +195,55 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
              icon->onRateAnswer(DialogConfirm::kConfirmed);
          },
          {}},
-        {"attaching a gear",
-         [] { inventory()->addGear("crit", 1); },
-         [] { equipment()->attachGear("bolter", firstGear()); },
-         {}},
+        {"attaching a gear on its tower's page, the inventory tutorial's task",
+         [] {
+             TutorialManager::getInstance()->reset();
+             store()->set("tutorialt_inventory", "");
+             EXPECT_TRUE(TutorialManager::getInstance()->dispatch("inventory_didopened"));
+             inventory()->addGear("crit", 1);
+         },
+         [] {
+             IntrusivePtr<UnitDetails> page = bolterPage();
+             ASSERT_TRUE(page);
+             page->onAttachAnswer(DialogConfirm::kConfirmed, gearNamed("crit"));
+         },
+         {"tutorialt_inventory"}},
         {"taking a gear off its tower",
          [] {
              inventory()->addGear("crit", 1);
              equipment()->attachGear("bolter", firstGear());
          },
          [] {
-             firstGear()->startExtract();
-             InventoryGear::getInstance()->save();
+             IntrusivePtr<UnitDetails> page = bolterPage();
+             ASSERT_TRUE(page);
+             page->onExtractAnswer(DialogConfirm::kConfirmed, firstGear());
          },
          {}},
+        {"buying in the bonus-item shop",
+         [] { setGold(1000); },
+         [] {
+             IntrusivePtr<ItemShop> shop = ::create<ItemShop>();
+             ASSERT_TRUE(shop);
+             shop->buy(nullptr, "bonusitem_dynamit", 5);
+         },
+         {"bonusitembonusitem_dynamit"}},
+        {"upgrading in the bonus-item shop",
+         [] { setGold(5000); },
+         [] {
+             IntrusivePtr<ItemShop> shop = ::create<ItemShop>();
+             ASSERT_TRUE(shop);
+             shop->setProperty("activeitem", "bonusitem_dynamit");
+             shop->onUpgradeAnswer(DialogConfirm::kConfirmed);
+         },
+         {"BonusItemLevelbonusitem_dynamit"}},
+        {"the glimmer market's gift",
+         [] { store()->set(ShopLayer::kGiftKey, "gift_gold"); },
+         [] {
+             IntrusivePtr<ShopLayer> market = ::create<ShopLayer>(false, false, false);
+             ASSERT_TRUE(market);
+             market->buy("gift_gold");
+         },
+         {ShopLayer::kGiftKey}},
         {"expanding the bag",
          [] { setGold(5000); },
          [] { InventoryLayer::onExpandAnswer(DialogConfirm::kConfirmed); },
@@ -203,6 +273,8 @@ TEST_F(WholeActionTest, EveryActionIsOnDiskWhollyOrNotAtAll) {
     for (const Action& action : actions)
         check(action);
     TutorialManager::getInstance()->reset();
+    removeResource("ini/quests/tree.xml");
+    forgetCaches();
 }
 
 // An older save holds the counters in the clear; a start rewrites them enciphered under "version" 2. Done
