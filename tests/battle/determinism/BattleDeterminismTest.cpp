@@ -1,6 +1,6 @@
 // A battle is a function of its level, mode, seed and input, whatever the speed and the frame length: the
 // scripted player plays each level from a fresh save at normal speed in frames of 1/30 s, then again in one
-// process at double speed in frames of 1/120 s and at normal speed in frames of 1/60 and 1/144 s; every play
+// process at double speed in frames of 1/60 s and at normal speed in frames of 1/60 and 1/144 s; every play
 // must give the same board (every unit with its state, health and position, money, lives, wave) at every
 // second of battle time and the same result. The first play's trace goes to the file KAV_BATTLE_TRACE
 // names, one line per battle second; scripts/run-tests --sanitize compares the sanitized build's file
@@ -47,12 +47,12 @@ struct Pace {
     bool fast;
 };
 
-// The first is the reference: the scripted player's own pace. Double speed is played one battle step a
-// frame: at two a frame the player's taps after a window (over which the battle runs at normal speed)
-// could land only a step later than at normal speed, and the plays would differ by their input.
+// The first is the reference: the scripted player's own pace. Double speed runs two battle steps a
+// frame; where a window over the battle (which steps it at normal speed) left a tick one step to go, the
+// player's frame ends after that step, so its taps land on the same steps as at normal speed.
 constexpr Pace kPaces[] = {
     {"x1 at 30 frames a second", 1.0f / 30, false},
-    {"x2 at 120 frames a second", 1.0f / 120, true},
+    {"x2 at 60 frames a second", 1.0f / 60, true},
     {"x1 at 60 frames a second", 1.0f / 60, false},
     {"x1 at 144 frames a second", 1.0f / 144, false},
 };

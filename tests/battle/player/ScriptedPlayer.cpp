@@ -103,11 +103,19 @@ void ScriptedPlayer::wait(int ticks) {
         const unsigned long long stepsAtStart = scheduler->getStepsRun();
         float scaled = 0;
         for (int frame = 0; frame < kFramesPerTickAtMost; ++frame) {
-            scaled += _frame * scheduler->getTimeScale();
+            float length = _frame;
+            // A frame that would run past the tick's last step ends early, as a frame of a busy machine
+            // may: at double speed a frame holds two steps, and a window over the battle, which steps it
+            // at normal speed, can leave the tick's one step to go.
+            const unsigned long long done = scheduler->getStepsRun() - stepsAtStart;
+            if (scheduler->getFixedStep() > 0 && scheduler->getTimeScale() > 0 && done < kStepsPerTick)
+                length = std::min(length, static_cast<float>(kStepsPerTick - done) *
+                                              scheduler->getFixedStep() / scheduler->getTimeScale());
+            scaled += length * scheduler->getTimeScale();
             if (frameStep)
-                frameStep(_frame);
+                frameStep(length);
             else
-                scheduler->update(_frame);
+                scheduler->update(length);
             ++_framesPlayed;
             if (_frameObserver) _frameObserver(_framesPlayed);
             const bool stepped = scheduler->getFixedStep() > 0;

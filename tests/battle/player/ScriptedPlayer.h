@@ -6,8 +6,8 @@
 // wave icon and let the later countdowns run. Places under the buttons are tapped beside them, and the map is
 // dragged to bring a place into view. It acts only through what a touch reaches: taps on the map, the build
 // and tower menus' items and the wave icons. The frames run the engine's scheduler without drawing; the
-// player's clock is the battle's, in ticks of two battle steps, so it plays the same at any speed and
-// frame length that a tick holds whole frames of.
+// player's clock is the battle's, in ticks of two battle steps, and a frame that would run past a tick's
+// end is cut short, so it plays the same at any speed and frame length.
 #pragma once
 
 #include <functional>
@@ -94,7 +94,8 @@ private:
     bool reach(cocos2d::GameLayer* layer, const cocos2d::Vec2& target,
                const std::function<bool(const cocos2d::Vec2&)>& selects, cocos2d::Vec2& tap);
     // Runs frames until `ticks` ticks of battle time have passed: while the battle steps in fixed steps,
-    // two of them a tick; otherwise the frames' scaled length.
+    // two of them a tick, the tick's last frame no longer than its steps left; otherwise the frames'
+    // scaled length.
     void wait(int ticks);
 
     float _frame = 1.0f / 30;

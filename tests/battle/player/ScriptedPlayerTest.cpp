@@ -83,9 +83,9 @@ protected:
         if (!enterFreshPlayer("scripted-player", level)) return {};
         ScriptedPlayer player;
         if (fast) {
-            // One battle step a frame, so the taps land on the same steps as at normal speed.
+            // Frames of 1/60 s, two battle steps each, as on a common screen.
             player.setFastSpeed(true);
-            player.setFrameLength(1.0f / 120);
+            player.setFrameLength(1.0f / 60);
         }
         return player.play(level, mode, strategy, seed);
     }

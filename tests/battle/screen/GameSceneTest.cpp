@@ -203,6 +203,35 @@ TEST_F(Battle, AModalLayerOverTheBattleStopsTheFastTimeAndHidesTheFireUntilItGoe
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 }
 
+TEST_F(Battle, TheBattleStepsInBattleStepsFromItsShowingThroughItsWindowsAndRestartsUntilItGoes) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    ASSERT_EQ(scheduler->getFixedStep(), 0.0f);
+    IntrusivePtr<GameScene> scene = open(0);
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    EXPECT_EQ(scheduler->getFixedStep(), GameLayer::kBattleStep);
+    // A window over it steps the same steps at normal speed, so the battle resumes on a whole step.
+    layer->setFastSpeed(true);
+    IntrusivePtr<Layer> modal(Layer::create());
+    scene->pushLayer(modal, true);
+    EXPECT_EQ(scheduler->getFixedStep(), GameLayer::kBattleStep);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    modal->removeFromParent();
+    EXPECT_FLOAT_EQ(timeScale(), 2.0f);
+    // A restart's new layer steps so from its start, at normal speed.
+    GameScene::restart();
+    ASSERT_NE(GameLayer::current, nullptr);
+    EXPECT_EQ(scheduler->getFixedStep(), GameLayer::kBattleStep);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    // Gone, the battle leaves the frames to the screens after it, once a frame at normal speed.
+    scene->onExit();
+    scene = nullptr;
+    layer = nullptr;
+    EXPECT_EQ(GameLayer::current, nullptr);
+    EXPECT_EQ(scheduler->getFixedStep(), 0.0f);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+}
+
 TEST_F(Battle, ARestartKeepsTheLevelModeAndCreepsWithOneLayerThatPlays) {
     IntrusivePtr<GameScene> scene = open(0, 1);
     ASSERT_NE(scene, nullptr);
