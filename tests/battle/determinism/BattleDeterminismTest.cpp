@@ -131,18 +131,29 @@ std::string firstDifference(const std::vector<std::string>& first, const std::ve
     return {};
 }
 
+// KAV_BATTLE_PACES limits the paces played to the first N: the sanitized build plays the reference pace
+// alone, whose trace is compared with the plain build's, which plays them all.
+size_t pacesToPlay() {
+    const char* named = std::getenv("KAV_BATTLE_PACES");
+    if (!named || !*named) return std::size(kPaces);
+    const long count = std::strtol(named, nullptr, 10);
+    return count >= 1 && count < static_cast<long>(std::size(kPaces)) ? static_cast<size_t>(count)
+                                                                      : std::size(kPaces);
+}
+
 }  // namespace
 
 TEST_F(BattleDeterminism, PlaysOfALevelWithTheSameSeedAndInputGiveTheSameBoardEveryBattleSecondAtAnyPace) {
     const char* path = std::getenv("KAV_BATTLE_TRACE");
     if (!path || !*path) GTEST_SKIP() << "played by the battle_determinism test alone";
+    const size_t paces = pacesToPlay();
     std::vector<std::string> written;
     for (const Play& play : kPlays) {
         const std::vector<std::string> first = trace(play, kPaces[0]);
         if (HasFatalFailure()) return;
         // Second 1 onwards, and a result at the end.
         ASSERT_GE(first.size(), 2u);
-        for (size_t i = 1; i < std::size(kPaces); ++i) {
+        for (size_t i = 1; i < paces; ++i) {
             const std::vector<std::string> again = trace(play, kPaces[i]);
             if (HasFatalFailure()) return;
             EXPECT_EQ(firstDifference(first, again), "")
