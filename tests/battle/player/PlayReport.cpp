@@ -7,7 +7,17 @@ namespace playertest {
 namespace {
 
 const char* strategyName(Strategy strategy) {
-    return strategy == Strategy::Build ? "build" : strategy == Strategy::Veteran ? "veteran" : "idle";
+    switch (strategy) {
+        case Strategy::Build:
+            return "build";
+        case Strategy::Veteran:
+            return "veteran";
+        case Strategy::Novice:
+            return "novice";
+        case Strategy::Idle:
+            break;
+    }
+    return "idle";
 }
 
 }  // namespace

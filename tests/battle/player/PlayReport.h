@@ -8,7 +8,9 @@ namespace playertest {
 // Build: a new player's fixed rule. Idle: only the first wave icon. Veteran: the same builds, worth
 // counted with the towers' gear, and the satchel's strongest ready item on the densest group of Murk
 // about to reach the hearth.
-enum class Strategy { Build, Idle, Veteran };
+// Build: the content's acceptance strategy; Idle builds nothing; Veteran plays hard mode with a veteran's
+// holdings; Novice plays as a first-time player does (see ScriptedPlayer::chooseNovice).
+enum class Strategy { Build, Idle, Veteran, Novice };
 
 struct PlayReport {
     int level = 0;

@@ -68,6 +68,10 @@ private:
         float worth = 0;  // damage per second added along the route, per copper
     };
     Choice choose(cocos2d::GameLayer* layer) const;
+    // A first-time player's move: a tower on the free place nearest a bend of a Murk road, the build
+    // bar's towers taken in turn, as soon as the money covers it; once three stand, the oldest tower
+    // whose upgrade the money covers (its card lights the button) before another build.
+    Choice chooseNovice(cocos2d::GameLayer* layer) const;
     // On a map with a waterway the veteran saves for a better move only while its defence holds: not
     // before the first waves are in, nor while the Murk took a lantern since the last wave began.
     bool defenceThin() const;

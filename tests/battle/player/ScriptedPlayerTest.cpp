@@ -153,6 +153,49 @@ TEST_F(ScriptedPlay, WinsEveryLevelInNormalModeAndLosesItWhenItBuildsNothing) {
 
 namespace {
 
+// The first levels a person meets, played by the novice (KAV_NOVICE_LEVELS lists others): it must win
+// the first two, whose normal mode was eased for a first player; the rest are reported.
+const std::set<int> kNoviceWins = {0, 1};
+
+std::vector<int> noviceLevels() {
+    std::vector<int> levels = {0, 1, 2, 3};
+    if (const char* listed = std::getenv("KAV_NOVICE_LEVELS"); listed && *listed) {
+        levels.clear();
+        std::stringstream text(listed);
+        std::string item;
+        while (std::getline(text, item, ','))
+            if (!item.empty()) levels.push_back(std::stoi(item));
+    }
+    return levels;
+}
+
+class NovicePlay : public ScriptedPlay {};
+
+}  // namespace
+
+TEST_F(NovicePlay, AFirstTimePlayerWinsTheFirstLevelsInNormalMode) {
+    // Run as the ctest entry "novice_player": the game's tables must be the first its process reads.
+    if (!std::getenv("KAV_NOVICE_PLAYER")) GTEST_SKIP() << "played by the novice_player test alone";
+    std::vector<PlayReport> reports;
+    for (int level : noviceLevels()) {
+        for (unsigned seed : kSeeds) {
+            PlayReport report = playFresh(level, 0, Strategy::Novice, seed);
+            EXPECT_TRUE(report.finished) << report.line();
+            if (kNoviceWins.count(level)) {
+                EXPECT_TRUE(report.won) << report.line();
+            }
+            reports.push_back(report);
+        }
+        // Hard mode is reported, not required.
+        reports.push_back(playFresh(level, 1, Strategy::Novice, kSeeds[0]));
+    }
+    std::printf("%s\n", PlayReport::header().c_str());
+    for (const PlayReport& report : reports)
+        std::printf("%s\n", report.line().c_str());
+}
+
+namespace {
+
 // Two straight roads from x 0 to 400: an earth road on y 0 and one of `layer` `apart` above it.
 std::vector<Route> twoStraightRoads(int layer, float apart) {
     Route earth, other;
