@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -539,6 +540,137 @@ void paintDecor(cairo_t* cr, const Palette& pal, const Act& act, Rng& rng, const
     }
 }
 
+// The shrine's sizes on the map: about 50 x 72 px, a little smaller than a place's pad with its tower, or
+// 40 x 58 where the larger one finds no room.
+constexpr double kShrineScales[] = {1.25, 1.0};
+
+// A wayside shrine, its foot at the origin, 40 x 58 px before scaling: a lantern in the niche of a stone
+// pillar on a plinth, under a timber roof; snow on the roof in winter.
+void shrine(cairo_t* cr, const Palette& pal, const Act& act) {
+    contactShadow(cr, pal, 4, 1, 22, 8);
+    const Shape plinth = [](cairo_t* c) { cairo_rectangle(c, -17, -9, 34, 10); };
+    shaded(cr, pal, plinth, "stone_d", 2, 2, 30);
+    const Shape pillar = [](cairo_t* c) { cairo_rectangle(c, -11, -38, 22, 29); };
+    shaded(cr, pal, pillar, "stone_l", 3, 2, 50);
+    // The niche, arched at the top, and the lantern glowing in it.
+    cairo_new_path(cr);
+    cairo_move_to(cr, -6.5, -13);
+    cairo_line_to(cr, -6.5, -27);
+    cairo_arc(cr, 0, -27, 6.5, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 6.5, -13);
+    cairo_close_path(cr);
+    source(cr, pal, "ink", 0.85);
+    cairo_fill(cr);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(0, -21, 0, 0, -21, 11);
+    const Rgb glim = painting::colour(pal, "glim");
+    cairo_pattern_add_color_stop_rgba(glow, 0, glim.r / 255.0, glim.g / 255.0, glim.b / 255.0, 0.6);
+    cairo_pattern_add_color_stop_rgba(glow, 1, glim.r / 255.0, glim.g / 255.0, glim.b / 255.0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_set_source(cr, glow);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, -21, 11, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(glow);
+    const Shape lantern = [](cairo_t* c) { ellipsePath(c, 0, -20, 3.5, 4.5); };
+    shaded(cr, pal, lantern, "glim", 1.5, 1, 12);
+    const Shape roof = [](cairo_t* c) {
+        cairo_move_to(c, -20, -35);
+        cairo_line_to(c, 0, -56);
+        cairo_line_to(c, 20, -35);
+        cairo_close_path(c);
+    };
+    shaded(cr, pal, roof, "timber", 3, 2, 60);
+    if (act.ground == "snow") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -10, -45);
+        cairo_line_to(cr, 0, -55);
+        cairo_line_to(cr, 10, -45);
+        cairo_curve_to(cr, 4, -48, -4, -45, -10, -45);
+        source(cr, pal, "snow");
+        cairo_fill(cr);
+    }
+}
+
+// Where a shrine at road point `at` stands: its foot just off the road it is on, as near the point as the
+// whole of it keeps off every road, river and place and on the map; the far side of the road (up) when
+// both sides do, so the road stays in front of it.
+bool shrineFoot(Pt at, const MapDescription& map, Pt& foot, double& scale) {
+    Pt a{}, b{};
+    double nearest = 1e9;
+    for (const Route& r : map.routes)
+        for (size_t i = 0; i + 1 < r.points.size(); ++i)
+            if (const double d = distToSegment(at, r.points[i], r.points[i + 1]); d < nearest) {
+                nearest = d;
+                a = r.points[i];
+                b = r.points[i + 1];
+            }
+    if (nearest > kRoadHalfWidth) return false;  // on no road
+    const double len = std::max(1e-9, std::hypot(b.x - a.x, b.y - a.y));
+    Pt normal{(a.y - b.y) / len, (b.x - a.x) / len};
+    if (normal.y > 0) normal = {-normal.x, -normal.y};  // the up side first
+    auto clear = [&](Pt f, double k) {
+        // The outline of the shrine, from its shadow to its roof's ridge.
+        for (const Pt o :
+             {Pt{-20, 6}, Pt{4, 9}, Pt{26, 4}, Pt{-22, -35}, Pt{22, -35}, Pt{0, -58}, Pt{0, -20}}) {
+            const Pt p{f.x + o.x * k, f.y + o.y * k};
+            if (p.x < 0 || p.x > map.width || p.y < 0 || p.y > map.height) return false;
+            for (const Route& r : map.routes) {
+                const double keep = r.kind == "earth" ? kRoadHalfWidth
+                                    : r.kind == "sea" ? kRiverHalfWidth
+                                                      : 24;
+                for (size_t i = 0; i + 1 < r.points.size(); ++i)
+                    if (distToSegment(p, r.points[i], r.points[i + 1]) < keep + 3) return false;
+            }
+        }
+        // Clear of a place's pad (96 x 48), a prop's foot and a knoll.
+        for (Pt q : map.places)
+            if (std::abs(f.x - q.x) < 48 + 24 * k && f.y - 58 * k < q.y + 28 && f.y + 9 * k > q.y - 28)
+                return false;
+        for (Pt q : map.highGround)  // the knoll as painted, shrunk by a road
+            if (groundDistance({f.x, f.y - 25 * k}, {q.x, q.y + 4}) <
+                std::max(knollRadius(q, map.routes), 56.0) + 30 * k)
+                return false;
+        return true;
+    };
+    // The spot nearest the point: sliding along the road counts a little less than stepping off it, and
+    // the smaller shrine is taken where the larger one would stand far off.
+    const Pt along{(b.x - a.x) / len, (b.y - a.y) / len};
+    double best = 1e9;
+    for (const double k : kShrineScales)
+        for (double slide = -100; slide <= 100; slide += 4)
+            for (double off = 8; off <= 90; off += 2)
+                for (const double side : {1.0, -1.0}) {
+                    const double cost =
+                        off + 0.7 * std::abs(slide) + (side < 0) + (k < kShrineScales[0]) * 30;
+                    const double d = side * (kRoadHalfWidth + off);
+                    const Pt f{at.x + normal.x * d + along.x * slide, at.y + normal.y * d + along.y * slide};
+                    if (cost < best && clear(f, k)) {
+                        best = cost;
+                        foot = f;
+                        scale = k;
+                    }
+                }
+    return best < 1e9;
+}
+
+void paintShrines(cairo_t* cr, const Palette& pal, const Act& act, const MapDescription& map) {
+    for (Pt at : map.shrines) {
+        Pt foot{};
+        double k = 1;
+        if (!shrineFoot(at, map, foot, k)) {
+            std::fprintf(stderr, "no room beside the road for the shrine at [%gx%g]\n", at.x, at.y);
+            continue;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, foot.x, foot.y);
+        cairo_scale(cr, k, k);
+        cairo_new_path(cr);
+        shrine(cr, pal, act);
+        cairo_restore(cr);
+    }
+}
+
 // A copy of the line moved sideways by `d` (left of travel for positive d, y down).
 std::vector<Pt> offsetLine(const std::vector<Pt>& p, double d) {
     std::vector<Pt> out;
@@ -618,6 +750,7 @@ void paint(cairo_t* cr, const Palette& pal, const MapDescription& map) {
     paintRivers(cr, pal, act, map.routes);
     paintRoads(cr, pal, act, map.routes);
     paintDecor(cr, pal, act, rng, obstacles, W, H);
+    paintShrines(cr, pal, act, map);
     paintAirAndFog(cr, pal, act, rng, map.routes);
     paintVignette(cr, W, H);
 }
@@ -643,6 +776,8 @@ MapDescription readMapDescription(const std::string& path) {
         d.places.push_back(at);
         if (p.attribute("high").as_bool()) d.highGround.push_back(at);
     }
+    for (auto s : m.children("shrine"))
+        d.shrines.push_back({s.attribute("x").as_double(), s.attribute("y").as_double()});
     return d;
 }
 

@@ -25,15 +25,18 @@ struct MapDescription {
     std::vector<Route> routes;
     std::vector<Pt> places;      // tower places and the level's props: decor keeps off them
     std::vector<Pt> highGround;  // the places that stand on a knoll (also in `places`)
+    std::vector<Pt> shrines;     // points of a road where thieves steal: a wayside shrine stands beside each
 };
 
-// <map width= height= act= seed= quality=><route kind= points="x,y x,y"/><place x= y= high=/></map>.
+// <map width= height= act= seed= quality=><route kind= points="x,y x,y"/><place x= y= high=/>
+// <shrine x= y=/></map>.
 // Throws std::runtime_error when the file cannot be read.
 MapDescription readMapDescription(const std::string& path);
 
 // Ground texture in the act's tints, knolls under high ground, earth roads, rivers for sea routes,
 // the act's decor scattered clear of roads, rivers and places, wind dashes over sky routes, fog over
-// any-routes and a soft vignette.
+// any-routes, a wayside shrine beside the road at each shrine point and a soft vignette. The shrines
+// draw nothing from the scatter's generator, so the rest of the picture is the same with or without them.
 Surface paintMap(const MapDescription& map, const Palette& palette);
 
 // Half widths of a painted road and river with their edges.

@@ -210,6 +210,7 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
             return false;
         }
         Lanes lanes = buildLanes(polyline, type);
+        std::vector<Point> shrines;  // where the thieves steal: the painter draws a wayside shrine there
         // Waypoints mark the nearest point of every lane with the same index.
         for (pugi::xml_node waypoint : route.children("waypoint")) {
             Point at{waypoint.attribute("x").as_double(), waypoint.attribute("y").as_double()};
@@ -224,6 +225,8 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
                 p.message = waypoint.attribute("message").as_string(p.message.c_str());
                 p.dynamic = p.dynamic || waypoint.attribute("dynamic").as_bool();
             }
+            if (std::string(waypoint.attribute("message").as_string()) == "event:steal")
+                shrines.push_back(lanes.main[nearest].at);
         }
         rules.allRoads.push_back(polyline);
         if (type == "earth") rules.earthRoads.push_back(polyline);
@@ -245,6 +248,11 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         pugi::xml_node painted = picture.append_child("route");
         painted.append_attribute("kind") = type.c_str();
         painted.append_attribute("points") = points.c_str();
+        for (const Point& at : shrines) {
+            pugi::xml_node shrine = picture.append_child("shrine");
+            shrine.append_attribute("x") = num(at.x).c_str();
+            shrine.append_attribute("y") = num(height - at.y).c_str();
+        }
     }
 
     // Every place reaches a Murk road with the shortest-ranged tower the level builds.
@@ -317,8 +325,8 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
     }
 
     // Every road whose Murk cost a lantern ends on the map at the hearth, or at the route unit (its last
-    // point follows it), so the player sees where each lantern goes. Thieves steal theirs at a shrine on
-    // the way and cost nothing where they leave.
+    // point follows it), so the player sees where each lantern goes. Thieves steal theirs at the shrine
+    // painted by their road and cost nothing where they leave.
     if (!roadEndsShowTheirCost(level, cartRoute, error)) return false;
 
     pugi::xml_node places = map.append_child("towerplaces");
