@@ -47,12 +47,10 @@ bool GameBoard::applyBonusItem(const Vec2& mapPoint, const std::string& name) {
     }
     // Each unit is its own delayed action and point on the circle: a count past what an item ever drops is
     // cut to it, and one that drops nothing refuses the drop, so the item is not spent for nothing.
-    const int asked = tables->getInt(name, "count", row);
-    if (asked < 1) {
-        log("bonus item drops nothing [%s:count:%d] [%d]", name.c_str(), row, asked);
-        return false;
-    }
-    const int count = boundedCount(asked, 1, kMaxBonusUnits, name + " count");
+    const std::optional<int> units = countToGive(tables->getInt(name, "count", row), kMaxBonusUnits,
+                                                 "bonus item " + name + ":count:" + toStr(row));
+    if (!units) return false;
+    const int count = *units;
     const float createRadius = tables->getFloat(name, "radiusforcreate", row);
     const float damage = tables->getFloat(name, "damage", row);
     const float radius = tables->getFloat(name, "radius", row);

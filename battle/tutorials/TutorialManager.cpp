@@ -90,11 +90,7 @@ int giftCount(const std::string& name, const std::string& value) {
         log("%s: count [%s] is not a whole number, no gear is given", what.c_str(), value.c_str());
         return 0;
     }
-    if (count < 1) {
-        log("%s: count [%lld] gives no gear", what.c_str(), count);
-        return 0;
-    }
-    return boundedCount(count, 1, kMostGiftedGears, what);
+    return countToGive(count, kMostGiftedGears, what).value_or(0);
 }
 
 // Each gift's gears stack in one slot: a full bag gets that slot, up to the most a bag holds. The gears

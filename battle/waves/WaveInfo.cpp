@@ -12,9 +12,6 @@ NS_CC_BEGIN
 
 namespace {
 
-// A creep's reward: far above any shipped one (tens of coins), so that ten thousand of them stay in an int.
-constexpr int kMaxScore = 10000;
-
 // A unit with health rate 0 would be spawned dead and pay its reward at once; one below 0 too, and one of
 // NaN could not be killed. 0 is the files' "not given" and is told apart in the log.
 float checkedHealthRate(float rate, const std::string& name) {
@@ -24,7 +21,7 @@ float checkedHealthRate(float rate, const std::string& name) {
 }
 
 unsigned readScore(const pugi::xml_attribute& attribute, const std::string& what) {
-    return static_cast<unsigned>(boundedWhole(attribute.as_double(0), 0, kMaxScore, what));
+    return static_cast<unsigned>(boundedWhole(attribute.as_double(0), 0, WaveInfo::kMaxScore, what));
 }
 
 }  // namespace

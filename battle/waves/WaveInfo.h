@@ -14,6 +14,8 @@ NS_CC_BEGIN
 struct WaveInfo {
     // A damaged level file may ask for billions of units: a wave holds at most this many.
     static constexpr size_t kMaxUnits = 10000;
+    // A unit's reward: far above any shipped one (tens of coins); ten thousand of them stay in an int.
+    static constexpr int kMaxScore = 10000;
 
     std::deque<std::string> names;
     std::deque<float> delays;

@@ -10,6 +10,12 @@ int boundedCount(long long value, int low, int high, const std::string& what) {
     return value < low ? low : high;
 }
 
+std::optional<int> countToGive(long long value, int most, const std::string& what) {
+    if (value >= 1) return boundedCount(value, 1, most, what);
+    log("%s: count [%lld] gives nothing", what.c_str(), value);
+    return std::nullopt;
+}
+
 std::optional<float> positiveFinite(float value, const std::string& what) {
     if (std::isfinite(value) && value > 0.f) return value;
     log("%s: [%g] is not a positive finite number", what.c_str(), static_cast<double>(value));

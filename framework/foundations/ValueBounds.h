@@ -14,6 +14,10 @@ NS_CC_BEGIN
 // A count the content can reach: cut to [low, high]. `what` names the file and key in the log line.
 int boundedCount(long long value, int low, int high, const std::string& what);
 
+// A count of things to make or give (the units a drop arms, the gears a gift holds): empty below 1, where
+// nothing would come of what was spent, and cut to `most` above it.
+std::optional<int> countToGive(long long value, int most, const std::string& what);
+
 // A number that must be positive and finite (a health, a rate, a duration): empty when it is zero, below
 // zero, NaN or infinite, for the caller to refuse what it describes.
 std::optional<float> positiveFinite(float value, const std::string& what);

@@ -126,8 +126,8 @@ TEST_F(BonusItems, ACountThatDropsNothingIsRefusedAndAHugeOneIsCut) {
         UserData::getInstance()->set<int>("BonusItemLevelbonus_dud", level);
         EXPECT_FALSE(board().applyBonusItem({400, 300}, "bonus_dud")) << "row " << level;
     }
-    EXPECT_TRUE(logged("[bonus_dud:count:0] [0]"));
-    EXPECT_TRUE(logged("[bonus_dud:count:1] [-3]"));
+    EXPECT_TRUE(logged("bonus item bonus_dud:count:0: count [0] gives nothing"));
+    EXPECT_TRUE(logged("bonus item bonus_dud:count:1: count [-3] gives nothing"));
     EXPECT_TRUE(dropped("bonus_dud").empty());
 
     // One unit at once and one delayed action for each of the others, up to the bound.
@@ -137,5 +137,5 @@ TEST_F(BonusItems, ACountThatDropsNothingIsRefusedAndAHugeOneIsCut) {
     ASSERT_TRUE(board().applyBonusItem({400, 300}, "bonus_horde"));
     EXPECT_EQ(dropped("bonus_horde").size(), 1u);
     EXPECT_EQ(layer->getNumberOfRunningActions() - before, 99);
-    EXPECT_TRUE(logged("bonus_horde count: count [5000] outside 1..100"));
+    EXPECT_TRUE(logged("bonus item bonus_horde:count:0: count [5000] outside 1..100"));
 }

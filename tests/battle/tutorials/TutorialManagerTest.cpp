@@ -207,8 +207,8 @@ TEST_F(TutorialManagerTest, AGiftOfGearsIsBoundedAndSavedOnce) {
     const Row rows[] = {
         {"1", 1, ""},
         {"3", 3, ""},
-        {"0", 0, "count [0] gives no gear"},
-        {"-5", 0, "count [-5] gives no gear"},
+        {"0", 0, "count [0] gives nothing"},
+        {"-5", 0, "count [-5] gives nothing"},
         {"2000000000", 100, "count [2000000000] outside 1..100"},
         {"abc", 0, "count [abc] is not a whole number"},
         {"2x", 0, "count [2x] is not a whole number"},

@@ -4,13 +4,16 @@
 //   2: the bytes as an XML file that is cached: the document read back from its new cache must be the
 //      document parsed directly (so every text survives the cache);
 //   3: the bytes as the plain save of a start without a container, and the stars and the launch mode
-//      read from it as the map and the launch dialog read them.
+//      read from it as the map and the launch dialog read them, the level results as the difficulty
+//      reads them and the counters as a start reads them.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "app/data/Collection.h"
+#include "app/data/ScoreCounter.h"
 #include "cocos2d.h"
 #include "framework/documents/DatFile.h"
 #include "framework/documents/XmlDocument.h"
@@ -83,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             const int mode = store.getLaunchMode();
             if (mode != 0 && mode != 1) __builtin_trap();
+            Collection::getInstance()->load();
+            for (const auto& [level, stars] : Collection::getInstance()->results())
+                if (stars < 0 || stars > 3) __builtin_trap();
+            ScoreCounter::getInstance()->reload();
             mlUserData::unload();
             folder.remove("save/savedata.xml");
             break;

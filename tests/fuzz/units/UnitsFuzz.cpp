@@ -1,13 +1,15 @@
 // Fuzzes a unit description: the bytes become "ini/units/fuzz.xml" beside a small creep table, and are
-// built as a Unit, a wave creep and a tower that replaces another, on a recording game layer. Each unit
-// then targets, shoots, takes hits, burns, walks a short route, dies and is cleared, over a few frames.
-// Nothing in a description may crash, hang or leak.
+// built as a Unit, a wave creep and a tower that replaces another, on a recording game layer, with the
+// battle events registered as the game registers them. Each unit then targets, shoots, takes hits, burns,
+// walks a short route, dies and is cleared, over a few frames. Nothing in a description may crash, hang or
+// leak.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "battle/support/GameTypes.h"
 #include "battle/support/RecordingGameLayer.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitWithFadeEffects.h"
@@ -38,6 +40,8 @@ struct Program {
         kavtest::writeSolidPng(folder.path("Resources/images/square.png"), 1, 1, 255);
         FileUtils::getInstance()->purgeCachedEntries();
         DataBase::getInstance()->onCreate();
+        // The game's battle events, so a description's "createunit" summons as it does in a battle.
+        battletest::registerBattleEvents();
         kavtest::showDesignView(Director::getInstance(), 1024, 768);
     }
 };
