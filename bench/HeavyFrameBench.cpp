@@ -295,6 +295,8 @@ void heavyBattleDrawOnly(benchmark::State& state, int threads, bool still) {
     battle.report(state);
 }
 
+// The scene drawn whole each frame on the engine's own threads: every tile cleared and drawn again, as
+// SDL draws it in BM_HeavyBattleDrawOnlyAllSDL.
 void BM_HeavyBattleDrawOnly(benchmark::State& state) {
     heavyBattleDrawOnly(state, 0, false);
 }

@@ -228,6 +228,9 @@ void BM_SpritesRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_SpritesRaw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Both sides in one loop over the same moving sprites: the engine's frame, every tile a sprite left or
+// reached drawn again (cleared, then every sprite over it), and SDL's, cleared and drawn whole;
+// engine/raw is the ratio of their times, the sprites' moves timed on neither.
 void BM_SpritesEngineOverRaw(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     SpriteField field(static_cast<int>(state.range(0)));

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 
+#include "platform/UsableCores.h"
 #include "renderer/BandWorkers.h"
 #include "renderer/SDLRenderBackend.h"
 #include "renderer/SDLRenderTiles.h"
@@ -45,8 +45,9 @@ constexpr int kWholeSpan = 1 << 30;
 }  // namespace
 
 int defaultDrawThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    // The cores the game may run on, not the machine's: eight threads pinned to two cores took longer
+    // than one thread.
+    return std::clamp(platform::usableCores(), 1, 8);
 }
 
 void SDLRenderBackend::waitForCrew() {

@@ -8,7 +8,7 @@
 
 NS_CC_BEGIN
 
-// One draw thread a core, up to 8.
+// One draw thread a core the game may run on (platform::usableCores), up to 8.
 int defaultDrawThreads();
 
 NS_CC_END

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,11 +11,13 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/DesktopSize.h"
 #include "platform/FileTimes.h"
 #include "platform/OpenFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UsableCores.h"
 
 namespace fs = std::filesystem;
 
@@ -168,4 +171,24 @@ TEST_F(OpenWithDefaultApplication, DoesNothingForAMissingFileOrWithoutAnOpener) 
     ::setenv("PATH", files_.path().c_str(), 1);  // no xdg-open there
     EXPECT_FALSE(platform::openWithDefaultApplication(url.string()));
     EXPECT_FALSE(fs::exists(out_));
+}
+
+// The cores counted are the ones the thread may run on, as taskset narrows them: one, two, or all it had.
+TEST(UsableCores, AreTheOnesTheAffinityAllows) {
+    cpu_set_t had;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(had), &had), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &had)) allowed.push_back(cpu);
+    ASSERT_FALSE(allowed.empty());
+    for (size_t count : {size_t{1}, size_t{2}, allowed.size()}) {
+        if (count > allowed.size()) continue;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (size_t i = 0; i < count; ++i)
+            CPU_SET(allowed[i], &narrowed);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof(narrowed), &narrowed), 0);
+        EXPECT_EQ(platform::usableCores(), static_cast<int>(count));
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(had), &had), 0);
 }

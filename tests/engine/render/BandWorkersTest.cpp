@@ -2,16 +2,19 @@
 // on working in a child forked while it lives (the child has none of the parent's threads).
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "renderer/BandWorkers.h"
+#include "renderer/SDLRenderBands.h"
 
 USING_NS_CC;
 
@@ -46,6 +49,24 @@ TEST(BandWorkersTest, EveryBandIsDoneOnceWhateverTheCrew) {
         for (int bands : {0, 1, 3, 64})
             EXPECT_TRUE(everyBandOnce(workers, bands)) << threads << " threads, " << bands << " bands";
     }
+}
+
+// The frame's crew is as wide as the cores the game may run on, not the machine's: pinned to one core,
+// one thread draws (eight threads on two cores drew slower than one).
+TEST(BandWorkersTest, TheDefaultCrewKeepsToTheCoresTheGameMayRunOn) {
+    cpu_set_t had;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(had), &had), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &had))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+    const int pinned = defaultDrawThreads();
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(had), &had), 0);
+    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(defaultDrawThreads(), std::min(CPU_COUNT(&had), 8));
 }
 
 TEST(BandWorkersTest, AStartedJobIsFinishedByWait) {
