@@ -3,10 +3,12 @@
 // (in square brackets) and stays playable: the world map opens and the first level's battle runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StartupFixture.h"
@@ -132,9 +134,16 @@ TEST(CleanStart, LogsNothingThatReadsLikeAFault) {
         StartedGame game;
         ASSERT_TRUE(game.started);
         Director* director = game.director();
-        ASSERT_TRUE(
-            game.runFramesUntil([&] { return dynamic_cast<MapScene*>(director->getRunningScene()); }, 20.0f))
-            << "no world map after the title";
+        // The title waits for its loading thread, which a busy machine slows: frames until the map
+        // comes, with the thread given real time, for at most a minute.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!dynamic_cast<MapScene*>(director->getRunningScene()) &&
+               std::chrono::steady_clock::now() < until) {
+            director->drawScene(StartedGame::kFrame);
+            game.elapsed += StartedGame::kFrame;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(dynamic_cast<MapScene*>(director->getRunningScene())) << "no world map after the title";
         auto battle = ::create<GameScene>(0, 0);
         ASSERT_TRUE(battle) << "no battle of the first level";
         director->replaceScene(battle);
