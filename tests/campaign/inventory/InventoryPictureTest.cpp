@@ -40,6 +40,15 @@ class InventoryPicture : public kavtest::ProgramTest {
 protected:
     static constexpr int64_t kNow = 1'700'000'000;
 
+    // The screen's texts and files in a language: Russian reads its own folder before the game's, English
+    // the search paths the test began with.
+    static void speak(const std::string& language, const std::vector<std::string>& english) {
+        FileUtils::getInstance()->setSearchPaths(
+            language == "ru" ? std::vector<std::string>{"Resources/ru/", "Resources/"} : english);
+        FileUtils::getInstance()->purgeCachedEntries();
+        Language::getInstance()->setLanguage(language);
+    }
+
     void SetUp() override {
         if (!kavtest::stagedArt()) GTEST_SKIP() << "the game's art is not staged";
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("inventorypicture", {.enter = true, .savesInside = true}));
@@ -183,11 +192,7 @@ TEST_F(InventoryPicture, TheBagCanGrowNoMoreInBothLanguages) {
     const std::vector<std::string> english = FileUtils::getInstance()->getSearchPaths();
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
-        const bool russian = std::string(language) == "ru";
-        FileUtils::getInstance()->setSearchPaths(
-            russian ? std::vector<std::string>{"Resources/ru/", "Resources/"} : english);
-        FileUtils::getInstance()->purgeCachedEntries();
-        Language::getInstance()->setLanguage(language);
+        speak(language, english);
         InventoryGear::getInstance()->capacity = InventoryGear::maxCapacity();
         ASSERT_TRUE(open());
         const size_t groups = scene->getGroups().size();
@@ -204,9 +209,7 @@ TEST_F(InventoryPicture, TheBagCanGrowNoMoreInBothLanguages) {
         EXPECT_EQ(scene->getGroups().size(), groups);
         EXPECT_EQ(InventoryGear::getInstance()->capacity, InventoryGear::maxCapacity());
     }
-    FileUtils::getInstance()->setSearchPaths(english);
-    FileUtils::getInstance()->purgeCachedEntries();
-    Language::getInstance()->setLanguage("en");
+    speak("en", english);
 }
 
 // A Mainspring dropped on the Bolt Thrower's empty slot asks first: the question stands on an opaque
@@ -373,11 +376,7 @@ TEST_F(InventoryPicture, TheGearQuestionsInBothLanguages) {
     const std::vector<std::string> english = FileUtils::getInstance()->getSearchPaths();
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
-        const bool russian = std::string(language) == "ru";
-        FileUtils::getInstance()->setSearchPaths(
-            russian ? std::vector<std::string>{"Resources/ru/", "Resources/"} : english);
-        FileUtils::getInstance()->purgeCachedEntries();
-        Language::getInstance()->setLanguage(language);
+        speak(language, english);
         ASSERT_TRUE(open());
         for (const auto& [file, name] : dialogs) {
             SCOPED_TRACE(name);
@@ -401,7 +400,5 @@ TEST_F(InventoryPicture, TheGearQuestionsInBothLanguages) {
             ASSERT_EQ(scene->getGroups().size(), groups);
         }
     }
-    FileUtils::getInstance()->setSearchPaths(english);
-    FileUtils::getInstance()->purgeCachedEntries();
-    Language::getInstance()->setLanguage("en");
+    speak("en", english);
 }
