@@ -2,16 +2,18 @@
 // 20 bolters from the game's own descriptions firing at them quickly, and never fewer than 500 stones,
 // bolts and hit splashes on the field, updated and drawn with the game's sheets on the software
 // renderer at 1366 x 768. BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions
-// and particles, then drawing); BM_HeavyBattleDrawOnly draws exactly the same scene without updating
-// it, the frame drawn whole each time as a battle's moving frame is (its tiles redrawn all), beside the
-// same drawing on one thread and all through SDL (the same pixels, byte for byte, SDL drawing it whole
-// too); BM_HeavyBattleDrawOnlyStill is the same unchanged scene drawn again only where it changed
-// (nowhere: what a still frame costs);
-// BM_HeavyBattleUpdateOnly updates it without drawing; BM_HeavyBattleWindow is the whole frame in a real
-// window, beside the same window drawn by SDL. "threads" is how many draw the frame's bands. Each
-// reports what the field held over the last second of its set-up: the creeps and towers, the mean bullets and
-// effects, and the fewest bullets and effects together in any frame ("least_shots"). 60 frames per second
-// leave 16.7 ms a frame. KAV_HEAVY_FRAME_PNG=path saves the scene's frame after the set-up.
+// and particles, then drawing), on a quiet machine (argument 0) and with all its processors but one
+// kept busy by other processes (1: "busy_processes" of them, see support/BusyCores.h), in one run;
+// BM_HeavyBattleDrawOnly draws exactly the same scene without updating it, the frame drawn whole each
+// time as a battle's moving frame is (its tiles redrawn all), beside the same drawing on one thread and
+// all through SDL (the same pixels, byte for byte, SDL drawing it whole too);
+// BM_HeavyBattleDrawOnlyStill is the same unchanged scene drawn again only where it changed (nowhere:
+// what a still frame costs); BM_HeavyBattleUpdateOnly updates it without drawing; BM_HeavyBattleWindow
+// is the whole frame in a real window, beside the same window drawn by SDL. "threads" is how many draw
+// the frame's bands. Each reports what the field held over the last second of its set-up: the creeps
+// and towers, the mean bullets and effects, and the fewest bullets and effects together in any frame
+// ("least_shots"). 60 frames per second leave 16.7 ms a frame. KAV_HEAVY_FRAME_PNG=path saves the
+// scene's frame after the set-up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <pugixml.hpp>
 
 #include "app/data/ScoreCounter.h"
+#include "bench/support/BusyCores.h"
 #include "battle/board/GameBoard.h"
 #include "battle/bullets/Bullet.h"
 #include "battle/screen/GameLayer.h"
@@ -261,13 +264,15 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
         return;
     }
     Director* director = Director::getInstance();
+    kavbench::BusyCores busy(state.range(0) == 1 ? kavbench::BusyCores::allButOne() : 0);
     for (auto _ : state)
         director->drawScene(kFrame);
     battle.report(state);
+    state.counters["busy_processes"] = busy.count();
     if (SDLRenderBackend* backend = backendOf(director->getRenderer()))
         state.counters["threads"] = backend->getDrawThreads();
 }
-BENCHMARK(BM_HeavyBattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyBattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The unchanged scene drawn `threads` wide (0: the default), whole each time or, when `still`, again
 // only where it changed.

@@ -16,6 +16,13 @@
 //                                the first battle with its pause open, each measured over 10 s after 3 s
 //                                left alone; counters: the processor time of the whole process over each,
 //                                in percent of one core, and their ratio.
+//   BM_BattleFramesFromPlay      level 0 as a player starts it in the real start-up (bench/played,
+//                                offscreen): the map's flag, the launch dialog's Play, the loading screen
+//                                at the main loop's rhythm, then 30 s of battle with a build of each tower
+//                                kind, on a quiet machine (argument 0) and with all its processors but one
+//                                kept busy by other processes (1); counters: the battle's first frame and
+//                                the longest frame after it, in 16.7 ms frame budgets (the worst run's),
+//                                and the wall-clock time from Play to the battle's first frame;
 // The level figures run the game's code in a fresh process of the benchmark itself, on the staged data
 // and an offscreen 1366 x 768 view with the software renderer:
 //   BM_LevelLaunchToFirstFrame   from the map, a level's loading scene to the battle's first frame, its
@@ -50,6 +57,7 @@
 #include <vector>
 
 #include "battle/screen/GameLayer.h"
+#include "bench/support/BusyCores.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/LevelLoadingScene.h"
 #include "campaign/map/MapScene.h"
@@ -518,6 +526,41 @@ void BM_BattleResidentMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BattleResidentMemory)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_BattleFramesFromPlay(benchmark::State& state) {
+    constexpr double kBudgetMs = 1000.0 / 60;
+    double first = 0, longest = 0, kinds = 0;
+    std::vector<double> loading;
+    for (auto _ : state) {
+        ProgramCopy copy;
+        kavbench::BusyCores busy(state.range(0) == 1 ? kavbench::BusyCores::allButOne() : 0);
+        if (!copy.run(KAV_PLAYED_EXECUTABLE, false, {}, {"frames", "0", kSmoke ? "3" : "30"}, 600)) {
+            state.SkipWithError("the played game failed");
+            break;
+        }
+        std::map<std::string, double> figures = printedFigures(copy.output());
+        if (!figures.count("longest_frame_ms")) {
+            state.SkipWithError("the played game told no frame times");
+            break;
+        }
+        state.SetIterationTime(figures["longest_frame_ms"] / 1000);
+        first = std::max(first, figures["first_battle_frame_ms"] / kBudgetMs);
+        longest = std::max(longest, figures["longest_frame_ms"] / kBudgetMs);
+        loading.push_back(figures["loading_seconds"]);
+        kinds = figures["tower_kinds_built"];
+        state.counters["busy_processes"] = busy.count();
+    }
+    state.counters["first_frame_budgets"] = first;
+    state.counters["longest_budgets"] = longest;
+    state.counters["play_to_battle_s"] = median(loading);
+    state.counters["tower_kinds_built"] = kinds;
+}
+BENCHMARK(BM_BattleFramesFromPlay)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(iterations(3))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StillMapOverPausedBattle(benchmark::State& state) {
     if (!screenThere(state)) return;

@@ -13,22 +13,36 @@
 // thread of the process over each, in percent of one core:
 //   map_cpu_percent, paused_cpu_percent
 //   kavrinth_played still <seconds>
+// With "frames", a level as a player starts it: the map's flag tapped, the launch dialog's Play, the
+// loading screen, then `seconds` of battle played by the first-time player with every tower kind of the
+// game open and the money for each, so that each kind the level offers is built. Every frame is timed
+// whole (update, drawing, present); prints, in milliseconds:
+//   first_battle_frame_ms     the frame that first shows the battle;
+//   longest_frame_ms          the longest frame after it;
+//   loading_seconds           the wall-clock time from Play to the battle's first frame;
+//   towers_built, tower_kinds_built
+//   kavrinth_played frames <level> <battle seconds>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
+#include "app/data/mlTowersInfo.h"
 #include "battle/player/ScriptedPlayer.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/LevelLoadingScene.h"
+#include "campaign/map/LaunchGameLayer.h"
+#include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
 #include "cocos2d.h"
 #include "platform/ProgramFolder.h"
@@ -128,11 +142,74 @@ int stillScreens(double measured) {
     std::_Exit(0);
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The level started from the map as a player starts it, then played for `battleSeconds`, every frame timed.
+int timedFrames(int level, float battleSeconds) {
+    auto* map = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+    auto* mapLayer = map ? dynamic_cast<MapLayer*>(map->getMainLayer().get()) : nullptr;
+    if (!mapLayer) return fail("no map layer");
+    for (const std::string& tower : mlTowersInfo::getInstance()->getTowerNames())
+        if (UserData::getInstance()->getTowerUpgradeLevel(tower) < 1)
+            UserData::getInstance()->set<int>("tower_upgrade_level" + tower, 1);
+    mapLayer->onFlagClicked(nullptr, level, false);
+    framesUntil([] { return false; }, 15);
+    LaunchGameLayer* launch = nullptr;
+    if (!map->getGroups().empty() && !map->getGroups().back().empty())
+        launch = dynamic_cast<LaunchGameLayer*>(map->getGroups().back().back().get());
+    if (!launch) return fail("no launch dialog");
+    launch->getCallback("game")(nullptr);
+
+    // Up to the battle the frames come at the main loop's rhythm, as the loading screen's work meets them.
+    Director* director = Director::getInstance();
+    const double interval =
+        director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
+    const auto played = std::chrono::steady_clock::now();
+    double firstFrame = 0, loading = 0;
+    for (int i = 0; i < 100000 && !runningBattle(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        frame(static_cast<float>(interval));
+        firstFrame = millisecondsSince(start);
+        if (director->isEndRequested()) return fail("the game ended");
+        if (!runningBattle())
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(interval)));
+    }
+    GameScene* scene = runningBattle();
+    if (!scene || !GameLayer::current) return fail("no battle");
+    loading = millisecondsSince(played) / 1000;
+    // Money for a build of every kind, and more.
+    ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 100000);
+
+    double longest = 0;
+    playertest::ScriptedPlayer player;
+    player.frameStep = [&longest](float dt) {
+        const auto start = std::chrono::steady_clock::now();
+        frame(dt);
+        longest = std::max(longest, millisecondsSince(start));
+    };
+    const playertest::PlayReport report =
+        player.playRunning(scene, level, 0, playertest::Strategy::Novice, battleSeconds);
+    std::set<std::string> kinds;
+    for (size_t at = 0; at + 2 <= report.towers.size(); at += 2)
+        kinds.insert(report.towers.substr(at, 2));
+    std::printf("first_battle_frame_ms %.3f\nlongest_frame_ms %.3f\nloading_seconds %.3f\n", firstFrame,
+                longest, loading);
+    std::printf("towers_built %d\ntower_kinds_built %d\n", report.towersBuilt,
+                static_cast<int>(kinds.size()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return fail("usage: kavrinth_played <level> [<battle seconds limit>] | still <seconds>");
     const bool still = std::string(argv[1]) == "still";
+    const bool timed = std::string(argv[1]) == "frames";
     const int level = std::atoi(argv[1]);
     const float limit = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 3600.0f;
 
@@ -147,6 +224,9 @@ int main(int argc, char** argv) {
         return fail("the world map never came");
     framesUntil([] { return false; }, 30);
     if (still) return stillScreens(argc > 2 ? std::atof(argv[2]) : 10.0);
+    if (timed)
+        return timedFrames(argc > 2 ? std::atoi(argv[2]) : 0,
+                           argc > 3 ? static_cast<float>(std::atof(argv[3])) : 30.0f);
 
     UserData::getInstance()->set<int>("level_passed", level);
     IntrusivePtr<LevelLoadingScene> loading = ::create<LevelLoadingScene>(level, 0);
