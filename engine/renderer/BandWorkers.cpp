@@ -55,9 +55,13 @@ BandWorkers::Crew& BandWorkers::crew() {
     return *_crew;
 }
 
-void BandWorkers::takeBands() {
-    for (int band = _nextBand.fetch_add(1); band < _bands; band = _nextBand.fetch_add(1))
-        _job(band);
+bool BandWorkers::takeBands(Job& job) {
+    bool last = false;
+    for (int band = job.next.fetch_add(1); band < job.bands; band = job.next.fetch_add(1)) {
+        job.work(band);
+        last = job.done.fetch_add(1) + 1 == job.bands;
+    }
+    return last;
 }
 
 void BandWorkers::run(int bands, std::function<void(int band)> job) {
@@ -73,23 +77,30 @@ void BandWorkers::start(int bands, std::function<void(int band)> job) {
         return;
     }
     Crew& workers = crew();
+    auto next = std::make_shared<Job>();
+    next->work = std::move(job);
+    next->bands = bands;
     {
         std::lock_guard<std::mutex> lock(workers.mutex);
-        _job = std::move(job);
-        _bands = bands;
-        _nextBand.store(0);
-        workers.running = _workers;
+        workers.job = next;
         ++workers.generation;
     }
+    _job = std::move(next);
     _started = true;
     workers.wake.notify_all();
 }
 
 void BandWorkers::wait() {
     if (!_started) return;
-    takeBands();
-    std::unique_lock<std::mutex> lock(_crew->mutex);
-    _crew->done.wait(lock, [this] { return _crew->running == 0; });
+    Job& job = *_job;
+    takeBands(job);
+    if (job.done.load() < job.bands) {
+        // Only bands a worker is drawing now are left.
+        std::unique_lock<std::mutex> lock(_crew->mutex);
+        _crew->done.wait(lock, [&job] { return job.done.load() >= job.bands; });
+    }
+    // The crew keeps the finished job until the next: a worker that wakes for it late finds no band left,
+    // and the caller takes no lock a worker set aside might hold.
     _job = nullptr;
     _started = false;
 }
@@ -101,22 +112,30 @@ void BandWorkers::work(Crew& crew) {
         crew.wake.wait(lock, [&] { return crew.stop || crew.generation != seen; });
         if (crew.stop) return;
         seen = crew.generation;
+        std::shared_ptr<Job> job = crew.job;
+        if (!job) continue;
+        ++crew.working;
         lock.unlock();
-        takeBands();
+        const bool last = takeBands(*job);
+        job = nullptr;
         lock.lock();
+        --crew.working;
         // The owner and a forking thread may both be waiting.
-        if (--crew.running == 0) crew.done.notify_all();
+        if (last || crew.working == 0) crew.done.notify_all();
     }
 }
 
-// The workers finish the job they are on and are held at their lock, so that no state is half changed
+// The started jobs are finished and the workers held at their lock, so that no state is half changed
 // when the process is copied.
 void BandWorkers::beforeFork() {
     liveLock().lock();
     for (BandWorkers* workers : live()) {
         if (!workers->_crew) continue;
         std::unique_lock<std::mutex> lock(workers->_crew->mutex);
-        workers->_crew->done.wait(lock, [workers] { return workers->_crew->running == 0; });
+        Crew& crew = *workers->_crew;
+        crew.done.wait(lock, [&crew] {
+            return crew.working == 0 && (!crew.job || crew.job->done.load() >= crew.job->bands);
+        });
         lock.release();
     }
 }

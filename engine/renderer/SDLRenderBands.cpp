@@ -32,8 +32,9 @@ BandWorkers& drawWorkers(int threads) {
     return *workers;
 }
 
-// Bands a thread: narrow enough that threads held up elsewhere leave little for the rest to wait on.
-constexpr int kBandsEachThread = 3;
+// Bands a thread: narrow enough that a thread held up elsewhere holds little, the free ones (the caller
+// among them) taking the rest; each band walks every kept draw, so not narrower.
+constexpr int kBandsEachThread = 8;
 
 // Below this many pixels, waking the crew costs more than it saves.
 constexpr int64_t kAreaWorthBands = 40000;

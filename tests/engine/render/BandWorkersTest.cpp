@@ -1,15 +1,23 @@
-// The band crew: every band of a job done once, on the caller and the workers, and a crew that goes
-// on working in a child forked while it lives (the child has none of the parent's threads).
+// The band crew: every band of a job done once, on the caller and the workers, a job done without a
+// worker the system set aside, and a crew that goes on working in a child forked while it lives (the
+// child has none of the parent's threads).
 #include <gtest/gtest.h>
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,6 +50,42 @@ int exitCodeWithin(pid_t child, std::chrono::seconds limit) {
     return -1;
 }
 
+// Waits for the condition, up to `limit`.
+bool within(std::chrono::seconds limit, const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::set<pid_t> threadsOfThisProcess() {
+    std::set<pid_t> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+    return ids;
+}
+
+// Asleep, as a worker waiting for its next job is.
+bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// A thread the system sets aside: held in this handler until let go, as the scheduler may leave a
+// woken thread unrun on a busy machine.
+std::atomic<int> s_held{0};
+std::atomic<bool> s_letGo{false};
+void holdThisThread(int) {
+    s_held.fetch_add(1);
+    const timespec pause{0, 1000000};
+    while (!s_letGo.load())
+        ::nanosleep(&pause, nullptr);
+}
+
 TEST(BandWorkersTest, EveryBandIsDoneOnceWhateverTheCrew) {
     for (int threads : {1, 2, 4}) {
         BandWorkers workers(threads);
@@ -67,6 +111,44 @@ TEST(BandWorkersTest, TheDefaultCrewKeepsToTheCoresTheGameMayRunOn) {
     ASSERT_EQ(::sched_setaffinity(0, sizeof(had), &had), 0);
     EXPECT_EQ(pinned, 1);
     EXPECT_EQ(defaultDrawThreads(), std::min(CPU_COUNT(&had), 8));
+}
+
+// A worker that does not wake holds nothing: the caller takes every band and the job is done.
+TEST(BandWorkersTest, AWorkerSetAsideDoesNotHoldTheJob) {
+    struct sigaction hold {
+    }, had{};
+    hold.sa_handler = &holdThisThread;
+    hold.sa_flags = SA_RESTART;
+    sigemptyset(&hold.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &hold, &had), 0);
+    s_held = 0;
+    s_letGo = false;
+
+    const std::set<pid_t> before = threadsOfThisProcess();
+    BandWorkers workers(2);
+    std::vector<pid_t> crew;
+    for (pid_t thread : threadsOfThisProcess())
+        if (!before.count(thread)) crew.push_back(thread);
+    ASSERT_EQ(crew.size(), 1u);
+    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return asleep(crew[0]); }));
+    ASSERT_EQ(::syscall(SYS_tgkill, ::getpid(), crew[0], SIGUSR1), 0);
+    ASSERT_TRUE(within(std::chrono::seconds(10), [] { return s_held.load() == 1; }));
+
+    std::atomic<bool> finished{false};
+    std::vector<std::atomic<int>> done(16);
+    std::thread caller([&] {
+        workers.run(16, [&done](int band) { ++done[static_cast<size_t>(band)]; });
+        finished = true;
+    });
+    const bool inTime = within(std::chrono::seconds(10), [&] { return finished.load(); });
+    s_letGo = true;
+    caller.join();
+    ::sigaction(SIGUSR1, &had, nullptr);
+    EXPECT_TRUE(inTime) << "the job waited for the worker held aside";
+    for (const std::atomic<int>& band : done)
+        EXPECT_EQ(band, 1);
+    // Let go, the worker takes jobs again.
+    EXPECT_TRUE(everyBandOnce(workers, 64));
 }
 
 TEST(BandWorkersTest, AStartedJobIsFinishedByWait) {
