@@ -168,6 +168,9 @@ void SDLRenderBackend::destroyGpu(GpuTexture& gpu) {
 
 void SDLRenderBackend::releaseTextures() {
     settleOwnPixels();
+    if (_probe) SDL_DestroyTexture(_probe);
+    _probe = nullptr;
+    _blendsMet.clear();
     for (auto& kv : _textures) {
         forgetKeptStretches(kv.second.serial);
         destroyGpu(kv.second);
@@ -213,12 +216,51 @@ void SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu) {
     gpu.revision = texture->getRevision();
 }
 
-const SDLRenderBackend::GpuTexture* SDLRenderBackend::gpuTextureFor(Texture2D* texture) {
-    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
+int64_t SDLRenderBackend::sdlCopyBytes() const {
+    int64_t bytes = 0;
+    for (const auto& [texture, gpu] : _textures)
+        for (const Tile& tile : gpu.tiles)
+            bytes += static_cast<int64_t>(tile.w) * tile.h * 4;
+    return bytes;
+}
+
+SDLRenderBackend::GpuTexture& SDLRenderBackend::entryFor(Texture2D* texture) {
     GpuTexture& gpu = _textures[texture];
     if (gpu.serial == 0) gpu.serial = ++s_textureSerial;
+    return gpu;
+}
+
+const SDLRenderBackend::GpuTexture* SDLRenderBackend::gpuTextureFor(Texture2D* texture) {
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
+    GpuTexture& gpu = entryFor(texture);
     if (gpu.revision != texture->getRevision() || gpu.tiles.empty()) uploadTiles(texture, gpu);
     return gpu.tiles.empty() ? nullptr : &gpu;
+}
+
+// What SDL makes of a blend function on this renderer: one it refuses falls back to the ordinary blend
+// (setBlend), asked of a texture of one texel once for each mode.
+int SDLRenderBackend::effectiveBlend(const BlendFunc& blend) {
+    const SDL_BlendMode mode = toSDLBlend(blend);
+    if (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_ADD) return mode;
+    for (const auto& [asked, given] : _blendsMet)
+        if (asked == mode) return given;
+    if (!_probe)
+        _probe = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!_probe) return SDL_BLENDMODE_INVALID;
+    const SDL_BlendMode given = SDL_SetTextureBlendMode(_probe, mode) == 0 ? mode : SDL_BLENDMODE_BLEND;
+    _blendsMet.emplace_back(static_cast<int>(mode), static_cast<int>(given));
+    return given;
+}
+
+// A batch drawn with own pixels reads the texture's own pixels: SDL's copy of them is made only when SDL
+// has to draw some of it (drawBatchWithOwnPixels), so a sheet drawn only here is held once and its first
+// draw copies nothing.
+bool SDLRenderBackend::ownPixelsDrawBatch() {
+    if (!drawsOwnFrame() || !_batchTexture) return false;
+    const int w = _batchTexture->getPixelsWide(), h = _batchTexture->getPixelsHigh();
+    if (w <= 0 || h <= 0 || (_maxTextureSize > 0 && (w > _maxTextureSize || h > _maxTextureSize)))
+        return false;
+    return effectiveBlend(_batchBlend) == SDL_BLENDMODE_BLEND;
 }
 
 void SDLRenderBackend::setBlend(SDL_Texture* texture, const BlendFunc& blend) {
@@ -370,6 +412,16 @@ void SDLRenderBackend::flush() {
     waitForCrew();
     _batchOpen = false;
     if (_renderer && !_clipEmpty && !_vertices.empty() && !_indices.empty()) {
+        if (ownPixelsDrawBatch()) {
+            const GpuTexture& entry = entryFor(_batchTexture);
+            _batchTextureKey = entry.serial * 0x100000001B3ull ^ _batchTexture->getRevision();
+            _batchTextureSerial = entry.serial;
+            drawBatchWithOwnPixels();
+            _vertices.clear();
+            _indices.clear();
+            _batchTexture = nullptr;
+            return;
+        }
         const GpuTexture* gpu = gpuTextureFor(_batchTexture);
         _batchTextureKey = gpu ? gpu->serial * 0x100000001B3ull ^ _batchTexture->getRevision() : 0;
         _batchTextureSerial = gpu ? gpu->serial : 0;
@@ -378,15 +430,6 @@ void SDLRenderBackend::flush() {
         } else if (!gpu || gpu->tiles.size() == 1) {
             SDL_Texture* sdlTexture = gpu ? gpu->tiles.front().texture : nullptr;
             setBlend(sdlTexture, _batchBlend);
-            SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
-            if (drawsOwnFrame() && sdlTexture && SDL_GetTextureBlendMode(sdlTexture, &mode) == 0 &&
-                mode == SDL_BLENDMODE_BLEND) {
-                drawBatchWithOwnPixels(sdlTexture);
-                _vertices.clear();
-                _indices.clear();
-                _batchTexture = nullptr;
-                return;
-            }
             beforeSDLDraws(_indices.data(), _indices.size());
             _sdlPending = true;
             const auto* v = _vertices.data();

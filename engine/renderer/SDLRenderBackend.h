@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ccTypes.h"
@@ -71,6 +72,10 @@ public:
     // that do not overlap; the whole frame after a frame drawn any other way.
     void takeChangedAreas(std::vector<SoftwareRect>& areas);
 
+    // The bytes of SDL's copies of the textures, held beside their own pixels: made only for a texture
+    // SDL has drawn.
+    int64_t sdlCopyBytes() const;
+
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
 
@@ -85,14 +90,17 @@ private:
         std::vector<Tile> tiles;
     };
 
+    GpuTexture& entryFor(Texture2D* texture);
     const GpuTexture* gpuTextureFor(Texture2D* texture);
+    int effectiveBlend(const BlendFunc& blend);  // an SDL_BlendMode
+    bool ownPixelsDrawBatch();
     void uploadTiles(Texture2D* texture, GpuTexture& gpu);
     void destroyGpu(GpuTexture& gpu);
     void forget(const Texture2D* texture);
     void setBlend(SDL_Texture* texture, const BlendFunc& blend);
     void drawTiled(const GpuTexture& gpu, int texW, int texH);
     void splitTransposedTriangles(size_t firstIndex);
-    void drawBatchWithOwnPixels(SDL_Texture* texture);
+    void drawBatchWithOwnPixels();
     SoftwareFrame ownFrame() const;
     void settleOwnPixels();
     void drawOwnPixels(bool wait);
@@ -145,6 +153,8 @@ private:
     SDL_Renderer* _renderer;
     GLView* _view;
     std::unordered_map<const Texture2D*, GpuTexture> _textures;
+    SDL_Texture* _probe = nullptr;                // a texel to ask SDL about blend modes
+    std::vector<std::pair<int, int>> _blendsMet;  // asked, given
 
     // The current batch: one texture and blend function.
     Texture2D* _batchTexture = nullptr;

@@ -89,11 +89,23 @@ bool sdlCopyOfPair(const V2F_C4B_T2F* v, const int* p, const int* k, int texW, i
 // Walks the batch's triangles as SDL's software renderer does (two neighbours that share an edge may
 // make one rectangle, copied), hands SDL what only it can draw, in runs, and keeps the rest to be
 // drawn here, into the frame, in the same order.
-void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
+void SDLRenderBackend::drawBatchWithOwnPixels() {
     const V2F_C4B_T2F* v = _vertices.data();
+    // SDL's copy of the texture, made or brought up to date only when a run goes to SDL.
+    SDL_Texture* texture = nullptr;
+    bool uploaded = false;
+    auto sdlCopy = [&]() -> SDL_Texture* {
+        if (!uploaded) {
+            uploaded = true;
+            const GpuTexture* gpu = gpuTextureFor(_batchTexture);
+            texture = gpu && gpu->tiles.size() == 1 ? gpu->tiles.front().texture : nullptr;
+            if (texture) setBlend(texture, _batchBlend);
+        }
+        return texture;
+    };
     size_t runStart = 0, runEnd = 0;  // a run of indices for SDL
     auto sendRun = [&] {
-        if (runEnd > runStart) {
+        if (runEnd > runStart && sdlCopy()) {
             beforeSDLDraws(_indices.data() + runStart, runEnd - runStart);
             SDL_RenderGeometryRaw(
                 _renderer, texture, &v->x, sizeof(V2F_C4B_T2F), reinterpret_cast<const SDL_Color*>(&v->color),
@@ -115,9 +127,8 @@ void SDLRenderBackend::drawBatchWithOwnPixels(SDL_Texture* texture) {
     source.pixels = _batchTexture->getPixels().data();
     source.width = _batchTexture->getPixelsWide(), source.height = _batchTexture->getPixelsHigh();
     source.serial = _batchTextureSerial, source.revision = _batchTexture->getRevision();
-    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(texture, &scaleMode);
-    const bool linear = scaleMode != SDL_ScaleModeNearest;
+    // As SDL's copy samples it (uploadTiles).
+    const bool linear = _batchTexture->isAntiAlias();
     // What SDL was handed before must be in the frame before anything is drawn here.
     auto beforeOwn = [&] {
         sendRun();

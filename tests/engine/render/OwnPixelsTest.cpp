@@ -406,6 +406,43 @@ TEST_F(OwnPixels, AKeptStretchFollowsItsTexture) {
     EXPECT_TRUE(movedDotMatchesSDL()) << "another texture";
 }
 
+// A texture drawn only with own pixels is held once, in its own pixels: SDL's copy of it is made when SDL
+// draws some of it, and then the frame is still the one SDL draws.
+TEST_F(OwnPixels, SDLsCopyOfATextureIsMadeOnlyWhenSDLDrawsIt) {
+    open(320, 200, 320, 200);
+    struct Case {
+        const char* name;
+        bool ownPixels;
+        BlendFunc blend;
+        bool copied;
+    } const cases[] = {
+        {"own pixels", true, BlendFunc::ALPHA_NON_PREMULTIPLIED, false},
+        {"added light, which SDL draws", true, BlendFunc::ADDITIVE, true},
+        {"everything through SDL", false, BlendFunc::ALPHA_NON_PREMULTIPLIED, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pieces.clear();
+        backdrop();
+        Texture2D* sheet = noise(200, 100, true);
+        for (int i = 0; i < 12; ++i)
+            addSprite(sheet, Rect(std::floor(coordinate(0, 250)), std::floor(coordinate(0, 150)), 50, 40),
+                      Rect(0.25f, 0.3f, 0.25f, 0.4f), Color4B::WHITE, false, 0, c.blend);
+        const int64_t before = backend->sdlCopyBytes();
+        backend->setOwnPixels(c.ownPixels);
+        for (auto& p : pieces)
+            renderer->addCommand(&p->command);
+        renderer->render();
+        view->captureFrame();
+        backend->setOwnPixels(true);
+        const int64_t sheetBytes = 200 * 100 * 4;
+        // The backdrop was drawn as the case draws, too.
+        EXPECT_EQ(backend->sdlCopyBytes() - before >= sheetBytes, c.copied)
+            << backend->sdlCopyBytes() - before;
+        EXPECT_TRUE(sameBothWays());
+    }
+}
+
 // The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
 // destroyed right after the frame is still drawn as it was, and a capture shows the finished frame.
 TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
