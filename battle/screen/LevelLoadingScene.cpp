@@ -40,6 +40,7 @@ bool LevelLoadingScene::init(int level, int mode) {
     images->dropLevelScopes();
     images->pushScope();
     startLoading();
+    preparePictures();
     runEvent("appearance");
     countLaunch();
     return true;
@@ -153,6 +154,18 @@ void LevelLoadingScene::startLoading() {
     }
     // The battle does not wait for the sheets.
     _started = true;
+}
+
+// The map picture GameLayer::loadLevel shows, decoded here off the main thread instead of in the frame
+// that builds the battle. A battle built before it arrives decodes it itself, as without this.
+void LevelLoadingScene::preparePictures() {
+    const std::string map = "images/maps/map" + std::to_string(_level + 1) + ".jpg";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache || !isFileExist(map)) return;
+    std::weak_ptr<std::vector<IntrusivePtr<Texture2D>>> prepared = _prepared;
+    cache->addImageAsync(map, [prepared](Texture2D* texture) {
+        if (auto held = prepared.lock(); held && texture) held->emplace_back(texture);
+    });
 }
 
 void LevelLoadingScene::countLaunch() {

@@ -1,8 +1,11 @@
 // The scene between the map and the battle: a hint, a 10.1 s bar, the unit count and the launch count.
-// It then replaces itself with the battle scene and hands the battle the number of creeps to come.
+// Meanwhile the battle's map picture is decoded on the texture cache's loader thread and kept, so that
+// the battle finds it ready. It then replaces itself with the battle scene and hands the battle the
+// number of creeps to come.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +52,7 @@ private:
     void countWave(const pugi::xml_node& wave);
     void countGeneratedUnits(const std::string& name);
     void startLoading();
+    void preparePictures();
     void countLaunch();
     void showHint();
 
@@ -60,6 +64,9 @@ private:
     std::map<std::string, Sheets> _optionalSheets;
     std::map<std::string, int> _unitCounts;
     Sheets _requested;
+    // Held by the scene until the battle has them; a decode that ends after the scene is gone finds none.
+    std::shared_ptr<std::vector<IntrusivePtr<Texture2D>>> _prepared =
+        std::make_shared<std::vector<IntrusivePtr<Texture2D>>>();
     bool _started = false;
     bool _battleStarted = false;
 };

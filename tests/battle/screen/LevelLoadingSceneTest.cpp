@@ -1,10 +1,13 @@
-// The loading scene: its bar and the frame the battle starts in, the hint of each launch, the creeps it
-// counts for the battle, the sheets it asks for and the sprite-frame scopes it leaves.
+// The loading scene: its bar and the frame the battle starts in, the battle's map picture decoded while
+// it shows, the hint of each launch, the creeps it counts for the battle, the sheets it asks for and the
+// sprite-frame scopes it leaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "ScreenFixture.h"
 #include "battle/screen/GameLayer.h"
@@ -59,6 +62,30 @@ TEST_F(LoadingScene, TheBattleStartsInTheFirstFrameThatReachesTheEnd) {
         director->replaceScene(Scene::create());
         EXPECT_EQ(GameLayer::current, nullptr);
     }
+}
+
+// The frame that builds the battle decodes no picture: the map's was decoded off the main thread while the
+// loading screen showed, and the battle shows the cache's copy.
+TEST_F(LoadingScene, TheBattlesMapPictureIsDecodedWhileTheScreenShows) {
+    TextureCache* cache = director->getTextureCache();
+    const std::string map = "images/maps/map1.jpg";
+    ASSERT_EQ(cache->getTextureForKey(map), nullptr);
+    IntrusivePtr<LevelLoadingScene> scene = launch(0, 0);
+    ASSERT_NE(scene, nullptr);
+    director->replaceScene(scene);
+    // Short frames, so the screen goes on showing while real time passes for the loader thread.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cache->getTextureForKey(map) && std::chrono::steady_clock::now() < until) {
+        director->drawScene(0.001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Texture2D* decoded = cache->getTextureForKey(map);
+    ASSERT_NE(decoded, nullptr) << "the map picture was not decoded in 20 s of the loading screen";
+    EXPECT_FALSE(scene->isBattleStarted());
+    scene->update(static_cast<float>(LevelLoadingScene::kDuration));
+    ASSERT_TRUE(scene->isBattleStarted());
+    EXPECT_EQ(cache->getTextureForKey(map), decoded);
+    director->replaceScene(Scene::create());
 }
 
 TEST_F(LoadingScene, EachLaunchShowsTheNextHintAndItsCharacter) {
