@@ -13,12 +13,14 @@
 #include "framework/behaviour/Events.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/mlUserData.h"
+#include "platform/FolderLock.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/resources/AudioEngine.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/SaveFailureNotice.h"
 #include "framework/widgets/mlMenuItem.h"
 #include "shell/CompanionFiles.h"
 #include "shell/Milestones.h"
@@ -52,6 +54,7 @@ bool useFullscreen() {
 
 AppDelegate::~AppDelegate() {
     if (_listening && !Language::isShutDown()) Language::getInstance()->changeListeners().remove(kListenerId);
+    stopWatchingSaveFailures();
     runExitLaunchers();
 }
 
@@ -60,6 +63,8 @@ AppDelegate* AppDelegate::current() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Before the first read of the save, which refreshes its backup: a second copy writes nothing.
+    if (!holdSaveFolder()) return false;
     gameUserData();
     setupSearchPaths();
     setupAudioAndMacros();
@@ -74,7 +79,26 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director::getInstance()->setDisplayStats(false);
     runFirstScene();
     watchMilestones();
+    watchSaveFailures();
     return true;
+}
+
+bool AppDelegate::holdSaveFolder() {
+    // One lock for the process: a start that runs again (tests) holds what it held.
+    static platform::FolderLock lock;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string folder = files->getWritablePath();
+    files->createDirectory(folder);
+    // A folder that cannot be opened cannot be saved in either: the save's own notice tells of that.
+    if (lock.lock(folder) != platform::FolderLockState::Busy) return true;
+    log("Application: the game is already running on the save folder [%s]", folder.c_str());
+    // The texts are not loaded yet: both languages at once.
+    MessageBox(("Kavrinth is already running. This copy closes without saving.\n"
+                "Кавринт уже запущен. Эта копия закроется, ничего не сохранив.\n\n" +
+                folder)
+                   .c_str(),
+               "Kavrinth");
+    return false;
 }
 
 void AppDelegate::setupSearchPaths() {

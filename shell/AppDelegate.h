@@ -28,6 +28,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // The save folder held for this process; false, told to the player, when another copy holds it.
+    bool holdSaveFolder();
     void setupSearchPaths();
     void setupAudioAndMacros();
     void registerFactoryTypes();

@@ -23,7 +23,6 @@ NS_CC_BEGIN
 
 namespace {
 
-const char* const kScreensKey = "VictoryMenu_generateAward";
 // The award slots "award1".."award3" of the result screens, and the gear name of a slot left empty.
 constexpr int kSlots = 3;
 const char* const kEmptySlot = "empty";
@@ -40,25 +39,22 @@ int fuelCost() {
     return LevelParams::getInstance()->getFuelCost(board.getLevelIndex(), board.getGameMode() == 1);
 }
 
-// Gears handed out here count for the gear quests, by name and level and by name alone.
-void countFoundGear(const VictoryMenu::Award& award) {
-    UserData* user = UserData::getInstance();
-    for (const std::string& key :
-         {"QuestTaskGearFind" + award.name + std::to_string(award.level), "QuestTaskGearFind" + award.name})
-        user->set<int>(key, user->get<int>(key, 0) + 1);
-}
-
 }  // namespace
 
 VictoryMenu::~VictoryMenu() = default;
 
 bool VictoryMenu::init(bool victory, int score, int stars) {
+    return init(victory, score, stars, decideLevelAwards(stars));
+}
+
+bool VictoryMenu::init(bool victory, int score, int stars, const LevelAwards& awards) {
     if (!Layer::init()) return false;
     setKeyboardEnabled(true);
     const std::string file = victory ? "victory.xml" : "defeat.xml";
     _victory = victory;
-    generateAward(stars);
-    giveAwards();
+    _shownAwards = awards.shown;
+    _pendingAwards = awards.pending;
+    showAwardSlots();
     NodeExt::load("ini/gamescene", file);
     for (int i = 1; i <= kSlots; ++i) {
         xmlLoader::erase_macro("gear" + std::to_string(i));
@@ -115,32 +111,19 @@ ccMenuCallback VictoryMenu::getCallback(const std::string& description) {
 }
 
 void VictoryMenu::generateAward(int stars) {
-    UserData* user = UserData::getInstance();
-    const int screens = user->get<int>(kScreensKey, 0);
-    user->set<int>(kScreensKey, screens + 1);
-    if (screens == 0) {
-        _pendingAwards.push_back({"rate", 3});
-        _pendingAwards.push_back({"radius", 1});
-        _pendingAwards.push_back({"radius", 1});
-    } else if (screens == 1) {
-        if (stars >= 1) _pendingAwards.push_back({"power", 3});
-        if (stars >= 2) _pendingAwards.push_back({"rate", 3});
-        if (stars >= 3) _pendingAwards.push_back({"crit", 2});
-    } else {
-        for (int i = 0; i < stars; ++i) {
-            std::string name;
-            unsigned level = 0;
-            GearsBase::getInstance()->getRandomGear(name, level);
-            if (!name.empty() && level > 0) _pendingAwards.push_back({name, static_cast<int>(level)});
-        }
-    }
+    _pendingAwards = drawLevelAwards(stars);
+    _shownAwards = _pendingAwards;
+    showAwardSlots();
+}
+
+void VictoryMenu::showAwardSlots() {
     // Every gear handed out shows in its slot (the first screen's three whatever the stars), framed as the
     // inventory's cells and captioned with its level; a slot without one shows the inventory's empty cell
     // and the "empty" gear, with no caption, and its tap opens the empty page. Left unset, the slot's
     // picture would be asked for by the macro's own name.
     for (int i = 1; i <= kSlots; ++i) {
-        const bool filled = i <= static_cast<int>(_pendingAwards.size());
-        const Award* award = filled ? &_pendingAwards[static_cast<size_t>(i - 1)] : nullptr;
+        const bool filled = i <= static_cast<int>(_shownAwards.size());
+        const Award* award = filled ? &_shownAwards[static_cast<size_t>(i - 1)] : nullptr;
         xmlLoader::set_macro("gear" + std::to_string(i), award ? award->name : std::string(kEmptySlot));
         xmlLoader::set_macro("level" + std::to_string(i),
                              award ? std::to_string(award->level) : std::string());
@@ -149,28 +132,10 @@ void VictoryMenu::generateAward(int stars) {
         xmlLoader::set_macro("levelcaption" + std::to_string(i),
                              award ? kLevelCaption + std::to_string(award->level) : std::string());
     }
-    _shownAwards = _pendingAwards;
 }
 
 void VictoryMenu::giveAwards() {
-    InventoryGear* inventory = InventoryGear::getInstance();
-    // Every gear handed out is saved in one go.
-    UserData::SaveScope once;
-    bool handedOut = false;
-    for (Award& award : _pendingAwards) {
-        if (award.level <= 0) continue;
-        const unsigned level = static_cast<unsigned>(award.level);
-        if (inventory->getUsedSlots() >= inventory->capacity && !inventory->hasGear(award.name, level))
-            continue;
-        inventory->addGear(award.name, level);
-        countFoundGear(award);
-        handedOut = true;
-        award = Award();
-    }
-    _pendingAwards.erase(std::remove_if(_pendingAwards.begin(), _pendingAwards.end(),
-                                        [](const Award& award) { return award.level == 0; }),
-                         _pendingAwards.end());
-    if (handedOut) UserData::getInstance()->save();
+    handOutLevelAwards(_pendingAwards);
 }
 
 bool VictoryMenu::canKeepAwards() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gear/LevelAwards.h"
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/NodeExt.h"
@@ -14,24 +15,24 @@ NS_CC_BEGIN
 
 class VictoryMenu : public Layer, public NodeExt {
 public:
-    struct Award {
-        std::string name;
-        int level = 0;  // 0: handed out
-    };
+    using Award = LevelAward;
     enum Action { kNone = 0, kRestart = 1, kClose = 2 };
 
     VictoryMenu() = default;
     ~VictoryMenu() override;
     using Layer::init;
     using NodeExt::init;
+    // The awards decided here, for a screen shown without a level's end.
     bool init(bool victory, int score, int stars);
+    // The awards the level's end decided and handed out.
+    bool init(bool victory, int score, int stars, const LevelAwards& awards);
     Node* asNode() override { return this; }
     // "info1" to "info3", then the base descriptions.
     ccMenuCallback getCallback(const std::string& description) override;
     void onKeyReleased(EventKeyboard::KeyCode key, Event* event) override;
 
-    // The first two screens ever give fixed gears, later ones a random gear per star. The victory screen
-    // frames the slots it leaves empty; the defeat screen shows only the gears it gives.
+    // Draws the awards (drawLevelAwards) and shows them. The victory screen frames the slots it leaves
+    // empty; the defeat screen shows only the gears it gives.
     void generateAward(int stars);
     // Hands out what the inventory can take; each gear handed out counts for the gear quests.
     void giveAwards();
@@ -50,6 +51,7 @@ public:
     int getAction() const { return _action; }
 
 private:
+    void showAwardSlots();
     void leaveToMap();
 
     bool _victory = true;

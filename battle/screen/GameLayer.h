@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/gear/LevelAwards.h"
 #include "battle/board/BoardTypes.h"
 #include "battle/board/GameBoard.h"
 #include "cocos2d.h"
@@ -207,6 +208,7 @@ private:
     int _killCount = 0;
     std::vector<int> _chestKills;
     LevelResult _result;
+    LevelAwards _awards;
     bool _finished = false;
 };
 

@@ -331,6 +331,9 @@ void GameLayer::finishLevel(const LevelResult& result) {
     if (user) user->set("lastgameresult", victory ? "2" : "1");
     if (_finished) return;
     _finished = true;
+    // The result's gears are decided and handed out now, in the level end's save with the win: the
+    // result screen a second later only shows them.
+    _awards = decideLevelAwards(result.stars);
     runAction(Sequence::create(DelayTime::create(kResultDelay),
                                CallFunc::create([this] { showResult(_result); }), nullptr));
 }
@@ -341,7 +344,7 @@ void GameLayer::showResult(const LevelResult& result) {
     const int stars = result.stars;
     const int score = static_cast<int>(
         LevelParams::getInstance()->getGoldAward(_board.getLevelIndex(), stars, _board.getGameMode() == 1));
-    IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(victory, score, stars);
+    IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(victory, score, stars, _awards);
     auto* scene = dynamic_cast<GameScene*>(getScene());
     if (!scene || !menu) return;
     scene->showEndLayer(IntrusivePtr<Layer>(menu.get()));

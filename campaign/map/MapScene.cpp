@@ -5,6 +5,7 @@
 #include "campaign/map/MapNeighbours.h"
 #include "campaign/map/RateMe.h"
 #include "campaign/shop/ScoreLayer.h"
+#include "framework/widgets/DialogConfirm.h"
 
 NS_CC_BEGIN
 
@@ -13,7 +14,11 @@ bool MapScene::init() {
     Scene::init();
     setShadowImage("images/square.png");
     resetMainLayer(layer);
-    if (!layer) log("MapScene: no map layer from [%s/%s]", MapLayer::kDirectory, MapLayer::kFile);
+    if (!layer) {
+        log("MapScene: no map layer from [%s/%s]", MapLayer::kDirectory, MapLayer::kFile);
+        offerTheWayOut();
+        return true;
+    }
     pushLayer(::create<ScoreLayer>(kScores), false);
     if (IntrusivePtr<RateMe> rate = ::create<RateMe>(false)) pushLayer(rate, true);
     return true;
@@ -22,6 +27,25 @@ bool MapScene::init() {
 void MapScene::onEnter() {
     SmartScene::onEnter();
     if (UserData::getInstance()->get<int>("tutorialmap_quest_1", 0) > 0) pushLayer(createDailyAward(), true);
+}
+
+// A black screen that ignores every key would leave the player nothing but killing the game: the notice
+// says the screen cannot be shown, and its button, as the back key, ends the game.
+void MapScene::offerTheWayOut() {
+    IntrusivePtr<DialogConfirm> notice =
+        DialogConfirm::create("ini/dialogs/dialog_screen_failed.xml", "dialog_screen_failed", false);
+    if (!notice) {
+        log("MapScene: no notice from [%s] either, ending the game", "ini/dialogs/dialog_screen_failed.xml");
+        Director::getInstance()->end();
+        return;
+    }
+    notice->getAnswerListeners().add(0, [](int) {
+        Director::getInstance()->end();
+        return true;
+    });
+    // The scene's stack stands on a main layer: an empty one in place of the map.
+    if (!getMainLayer()) resetMainLayer(IntrusivePtr<Layer>(Layer::create()));
+    pushLayer(IntrusivePtr<Layer>(notice.get()), true);
 }
 
 IntrusivePtr<Layer> MapScene::createDailyAward() {

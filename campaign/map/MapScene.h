@@ -14,13 +14,15 @@ public:
 
     MapScene() = default;
     using SmartScene::init;
-    // True even without a map layer, so callers always get a scene; that case is logged.
+    // True even without a map layer, so callers always get a scene; that case is logged, and the scene
+    // shows a notice whose every answer ends the game.
     bool init() override;
     // Every entry, also when a pushed scene such as the inventory is popped: the daily award, once the
     // map's first quest tutorial has run.
     void onEnter() override;
 
 protected:
+    void offerTheWayOut();
     // Empty when no award is due.
     virtual IntrusivePtr<Layer> createDailyAward();
 };

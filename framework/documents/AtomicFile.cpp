@@ -1,10 +1,13 @@
 #include "framework/documents/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <random>
 
 #include "cocos2d.h"
 
@@ -53,14 +56,47 @@ bool syncFolder(const std::string& path) {
     return synced;
 }
 
+// The file a name stands for: a link is followed to where it points (a player's save linked to another
+// disk stays there), a name that is no link stands for itself. Empty for a loop of links.
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        char target[PATH_MAX];
+        ssize_t length = ::readlink(current.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return std::string();
+        std::string next(target, static_cast<size_t>(length));
+        current = next[0] == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return std::string();
+}
+
+// A temporary file of its own beside `path`, created new and never through a link, so that nothing
+// standing at a temporary name (a link, a folder, another writer's file) is opened or blocks the save.
+int createTemporary(const std::string& path, std::string& temporary) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Its own random source: a save in the middle of a battle must not move the game's sequence.
+    thread_local std::minstd_rand names{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".tmp-";
+        for (int i = 0; i < 8; ++i)
+            temporary += kLetters[names() % (sizeof kLetters - 1)];
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void setFileWriteFault(FileWriteFault fault) {
     faultHook() = std::move(fault);
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
+bool writeFileAtomically(const std::string& named, const std::string& bytes) {
+    const std::string path = followLinks(named);
+    std::string temporary;
     // Closes the temporary file on every way out, a test's simulated crash included.
     struct Descriptor {
         int fd = -1;
@@ -71,14 +107,20 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     auto fail = [&]() {
         if (file.fd >= 0) ::close(file.fd);
         file.fd = -1;
-        ::unlink(temporary.c_str());
-        log("cannot write file [%s]", path.c_str());
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+        log("cannot write file [%s]", named.c_str());
         return false;
     };
 
-    if (!stepAllowed(FileWriteStep::Open)) return fail();
-    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file.fd < 0) return fail();
+    if (path.empty() || !stepAllowed(FileWriteStep::Open)) return fail();
+    file.fd = createTemporary(path, temporary);
+    if (file.fd < 0) {
+        temporary.clear();
+        return fail();
+    }
+    // The file keeps the permissions the player gave it.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(file.fd, old.st_mode & 07777);
     if (!stepAllowed(FileWriteStep::Write)) {
         // A refused write stops half way, as a full disk would.
         writeAll(file.fd, bytes.substr(0, bytes.size() / 2));
@@ -94,7 +136,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         return fail();
     // The new content is in place; a folder that cannot be synced only weakens durability.
     if (!stepAllowed(FileWriteStep::SyncFolder) || !syncFolder(path)) {
-        log("cannot sync the folder of file [%s]", path.c_str());
+        log("cannot sync the folder of file [%s]", named.c_str());
     }
     return true;
 }

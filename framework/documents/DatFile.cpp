@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <random>
 
@@ -164,14 +163,24 @@ std::string findDatText(const DatBytes& container, const std::string& xmlPath) {
 }
 
 std::string readDatFile(const std::string& datPath, const std::string& xmlPath) {
+    DatFileState state = DatFileState::Read;
+    return readDatFile(datPath, xmlPath, state);
+}
+
+std::string readDatFile(const std::string& datPath, const std::string& xmlPath, DatFileState& state) {
     // Regular files only: a folder named like a cache or save has no size to read, and opening a pipe
     // blocks until someone writes to it (non-blocking here, then refused by its type).
     int fd = ::open(datPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string();
+    if (fd < 0) {
+        state = errno == ENOENT || errno == ENOTDIR ? DatFileState::Missing : DatFileState::Unopenable;
+        return std::string();
+    }
     struct stat st {};
     DatBytes container;
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (read) {
+    state = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? DatFileState::Read : DatFileState::Unopenable;
+    if (state == DatFileState::Read && static_cast<unsigned long long>(st.st_size) > kLargestDatFile)
+        state = DatFileState::TooLarge;
+    if (state == DatFileState::Read) {
         container.resize(static_cast<size_t>(st.st_size));
         size_t done = 0;
         while (done < container.size()) {
@@ -184,12 +193,13 @@ std::string readDatFile(const std::string& datPath, const std::string& xmlPath) 
         container.resize(done);
     }
     ::close(fd);
-    return read ? findDatText(container, xmlPath) : std::string();
+    return state == DatFileState::Read ? findDatText(container, xmlPath) : std::string();
 }
 
 bool writeDatFile(const std::string& datPath, const std::string& xmlPath, const DatBytes& bytes) {
-    constexpr size_t kLargest = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - kHeaderSize;
-    if (bytes.size() > kLargest || xmlPath.size() > kLargest) {
+    // What could not be read back is not written.
+    constexpr size_t kLargest = kLargestDatFile - 2 * (4 + kHeaderSize);
+    if (bytes.size() + xmlPath.size() > kLargest) {
         log("cannot write file [%s]", datPath.c_str());
         return false;
     }

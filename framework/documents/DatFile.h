@@ -22,8 +22,21 @@ DatBytes decodeDatBlock(const DatBytes& bytes);
 // when a length field reaches past the end, in which case the rest of the container is not trusted.
 std::string findDatText(const DatBytes& container, const std::string& xmlPath);
 
+// The largest container read or written: far above any save or cache the game writes, so that a file
+// grown huge by a fault reads as damaged instead of asking for its whole size in memory.
+constexpr size_t kLargestDatFile = size_t{64} << 20;
+
+// How a container file stood when it was read.
+enum class DatFileState {
+    Read,        // opened and read (its pair may still be missing or damaged)
+    Missing,     // no file of that name
+    Unopenable,  // there, but it cannot be opened or is no regular file: not ours to judge or replace
+    TooLarge,    // larger than kLargestDatFile: damaged
+};
+
 // Reads the container at `datPath` (opened as named, not through the search paths).
 std::string readDatFile(const std::string& datPath, const std::string& xmlPath);
+std::string readDatFile(const std::string& datPath, const std::string& xmlPath, DatFileState& state);
 // Replaces the container at `datPath` with one pair; false, with a log line, when it cannot be written.
 bool writeDatFile(const std::string& datPath, const std::string& xmlPath, const DatBytes& bytes);
 

@@ -47,11 +47,16 @@ std::string documentText(const pugi::xml_document& doc, const char* indent, unsi
 
 // The pair recorded for `xmlPath` in the container at `datPath`, parsed into `doc`; false when there is
 // none or it does not parse.
-bool parseContainer(pugi::xml_document& doc, const std::string& datPath, const std::string& xmlPath) {
-    std::string text = readDatFile(datPath, xmlPath);
+bool parseContainer(pugi::xml_document& doc, const std::string& datPath, const std::string& xmlPath,
+                    DatFileState& state) {
+    std::string text = readDatFile(datPath, xmlPath, state);
     return !text.empty() &&
            doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8).status ==
                pugi::status_ok;
+}
+bool parseContainer(pugi::xml_document& doc, const std::string& datPath, const std::string& xmlPath) {
+    DatFileState state = DatFileState::Read;
+    return parseContainer(doc, datPath, xmlPath, state);
 }
 
 }  // namespace
@@ -98,8 +103,13 @@ XmlDocumentPtr loadXmlDocument(const std::string& datPath, const std::string& xm
 }
 
 XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath) {
+    DatFileState state = DatFileState::Read;
+    return loadXmlContainer(datPath, xmlPath, state);
+}
+
+XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath, DatFileState& state) {
     auto doc = std::make_shared<pugi::xml_document>();
-    if (!parseContainer(*doc, datPath, xmlPath)) doc->reset();
+    if (!parseContainer(*doc, datPath, xmlPath, state)) doc->reset();
     return doc;
 }
 

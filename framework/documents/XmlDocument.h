@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "framework/documents/DatFile.h"
+
 namespace cocos2d {
 
 using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
@@ -24,6 +26,8 @@ SharedXmlDocument loadSharedXmlDocument(const std::string& xmlPath);
 // Only the container at `datPath` (a save): no search paths, no freshness test, no XML file to fall back
 // on; a document without nodes when it holds no readable pair for `xmlPath`.
 XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath);
+// As above, telling how the file stood.
+XmlDocumentPtr loadXmlContainer(const std::string& datPath, const std::string& xmlPath, DatFileState& state);
 
 // With a cache path, writes the document's text as a container recording `xmlPath` as its source;
 // without, writes a plain XML file at the engine's full path for `xmlPath`. False when nothing was written.

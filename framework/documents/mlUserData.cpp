@@ -1,5 +1,12 @@
 #include "framework/documents/mlUserData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "cocos2d.h"
@@ -19,6 +26,11 @@ struct StoreState {
     std::string mainPath;
     std::string backupPath;
     std::string plainPath;
+    // A save that is there but cannot be opened (another owner, no read permission) is the player's
+    // progress all the same: this run never writes over it.
+    bool mainKept = false;
+    bool backupKept = false;
+    bool lastSaveFailed = false;
     mlUserData* current = nullptr;
 };
 
@@ -35,6 +47,66 @@ void buildPaths() {
     s.backupPath = folder + "savedata2.dat";
     s.plainPath = folder + "savedata.xml";
     s.pathsBuilt = true;
+}
+
+// There, but not to be opened for reading by this process.
+bool standsUnopenable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+// A save that was there but unusable is moved aside under a name of its own ("savedata.dat.damaged",
+// then "...damaged2" on) before anything can be written over it, so the player or a tool may still
+// recover it. Past a hundred such files the oldest are enough, and the save is written over.
+void keepAside(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string aside = path + ".damaged" + (n > 1 ? toStr(n) : std::string());
+        // A hard link never replaces a name that exists; the rename fallback is for disks without links.
+        bool kept = ::link(path.c_str(), aside.c_str()) == 0 && ::unlink(path.c_str()) == 0;
+        if (!kept && errno == EEXIST) continue;
+        if (!kept && ::lstat(aside.c_str(), &st) != 0) kept = std::rename(path.c_str(), aside.c_str()) == 0;
+        if (kept) {
+            log("mlUserData: save [%s] kept as [%s]", path.c_str(), aside.c_str());
+            return;
+        }
+        break;
+    }
+    log("mlUserData: save [%s] cannot be kept aside", path.c_str());
+}
+
+// Temporary files left by a save cut short ("savedata.dat.tmp-" and eight letters, see AtomicFile): the
+// game that holds the folder is the only writer, so at its start none of them is being written.
+void removeStaleTemporaries(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* save : {"savedata.dat.tmp-", "savedata2.dat.tmp-"}) {
+            const size_t length = std::char_traits<char>::length(save);
+            if (name.size() == length + 8 && name.compare(0, length, save) == 0 &&
+                entry.symlink_status(error).type() == std::filesystem::file_type::regular)
+                ::unlink(entry.path().c_str());
+        }
+    }
+}
+
+const char* whyPassedOver(DatFileState state, bool read) {
+    switch (state) {
+        case DatFileState::Missing:
+            return "is missing";
+        case DatFileState::Unopenable:
+            return "cannot be opened, kept as it is";
+        case DatFileState::TooLarge:
+            return "is too large to be a save";
+        case DatFileState::Read:
+            break;
+    }
+    return read ? "belongs to another device" : "cannot be read";
 }
 
 // Keys and profiles become element names; a name the XML grammar refuses would make the whole save
@@ -92,28 +164,37 @@ void mlUserData::unload() {
     StoreState& s = state();
     s.document.reset();
     s.pathsBuilt = false;
+    s.mainKept = s.backupKept = s.lastSaveFailed = false;
 }
 
 void mlUserData::load() {
     buildPaths();
     StoreState& s = state();
     if (s.document) return;
+    s.mainKept = s.backupKept = false;
+    removeStaleTemporaries(s.mainPath.substr(0, s.mainPath.find_last_of('/') + 1));
 
     // Saves are read where they are written, never through the resource search paths: a file of the
     // same name shipped with the data must not stand in for the player's progress.
     FileUtils* files = FileUtils::getInstance();
-    s.document = loadXmlContainer(s.mainPath, kSourceName);
+    DatFileState mainState = DatFileState::Read;
+    s.document = loadXmlContainer(s.mainPath, kSourceName, mainState);
     const bool mainRead = static_cast<bool>(s.document->document_element());
     if (mainRead && checkDevice()) {
-        saveXmlDocument(s.backupPath, kSourceName, *s.document);
+        s.backupKept = standsUnopenable(s.backupPath);
+        if (!s.backupKept) saveXmlDocument(s.backupPath, kSourceName, *s.document);
         return;
     }
-    const char* why = mainRead ? "belongs to another device" : "cannot be read";
-    if (!mainRead && !files->isFileExist(s.mainPath)) why = "is missing";
+    const char* why = whyPassedOver(mainState, mainRead);
+    s.mainKept = mainState == DatFileState::Unopenable;
+    if (mainState == DatFileState::Read || mainState == DatFileState::TooLarge) keepAside(s.mainPath);
+
     std::string fallback;
-    if (files->isFileExist(s.backupPath)) {
+    DatFileState backupState = DatFileState::Read;
+    s.document = loadXmlContainer(s.backupPath, kSourceName, backupState);
+    if (backupState != DatFileState::Missing) {
         fallback = s.backupPath;
-        s.document = loadXmlContainer(s.backupPath, kSourceName);
+        s.backupKept = backupState == DatFileState::Unopenable;
     } else if (files->isFileExist(s.plainPath)) {
         // Read only when it is there: on a first start its absence is no fault worth a log line.
         fallback = s.plainPath;
@@ -126,21 +207,48 @@ void mlUserData::load() {
         log("mlUserData: save [%s] %s, using [%s]", s.mainPath.c_str(), why, fallback.c_str());
         return;
     }
+    if (fallback == s.backupPath && backupState != DatFileState::Unopenable) keepAside(s.backupPath);
     if (!fallback.empty())
         log("mlUserData: save [%s] %s and [%s] cannot be used either, starting empty", s.mainPath.c_str(),
             why, fallback.c_str());
-    else if (files->isFileExist(s.mainPath))
+    else if (mainState != DatFileState::Missing)
         log("mlUserData: save [%s] %s, starting empty", s.mainPath.c_str(), why);
+    // Even the first start's document is tied to the program, so its first save is too.
     s.document = std::make_shared<pugi::xml_document>();
+    checkDevice();
 }
 
 bool mlUserData::flush() {
     load();
     StoreState& s = state();
-    size_t slash = s.mainPath.find_last_of('/');
-    if (slash != std::string::npos && slash > 0)
-        FileUtils::getInstance()->createDirectory(s.mainPath.substr(0, slash));
-    return saveXmlDocument(s.mainPath, kSourceName, *s.document);
+    bool written = false;
+    if (s.mainKept && standsUnopenable(s.mainPath)) {
+        log("mlUserData: save [%s] cannot be opened, not written over", s.mainPath.c_str());
+    } else {
+        size_t slash = s.mainPath.find_last_of('/');
+        if (slash != std::string::npos && slash > 0)
+            FileUtils::getInstance()->createDirectory(s.mainPath.substr(0, slash));
+        written = saveXmlDocument(s.mainPath, kSourceName, *s.document);
+    }
+    const bool failedBefore = s.lastSaveFailed;
+    s.lastSaveFailed = !written;
+    if (!written && !failedBefore) saveFailureListeners().notify();
+    return written;
+}
+
+bool mlUserData::lastSaveFailed() {
+    return state().lastSaveFailed;
+}
+
+std::string mlUserData::saveFolder() {
+    buildPaths();
+    const std::string& main = state().mainPath;
+    return main.substr(0, main.find_last_of('/') + 1);
+}
+
+Observer<>& mlUserData::saveFailureListeners() {
+    static Observer<> listeners;
+    return listeners;
 }
 
 void mlUserData::save() {

@@ -40,8 +40,16 @@ public:
     void set(const std::string& key, std::type_identity_t<T> value);
 
     void load();
-    // Writes the document to the main save; false, with a log line, when it could not be written.
+    // Writes the document to the main save; false, with a log line, when it could not be written. A main
+    // save that this run found there but could not open is never written over.
     bool flush();
+    // The last save did not reach the disk; the next one tries again.
+    static bool lastSaveFailed();
+    // Told when a save fails after one that did not (or as the run's first), so the player hears of it
+    // once per stretch of failures.
+    static Observer<>& saveFailureListeners();
+    // The folder the saves are written in, ending in '/'.
+    static std::string saveFolder();
     virtual void save();
     // A new empty document, in memory only.
     void clear();

@@ -66,6 +66,8 @@ void LayerLoader::start() {
     beginRequests();
     for (const std::string& path : std::vector<std::string>(_textures))
         requestTexture(path, path);
+    // Nothing to wait for completes as textures already held do, in the next frame.
+    if (_textures.empty()) _completionDeferred = true;
     endRequests();
 }
 
@@ -130,7 +132,8 @@ void LayerLoader::endRequests() {
 
 void LayerLoader::complete() {
     const size_t total = _textures.size();
-    if (!_onDone || total == 0 || total == _completedTotal || static_cast<size_t>(_loaded) != total) return;
+    if (!_onDone || (_completed && total == _completedTotal) || static_cast<size_t>(_loaded) != total) return;
+    _completed = true;
     _completedTotal = total;
     retain();
     _onDone();

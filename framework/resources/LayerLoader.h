@@ -42,15 +42,16 @@ private:
     void requestTexture(const std::string& path, const std::string& key);
     void beginRequests();
     void endRequests();
-    // Calls the completion whenever every texture asked for so far has arrived, once for each total: sheets
-    // added after a completion call back again when their textures are in.
+    // Calls the completion whenever every texture asked for so far has arrived, once for each total (a
+    // total of none included): sheets added after a completion call back again when their textures are in.
     void complete();
 
     std::vector<std::string> _textures;
     std::vector<std::pair<std::string, std::string>> _sheets;
     int _loaded = 0;
     std::function<void()> _onDone;
-    size_t _completedTotal = 0;  // the texture count at the last completion; 0 before the first
+    bool _completed = false;
+    size_t _completedTotal = 0;  // the texture count at the last completion
     bool _requesting = false;
     bool _completionDeferred = false;
     IntrusivePtr<Sprite> _background;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 
 #include "platform/DesktopSize.h"
 #include "platform/FileTimes.h"
+#include "platform/FolderLock.h"
 #include "platform/OpenFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UsableCores.h"
@@ -191,4 +194,89 @@ TEST(UsableCores, AreTheOnesTheAffinityAllows) {
         EXPECT_EQ(platform::usableCores(), static_cast<int>(count));
     }
     ASSERT_EQ(::sched_setaffinity(0, sizeof(had), &had), 0);
+}
+
+namespace {
+
+// A process that holds the folder until it is told to let go (a byte on `release`) or is killed.
+struct Holder {
+    pid_t pid = -1;
+    int release = -1;  // a byte here lets go
+    int told = -1;     // the holder's words: 'H' held, 'U' let go
+};
+
+Holder holdInChild(const fs::path& folder) {
+    int told[2], release[2];
+    if (::pipe(told) != 0 || ::pipe(release) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::FolderLock lock;
+        const char state = lock.lock(folder.string()) == platform::FolderLockState::Held ? 'H' : 'N';
+        (void)!::write(told[1], &state, 1);
+        char byte = 0;
+        (void)!::read(release[0], &byte, 1);
+        lock.unlock();
+        (void)!::write(told[1], "U", 1);
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    ::close(release[0]);
+    char state = 0;
+    // Waits for the child's word, however long a busy machine takes to run it.
+    if (::read(told[0], &state, 1) != 1 || state != 'H') {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return {};
+    }
+    return Holder{pid, release[1], told[0]};
+}
+
+}  // namespace
+
+TEST(FolderLock, OneProcessHoldsAFolderUntilItLetsGoOrDies) {
+    enum class End { Killed, Unlocked };
+    struct Case {
+        const char* name;
+        End end;
+    } cases[] = {{"the holder is killed", End::Killed}, {"the holder lets go", End::Unlocked}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Holder holder = holdInChild(dir.path());
+        ASSERT_GT(holder.pid, 0);
+        {
+            platform::FolderLock second;
+            EXPECT_EQ(second.lock(dir.path().string()), platform::FolderLockState::Busy);
+            EXPECT_FALSE(second.held());
+        }
+        if (c.end == End::Killed) {
+            ::kill(holder.pid, SIGKILL);
+        } else {
+            (void)!::write(holder.release, "x", 1);
+            char word = 0;
+            EXPECT_EQ(::read(holder.told, &word, 1), 1);
+            EXPECT_EQ(word, 'U');
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(holder.pid, &status, 0), holder.pid);
+        ::close(holder.release);
+        ::close(holder.told);
+        platform::FolderLock next;
+        EXPECT_EQ(next.lock(dir.path().string()), platform::FolderLockState::Held);
+        EXPECT_EQ(next.lock(dir.path().string()), platform::FolderLockState::Held) << "held already";
+        // A second holder in the same process is turned away as another process would be.
+        platform::FolderLock other;
+        EXPECT_EQ(other.lock(dir.path().string()), platform::FolderLockState::Busy);
+    }
+}
+
+TEST(FolderLock, AFolderThatCannotBeOpenedHasNothingToHold) {
+    TempDir dir;
+    std::ofstream(dir.path() / "file") << "x";
+    for (const fs::path& folder : {dir.path() / "missing", dir.path() / "file"}) {
+        SCOPED_TRACE(folder.string());
+        platform::FolderLock lock;
+        EXPECT_EQ(lock.lock(folder.string()), platform::FolderLockState::Unavailable);
+        EXPECT_FALSE(lock.held());
+    }
 }

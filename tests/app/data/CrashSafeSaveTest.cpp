@@ -4,11 +4,13 @@
 // is killed with SIGKILL at a seeded step of a seeded save: half the time by itself at exactly that step
 // of the file writer, half the time by the parent as soon as it hears of the step, which lands the kill
 // anywhere after it. The next round's start must find every save that had completed, nothing that was
-// never asked for, and a document that reads.
+// never asked for, and a document that reads. A won level is saved as the level's end saves it: the win
+// with the gears its result gives, so a start never finds a win without its result's gears.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "app/gear/GearFixture.h"
+#include "app/gear/LevelAwards.h"
 
 namespace {
 
@@ -36,12 +39,14 @@ struct Progress {
     int gears = 0;
     int levels = 0;
     int awards = 0;
+    int screens = 0;       // results decided, one per level won
     bool readable = true;  // the main save was used as it stood
 
     bool operator==(const Progress&) const = default;
     friend std::ostream& operator<<(std::ostream& out, const Progress& p) {
         return out << "saves " << p.saves << ", gold " << p.gold << ", gears " << p.gears << ", levels "
-                   << p.levels << ", awards " << p.awards << (p.readable ? "" : ", fell back");
+                   << p.levels << ", awards " << p.awards << ", results " << p.screens
+                   << (p.readable ? "" : ", fell back");
     }
 };
 
@@ -55,6 +60,7 @@ Progress expectedAfter(int saves, int startGold) {
         switch (done % 5) {
             case 0:
                 ++p.levels;
+                ++p.screens;
                 break;
             case 1:
                 ++p.gears;
@@ -106,15 +112,24 @@ protected:
         p.readable = !logged("mlUserData: save");
         p.saves = data->get<int>(kSequenceKey, 0);
         p.gold = counters()->get(cocos2d::ScoreCounter::kGold);
-        p.gears = static_cast<int>(inventory()->gears.size());
         p.levels = data->get<int>("level_passed", 0);
         p.awards = data->get<int>("crashtest_awards", 0);
+        p.screens = data->get<int>("VictoryMenu_generateAward", 0);
+        // The gears bought, apart from those the results gave (each counted for the quests as given).
+        int given = 0;
+        for (const char* name : {"power", "radius", "rate", "crit", "critvalue"})
+            given += data->get<int>(std::string("QuestTaskGearFind") + name, 0);
+        p.gears = static_cast<int>(inventory()->gears.size()) - given;
+        // The first two results ever give three fixed gears each.
+        if (given < 3 * std::min(p.screens, 2)) p.gears = -1;
         return p;
     }
 
     // The child's play, from the state it read, until it is killed.
     [[noreturn]] static void play(Progress from, int report) {
         int saves = from.saves;
+        // Room for every gear the results give.
+        inventory()->capacity = 100000;
         auto numbered = [&] { store()->set<int>(kSequenceKey, ++saves); };
         auto completed = [&] {
             const std::string line = "S" + std::to_string(saves) + "\n";
@@ -123,12 +138,15 @@ protected:
         // Saves go on from where the store left off, so one round may start mid-action.
         for (;;) {
             switch (saves % 5) {
-                case 0:
+                case 0: {
+                    cocos2d::UserData::SaveScope once;
                     numbered();
                     store()->setLevelComplete(from.levels++);
                     store()->setLevelStars(from.levels - 1, 0, 3);
+                    cocos2d::decideLevelAwards(3);
                     store()->save();
                     break;
+                }
                 case 1:
                     numbered();
                     inventory()->addGear("rate", 1);
@@ -177,6 +195,7 @@ TEST_F(CrashSafeSaveTest, EveryRestartAfterAKillDuringASaveHoldsEveryCompletedSa
             const std::string line = "R" + std::to_string(found.saves) + " " + std::to_string(found.gold) +
                                      " " + std::to_string(found.gears) + " " + std::to_string(found.levels) +
                                      " " + std::to_string(found.awards) + " " +
+                                     std::to_string(found.screens) + " " +
                                      std::to_string(found.readable ? 1 : 0) + "\n";
             (void)!::write(report, line.data(), line.size());
             int steps = 0;
@@ -199,9 +218,9 @@ TEST_F(CrashSafeSaveTest, EveryRestartAfterAKillDuringASaveHoldsEveryCompletedSa
         while (std::fgets(line, sizeof line, reports)) {
             if (line[0] == 'R') {
                 int readable = 0;
-                ASSERT_EQ(std::sscanf(line + 1, "%d %d %d %d %d %d", &found.saves, &found.gold, &found.gears,
-                                      &found.levels, &found.awards, &readable),
-                          6);
+                ASSERT_EQ(std::sscanf(line + 1, "%d %d %d %d %d %d %d", &found.saves, &found.gold,
+                                      &found.gears, &found.levels, &found.awards, &found.screens, &readable),
+                          7);
                 found.readable = readable != 0;
                 sawStart = true;
             } else if (line[0] == 'S') {

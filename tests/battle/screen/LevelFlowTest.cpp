@@ -22,6 +22,7 @@
 #include "battle/waves/WaveInfo.h"
 #include "campaign/quests/QuestAward.h"
 #include "framework/documents/AtomicFile.h"
+#include "framework/documents/DatFile.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -428,6 +429,49 @@ TEST_F(LevelFlow, TheAwardsHandedOutAreSavedOnce) {
     EXPECT_TRUE(first->getPendingAwards().empty());
     EXPECT_EQ(inventory->getGears().size(), before + 3);
     EXPECT_EQ(saves, 1);
+}
+
+// A level's result and the gears it gives reach the disk in one save at the level's end: a kill, or
+// the game ended, in the second before the result screen must not keep a win without its gears.
+TEST_F(LevelFlow, TheResultAndItsGearsAreSavedTogetherAtTheLevelsEnd) {
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    InventoryGear* inventory = InventoryGear::getInstance();
+    inventory->capacity = 100;
+    const size_t before = inventory->getGears().size();
+    const std::string saveFile = FileUtils::getInstance()->getWritablePath() + "savedata.dat";
+    int saves = 0;
+    setFileWriteFault([&saves](FileWriteStep step) {
+        if (step == FileWriteStep::Rename) ++saves;
+        return true;
+    });
+    // The last life lost ends the level at the board's next step; the first result ever gives its three
+    // gears whatever the outcome.
+    layer->getBoard().startGame();
+    WaveInfo first;
+    layer->getBoard().onWaveStarted(first);
+    ScoreCounter* counters = ScoreCounter::getInstance();
+    counters->add(ScoreCounter::kLives, -counters->get(ScoreCounter::kLives));
+    layer->getBoard().update(kFrame);
+    setFileWriteFault({});
+    ASSERT_TRUE(layer->isLevelFinished());
+    EXPECT_EQ(saves, 1);
+    const std::string onDisk = readDatFile(saveFile, "savedata.xml");
+    EXPECT_NE(onDisk.find("<lastgameresult value=\"1\""), std::string::npos) << onDisk;
+    EXPECT_NE(onDisk.find("<QuestTaskGearFindrate3 value=\"1\""), std::string::npos) << onDisk;
+    EXPECT_EQ(inventory->getGears().size(), before + 3);
+
+    // The result screen shows what was decided and hands out nothing more.
+    VictoryMenu* shown = nullptr;
+    for (int frame = 0; frame < 3000 && !shown; ++frame) {
+        frames(1);
+        for (Node* child : scene->getChildren())
+            if (auto* menu = dynamic_cast<VictoryMenu*>(child)) shown = menu;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->getShownAwards().size(), 3u);
+    EXPECT_TRUE(shown->getPendingAwards().empty());
+    EXPECT_EQ(inventory->getGears().size(), before + 3);
 }
 
 TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {

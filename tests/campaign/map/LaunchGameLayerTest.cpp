@@ -177,8 +177,38 @@ TEST_F(MapTest, MapSceneHoldsTheMapAndTheCountersAndAsksForTheDailyAwardLater) {
     writeLayer(3, "", "", false);
     IntrusivePtr<MapScene> empty = ::create<MapScene>();
     ASSERT_TRUE(empty);
-    EXPECT_FALSE(empty->getMainLayer());
+    EXPECT_FALSE(dynamic_cast<MapLayer*>(empty->getMainLayer().get()));
     EXPECT_TRUE(logged("[ini/mapscene/layer.xml]"));
+}
+
+// A map that cannot be built is no black screen that ignores every key: it says so, and the back key,
+// as its button, ends the game.
+TEST_F(MapTest, AMapThatCannotBeBuiltSaysSoAndTheBackKeyEndsTheGame) {
+    struct Case {
+        const char* name;
+        bool layerFile;
+    } cases[] = {{"no map in its description", true}, {"no description at all", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showDesignView(DirectorUse::Fresh);
+        folder().remove("Resources/ini/mapscene/layer.xml");
+        if (c.layerFile) writeLayer(3, "", "", false);
+        IntrusivePtr<MapScene> map = ::create<MapScene>();
+        ASSERT_TRUE(map);
+        EXPECT_FALSE(dynamic_cast<MapLayer*>(map->getMainLayer().get()));
+        director->runWithScene(map.get());
+        director->drawScene(kFrame);
+        ASSERT_FALSE(map->getGroups().empty());
+        ASSERT_FALSE(map->getGroups().back().empty());
+        auto* notice = dynamic_cast<DialogConfirm*>(map->getGroups().back().back().get());
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->getName(), "dialog_screen_failed");
+        EXPECT_FALSE(director->isEndRequested());
+        InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+        InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+        EXPECT_TRUE(director->isEndRequested());
+        director->purgeDirector();
+    }
 }
 
 TEST_F(MapTest, DailyAwardOnlyAfterTheFirstQuestTutorialAndAgainWhenTheInventoryPops) {

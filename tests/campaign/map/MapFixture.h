@@ -162,8 +162,8 @@ protected:
             "<node type=\"menuitem\" name=\"cancel\" callback=\"cancel\" imageN=\"images/flag.png\" "
             "sound=\"\"/>"
             "</children></node></children></node>";
-        for (const char* name :
-             {"dialog_level_locked", "dialog_hardmode_locked", "gameexit", "clear_userdata"})
+        for (const char* name : {"dialog_level_locked", "dialog_hardmode_locked", "gameexit",
+                                 "clear_userdata", "dialog_screen_failed"})
             folder().writeFile(std::string("Resources/ini/dialogs/") + name + ".xml", dialog);
         folder().writeFile(
             "Resources/ini/layers/gamemode.xml",

@@ -28,6 +28,7 @@
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/Panel.h"
+#include "framework/widgets/SaveFailureNotice.h"
 
 using namespace cocos2d;
 
@@ -289,6 +290,28 @@ TEST_F(MapPictures, ExitDialogOverTheMap) {
     ASSERT_TRUE(topLayer<DialogConfirm>());
     run(0.5f);
     EXPECT_TRUE(matches("exit_dialog"));
+}
+
+// The notice of a save that failed, over the map, naming the folder in full (a player's long home path).
+TEST_F(MapPictures, TheFailedSaveNoticeInBothLanguages) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        settle(4);
+        ASSERT_TRUE(showSaveFailureNotice("/home/lampwright-of-the-high-valley/.local/share/kavrinth/"));
+        auto* notice = topLayer<DialogConfirm>();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->getName(), "dialog_save_failed");
+        settle(0.5f);
+        EXPECT_TRUE(matches(std::string("save_failed_") + language));
+        InputInjection::keyPressed(EventKeyboard::KeyCode::KEY_ESCAPE);
+        InputInjection::keyReleased(EventKeyboard::KeyCode::KEY_ESCAPE);
+        settle(1);
+        EXPECT_FALSE(topLayer<DialogConfirm>());
+        scene.reset();
+    }
 }
 
 TEST_F(MapPictures, TapsOfANewPlayer) {
@@ -634,7 +657,8 @@ TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
                         EXPECT_TRUE(inside(box, worldBox(frame), 20)) << button;
                         EXPECT_LT(box.getMaxY(), worldBox(sheet).getMinY()) << button;
                     }
-                    EXPECT_FALSE(worldBox(frame).intersectsRect(worldBox(getNodeByPath(settings, "caption"))));
+                    EXPECT_FALSE(
+                        worldBox(frame).intersectsRect(worldBox(getNodeByPath(settings, "caption"))));
                 } else {
                     EXPECT_FALSE(worldBox(getNodeByPath(top, "box/frame"))
                                      .intersectsRect(worldBox(getNodeByPath(settings, "caption"))));

@@ -124,6 +124,30 @@ TEST_F(TitleLayerTest, WithoutActionsLoadingStartsAfterASecondAndTheMapASecondAf
     EXPECT_EQ(director->getSceneStackSize(), 2);
 }
 
+// A title whose description lists nothing to load, damaged or bare, still goes on to the map.
+TEST_F(TitleLayerTest, ATitleWithNothingToLoadGoesOnToTheMap) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: none at all
+    } cases[] = {
+        {"a damaged description", "<node name=\"title\"><resources><textures><t path="},
+        {"no resources listed", "<node name=\"title\"/>"},
+        {"no description", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        folder().remove("Resources/ini/titlescene/layer_short.xml");
+        if (c.file) folder().writeFile("Resources/ini/titlescene/layer_short.xml", c.file);
+        IntrusivePtr<TitleLayer> title = runTitle();
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(runUntil([&] { return !asked.empty(); }));
+        EXPECT_EQ(asked, std::vector<std::string>{"map"});
+        director->purgeDirector();
+        showDesignView(DirectorUse::Fresh);
+    }
+}
+
 TEST_F(TitleLayerTest, DescriptionActionsSetTheDelaysAndTheBarKeepsItsPlaceWithoutAPosition) {
     writeDescription("ini/titlescene/layer_short.xml",
                      "<actions><action name=\"appearance\" value=\"DelayTime[0.3]\"/>"

@@ -27,14 +27,15 @@ TEST_F(UserDataTest, FirstStartHasADeviceAndOneSessionAndWritesNothing) {
     restart();
     EXPECT_EQ(mlUserData::current(), store.get());
     EXPECT_EQ(store->get<unsigned int>("session_number", 0), 1u);
-    EXPECT_TRUE(store->checkDevice());
     EXPECT_FALSE(exists("save/savedata.dat"));
     EXPECT_FALSE(exists("save/savedata2.dat"));
 
+    // The first save is tied to the program by the start itself, before anyone asks for the check.
     store->save();
     std::string text = savedText("savedata.dat");
     EXPECT_NE(text.find(std::string("<device id=\"") + mlUserData::kDeviceId + "\""), std::string::npos);
     EXPECT_NE(text.find("<session_number value=\"1\""), std::string::npos);
+    EXPECT_TRUE(store->checkDevice());
 
     restart();
     EXPECT_EQ(store->get<unsigned int>("session_number", 0), 2u);
@@ -108,7 +109,11 @@ TEST_F(UserDataTest, SaveFallbacks) {
         EXPECT_TRUE(line.empty() || logged(line)) << line;
         EXPECT_EQ(logged(", using ["), c.used && *c.gold) << "an unusable save is not said to be used";
         EXPECT_EQ(store->get<unsigned int>("session_number", 0), 1u);
-        std::string backupAfter = exists("save/savedata2.dat") ? readFile("save/savedata2.dat") : "";
+        // A backup that cannot be used either is kept aside, as it was.
+        std::string backupAfter = exists("save/savedata2.dat") ? readFile("save/savedata2.dat")
+                                  : exists("save/savedata2.dat.damaged")
+                                      ? readFile("save/savedata2.dat.damaged")
+                                      : "";
         EXPECT_EQ(backupAfter != backupBefore, c.backupRewritten);
         if (c.backupRewritten) {
             EXPECT_NE(savedText("savedata2.dat").find("<gold value=\"main\""), std::string::npos);

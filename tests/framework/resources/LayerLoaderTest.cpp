@@ -111,12 +111,25 @@ TEST_F(LayerLoaderTest, TexturesAlreadyCachedCompleteInTheNextFrameAfterTheSheet
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(LayerLoaderTest, NothingToLoadNeverCompletes) {
-    IntrusivePtr<LayerLoader> loader(LayerLoader::create({}, counter()));
-    loader->addAtlases({{"readme.txt", "r"}});
-    tick(10);
-    EXPECT_EQ(completions, 0);
-    EXPECT_EQ(loader->getTextureCount(), 0u);
+// A screen that lists nothing to load (its list damaged, or its files gone) goes on at once: a bar that
+// waits for nothing would hold the title for ever.
+TEST_F(LayerLoaderTest, NothingToLoadCompletesInTheNextFrameOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> sheets;
+    } cases[] = {{"no list at all", {}}, {"only a sheet that is no sheet", {{"readme.txt", "r"}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        completions = 0;
+        IntrusivePtr<LayerLoader> loader(LayerLoader::create({}, counter()));
+        loader->addAtlases(c.sheets);
+        EXPECT_EQ(completions, 0) << "not while its maker may still add sheets";
+        tick();
+        EXPECT_EQ(completions, 1);
+        tick(10);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(loader->getTextureCount(), 0u);
+    }
 }
 
 TEST_F(LayerLoaderTest, TexturesArrivingAfterTheLayerIsGoneTouchNothing) {
