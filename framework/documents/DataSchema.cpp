@@ -59,6 +59,8 @@ CheckedValue cut(const ValueRule& rule, double value, double low, double high) {
         out.value = value;
         return out;
     }
+    // A rule without a default refuses what it cannot take as it is.
+    if (std::isnan(rule.fallback)) return fallbackFor(rule, "outside " + boundText(rule));
     out.value = value < low ? low : high;
     out.problem = "outside " + boundText(rule) + ", cut to " + shown(*out.value);
     return out;
