@@ -7,6 +7,8 @@
 #include <pugixml.hpp>
 
 #include "app/data/UserData.h"
+#include "app/data/PlayerTablesSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/GraphicsConvert.h"
 
@@ -15,14 +17,16 @@ NS_CC_BEGIN
 void Achievements::load() {
     UserData* store = UserData::getInstance();
     XmlDocumentPtr document = loadXmlDocument("ini/achievements.xml");
+    const SchemaReader reader(kav::data::kAchievementsSchema, "ini/achievements.xml");
+    reader.reportUnknown(document->first_child());
     for (pugi::xml_node node = document->first_child().first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         const std::string name = node.attribute("name").value();
         Achievement& achievement = _achievements[name];
         achievement.desc = node.attribute("desc").value();
         achievement.event = node.attribute("event").value();
-        achievement.award = node.attribute("award").as_int(0);
-        achievement.value = node.attribute("value").as_int(0);
+        achievement.award = reader.whole(node, "achievement", "award");
+        achievement.value = reader.whole(node, "achievement", "value");
         achievement.progress = store->get<int>(name, 0);
         achievement.pos = strToPoint(node.attribute("pos").value());
         achievement.icon = std::string("images/achievements/") + node.attribute("icon").value();

@@ -8,6 +8,9 @@
 #include "app/data/BattleMode.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
+#include "app/data/PlayerTablesSchema.h"
+#include "battle/board/LevelSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
@@ -26,16 +29,6 @@ int countElements(const pugi::xml_node& node) {
     return count;
 }
 
-// An award is paid as an unsigned number: a negative one in the file would turn into billions.
-int readAward(const pugi::xml_node& level, const char* name, int missing) {
-    pugi::xml_attribute attribute = level.attribute(name);
-    int value = attribute ? attribute.as_int() : missing;
-    if (value >= 0) return value;
-    log("LevelParams: negative award [%d] of [%s] in level [%s] of [%s] read as 0", value, name,
-        level.attribute("index").value(), kLevelsFile);
-    return 0;
-}
-
 void readMapFile(unsigned int index, LevelParams::LevelRecord& record) {
     const std::string path = "ini/maps/map" + toStr(index) + ".xml";
     if (!isFileExist(path)) return;
@@ -45,8 +38,10 @@ void readMapFile(unsigned int index, LevelParams::LevelRecord& record) {
     pugi::xml_node normal = root.child("normal");
     if (!normal) normal = root;
     pugi::xml_node hard = root.child("hard");
-    record.startscore = {normal.attribute("startscore").as_int(), hard.attribute("startscore").as_int()};
-    record.healths = {normal.attribute("healths").as_int(), hard.attribute("healths").as_int()};
+    const SchemaReader reader(kav::data::kLevelSchema, path);
+    record.startscore = {reader.whole(normal, "normal", "startscore"),
+                         reader.whole(hard, "hard", "startscore")};
+    record.healths = {reader.whole(normal, "normal", "healths"), reader.whole(hard, "hard", "healths")};
     record.exclude = normal.attribute("exclude").value();
 }
 
@@ -78,20 +73,22 @@ void LevelParams::clear() {
 
 void LevelParams::load() {
     XmlDocumentPtr grant = loadXmlDocument("ini/realgold.xml");
-    _startGrant = grant->first_child().child("default").attribute("value").as_int(0);
+    _startGrant = SchemaReader(kav::data::kStartGrantSchema, "ini/realgold.xml")
+                      .whole(grant->first_child().child("default"), "default", "value");
 
     XmlDocumentPtr levels = loadXmlDocument(kLevelsFile);
+    const SchemaReader reader(kav::data::kLevelTableSchema, kLevelsFile);
+    reader.reportUnknown(levels->first_child());
     for (pugi::xml_node node = levels->first_child().first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
-        const unsigned int index = node.attribute("index").as_uint(0);
+        const auto index = static_cast<unsigned int>(reader.whole(node, "level", "index"));
         LevelRecord& record = _levels[index];
         record.goldByStars.assign(3, 0);
-        record.goldByStars[0] = readAward(node, "star1", 1);
-        record.goldByStars[1] = readAward(node, "star2", 1);
-        record.goldByStars[2] = readAward(node, "star3", 1);
-        record.starhard = readAward(node, "starhard", 0);
-        record.starshard = starCount(node.attribute("starshard").as_llong(0),
-                                     std::string(kLevelsFile) + " level " + toStr(index) + " starshard");
+        record.goldByStars[0] = reader.whole(node, "level", "star1");
+        record.goldByStars[1] = reader.whole(node, "level", "star2");
+        record.goldByStars[2] = reader.whole(node, "level", "star3");
+        record.starhard = reader.whole(node, "level", "starhard");
+        record.starshard = reader.whole(node, "level", "starshard");
         record.excludetext = node.attribute("excludetext").value();
         record.fuelCost = {0, 0};
         readMapFile(index, record);

@@ -6,7 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include "app/data/TowersSchema.h"
 #include "app/data/UserData.h"
+#include "battle/units/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
@@ -20,15 +23,12 @@ std::string valueOf(const pugi::xml_node& tower, const char* child) {
     return tower.child(child).attribute("value").value();
 }
 
-std::vector<int> intList(const std::string& text) {
-    std::vector<int> values;
-    for (const std::string& piece : splitToVector(text, ','))
-        values.push_back(std::atoi(piece.c_str()));
-    return values;
-}
-
-bool startsTrue(const std::string& text) {
-    return !text.empty() && std::string("1TYty").find(text[0]) != std::string::npos;
+// The schema's bound keeps each value inside an int.
+std::vector<int> wholes(const std::vector<double>& values) {
+    std::vector<int> out;
+    for (double value : values)
+        out.push_back(static_cast<int>(value));
+    return out;
 }
 
 // value / max x 9 + 1, so the largest value rates 10 and 0 rates 1. A kind no tower has any of (max 0)
@@ -52,28 +52,37 @@ void mlTowersInfo::clear() {
 }
 
 void mlTowersInfo::load() {
+    const SchemaReader reader(kav::data::kTowersSchema, "ini/towers.xml");
     XmlDocumentPtr document = loadXmlDocument("ini/towers.xml");
     pugi::xml_node root = document->first_child();
-    _digcost = root.attribute("digcost").as_int(0);
-    for (const std::string& piece : splitToVector(valueOf(root, "laboratory_upgrade"), ','))
-        _laboratoryUpgrade.push_back(strToFloat(piece));
+    reader.reportUnknown(root);
+    _digcost = reader.whole(root, "towers", "digcost");
+    for (double rate : reader.list(root.child("laboratory_upgrade"), "laboratory_upgrade", "value"))
+        _laboratoryUpgrade.push_back(static_cast<float>(rate));
 
     int order = 0;
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling(), ++order) {
         if (node.type() != pugi::node_element) continue;
         TowerInfo info;
         const std::string name = node.attribute("name").value();
-        info.sell = strToFloat(valueOf(node, "sell"));
-        info.minlevel = std::atoi(valueOf(node, "minlevel").c_str());
-        info.availabledForBuild = startsTrue(valueOf(node, "availabledForBuild"));
-        info.cost = intList(valueOf(node, "cost"));
-        info.costlab = intList(valueOf(node, "costlab"));
+        info.sell = reader.number(node.child("sell"), "sell", "value");
+        info.minlevel = reader.whole(node.child("minlevel"), "minlevel", "value");
+        info.availabledForBuild =
+            reader.flag(node.child("availabledForBuild"), "availabledForBuild", "value");
+        info.cost = wholes(reader.list(node.child("cost"), "cost", "value"));
+        info.costlab = wholes(reader.list(node.child("costlab"), "costlab", "value"));
+        // A level whose cost was refused would be built for nothing: the tower is left out.
+        if (info.cost.size() != splitToVector(valueOf(node, "cost"), ',').size()) {
+            log("mlTowersInfo: tower [%s] left out: a cost of [%s] is refused", name.c_str(),
+                valueOf(node, "cost").c_str());
+            continue;
+        }
         info.desc = valueOf(node, "desc");
         info.order = order;
         pugi::xml_node lab = node.child("laboratories_params");
-        info.labDamage = static_cast<float>(lab.attribute("dmg").as_int(0));
-        info.labRange = static_cast<float>(lab.attribute("rng").as_int(0));
-        info.labSpeed = static_cast<float>(lab.attribute("spd").as_int(0));
+        info.labDamage = reader.number(lab, "laboratories_params", "dmg");
+        info.labRange = reader.number(lab, "laboratories_params", "rng");
+        info.labSpeed = reader.number(lab, "laboratories_params", "spd");
         readLevels(name, info);
         _towers[name] = std::move(info);
     }
@@ -92,16 +101,16 @@ void mlTowersInfo::readLevels(const std::string& name, TowerInfo& info) {
         if (!isFileExist(path)) break;
         XmlDocumentPtr document = loadXmlDocument(path);
         pugi::xml_node root = document->first_child();
-        if (level == 1) maxlevel = root.attribute("maxlevel").as_int(0);
+        if (level == 1) maxlevel = SchemaReader(kav::data::kUnitSchema, path).whole(root, "unit", "maxlevel");
 
+        const SchemaReader unit(kav::data::kUnitSchema, path);
         pugi::xml_node positive = root.child("effects").child("positive");
         pugi::xml_node params = root.child("machine_unit").child("params");
-        const float delay = params.child("state_readyfire").attribute("delay").as_float(0);
-        const float charge =
-            static_cast<float>(params.child("state_readyfire").attribute("charge_volume").as_int(0));
-        const float duration = params.child("state_charging").attribute("duration").as_float(0);
-        const float radius = root.attribute("radius").as_float(0);
-        auto effect = [&positive](const char* key) { return positive.attribute(key).as_float(0); };
+        const float delay = unit.number(params.child("state_readyfire"), "state_readyfire", "delay");
+        const float charge = unit.number(params.child("state_readyfire"), "state_readyfire", "charge_volume");
+        const float duration = unit.number(params.child("state_charging"), "state_charging", "duration");
+        const float radius = unit.number(root, "unit", "radius");
+        auto effect = [&unit, &positive](const char* key) { return unit.number(positive, "positive", key); };
 
         const float interval = delay * charge + duration;
         float speed = 0;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/gear/InventoryGear.h"
+#include "app/gear/GearSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 
 NS_CC_BEGIN
@@ -85,22 +87,25 @@ const char* GearsBase::gearNameOf(Kind kind) {
 void GearsBase::onCreate() {
     XmlDocumentPtr doc = loadXmlDocument(kParamsFile);
     pugi::xml_node root = doc->first_child();
-    // A negative top level would walk the levels for ever: no levels then.
-    _maxLevel = static_cast<unsigned int>(std::max(0, root.attribute("maxlevel").as_int(0)));
+    const SchemaReader reader(kav::data::kGearSchema, kParamsFile);
+    reader.reportUnknown(root);
+    _maxLevel = static_cast<unsigned int>(reader.whole(root, "gearparams", "maxlevel"));
     for (const TableSource& source : kTables) {
         pugi::xml_node parent = *source.group ? root.child(source.group) : root;
         pugi::xml_node element = parent.child(source.element);
-        float scale = element.attribute("value").as_float(1.0f);
+        const std::string tag = *source.group ? std::string(source.group) + "/*" : source.element;
+        // The table's scale is one of its levels' kind too.
+        const float scale = element.attribute("value") ? reader.number(element, tag, "value") : 1.0f;
         std::map<int, float>& table = _tables[source.parameter];
         for (unsigned int level = 1; level <= _maxLevel; ++level) {
             std::string attribute = "v" + std::to_string(level);
-            table[static_cast<int>(level)] = element.attribute(attribute.c_str()).as_float(0.0f) * scale;
+            table[static_cast<int>(level)] = reader.number(element, tag, attribute) * scale;
         }
     }
     pugi::xml_node base = root.child("base");
     for (const auto& [kind, element] : kKinds)
-        _base[kind] = base.child(element).attribute("v").as_float(neutralBase(kind));
-    _inventoryExpand = root.attribute("inventoryexpand").as_int(0);
+        _base[kind] = reader.number(base.child(element), std::string("base/") + element, "v");
+    _inventoryExpand = reader.whole(root, "gearparams", "inventoryexpand");
     _baseCapacity = kBaseCapacity;
     _maxProbability = 0;
     for (Parameter parameter : kProbabilities) {

@@ -11,6 +11,8 @@
 #include "battle/screen/TowerPlace.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/board/LevelSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
@@ -22,9 +24,10 @@ namespace {
 
 // A level's lives are its "healths" and these: none (lost at once) to a thousand.
 constexpr int kLivesBeyondHealths = 10;
-constexpr int kMaxHealths = 990;
-// Far above any level's start money (hundreds), and 1.2 times it stays well inside an int.
-constexpr int kMaxStartScore = 1000000;
+
+SchemaReader levelReader(int levelIndex) {
+    return SchemaReader(kav::data::kLevelSchema, "ini/maps/map" + std::to_string(levelIndex));
+}
 
 bool isYes(const std::string& text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
@@ -52,6 +55,7 @@ void GameBoard::loadLevel(int levelIndex, int mode) {
     XmlDocumentPtr document = loadXmlDocument(path);
     const pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
     if (!root) log("cannot parce file [%s]", path.c_str());
+    SchemaReader(kav::data::kLevelSchema, path).reportUnknown(root);
 
     const bool hard = mode == 1;
     const pugi::xml_node routes = root.child("routes");
@@ -89,13 +93,14 @@ void GameBoard::loadParams(const pugi::xml_node& element) {
     // Read as wide integers (a longer number saturates) and cut to what a battle can hold: the lives and the
     // money are counted in int, and 1.2 times the start score must stay in it.
     const std::string file = "ini/maps/map" + std::to_string(_levelIndex);
-    const int startScore =
-        boundedCount(element.attribute("startscore").as_llong(0), 0, kMaxStartScore, file + " startscore");
-    const int healths = boundedCount(element.attribute("healths").as_llong(0), -kLivesBeyondHealths,
-                                     kMaxHealths, file + " healths");
-    _star1 = element.attribute("star1").as_int(0);
-    _star2 = element.attribute("star2").as_int(0);
-    _star3 = element.attribute("star3").as_int(0);
+    const SchemaReader reader(kav::data::kLevelSchema, file);
+    // The root stands for the mode's element in a file without them.
+    const char* mode = std::string_view(element.name()) == "hard" ? "hard" : "normal";
+    const int startScore = reader.whole(element, mode, "startscore");
+    const int healths = reader.whole(element, mode, "healths");
+    _star1 = reader.whole(element, mode, "star1");
+    _star2 = reader.whole(element, mode, "star2");
+    _star3 = reader.whole(element, mode, "star3");
 
     std::list<std::string> excluded;
     split(excluded, element.attribute("exclude").as_string(), ',');
@@ -104,7 +109,7 @@ void GameBoard::loadParams(const pugi::xml_node& element) {
             layer->excludeTower(name);
 
     // A rate of 0 would spawn creeps that die unhit and pay; NaN, creeps that nothing kills.
-    float rate = rateOrOne(element.attribute("rate").as_float(1.0f), file + " rate");
+    float rate = reader.number(element, mode, "rate");
     if (_gameMode == 0) rate *= Collection::getInstance()->getRateMultiplier(_levelIndex);
     WaveGenerator::getInstance()->setHealthFactor(rate * 0.8f);
 
@@ -118,7 +123,7 @@ void GameBoard::loadRoutes(const pugi::xml_node& element) {
     _routesByIndex.clear();
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        const int index = child.attribute("name").as_int(0);
+        const int index = levelReader(_levelIndex).whole(child, "route", "name");
         if (_routesByIndex.count(index)) {
             log("duplicate routes by index. index[%d]", index);
             continue;
@@ -135,42 +140,51 @@ namespace {
 
 // A map point's x and y; false, with a log line, where either is out of a float's range (a damaged file's
 // 1e60 reads as infinity, and a Murk walking towards it would stand nowhere).
-bool readPoint(const pugi::xml_node& node, Vec2& point) {
-    point = Vec2(node.attribute("x").as_float(0), node.attribute("y").as_float(0));
-    if (std::isfinite(point.x) && std::isfinite(point.y)) return true;
-    log("a map point is out of range, left out: x [%s] y [%s]", node.attribute("x").as_string(),
-        node.attribute("y").as_string());
-    return false;
+bool readPoint(const SchemaReader& reader, const char* tag, const pugi::xml_node& node, Vec2& point) {
+    auto coordinate = [&](const char* axis) {
+        return node.attribute(axis) ? reader.value(node, tag, axis) : std::optional<double>(0.0);
+    };
+    const std::optional<double> x = coordinate("x");
+    const std::optional<double> y = coordinate("y");
+    if (!x || !y) {
+        log("a map point is out of range, left out: x [%s] y [%s]", node.attribute("x").as_string(),
+            node.attribute("y").as_string());
+        return false;
+    }
+    point = Vec2(static_cast<float>(*x), static_cast<float>(*y));
+    return true;
 }
 
 }  // namespace
 
 std::vector<RoutePoint> GameBoard::loadRouteLane(const pugi::xml_node& element) {
+    const SchemaReader reader = levelReader(_levelIndex);
     std::vector<RoutePoint> lane;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         Vec2 position;
-        if (!readPoint(child, position)) continue;
+        if (!readPoint(reader, "point", child, position)) continue;
         RoutePoint& point = lane.emplace_back();
         point.position = position;
-        point.trigger = child.attribute("trigger").as_int(0);
-        point.radius = child.attribute("radius").as_float(0);
+        point.trigger = reader.whole(child, "point", "trigger");
+        point.radius = reader.number(child, "point", "radius");
         point.message = child.attribute("message").as_string();
-        point.dynamic = child.attribute("dynamic").as_bool(false);
+        point.dynamic = reader.flag(child, "point", "dynamic");
     }
     return lane;
 }
 
 void GameBoard::loadTowerPlaces(const pugi::xml_node& element) {
+    const SchemaReader reader = levelReader(_levelIndex);
     _towerPlaces.clear();
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         Vec2 position;
-        if (!readPoint(child, position)) continue;
+        if (!readPoint(reader, "place", child, position)) continue;
         TowerPlaceInfo& place = _towerPlaces.emplace_back();
         place.position = position;
-        place.active = child.attribute("active").as_bool(false);
-        place.radius = child.attribute("radius").as_float(1.0f);
+        place.active = reader.flag(child, "place", "active");
+        place.radius = reader.number(child, "place", "radius");
         place.name = child.attribute("name").as_string();
     }
 }
@@ -178,11 +192,15 @@ void GameBoard::loadTowerPlaces(const pugi::xml_node& element) {
 void GameBoard::loadUnits(const pugi::xml_node& element) {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        const int routeIndex = child.attribute("routeindex").as_int(-1);
+        const int routeIndex = child.attribute("routeindex")
+                                   ? levelReader(_levelIndex).whole(child, "wave/unit", "routeindex")
+                                   : -1;
         const std::string name = child.attribute("name").as_string();
-        const float delay = child.attribute("delay").as_float(0);
+        const float delay = levelReader(_levelIndex).number(child, "wave/unit", "delay");
+        // Read here, not by the unit.
         child.remove_attribute("routeindex");
         child.remove_attribute("name");
+        child.remove_attribute("delay");
         IntrusivePtr<Unit> unit = ::create<Unit>(std::string("ini/units/"), name + ".xml", nullptr);
         if (!unit) {
             log("cannot create unit [%s]", name.c_str());

@@ -10,6 +10,8 @@
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/quests/QuestAward.h"
 #include "framework/widgets/DialogConfirm.h"
+#include "battle/items/ChestSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/Factory.h"
 #include "framework/foundations/Macroses.h"
@@ -59,18 +61,15 @@ void ChestIcon::drawAward() {
     _award.reset();
     XmlDocumentPtr document = loadXmlDocument("ini/chest.xml");
     pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
+    const SchemaReader reader(kav::data::kChestSchema, "ini/chest.xml");
+    reader.reportUnknown(root);
     std::vector<pugi::xml_node> awards;
     std::vector<float> weights;
     float total = 0, heaviest = 0;
     for (pugi::xml_node award : root.child("awards").children()) {
         if (award.type() != pugi::node_element) continue;
         awards.push_back(award);
-        const pugi::xml_attribute probability = award.attribute("probability");
-        float weight = probability.as_float(0);
-        if (!std::isfinite(weight) || weight < 0) {
-            log("chest award weight refused [%s]", probability.value());
-            weight = 0;
-        }
+        const float weight = reader.number(award, "awards/*", "probability");
         weights.push_back(weight);
         total += weight;
         heaviest = std::max(heaviest, weight);

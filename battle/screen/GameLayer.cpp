@@ -6,7 +6,10 @@
 #include "SimpleAudioEngine.h"
 #include "app/data/Achievements.h"
 #include "app/data/BattleMode.h"
+#include "battle/board/LevelSchema.h"
 #include "battle/effects/UnitShotEffects.h"
+#include "battle/screen/GameParamsSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "battle/items/BoxMenu.h"
 #include "battle/items/ChestIcon.h"
 #include "battle/items/ItemShop.h"
@@ -38,7 +41,6 @@ NS_CC_BEGIN
 namespace {
 
 constexpr float kMaximumZoom = 2.5f;
-constexpr float kDefaultWaveCooldown = 20.0f;
 // The map the battle runs on when its image cannot be loaded.
 const Size kDefaultMapSize(1024, 768);
 
@@ -300,13 +302,25 @@ void GameLayer::loadLevel(int levelIndex, const pugi::xml_node& root) {
         }
     }
 
-    _waveCooldown = params.attribute("wave_cooldown").as_float(kDefaultWaveCooldown);
+    const std::string level = "ini/maps/map" + std::to_string(levelIndex);
+    const SchemaReader levelValues(kav::data::kLevelSchema, level);
+    // The root stands for the mode's element in a file without them.
+    _waveCooldown = levelValues.number(params, std::string_view(params.name()) == "hard" ? "hard" : "normal",
+                                       "wave_cooldown");
 
     _startWaveBonus = 0;
-    if (XmlDocumentPtr gameParams = loadXmlDocument("ini/gameparams.xml"))
-        for (pugi::xml_node entry : gameParams->document_element().children())
-            if (std::string(entry.attribute("name").as_string()) == "max_score_for_start_wave")
-                _startWaveBonus = std::atoi(entry.attribute("value").as_string());
+    if (XmlDocumentPtr gameParams = loadXmlDocument("ini/gameparams.xml")) {
+        const SchemaReader reader(kav::data::kGameParamsSchema, "ini/gameparams.xml");
+        reader.reportUnknown(gameParams->document_element());
+        for (pugi::xml_node entry : gameParams->document_element().children()) {
+            const std::string name = entry.attribute("name").as_string();
+            if (name == "max_score_for_start_wave")
+                _startWaveBonus = reader.whole(entry, "param", "value");
+            else if (entry.type() == pugi::node_element)
+                tellOncePerFile("ini/gameparams.xml", "entry " + name,
+                                "ini/gameparams.xml: no reader takes the entry [" + name + "]");
+        }
+    }
 
     _board.startGame();
 }
@@ -314,9 +328,11 @@ void GameLayer::loadLevel(int levelIndex, const pugi::xml_node& root) {
 IntrusivePtr<Decoration> GameLayer::createDecoration(const pugi::xml_node& element) {
     const std::string kind = element.name();
     const std::string action = element.attribute("action").as_string();
-    const float x = element.attribute("x").as_float();
-    const float y = element.attribute("y").as_float();
-    const float z = element.attribute("z").as_float();
+    const SchemaReader reader(kav::data::kLevelSchema,
+                              "ini/maps/map" + std::to_string(_board.getLevelIndex()));
+    const float x = reader.number(element, "decorations/*", "x");
+    const float y = reader.number(element, "decorations/*", "y");
+    const float z = reader.number(element, "decorations/*", "z");
 
     XmlDocumentPtr description = loadXmlDocument("ini/maps/animations/" + kind + ".xml");
     const pugi::xml_node root = description ? description->document_element() : pugi::xml_node();

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "battle/board/LevelSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "campaign/map/MapScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/foundations/ResourceFiles.h"
@@ -112,7 +114,8 @@ void LevelLoadingScene::countUnits() {
 void LevelLoadingScene::countWave(const pugi::xml_node& wave) {
     const std::string name = wave.attribute("name").as_string();
     if (!name.empty()) {
-        int count = std::atoi(wave.attribute("count").as_string());
+        int count = SchemaReader(kav::data::kLevelSchema, "ini/maps/map" + std::to_string(_level))
+                        .whole(wave, "wave", "count");
         if (std::string(wave.attribute("template").as_string()) == kHalvoryTemplate) count *= kHalvoryUnits;
         _unitCounts[name] += count;
     }

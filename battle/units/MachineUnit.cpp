@@ -1,5 +1,9 @@
 #include "battle/units/MachineUnit.h"
 
+#include "battle/units/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
+#include "framework/loader/xmlLoader.h"
+
 #include <cstdlib>
 
 NS_CC_BEGIN
@@ -98,27 +102,21 @@ void MachineUnit::addUnitState(int id, const char* name) {
     }
 }
 
-namespace {
-
-// The params children's values: floats and booleans as the XML library reads them, the charge volume
-// as a decimal integer.
-float durationOf(const pugi::xml_node& params, const char* state) {
-    return params.child(state).attribute("duration").as_float(0);
-}
-
-}  // namespace
-
 void MachineUnit::loadParams(const pugi::xml_node& element) {
+    const SchemaReader reader(kav::data::kUnitSchema, xmlLoader::loading_file());
     const pugi::xml_node readyFire = element.child("state_readyfire");
-    setChargeVolume(std::atoi(readyFire.attribute("charge_volume").as_string("0")));
-    _shotDelay = readyFire.attribute("delay").as_float(0);
-    _needsTarget = readyFire.attribute("havetarget").as_bool(true);
-    _waitDuration = durationOf(element, "state_waittarget");
-    _cockingDuration = durationOf(element, "state_cocking");
-    _chargingDuration = durationOf(element, "state_charging");
-    _relaxationDuration = durationOf(element, "state_relaxation");
-    _deathDuration = durationOf(element, "state_death");
-    _alwaysMove = element.child("state_move").attribute("alwaysmove").as_bool(false);
+    setChargeVolume(reader.whole(readyFire, "state_readyfire", "charge_volume"));
+    _shotDelay = reader.number(readyFire, "state_readyfire", "delay");
+    _needsTarget = reader.flag(readyFire, "state_readyfire", "havetarget");
+    auto duration = [&reader, &element](const char* state) {
+        return reader.number(element.child(state), state, "duration");
+    };
+    _waitDuration = duration("state_waittarget");
+    _cockingDuration = duration("state_cocking");
+    _chargingDuration = duration("state_charging");
+    _relaxationDuration = duration("state_relaxation");
+    _deathDuration = duration("state_death");
+    _alwaysMove = reader.flag(element.child("state_move"), "state_move", "alwaysmove");
 }
 
 void MachineUnit::setTarget(Unit* target) {

@@ -6,6 +6,9 @@
 
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -39,7 +42,8 @@ void Mover::load(const pugi::xml_node& element) {
             _allowAngles.push_back(std::atoi(piece.c_str()));
         start = end + 1;
     }
-    _threshold = thresholdFrom(params.child("thresold").attribute("value").as_float(0));
+    const SchemaReader reader(kav::data::kUnitSchema, xmlLoader::loading_file());
+    _threshold = thresholdFrom(reader.number(params.child("thresold"), "thresold", "value"));
 }
 
 void Mover::setRoute(const std::vector<RoutePoint>& route) {

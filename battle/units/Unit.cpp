@@ -4,7 +4,9 @@
 
 #include "app/gear/TowerEquipment.h"
 #include "battle/units/IndicatorNode.h"
+#include "battle/units/UnitSchema.h"
 #include "battle/units/UnitSkills.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
@@ -15,6 +17,11 @@
 NS_CC_BEGIN
 
 namespace {
+
+// The unit's description being loaded: its root, a template of it, or the level's element for it.
+SchemaReader unitReader() {
+    return SchemaReader(kav::data::kUnitSchema, xmlLoader::loading_file());
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -60,7 +67,11 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pre
 
     applyTables();
     // A unit that cannot live is not made: with a health of 0 or below it would die unhit and pay its
-    // reward, with NaN no hit could kill it.
+    // reward, with NaN no hit could kill it. One whose velocity its file gives out of bound neither.
+    if (_refused) {
+        log("unit [%s] refused: a value its description gives is out of bound", path.c_str());
+        return false;
+    }
     if (!positiveFinite(_defaultHealth, path + " health")) return false;
     applyGear();
 
@@ -75,34 +86,42 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pre
 // Description -----------------------------------------------------------------------------------------
 
 bool Unit::setProperty(const std::string& name, const std::string& value) {
+    const SchemaReader reader = unitReader();
+    // A number of the unit's own, through its declared kind and bound.
+    auto number = [&reader, &name, &value] { return reader.value("unit", name, value); };
+    auto whole = [&number] { return static_cast<int>(number().value_or(0)); };
     if (name == "radius")
-        setRadius(strToFloat(value));
-    else if (name == "health")
-        _health = _defaultHealth = _maxHealth = strToFloat(value);
-    else if (name == "velocity") {
-        const float velocity = strToFloat(value);
-        _mover.setVelocity(velocity);
-        _mover.setBaseVelocity(velocity);
+        setRadius(static_cast<float>(number().value_or(0)));
+    else if (name == "health") {
+        const std::optional<double> health = number();
+        if (!health) _refused = true;
+        _health = _defaultHealth = _maxHealth = static_cast<float>(health.value_or(0));
+    } else if (name == "velocity") {
+        // A creep that never arrives, or leaves for ever, would keep its level from ending.
+        const std::optional<double> velocity = number();
+        if (!velocity) _refused = true;
+        _mover.setVelocity(static_cast<float>(velocity.value_or(0)));
+        _mover.setBaseVelocity(static_cast<float>(velocity.value_or(0)));
     } else if (name == "unittype")
         _unitType = strToUnitType(value);
     else if (name == "effect_on_shoot")
         _effectOnShoot = value;
     else if (name == "level")
-        _level = strToInt(value);
+        _level = whole();
     else if (name == "maxlevel")
-        _maxLevel = strToInt(value);
+        _maxLevel = whole();
     else if (name == "damagebysector")
-        _damageBySector = strToBool(value);
+        _damageBySector = whole() != 0;
     else if (name == "sectorangle")
-        _sectorAngle = strToFloat(value);
+        _sectorAngle = static_cast<float>(number().value_or(0));
     else if (name == "maxtargets")
-        _maxTargets = strToInt(value);
+        _maxTargets = whole();
     else if (name == "unitlayer")
         _unitLayer = value.empty() ? UNIT_LAYER_ANY : strToUnitLayer(value);
     else if (name == "sound_onmove")
         _soundOnMove = xmlLoader::expand_macros(value);
     else if (name == "lifecost")
-        _lifeCost = strToInt(value);
+        _lifeCost = whole();
     else if (name == "allowtargets") {
         for (const std::string& word : splitToVector(value, ','))
             _allowTargets.push_back(strToUnitLayer(word));
@@ -111,11 +130,11 @@ bool Unit::setProperty(const std::string& name, const std::string& value) {
     else if (name == "bullet_params")
         loadBulletParams(value);
     else if (name == "additionalZorder")
-        _additionalZOrder = strToInt(value);
+        _additionalZOrder = whole();
     else if (name == "fsm.push_event")
         raiseEvent(value);
     else if (name == "fsm.state_move.alwaysmove")
-        setAlwaysMove(strToBool(value));
+        setAlwaysMove(whole() != 0);
     else if (name == "pairunitname")
         _pairUnitName = value;
     else if (name == "name2")
@@ -158,6 +177,9 @@ void Unit::load(const pugi::xml_node& element) {
 }
 
 bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag == "machine_unit" || tag == "effects" || tag == "mover" || tag == "extraproperties" ||
+        tag == "skills")
+        unitReader().reportUnknown(element);
     if (tag == "machine_unit")
         MachineExt::load(element);
     else if (tag == "effects")
@@ -178,9 +200,9 @@ void Unit::loadExtraProperties(const pugi::xml_node& element) {
         const pugi::xml_attribute attribute = element.attribute(name);
         return attribute ? strToPoint(attribute.value()) : Vec2::ZERO;
     };
-    auto number = [&element](const char* name, float fallback) {
-        const pugi::xml_attribute attribute = element.attribute(name);
-        return attribute ? strToFloat(attribute.value()) : fallback;
+    const SchemaReader reader = unitReader();
+    auto number = [&element, &reader](const char* name, float) {
+        return reader.number(element, "extraproperties", name);
     };
     _effectPlaces.electroPosition = point("electro_pos");
     _effectPlaces.firePosition = point("fire_pos");

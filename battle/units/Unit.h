@@ -197,6 +197,8 @@ private:
     float _defaultHealth = 1.0f;
     float _maxHealth = 1.0f;
     bool _stopped = false;
+    // Set when the description gives a value the unit cannot be made with (a velocity out of bound).
+    bool _refused = false;
     bool _damageBySector = false;
     float _sectorAngle = 0;
     int _unitLayer = UNIT_LAYER_EARTH;

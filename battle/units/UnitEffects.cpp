@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "battle/units/Unit.h"
+#include "battle/units/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -56,33 +59,36 @@ UnitEffects& UnitEffects::operator=(const UnitEffects& other) {
 }
 
 void UnitEffects::load(const pugi::xml_node& element) {
-    // Missing nodes and attributes give the defaults; text that is no number reads 0.
+    // Missing nodes and attributes give the defaults; each value through its declared kind and bound.
+    const SchemaReader reader(kav::data::kUnitSchema, xmlLoader::loading_file());
     const pugi::xml_node negative = element.child("negative");
-    velocityMoveRate = negative.attribute("velocityMoveRate").as_float(1);
-    velocityMoveTimeLeft = negative.attribute("velocityMoveTimeLeft").as_float(0);
-    armorLowRate = negative.attribute("armorLowRate").as_float(0);
-    armorLowTimeLeft = negative.attribute("armorLowTimeLeft").as_float(0);
-    extendedDamageRate = negative.attribute("extendedDamageRate").as_float(0);
-    extendedDamageTimeLeft = negative.attribute("extendedDamageTimeLeft").as_float(0);
+    auto less = [&reader, &negative](const char* key) { return reader.number(negative, "negative", key); };
+    velocityMoveRate = less("velocityMoveRate");
+    velocityMoveTimeLeft = less("velocityMoveTimeLeft");
+    armorLowRate = less("armorLowRate");
+    armorLowTimeLeft = less("armorLowTimeLeft");
+    extendedDamageRate = less("extendedDamageRate");
+    extendedDamageTimeLeft = less("extendedDamageTimeLeft");
 
     const pugi::xml_node positive = element.child("positive");
-    damage = positive.attribute("damage").as_float(0);
-    armor = positive.attribute("armor").as_float(0);
-    isCanStoppedMove = positive.attribute("isCanStoppedMove").as_bool(false);
-    crit = positive.attribute("crit").as_float(0);
-    critvalue = positive.attribute("critvalue").as_float(1);
-    fireRate = positive.attribute("fireRate").as_float(0);
-    iceRate = positive.attribute("iceRate").as_float(0);
-    electroRate = positive.attribute("electroRate").as_float(0);
-    velocityRate = positive.attribute("velocityRate").as_float(1);
-    fireTime = positive.attribute("fireTime").as_float(0);
-    iceTime = positive.attribute("iceTime").as_float(0);
-    electroTime = positive.attribute("electroTime").as_float(0);
-    velocityTime = positive.attribute("velocityTime").as_float(0);
-    fireResist = positive.attribute("fireResist").as_float(1);
-    electroResist = positive.attribute("electroResist").as_float(1);
-    iceResist = positive.attribute("iceResist").as_float(1);
-    moveResist = positive.attribute("moveResist").as_float(1);
+    auto more = [&reader, &positive](const char* key) { return reader.number(positive, "positive", key); };
+    damage = more("damage");
+    armor = more("armor");
+    isCanStoppedMove = reader.flag(positive, "positive", "isCanStoppedMove");
+    crit = more("crit");
+    critvalue = more("critvalue");
+    fireRate = more("fireRate");
+    iceRate = more("iceRate");
+    electroRate = more("electroRate");
+    velocityRate = more("velocityRate");
+    fireTime = more("fireTime");
+    iceTime = more("iceTime");
+    electroTime = more("electroTime");
+    velocityTime = more("velocityTime");
+    fireResist = more("fireResist");
+    electroResist = more("electroResist");
+    iceResist = more("iceResist");
+    moveResist = more("moveResist");
 }
 
 float UnitEffects::rollCritical() const {

@@ -7,6 +7,8 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
 #include "framework/foundations/TextConvert.h"
+#include "battle/units/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
@@ -15,18 +17,20 @@ namespace {
 
 constexpr float kCycleStart = 0.001f;
 
-float floatOf(const pugi::xml_node& element, const char* name) {
-    return static_cast<float>(std::strtod(element.attribute(name).as_string(), nullptr));
+SchemaReader skillReader() {
+    return SchemaReader(kav::data::kUnitSchema, xmlLoader::loading_file());
 }
 
-int intOf(const pugi::xml_node& element, const char* name, int fallback) {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? static_cast<int>(std::strtol(attribute.value(), nullptr, 10)) : fallback;
+float floatOf(const pugi::xml_node& element, const char* name) {
+    return skillReader().number(element, element.name(), name);
+}
+
+int intOf(const pugi::xml_node& element, const char* name) {
+    return skillReader().whole(element, element.name(), name);
 }
 
 bool boolOf(const pugi::xml_node& element, const char* name) {
-    const char first = element.attribute(name).as_string()[0];
-    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+    return skillReader().flag(element, element.name(), name);
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ bool UnitSkillMedic::load(const pugi::xml_node& element) {
     _frequence = floatOf(element, "frequence");
     _health = floatOf(element, "health");
     _duration = floatOf(element, "duration");
-    _maxTargets = intOf(element, "maxtargets", 0);
+    _maxTargets = intOf(element, "maxtargets");
     _effectDescription = element.attribute("effect_description").as_string();
     std::vector<std::string> names;
     splitToVector(names, element.attribute("units").as_string(), ',');
@@ -104,7 +108,7 @@ bool UnitSkillRunTasksByTime::load(const pugi::xml_node& element) {
     _frequence = floatOf(element, "frequence");
     _stopUnit = boolOf(element, "stopunit");
     _stopDuration = floatOf(element, "stopduration");
-    _count = intOf(element, "count", -1);
+    _count = intOf(element, "count");
     _events.clear();
     for (pugi::xml_node description : element.child("eventlist").children()) {
         if (description.type() != pugi::node_element) continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/board/GameBoard.h"
+#include "battle/board/LevelSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "battle/screen/GameLayer.h"
 
 NS_CC_BEGIN
@@ -12,11 +14,16 @@ GameBoard* WaveGenerator::board() const {
 }
 
 void WaveGenerator::load(const pugi::xml_node& waves) {
-    _defaultDelay = waves.attribute("defaultdelayonewave").as_float(0);
+    const GameBoard* level = board();
+    const SchemaReader reader(kav::data::kLevelSchema,
+                              "ini/maps/map" + std::to_string(level ? level->getLevelIndex() : -1));
+    _defaultDelay =
+        reader.number(waves, std::string_view(waves.name()) == "waves_hard" ? "waves_hard" : "waves",
+                      "defaultdelayonewave");
     int number = 0;
     for (pugi::xml_node wave = waves.child("wave"); wave; wave = wave.next_sibling()) {
         if (wave.type() != pugi::node_element) continue;
-        if (wave.attribute("dev").as_bool(false)) continue;
+        if (reader.flag(wave, "wave", "dev")) continue;
         WaveInfo& info = _waves.emplace_back();
         info.waveNumber = number++;
         info.load(wave);

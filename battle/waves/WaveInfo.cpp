@@ -5,6 +5,8 @@
 #include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/board/LevelSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ValueBounds.h"
 
@@ -20,20 +22,25 @@ float checkedHealthRate(float rate, const std::string& name) {
     return 1.0f;
 }
 
-unsigned readScore(const pugi::xml_attribute& attribute, const std::string& what) {
-    return static_cast<unsigned>(boundedWhole(attribute.as_double(0), 0, WaveInfo::kMaxScore, what));
+// The level file being read: its waves' values through its schema.
+SchemaReader levelReader() {
+    return SchemaReader(
+        kav::data::kLevelSchema,
+        "ini/maps/map" +
+            std::to_string(GameLayer::current ? GameLayer::current->getBoard().getLevelIndex() : -1));
 }
 
 }  // namespace
 
 void WaveInfo::load(const pugi::xml_node& wave) {
+    const SchemaReader reader = levelReader();
     const std::string name = wave.attribute("name").as_string();
-    const float healthRate = wave.attribute("healthrate").as_float(0);
-    const unsigned score = readScore(wave.attribute("score"), "wave [" + name + "] score");
-    const float delay = wave.attribute("delay").as_float(0);
+    const float healthRate = reader.number(wave, "wave", "healthrate");
+    const auto score = static_cast<unsigned>(reader.whole(wave, "wave", "score"));
+    const float delay = reader.number(wave, "wave", "delay");
     const int lane = strToRouteSubType(wave.attribute("routesubtype").as_string("-1"));
-    const int routeIndex = wave.attribute("routeindex").as_int(0);
-    const int count = std::max(0, wave.attribute("count").as_int(0));
+    const int routeIndex = reader.whole(wave, "wave", "routeindex");
+    const int count = reader.whole(wave, "wave", "count");
     const std::string templatePath = wave.attribute("template").as_string();
     routeType = strToUnitLayer(wave.attribute("routetype").as_string());
 
@@ -56,6 +63,8 @@ void WaveInfo::load(const pugi::xml_node& wave) {
     if (!templatePath.empty()) {
         XmlDocumentPtr document = loadXmlDocument(templatePath);
         const pugi::xml_node units = document ? document->document_element() : pugi::xml_node();
+        const SchemaReader part(kav::data::kWaveTemplateSchema, templatePath);
+        part.reportUnknown(units);
         // A template without units adds nothing however often it is repeated.
         bool any = true;
         for (int repetition = 0; repetition < std::max(count, 1) && any && !full; ++repetition) {
@@ -63,9 +72,9 @@ void WaveInfo::load(const pugi::xml_node& wave) {
             any = false;
             for (pugi::xml_node unit = units.first_child(); unit && !full; unit = unit.next_sibling()) {
                 if (unit.type() != pugi::node_element) continue;
-                const float ownRate = unit.attribute("healthrate").as_float(0);
-                const unsigned ownScore = readScore(unit.attribute("score"), templatePath + " score");
-                float unitDelay = unit.attribute("delay").as_float(0);
+                const float ownRate = part.number(unit, "unit", "healthrate");
+                const auto ownScore = static_cast<unsigned>(part.whole(unit, "unit", "score"));
+                float unitDelay = part.number(unit, "unit", "delay");
                 if (first && repetition > 0) unitDelay += delay;
                 first = false;
                 any = true;
@@ -82,11 +91,11 @@ void WaveInfo::load(const pugi::xml_node& wave) {
         for (pugi::xml_node unit = wave.first_child(); unit && !full; unit = unit.next_sibling()) {
             if (unit.type() != pugi::node_element) continue;
             const std::string unitName = unit.attribute("name").as_string();
-            const float unitRate = unit.attribute("healthrate").as_float(0);
-            const unsigned unitScore = readScore(unit.attribute("score"), "wave [" + name + "] unit score");
-            const float unitDelay = unit.attribute("delay").as_float(0);
+            const float unitRate = reader.number(unit, "wave/unit", "healthrate");
+            const auto unitScore = static_cast<unsigned>(reader.whole(unit, "wave/unit", "score"));
+            const float unitDelay = reader.number(unit, "wave/unit", "delay");
             const int unitLane = strToRouteSubType(unit.attribute("routesubtype").as_string("-1"));
-            const int unitRoute = unit.attribute("routeindex").as_int(0);
+            const int unitRoute = reader.whole(unit, "wave/unit", "routeindex");
             append(unitName.empty() ? name : unitName, unitDelay != 0 ? unitDelay : delay,
                    unitScore != 0 ? unitScore : score, unitLane != ROUTE_LANE_RANDOM ? unitLane : lane,
                    unitRoute != 0 ? unitRoute : routeIndex, unitRate != 0 ? unitRate : healthRate);

@@ -9,6 +9,7 @@
 #include "framework/loader/NodeExt.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/scrolling/ScrollMenu.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/loader/xmlLoaderGuard.h"
 
@@ -48,6 +49,22 @@ bool nodeBoundTold = false;
 
 std::string attributeOf(const pugi::xml_node& element, const char* name) {
     return element.attribute(name).as_string();
+}
+
+// Attributes the loader itself reads to find or build a node, or that a parent reads off its child: no
+// property of the node.
+bool isLoaderAttribute(const std::string& name) {
+    static const std::set<std::string> names = {"template", "path", "ratio", "offset"};
+    return names.count(name) != 0;
+}
+
+// A property that no class of the node registers is dropped: told once per file and name, with the node.
+void reportUnknownProperty(const Node* node, const pugi::xml_node& element, const std::string& name) {
+    const std::string file = openFiles.empty() ? std::string() : openFiles.back().written;
+    tellOncePerFile(file, "property " + name,
+                    (file.empty() ? std::string("xmlLoader") : file) + ": no class of node [" +
+                        (node ? node->getName() : std::string()) + "] takes the property [" + name +
+                        "]. xml node path: [" + elementPath(element) + "]");
 }
 
 // True when the node is the parent or one of its ancestors: adding it would close a loop in the tree.
@@ -126,6 +143,15 @@ void loadUnclippedChildren(ScrollMenu* menu, const pugi::xml_node& element) {
     }
 }
 
+// An element that no class of the node reads is dropped: told once per file and name.
+void reportUnknownElement(const Node* node, const pugi::xml_node& element) {
+    const std::string file = openFiles.empty() ? std::string() : openFiles.back().written;
+    tellOncePerFile(file, std::string("element ") + element.name(),
+                    (file.empty() ? std::string("xmlLoader") : file) + ": no class of node [" +
+                        (node ? node->getName() : std::string()) + "] reads the element [" + element.name() +
+                        "]. xml node path: [" + elementPath(element) + "]");
+}
+
 // The child elements of a node element, by tag.
 void loadEntity(Node* node, const pugi::xml_node& child) {
     const std::string tag = child.name();
@@ -147,7 +173,7 @@ void loadEntity(Node* node, const pugi::xml_node& child) {
         return;
     }
     if (!ext) {
-        KAV_LOADER_TRACE("xml node will not reading. path=[%s]", elementPath(child).c_str());
+        reportUnknownElement(node, child);
         return;
     }
     if (tag == "actions")
@@ -155,7 +181,7 @@ void loadEntity(Node* node, const pugi::xml_node& child) {
     else if (tag == "events")
         ext->loadEvents(child);
     else if (!ext->loadXmlEntity(tag, child))
-        KAV_LOADER_TRACE("xml node will not reading. path=[%s]", elementPath(child).c_str());
+        reportUnknownElement(node, child);
 }
 
 }  // namespace
@@ -311,8 +337,13 @@ void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
             }
         }
     }
-    for (pugi::xml_attribute attribute : element.attributes())
-        set_property(node, attribute.name(), attribute.value());
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const std::string name = attribute.name();
+        if (set_property(node, name, attribute.value()) || isLoaderAttribute(name)) continue;
+        // A property link forwards the value to its target and answers false all the same.
+        NodeExt* ext = dynamic_cast<NodeExt*>(node);
+        if (!ext || !ext->getPropertyLinks().count(name)) reportUnknownProperty(node, element, name);
+    }
     for (pugi::xml_node child : element.children())
         if (child.type() == pugi::node_element) loadEntity(node, child);
 }
@@ -326,6 +357,10 @@ IntrusivePtr<EventBase> load_event(const pugi::xml_node& element) {
     for (pugi::xml_node child : element.children())
         if (child.type() == pugi::node_element) event->loadXmlEntity(child.name(), child);
     return event;
+}
+
+std::string loading_file() {
+    return openFiles.empty() ? std::string() : openFiles.back().written;
 }
 
 std::string get_node_type(const std::string& path) {

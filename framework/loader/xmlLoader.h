@@ -109,6 +109,9 @@ void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate);
 // elements to loadXmlEntity. Empty for a tag that is no registered event.
 IntrusivePtr<EventBase> load_event(const pugi::xml_node& element);
 
+// The innermost description file being loaded, as its loader named it; empty outside a load.
+std::string loading_file();
+
 // The factory key a file would be built with, following root templates; empty when none is found.
 std::string get_node_type(const std::string& path);
 

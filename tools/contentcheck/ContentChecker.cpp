@@ -198,7 +198,7 @@ std::vector<Finding> ContentChecker::checkAll() const {
           &ContentChecker::checkTexts, &ContentChecker::checkSounds, &ContentChecker::checkPlayedFiles,
           &ContentChecker::checkBattleData, &ContentChecker::checkItemsData, &ContentChecker::checkQuestData,
           &ContentChecker::checkComposedFiles, &ContentChecker::checkScreenData,
-          &ContentChecker::checkGlyphs}) {
+          &ContentChecker::checkSchemas, &ContentChecker::checkWaveUnits, &ContentChecker::checkGlyphs}) {
         auto found = (this->*part)();
         all.insert(all.end(), found.begin(), found.end());
     }

@@ -8,6 +8,7 @@
 //  - every ##macro## of the sounds is defined, and every sound file it names was built;
 //  - every sound the data plays by its file is shipped;
 //  - the battle's data: towers, units, the balance tables, the chest, the level files and table.
+//  - the data files against the schemas the game reads them through, and the units the waves send;
 //  - the quests: the tree and its order, task and award kinds, gears with levels, amounts, the gold frame.
 #include <filesystem>
 #include <map>
@@ -57,8 +58,14 @@ public:
     // Every sound and music attribute of the data that names its file names one that is shipped (when built).
     std::vector<Finding> checkPlayedFiles() const;
     std::vector<Finding> checkBattleData() const;
-    // Every attribute on a unit's root is one that a loader reads (part of the battle's data).
+    // Every name in a unit file is one its schema declares, every value in its bound (part of the battle's
+    // data).
     std::vector<Finding> checkUnitRoots() const;
+    // The other data files with a schema, held to it the same way.
+    std::vector<Finding> checkSchemas() const;
+    // Every unit a wave sends has its unit file, its field-guide page and card, and its name in every
+    // language.
+    std::vector<Finding> checkWaveUnits() const;
     std::vector<Finding> checkItemsData() const;
     std::vector<Finding> checkQuestData() const;
     // Scales written as points.

@@ -143,6 +143,40 @@ TEST_F(TowersInfoTest, WithoutTheFileTheCatalogueIsEmpty) {
     EXPECT_EQ(towers()->getBuildCost("bolter"), mlTowersInfo::kUnaffordableCost);
 }
 
+TEST_F(TowersInfoTest, CostsAndSellSharesThatWouldPayThePlayerAreRefusedOrCut) {
+    struct Case {
+        const char* what;
+        const char* sell;
+        const char* cost;
+        bool built;   // whether the tower stays in the catalogue
+        float share;  // its sell share
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"in bound", "0.6", "70,90", true, 0.6f, nullptr},
+        {"selling pays more than was spent", "1.5", "70,90", true, 1.0f, "sell value: fraction [1.5]"},
+        {"a share below nothing", "-0.5", "70,90", true, 0.0f, "sell value: fraction [-0.5]"},
+        {"a share of NaN", "nan", "70,90", true, 0.0f, "sell value: fraction [nan]"},
+        {"building pays the player", "0.6", "70,-90", false, 0, "[70,-90]"},
+        {"a free level", "0.6", "0,90", false, 0, "[0,90]"},
+        {"a cost of NaN", "0.6", "nan", false, 0, "[nan]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeResource("ini/towers.xml", std::string("<towers><tower name='bolter'><sell value='") + c.sell +
+                                            "'/><cost value='" + c.cost + "'/></tower></towers>");
+        forgetCaches();
+        logLines.clear();
+        reloadTowers();
+        const mlTowersInfo::TowerInfo* info = towers()->getTower("bolter");
+        EXPECT_EQ(info != nullptr, c.built);
+        if (info && c.built) EXPECT_FLOAT_EQ(info->sell, c.share);
+        if (c.told) EXPECT_TRUE(logged(c.told)) << c.told;
+        // Never more back than was spent.
+        EXPECT_LE(towers()->getSellPrice("bolter", 2), 160u);
+    }
+}
+
 class TowerDescriptionTest : public TowersInfoTest {
 protected:
     void TearDown() override {

@@ -209,18 +209,18 @@ TEST_F(LevelLoading, ALevelsValueOutsideWhatABattleHoldsIsCutOrFallsBackToOne) {
         const char* line;
     } cases[] = {
         {"rate 0 (creeps that die unhit and pay)", R"(startscore="10" healths="5" rate="0")", 12, 15, 0.8f,
-         "ini/maps/map20 rate: rate [0]"},
+         "ini/maps/map20 normal rate: rate [0]"},
         {"rate below 0", R"(startscore="10" healths="5" rate="-2")", 12, 15, 0.8f, "rate [-2]"},
         {"rate NaN (creeps no hit kills)", R"(startscore="10" healths="5" rate="nan")", 12, 15, 0.8f,
          "rate [nan]"},
-        {"rate of the wrong type", R"(startscore="10" healths="5" rate="fast")", 12, 15, 0.8f, "rate [0]"},
+        {"rate of the wrong type", R"(startscore="10" healths="5" rate="fast")", 12, 15, 0.8f, "rate [fast]"},
         {"healths near INT_MAX", R"(startscore="10" healths="2147483647")", 12, 1000, 0.8f,
-         "ini/maps/map20 healths: count [2147483647] outside -10..990"},
+         "ini/maps/map20 normal healths: whole count [2147483647] outside -10..990"},
         {"healths past any integer", R"(startscore="10" healths="99999999999999999999999")", 12, 1000, 0.8f,
-         "healths: count ["},
+         "healths: whole count ["},
         {"healths below no life", R"(startscore="10" healths="-50")", 12, 0, 0.8f, "count [-50]"},
         {"startscore near INT_MAX", R"(startscore="2147483647" healths="5")", 1200000, 15, 0.8f,
-         "ini/maps/map20 startscore: count [2147483647] outside 0..1000000"},
+         "ini/maps/map20 normal startscore: whole count [2147483647] outside 0.."},
         {"startscore below 0", R"(startscore="-40" healths="5")", 0, 15, 0.8f, "count [-40]"},
     };
     for (const auto& c : cases) {
@@ -244,11 +244,11 @@ TEST_F(LevelLoading, AMurkThatCannotLiveIsNotSpawned) {
         float rate;
         const char* line;
     } cases[] = {
-        {"health 0", "0", 1, "ini/units/doomed.xml health: [0]"},
+        {"health 0", "0", 1, "ini/units/doomed.xml unit health: positive number [0]"},
         {"health below 0", "-5", 1, "[-5]"},
         {"health NaN", "nan", 1, "[nan]"},
-        {"health past a float", "1e39", 1, "[inf]"},
-        {"health of the wrong type", "strong", 1, "health: [0]"},
+        {"health past a float", "1e39", 1, "[1e39]"},
+        {"health of the wrong type", "strong", 1, "health: positive number [strong]"},
         {"a sane health times a rate past a float", nullptr, 3e38f,
          "ini/units/runner.xml health times its rate: [inf]"},
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ScreenFixture.h"
 #include "app/data/BattleMode.h"
@@ -129,10 +130,41 @@ TEST_F(Battle, WithoutItsMapImageTheBattleRunsOnTheDefaultMapAndTheDefaultCooldo
     EXPECT_FLOAT_EQ(layer->getWaveCooldown(), 20.0f);
     EXPECT_EQ(layer->getStartWaveBonus(), 0);
 
-    std::filesystem::remove(root / "Resources/ini/gameparams.xml");
+    // Without the entry (the shipped file stands behind the fixture's on the search path, so the file
+    // itself cannot be missing here).
+    writeResource("ini/gameparams.xml", "<gameparams/>");
     scene = open(0);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(layer->getStartWaveBonus(), 0);
+}
+
+TEST_F(Battle, TheShippedParametersPayTheEarlyStartBonusAndOutOfBoundValuesAreCut) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int bonus;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"the shipped file",
+         folder().readFile(std::string(KAV_TESTS_DIR) + "/../Resources/ini/gameparams.xml"), 30, nullptr},
+        {"a bonus below nothing",
+         R"(<gameparams><param name="max_score_for_start_wave" value="-300"/></gameparams>)", 0,
+         "ini/gameparams.xml param value: whole count [-300]"},
+        {"a bonus of NaN", R"(<gameparams><param name="max_score_for_start_wave" value="nan"/></gameparams>)",
+         0, "[nan]"},
+        {"an entry no reader takes",
+         R"(<gameparams><param name="max_score_for_strat_wave" value="9"/></gameparams>)", 0,
+         "no reader takes the entry [max_score_for_strat_wave]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeResource("ini/gameparams.xml", c.file);
+        IntrusivePtr<GameScene> scene = open(0);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(layer->getStartWaveBonus(), c.bonus);
+        if (c.told) EXPECT_TRUE(logged(c.told)) << c.told;
+    }
 }
 
 TEST_F(Battle, AtTheWidestWindowTheSmallestZoomStillCoversIt) {

@@ -2,7 +2,10 @@
 // the gear modifiers, a tower that replaces another, and descriptions that are wrong.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +18,10 @@
 #include "battle/bullets/Bullet.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitSchema.h"
 #include "battle/units/UnitWithFadeEffects.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/loader/xmlLoader.h"
-#include "tools/contentcheck/UnitRootAttributes.h"
 
 using namespace cocos2d;
 using battletest::UnitStage;
@@ -278,8 +281,8 @@ TEST_F(UnitDescription, AnUnloadableDescriptionMakesNoUnit) {
     }
 }
 
-TEST_F(UnitDescription, EveryRootAttributeTheContentCheckerLetsThroughIsRead) {
-    // What the checker allows on a unit's root must reach a loader, or a misspelling would pass it.
+TEST_F(UnitDescription, EveryRootAttributeTheSchemaDeclaresIsRead) {
+    // What the schema allows on a unit's root must reach a loader, or a misspelling would pass it.
     auto sample = [](std::string_view name) -> std::string {
         if (name == "unittype") return "creep";
         if (name == "unitlayer" || name == "allowtargets") return "earth";
@@ -288,35 +291,94 @@ TEST_F(UnitDescription, EveryRootAttributeTheContentCheckerLetsThroughIsRead) {
         if (name == "color") return "FFFFFF";
         return "1";
     };
+    auto rootNames = [](const kav::data::DataSchema& schema) {
+        std::vector<std::string_view> names;
+        for (const kav::data::ValueRule& rule : schema.rules())
+            if (rule.element == "unit" && !rule.attribute.empty()) names.push_back(rule.attribute);
+        return names;
+    };
+    const std::vector<std::string_view> unitNames = rootNames(kav::data::kUnitSchema);
+    const std::set<std::string_view> tints = {"color_fire", "color_ice", "color_electro"};
     IntrusivePtr<Unit> unit = create<Unit>("blank.xml");
     ASSERT_TRUE(unit);
-    for (const auto& list : {std::vector<std::string_view>(kav::check::kNodeRootAttributes.begin(),
-                                                           kav::check::kNodeRootAttributes.end()),
-                             std::vector<std::string_view>(kav::check::kUnitRootAttributes.begin(),
-                                                           kav::check::kUnitRootAttributes.end())})
-        for (std::string_view name : list) {
-            // The loader takes the template before any property.
-            if (name == "template") continue;
-            EXPECT_TRUE(xmlLoader::set_property(unit.get(), std::string(name), sample(name))) << name;
-        }
+    for (std::string_view name : unitNames) {
+        // The loader takes the template before any property; a creep's tints are read as it loads.
+        if (name == "template" || tints.count(name)) continue;
+        EXPECT_TRUE(xmlLoader::set_property(unit.get(), std::string(name), sample(name))) << name;
+    }
     IntrusivePtr<Unit> target = create<Unit>("blank.xml");
     IntrusivePtr<Bullet> bullet =
         create<Bullet>("units/bullet.xml", unit.get(), target.get(), Vec2::ZERO, 0.0f);
     ASSERT_TRUE(bullet);
-    for (std::string_view name : kav::check::kBulletRootAttributes)
-        EXPECT_TRUE(bullet->setProperty(std::string(name), name == "trajectory" ? "line" : "1")) << name;
+    for (std::string_view name : rootNames(kav::data::kBulletSchema))
+        if (std::find(unitNames.begin(), unitNames.end(), name) == unitNames.end())
+            EXPECT_TRUE(bullet->setProperty(std::string(name), name == "trajectory" ? "line" : "1")) << name;
 
-    // A creep's tints are read from its root as it loads.
     IntrusivePtr<UnitWithFadeEffects> creep = create<UnitWithFadeEffects>("blank.xml");
     ASSERT_TRUE(creep);
     pugi::xml_document document;
     std::string root = "<unit";
-    for (std::string_view name : kav::check::kCreepRootAttributes)
+    for (std::string_view name : tints)
         root += " " + std::string(name) + R"(="010203")";
     ASSERT_TRUE(document.load_string((root + "/>").c_str()));
     creep->load(document.document_element());
     for (const Color3B& tint : {creep->getFireColor(), creep->getIceColor(), creep->getElectroColor()})
         EXPECT_EQ(tint, Color3B(1, 2, 3));
+}
+
+TEST_F(UnitDescription, ValuesOutOfTheirBoundAreRefusedOrCutAndUnknownNamesTold) {
+    struct Case {
+        const char* what;
+        const char* root;     // attributes of the unit's root
+        const char* effects;  // attributes of its positive effects
+        bool made;
+        std::function<void(const Unit&)> check;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"a velocity in bound", "velocity='28'", "", true,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getMover().getVelocity(), 28); }, nullptr},
+        {"a velocity of NaN never arrives", "velocity='nan'", "", false, nullptr,
+         "unit velocity: positive number [nan]"},
+        {"a negative velocity leaves for ever", "velocity='-28'", "", false, nullptr, "[-28]"},
+        {"a velocity of 0 never arrives", "velocity='0'", "", false, nullptr,
+         "unit velocity: positive number [0]"},
+        {"a negative life cost would give lives", "lifecost='-3'", "", true,
+         [](const Unit& u) { EXPECT_EQ(u.getLifeCost(), 0); }, "unit lifecost: whole count [-3]"},
+        {"a misspelt effect", "", "armour='25'", true,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getEffects().armor, 0); },
+         "no reader takes the attribute [armour] at effects/positive"},
+        {"a misspelt root attribute", "healht='25'", "", true, nullptr, "takes the property [healht]"},
+        {"a resist of 0 divides by nothing", "", "fireResist='0'", true,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getEffects().fireResist, 1); },
+         "positive fireResist: rate [0]"},
+        {"a chance above certainty", "", "crit='2'", true,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getEffects().crit, 1); }, "positive crit: fraction [2]"},
+        {"a damage of NaN", "", "damage='nan'", true,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getEffects().damage, 0); }, "positive damage: number [nan]"},
+    };
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "unit_bounds";
+    std::filesystem::create_directories(folder / "ini/units");
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.begin(), folder.string() + "/");
+    files->setSearchPaths(paths);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A file of its own for each case: each unknown name is told once per file.
+        const std::string name = "bounds" + std::to_string(index++) + ".xml";
+        std::ofstream(folder / "ini/units" / name)
+            << "<unit unittype='creep' health='10' " << c.root << "><effects><positive " << c.effects
+            << "/></effects></unit>";
+        files->purgeCachedEntries();
+        log.lines.clear();
+        IntrusivePtr<Unit> unit = create<Unit>(name);
+        EXPECT_EQ(unit != nullptr, c.made);
+        if (unit && c.check) c.check(*unit);
+        if (c.told) EXPECT_TRUE(log.contains(c.told)) << c.told;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(UnitDescription, GearAppliesToEveryUnitByNodeName) {

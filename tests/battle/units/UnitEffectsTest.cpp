@@ -193,7 +193,7 @@ TEST(UnitEffects, DefaultsDifferAtConstructionAndWhenReadMissing) {
     }
 }
 
-TEST(UnitEffects, LoadsBothGroupsAndReadsTextThatIsNoNumberAsZero) {
+TEST(UnitEffects, LoadsBothGroupsAndReadsTextThatIsNoNumberAsTheDefault) {
     pugi::xml_document document;
     ASSERT_NO_FATAL_FAILURE(battletest::loadUnitFixture(document, "creep.xml"));
     UnitEffects creep;
@@ -208,8 +208,9 @@ TEST(UnitEffects, LoadsBothGroupsAndReadsTextThatIsNoNumberAsZero) {
     UnitEffects bad;
     bad.load(document.document_element().child("effects"));
     EXPECT_FLOAT_EQ(bad.damage, 0);
-    EXPECT_FLOAT_EQ(bad.critvalue, 0);
-    EXPECT_FLOAT_EQ(bad.fireResist, 0);
+    // A multiplier and a divisor of 0 would void every critical hit and make a fire endless: 1.
+    EXPECT_FLOAT_EQ(bad.critvalue, 1);
+    EXPECT_FLOAT_EQ(bad.fireResist, 1);
     EXPECT_FLOAT_EQ(bad.velocityTime, 0);
 }
 

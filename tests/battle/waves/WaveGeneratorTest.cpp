@@ -275,19 +275,22 @@ TEST_F(Waves, AHealthRateOrScoreThatNoCreepCanHaveIsCutOrFallsBackToOne) {
         const char* line;
     } cases[] = {
         {"healthrate below 0", R"(<wave name="a" count="1" healthrate="-2" score="3"/>)", 1, 3,
-         "wave unit [a] healthrate: rate [-2]"},
+         "wave healthrate: rate [-2]"},
         {"healthrate NaN", R"(<wave name="a" count="1" healthrate="nan" score="3"/>)", 1, 3, "rate [nan]"},
         {"healthrate past a float", R"(<wave name="a" count="1" healthrate="1e39" score="3"/>)", 1, 3,
-         "rate [inf]"},
+         "rate [1e39]"},
+        // refused, it is not given: the wave's own stands
         {"a listed unit's healthrate below 0", R"(<wave name="a" healthrate="2"><u healthrate="-1"/></wave>)",
-         1, 0, "rate [-1]"},
+         2, 0, "rate [-1]"},
         {"a template unit's NaN healthrate", R"(<wave template="ini/waves/odd.xml"/>)", 1, 0, "rate [nan]"},
         {"score past an int", R"(<wave name="a" count="1" healthrate="1" score="1e30"/>)", 1, 10000,
-         "wave [a] score: [1e+30] outside 0..10000"},
-        {"score NaN", R"(<wave name="a" count="1" healthrate="1" score="nan"/>)", 1, 0, "score: [nan]"},
-        {"score below 0", R"(<wave name="a" count="1" healthrate="1" score="-5"/>)", 1, 0, "score: [-5]"},
+         "wave score: whole count [1e30] outside 0..10000"},
+        {"score NaN", R"(<wave name="a" count="1" healthrate="1" score="nan"/>)", 1, 0,
+         "score: whole count [nan]"},
+        {"score below 0", R"(<wave name="a" count="1" healthrate="1" score="-5"/>)", 1, 0,
+         "score: whole count [-5]"},
         {"a listed unit's score past an int",
-         R"(<wave name="a" healthrate="1"><u score="3000000000"/></wave>)", 1, 10000, "[3e+09] outside"},
+         R"(<wave name="a" healthrate="1"><u score="3000000000"/></wave>)", 1, 10000, "[3000000000] outside"},
     };
     writeResource("ini/waves/odd.xml", R"(<template><unit name="b" healthrate="nan" delay="1"/></template>)");
     for (const auto& c : cases) {
@@ -301,6 +304,44 @@ TEST_F(Waves, AHealthRateOrScoreThatNoCreepCanHaveIsCutOrFallsBackToOne) {
     }
 }
 
+TEST_F(Waves, ADelayThatWouldHoldTheRestOfTheWaveIsCutOrFallsBackToNone) {
+    const struct {
+        const char* what;
+        const char* wave;
+        std::vector<float> delays;
+        const char* line;
+    } cases[] = {
+        {"a listed unit's NaN delay",
+         R"(<wave name="a" healthrate="1"><u delay="nan"/><u delay="2"/></wave>)",
+         {0, 2},
+         "delay: number [nan]"},
+        {"a uniform wave's NaN delay",
+         R"(<wave name="a" count="2" healthrate="1" delay="nan"/>)",
+         {0, 0},
+         "delay: number [nan]"},
+        {"a delay below nothing",
+         R"(<wave name="a" healthrate="1"><u delay="-4"/></wave>)",
+         {0},
+         "delay: number [-4]"},
+        {"a delay of years",
+         R"(<wave name="a" healthrate="1"><u delay="1e9"/></wave>)",
+         {3600},
+         "delay: number [1e9]"},
+        {"a template unit's NaN delay",
+         R"(<wave template="ini/waves/late.xml"/>)",
+         {0},
+         "delay: number [nan]"},
+    };
+    writeResource("ini/waves/late.xml", R"(<part><unit name="b" healthrate="1" delay="nan"/></part>)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        const WaveInfo wave = waveOf(c.wave);
+        EXPECT_EQ(std::vector<float>(wave.delays.begin(), wave.delays.end()), c.delays);
+        EXPECT_TRUE(logged(c.line)) << c.line;
+    }
+}
+
 TEST_F(Waves, AWaveHoldsAtMostTenThousandUnitsWhateverItsFileAsks) {
     writeResource("ini/waves/hollow.xml", "<template><!-- no unit --></template>");
     const struct {
@@ -311,10 +352,10 @@ TEST_F(Waves, AWaveHoldsAtMostTenThousandUnitsWhateverItsFileAsks) {
     } cases[] = {
         {"exactly the bound", R"(<wave name="a" count="10000" healthrate="1"/>)", 10000, nullptr},
         {"a uniform group of billions", R"(<wave name="a" count="2000000000" healthrate="1"/>)", 10000,
-         "wave [a] asks for more than 10000 units (count [2000000000])"},
+         "wave count: whole count [2000000000] outside 0..10000"},
         {"a template repeated a billion times",
          R"(<wave name="b" template="ini/waves/pair.xml" count="1000000000" healthrate="1"/>)", 10000,
-         "wave [b] asks for more than 10000 units (count [1000000000])"},
+         "wave count: whole count [1000000000] outside 0..10000"},
         {"an empty template repeated as often",
          R"(<wave template="ini/waves/hollow.xml" count="2000000000"/>)", 0, nullptr},
     };

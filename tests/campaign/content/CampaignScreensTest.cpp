@@ -189,6 +189,24 @@ TEST_F(CampaignScreens, EveryDialogAnswersThroughItsButtons) {
         xmlLoader::erase_macro(macro);
 }
 
+TEST_F(CampaignScreens, EveryShippedScreenBuildsWithNoNameThatNoClassTakes) {
+    // The node loader tells each property and element that no class of its node reads: a misspelt one
+    // would leave its node as it was without a word.
+    int built = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(staged / "ini")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+        pugi::xml_document document;
+        if (!document.load_file(entry.path().c_str())) continue;
+        if (std::string(document.document_element().name()) != "node") continue;
+        const std::string file = fs::relative(entry.path(), staged).generic_string();
+        logLines.clear();
+        if (xmlLoader::load_node(file)) ++built;
+        for (const std::string& line : logLines)
+            if (line.find("no class of node") != std::string::npos) ADD_FAILURE() << line;
+    }
+    EXPECT_GT(built, 0);
+}
+
 TEST_F(CampaignScreens, TheCampaignsSoundsAreBuiltAndTheScreensPlayThem) {
     // Each sound's macro stands for its built file.
     pugi::xml_document sounds;

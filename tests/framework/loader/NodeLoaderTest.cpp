@@ -334,11 +334,19 @@ TEST_F(LoaderTest, EventsAreBuiltByTagWithExpandedParameters) {
     EXPECT_TRUE(logged("Factory say: type [nosuchevent] not registred"));
 }
 
-TEST_F(LoaderTest, ChildTagsOfNonLoadableNodesAreIgnoredSilently) {
-    IntrusivePtr<Node> node = loadText("ini/plain.xml", R"(<node type="sprite">
+TEST_F(LoaderTest, ChildTagsAndPropertiesNoClassTakesAreToldOncePerFile) {
+    const char* text = R"(<node type="sprite" scael="2x2">
   <events><list name="e"><test_mark label="x"/></list></events>
   <items><a name="i"/></items><somethingelse/>
-</node>)");
+  <children><node type="sprite" name="a" scael="1x1"/></children>
+</node>)";
+    IntrusivePtr<Node> node = loadText("ini/plain.xml", text);
     ASSERT_TRUE(node);
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged("ini/plain.xml: no class of node [] reads the element [events]"));
+    EXPECT_TRUE(logged("ini/plain.xml: no class of node [] reads the element [somethingelse]"));
+    EXPECT_TRUE(logged("ini/plain.xml: no class of node [] takes the property [scael]"));
+    int told = 0;
+    for (const std::string& line : logLines)
+        if (line.find("[scael]") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
 }

@@ -1,0 +1,123 @@
+// Every shipped data file that has a schema, held to it: no name that no reader takes, no value out of its
+// bound, and every unit a wave sends complete across files. A shipped unit with one attribute misspelt or
+// one value out of bound is found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "contentcheck/ContentChecker.h"
+#include "tools/check/CheckFolder.h"
+
+namespace fs = std::filesystem;
+using namespace kav::check;
+using checktest::joined;
+
+namespace {
+
+const fs::path kSource = fs::path(KAV_TESTS_DIR) / ".." / "Resources";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Finding> schemaFindings(const ContentChecker& checker) {
+    std::vector<Finding> all = checker.checkUnitRoots();
+    for (const auto& more : {checker.checkSchemas(), checker.checkWaveUnits()})
+        all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+class ShippedUnit : public checktest::CheckFolderTest {
+protected:
+    ShippedUnit() : CheckFolderTest("schema") {}
+};
+
+}  // namespace
+
+TEST(ShippedSchema, EveryShippedDataFileReadsCleanThroughItsSchema) {
+    // The staged folder holds the level files the build makes; without it only the written files count.
+    const ContentChecker checker({kSource, fs::path(KAV_RESOURCES_DIR)}, ContentRules{});
+    ASSERT_GT(checker.documentCount(), 0u);
+    EXPECT_EQ(joined(schemaFindings(checker)), "");
+}
+
+TEST_F(ShippedUnit, AMisspeltAttributeOrAValueOutOfBoundIsFound) {
+    const std::string shipped = readText(kSource / "ini/units/clayback.xml");
+    ASSERT_NE(shipped.find(R"(armor="30")"), std::string::npos);
+    ASSERT_NE(shipped.find(R"(velocity="28")"), std::string::npos);
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* found;
+    } cases[] = {
+        {"an effect misspelt", R"(armor="30")", R"(armour="30")", "no reader takes the attribute [armour]"},
+        {"a root attribute misspelt", R"(health="220")", R"(healht="220")", "root carries [healht]"},
+        {"an element misspelt", "<effects>", "<effect>", "no reader takes the element [effect]"},
+        {"a velocity below 0", R"(velocity="28")", R"(velocity="-28")", "positive number [-28]"},
+        {"a resist of 0", R"(fireResist="1.5")", R"(fireResist="0")", "rate [0]"},
+        {"an armour of NaN", R"(armor="30")", R"(armor="nan")", "number [nan]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changed = shipped;
+        changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
+        fs::remove_all(root_);
+        checktest::writeText(root_ / "ini/units/clayback.xml", changed);
+        const std::string findings = joined(ContentChecker({root_, {}}, ContentRules{}).checkUnitRoots());
+        EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
+    }
+    // The file as shipped is clean.
+    fs::remove_all(root_);
+    checktest::writeText(root_ / "ini/units/clayback.xml", shipped);
+    EXPECT_EQ(joined(ContentChecker({root_, {}}, ContentRules{}).checkUnitRoots()), "");
+}
+
+TEST_F(ShippedUnit, EveryUnitAWaveSendsHasItsFilePageCardAndNames) {
+    const struct {
+        const char* what;
+        const char* left;  // the file left out, or the one changed
+        const char* found;
+    } cases[] = {
+        {"all there", nullptr, nullptr},
+        {"no unit file", "ini/units/grub.xml", "[grub], which has no unit file"},
+        {"no page", "ini/unitinfo/grub.xml", "[grub], which has no page in ini/unitinfo"},
+        {"no card", "ini/layers/wiki_units.xml", "[grub], which has no card in the field guide"},
+        {"no Russian name", "lang/languages.xml", "[grub_name] is not in every language"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_);
+        auto write = [this](const char* path, const std::string& text) {
+            checktest::writeText(root_ / path, text);
+        };
+        write("ini/maps/map0.xml",
+              R"(<map><waves><wave healthrate="1"><unit name="grub"/></wave></waves></map>)");
+        write("ini/units/grub.xml", R"(<unit unittype="creep" unitlayer="earth" radius="20"/>)");
+        write("ini/unitinfo/grub.xml", R"(<node type="layerext"/>)");
+        write("ini/layers/wiki_units.xml", R"(<node><item name="grub"/></node>)");
+        const std::string row =
+            "<texts><row><k>id</k><c>en</c><c>ru</c></row><row><k>grub_name</k><c>Grub</c>";
+        write("lang/languages.xml", row + "<c>Личинка</c></row></texts>");
+        // The card of another unit, a name in one language only; the other files are left out.
+        const std::string left = c.left ? c.left : "";
+        if (left == "ini/layers/wiki_units.xml")
+            write(c.left, R"(<node><item name="moth"/></node>)");
+        else if (left == "lang/languages.xml")
+            write(c.left, row + "<c></c></row></texts>");
+        else if (!left.empty())
+            fs::remove(root_ / left);
+        const std::string findings = joined(ContentChecker({root_, {}}, ContentRules{}).checkWaveUnits());
+        if (c.found)
+            EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
+        else
+            EXPECT_EQ(findings, "");
+    }
+}
