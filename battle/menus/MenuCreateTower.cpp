@@ -6,8 +6,10 @@
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
 #include "battle/board/RouteGeometry.h"
+#include "battle/menus/MenuTower.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/tutorials/TutorialManager.h"
+#include "battle/waves/WaveIconPlacement.h"
 #include "battle/units/Unit.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -98,6 +100,14 @@ bool MenuCreateTower::init() {
     }
 
     _card.bind(this);
+    if (content) _barHome = content->getPosition();
+    if (Node* card = getChildByName("desc")) {
+        const Size size = card->getContentSize();
+        _cardHome = card->getPosition() + Vec2((0.5f - card->getAnchorPoint().x) * size.width,
+                                               (0.5f - card->getAnchorPoint().y) * size.height);
+        card->setAnchorPoint(Vec2(0.5f, 0.5f));
+        card->setPosition(_cardHome);
+    }
 
     if (auto* timed = dynamic_cast<FiniteTimeAction*>(getAction("appearance").get()))
         _appearanceTime = timed->getDuration();
@@ -296,8 +306,57 @@ void MenuCreateTower::confirm(Ref*, bool available) {
     hide();
 }
 
+void MenuCreateTower::setPlacePosition(const Vec2& position) {
+    _placePosition = position;
+    arrangeClearOfPlace();
+}
+
+void MenuCreateTower::arrangeClearOfPlace() {
+    Node* content = getChildByName("content");
+    Node* card = getChildByName("desc");
+    if (!content) return;
+    Vec2 place = _placePosition;
+    if (GameLayer* layer = GameLayer::current)
+        if (Node* map = layer->getScroller()) place = map->convertToWorldSpace(_placePosition);
+    const Rect keep = waveIconPlacement::towerBox(convertToNodeSpace(place));
+    Node* picture = content->getChildByName("bar");
+    const Size bar = picture ? picture->getContentSize() : Size::ZERO;
+    const Size cardSize = card ? card->getContentSize() : Size::ZERO;
+    const Size screen = Director::getInstance()->getVisibleSize();
+    // At the bottom as described, or at the top under the HUD's row with the card just below the bar; the
+    // card in the middle, at either end of the bar or at either side of the screen.
+    constexpr float kGap = 8;
+    const float topBar = screen.height - MenuTower::kHudBand - bar.height / 2;
+    const float topCard = topBar - bar.height / 2 - kGap - cardSize.height / 2;
+    const float side = std::max(0.0f, (bar.width - cardSize.width) / 2);
+    const float edge = std::max(side, screen.width / 2 - cardSize.width / 2 - kGap);
+    struct Way {
+        Vec2 bar, card;
+    };
+    std::vector<Way> ways;
+    for (const auto& [barY, cardY] : {std::pair{_barHome.y, _cardHome.y}, std::pair{topBar, topCard}})
+        for (float shift : {0.0f, -side, side, -edge, edge})
+            ways.push_back({Vec2(_barHome.x, barY), Vec2(_cardHome.x + shift, cardY)});
+    auto covered = [&](const Way& way) {
+        auto area = [&](const Rect& r) {
+            const float w = std::min(r.getMaxX(), keep.getMaxX()) - std::max(r.getMinX(), keep.getMinX());
+            const float h = std::min(r.getMaxY(), keep.getMaxY()) - std::max(r.getMinY(), keep.getMinY());
+            return w > 0 && h > 0 ? w * h : 0.0f;
+        };
+        const Rect barBox(way.bar.x - bar.width / 2, way.bar.y - bar.height / 2, bar.width, bar.height);
+        const Rect cardBox(way.card.x - cardSize.width / 2, way.card.y - cardSize.height / 2, cardSize.width,
+                           cardSize.height);
+        return area(barBox) + (card ? area(cardBox) : 0.0f);
+    };
+    const Way* best = &ways.front();
+    for (const Way& way : ways)
+        if (covered(way) < covered(*best)) best = &way;
+    content->setPosition(best->bar);
+    if (card) card->setPosition(best->card);
+}
+
 void MenuCreateTower::update(float) {
-    _card.faceMiddle(getPositionX());
+    arrangeClearOfPlace();
 }
 
 NS_CC_END

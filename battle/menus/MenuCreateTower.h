@@ -1,7 +1,9 @@
 // The build menu over a selected tower place: the towers the player may build, which of them the battle
 // gold covers, the description and range of the one picked, and the build on confirmation. Its look comes
 // from "ini/gamescene/menucreatetower.xml": a "content/menu" holding one item per tower, each with an
-// unavailable twin named tower + "_un", and optionally "confirm" and "confirm_un".
+// unavailable twin named tower + "_un", and optionally "confirm" and "confirm_un". The bar and its card
+// stand at the bottom of the screen, or at the top below the HUD's row where the place, or the tower that
+// would rise on it, lies under them at the bottom.
 #pragma once
 
 #include <map>
@@ -41,9 +43,10 @@ public:
     const std::vector<std::string>& getExcludedTowers() const { return _excludedTowers; }
     // For the board, which changes it and then refreshes the availability.
     std::vector<std::string>& getExcludedTowers() { return _excludedTowers; }
-    void setPlacePosition(const Vec2& position) { _placePosition = position; }
+    // The place in the map's space; the bar and its card move clear of it.
+    void setPlacePosition(const Vec2& position);
     const Vec2& getPlacePosition() const { return _placePosition; }
-    // Places the description beside the menu.
+    // Keeps the bar and its card clear of the place as the map pans.
     void update(float dt) override;
     void onItemClicked(Ref* sender, bool available);
     void confirm(Ref* sender, bool available);
@@ -64,6 +67,7 @@ private:
     void withdrawConfirmation();
     void fillCosts();
     void fillDescription(const std::string& tower);
+    void arrangeClearOfPlace();
     void startListening();
     void stopListening();
 
@@ -73,6 +77,8 @@ private:
     float _appearanceTime = 0.5f;
     std::string _selectedName;
     Vec2 _placePosition;
+    // Where the description puts the bar and the card's centre, at the bottom of the screen.
+    Vec2 _barHome, _cardHome;
     IntrusivePtr<Node> _menu;
     IntrusivePtr<MenuItem> _confirm;
     IntrusivePtr<MenuItem> _confirmUnavailable;

@@ -240,7 +240,7 @@ void MenuTower::update(float) {
         scale *= ancestor->getScale();
     if (scale != 0) setScale(1.0f / scale);
 
-    _card.faceMiddle(getParent() ? getParent()->convertToWorldSpace(getPosition()).x : getPositionX());
+    _card.faceClearest(this);
 }
 
 NS_CC_END

@@ -176,14 +176,10 @@ void GameLayer::showScoresAward(int scores, Vec2 worldPoint) {
 
 void GameLayer::onWaveStarted(WaveInfo& wave) {
     if (wave.waveNumber == 0) {
-        for (const IntrusivePtr<BoxMenu>& box : _boxMenus) {
+        // The charms wake; the satchel stays shut until the player opens it, as its open bar would lie
+        // over the bottom of the field.
+        for (const IntrusivePtr<BoxMenu>& box : _boxMenus)
             box->enableItems();
-            // On the first level the tutorial has the player open the box.
-            if (_board.getLevelIndex() != 0) {
-                box->open();
-                box->process();
-            }
-        }
     }
     dispatch("level_startwave" + toStr<unsigned>(static_cast<unsigned>(std::max(wave.waveNumber, 0))));
     AudioEngine::getInstance()->playEffect("##wave_start##");

@@ -105,8 +105,12 @@ void WaveIcon::update(float dt) {
                 screen = waveIconPlacement::roadEntrance(road, visible);
             }
         }
-    // Placed anew every frame: the map pans under it, and the HUD's speed button changes its face.
-    const Vec2 pinned = waveIconPlacement::place(screen, visible, waveIconPlacement::battleHud());
+    // Placed anew every frame: the map pans under it, the HUD's speed button changes its face, and towers
+    // rise on the pads.
+    std::vector<Rect> kept = waveIconPlacement::battleHud();
+    for (const Rect& box : waveIconPlacement::battleField())
+        kept.push_back(box);
+    const Vec2 pinned = waveIconPlacement::place(screen, visible, kept);
     setPosition(pinned);
     const Vec2 towards = screen - pinned;
     _arrowHolder->setRotation(-180.0f / static_cast<float>(M_PI) * std::atan2(towards.y, towards.x));

@@ -7,6 +7,8 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/ScoresNode.h"
+#include "battle/screen/TowerPlace.h"
+#include "battle/units/Unit.h"
 
 NS_CC_BEGIN
 
@@ -136,6 +138,23 @@ std::vector<Rect> battleHud() {
             if (Node* plank = counters->getChildByName("panel"); plank && shown(plank))
                 boxes.push_back(worldBox(plank));
     return boxes;
+}
+
+std::vector<Rect> battleField() {
+    std::vector<Rect> boxes;
+    GameLayer* layer = GameLayer::current;
+    if (!layer) return boxes;
+    for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces())
+        if (place && place->getParent() && shown(place)) boxes.push_back(worldBox(place));
+    for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits())
+        if (unit && unit->getUnitType() == UNIT_TYPE_TOWER && unit->getParent())
+            boxes.push_back(towerBox(unit->getParent()->convertToWorldSpace(unit->getPosition())));
+    return boxes;
+}
+
+Rect towerBox(const Vec2& screen) {
+    constexpr float kHalfWidth = 48, kBelow = 28, kAbove = 124;
+    return Rect(screen.x - kHalfWidth, screen.y - kBelow, 2 * kHalfWidth, kBelow + kAbove);
 }
 
 }  // namespace waveIconPlacement

@@ -1,6 +1,7 @@
 // Where a wave icon stands on the screen: at its route's entrance, pinned inside the screen's margins and
-// kept off the battle's fixed HUD (the counters' plank, the buttons of the top row, the bonus items' box),
-// so a tap on the icon never lands on a HUD button and the counters are never hidden.
+// kept off the battle's fixed HUD (the counters' plank, the buttons of the top row, the bonus items' box)
+// and off the field's pads and towers, so a tap on the icon never lands on a HUD button or a pad, and
+// neither the counters nor a tower are hidden.
 #pragma once
 
 #include <vector>
@@ -42,6 +43,13 @@ Rect iconBox(const Vec2& centre);
 // The screen boxes of the running battle's fixed HUD: every visible button of the game layer's menu and
 // its bonus items' boxes, and the counters' plank.
 std::vector<Rect> battleHud();
+
+// The screen boxes of the running battle's field: every visible tower place's pad and every tower.
+std::vector<Rect> battleField();
+
+// The tallest tower standing on a place at `screen`: its pad's width, from the pad's lower edge to the
+// head's top.
+Rect towerBox(const Vec2& screen);
 
 }  // namespace waveIconPlacement
 

@@ -106,12 +106,26 @@ std::vector<Box> hudBoxes(double width, double height) {
     return {{0, 0, 780, 105}, {0, height - 85, 420, height}, {width - 330, height - 90, width, height}};
 }
 
-bool underHud(Point place, double width, double height) {
+Box padBox(Point place) {
     constexpr double kPadHalfWidth = 48, kPadHalfHeight = 28;
+    return {place.x - kPadHalfWidth, place.y - kPadHalfHeight, place.x + kPadHalfWidth,
+            place.y + kPadHalfHeight};
+}
+
+Box towerBox(Point place) {
+    constexpr double kHalfWidth = 44, kBelow = 28, kAbove = 124;
+    return {place.x - kHalfWidth, place.y - kBelow, place.x + kHalfWidth, place.y + kAbove};
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.x1 > b.x0 && a.x0 < b.x1 && a.y1 > b.y0 && a.y0 < b.y1;
+}
+
+bool underHud(Point place, double width, double height) {
+    const Box pad = padBox(place), tower = towerBox(place);
+    if (tower.y1 > height) return true;  // the window's edge would cut the tower's head
     for (const Box& b : hudBoxes(width, height))
-        if (place.x + kPadHalfWidth > b.x0 && place.x - kPadHalfWidth < b.x1 &&
-            place.y + kPadHalfHeight > b.y0 && place.y - kPadHalfHeight < b.y1)
-            return true;
+        if (overlap(pad, b) || overlap(tower, b)) return true;
     return false;
 }
 

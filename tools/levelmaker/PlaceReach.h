@@ -38,7 +38,18 @@ struct Box {
 // at the top right (Resources/ini/gamescene/skillsmenu.xml and scene.xml; a test holds them to those).
 std::vector<Box> hudBoxes(double width, double height);
 
-// True when a tower place's pad (96x56 about its centre) lies partly under one of them.
+// A tower place's pad: 96x56 about its centre.
+Box padBox(Point place);
+
+// The tallest tower as it stands on a place: its column and head, from the pad's lower edge to the head's
+// top, 124 px above the place.
+Box towerBox(Point place);
+
+// True when the boxes share more than an edge.
+bool overlap(const Box& a, const Box& b);
+
+// True when a tower place's pad, or the tallest tower on it, lies partly under one of them, or the tower's
+// head would reach past the map's top.
 bool underHud(Point place, double width, double height);
 
 // What a moved place keeps clear of, as the maker's drawing rules ask.
