@@ -85,9 +85,10 @@ inline std::string referencePath(const std::string& area, const std::string& nam
 
 inline std::string outputPath(const std::string& area, const std::string& name,
                               const std::string& suffix = "") {
-    // Areas of other suites are named relative to the engine's ("../framework/widgets"); their frames
-    // still land under the output folder.
-    std::filesystem::path dir = std::filesystem::current_path() / "image-test-output";
+    // The build's folder, not the working one: many tests work in a program folder they remove. Areas of
+    // other suites are named relative to the engine's ("../framework/widgets"); their frames still land
+    // under the output folder.
+    std::filesystem::path dir = KAV_IMAGE_OUTPUT_DIR;
     for (const std::filesystem::path& part : std::filesystem::path(area).lexically_normal())
         if (part != ".." && part != ".") dir /= part;
     std::filesystem::create_directories(dir);
