@@ -22,7 +22,8 @@
 //                                kind, on a quiet machine (argument 0) and with all its processors but one
 //                                kept busy by other processes (1); counters: the battle's first frame and
 //                                the longest frame after it, in 16.7 ms frame budgets (the worst run's),
-//                                and the wall-clock time from Play to the battle's first frame;
+//                                and the wall-clock time from Play to the battle's first frame; the main
+//                                thread's processor time in that longest frame and the most in any frame;
 // The level figures run the game's code in a fresh process of the benchmark itself, on the staged data
 // and an offscreen 1366 x 768 view with the software renderer:
 //   BM_LevelLaunchToFirstFrame   from the map, a level's loading scene to the battle's first frame, its
@@ -529,7 +530,7 @@ BENCHMARK(BM_BattleResidentMemory)->Arg(0)->Arg(1)->UseManualTime()->Iterations(
 
 void BM_BattleFramesFromPlay(benchmark::State& state) {
     constexpr double kBudgetMs = 1000.0 / 60;
-    double first = 0, longest = 0, kinds = 0;
+    double first = 0, longest = 0, kinds = 0, longestCpu = 0, mostCpu = 0;
     std::vector<double> loading;
     for (auto _ : state) {
         ProgramCopy copy;
@@ -548,12 +549,16 @@ void BM_BattleFramesFromPlay(benchmark::State& state) {
         longest = std::max(longest, figures["longest_frame_ms"] / kBudgetMs);
         loading.push_back(figures["loading_seconds"]);
         kinds = figures["tower_kinds_built"];
+        if (figures["longest_frame_ms"] / kBudgetMs >= longest) longestCpu = figures["longest_frame_cpu_ms"];
+        mostCpu = std::max(mostCpu, figures["most_frame_cpu_ms"]);
         state.counters["busy_processes"] = busy.count();
     }
     state.counters["first_frame_budgets"] = first;
     state.counters["longest_budgets"] = longest;
     state.counters["play_to_battle_s"] = median(loading);
     state.counters["tower_kinds_built"] = kinds;
+    state.counters["longest_cpu_ms"] = longestCpu;
+    state.counters["most_cpu_ms"] = mostCpu;
 }
 BENCHMARK(BM_BattleFramesFromPlay)
     ->Arg(0)

@@ -19,6 +19,9 @@
 // whole (update, drawing, present); prints, in milliseconds:
 //   first_battle_frame_ms     the frame that first shows the battle;
 //   longest_frame_ms          the longest frame after it;
+//   longest_frame_cpu_ms      the main thread's processor time in that frame (the rest it waited: for the
+//                             draw crew, or for a processor);
+//   most_frame_cpu_ms         the most processor time of the main thread in any frame after the first;
 //   loading_seconds           the wall-clock time from Play to the battle's first frame;
 //   towers_built, tower_kinds_built
 //   kavrinth_played frames <level> <battle seconds>
@@ -184,12 +187,15 @@ int timedFrames(int level, float battleSeconds) {
     // Money for a build of every kind, and more.
     ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 100000);
 
-    double longest = 0;
+    double longest = 0, longestCpu = 0, mostCpu = 0;
     playertest::ScriptedPlayer player;
-    player.frameStep = [&longest](float dt) {
+    player.frameStep = [&](float dt) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = seconds(CLOCK_THREAD_CPUTIME_ID);
         frame(dt);
-        longest = std::max(longest, millisecondsSince(start));
+        const double took = millisecondsSince(start), used = (seconds(CLOCK_THREAD_CPUTIME_ID) - cpu) * 1000;
+        if (took > longest) longest = took, longestCpu = used;
+        mostCpu = std::max(mostCpu, used);
     };
     const playertest::PlayReport report =
         player.playRunning(scene, level, 0, playertest::Strategy::Novice, battleSeconds);
@@ -198,6 +204,7 @@ int timedFrames(int level, float battleSeconds) {
         kinds.insert(report.towers.substr(at, 2));
     std::printf("first_battle_frame_ms %.3f\nlongest_frame_ms %.3f\nloading_seconds %.3f\n", firstFrame,
                 longest, loading);
+    std::printf("longest_frame_cpu_ms %.3f\nmost_frame_cpu_ms %.3f\n", longestCpu, mostCpu);
     std::printf("towers_built %d\ntower_kinds_built %d\n", report.towersBuilt,
                 static_cast<int>(kinds.size()));
     std::fflush(stdout);

@@ -1,11 +1,9 @@
-// A machine kept busy beside a benchmark: processes of their own, each spinning on a processor, for as
-// long as the object lives. They are separate programs to the system's scheduler, as a build or a
-// browser beside the game would be, not threads of the benchmark.
+// A machine kept busy beside a benchmark by another program: processes spinning each on a processor, for
+// as long as the object lives, apart from the benchmark to the system's scheduler as a build or a browser
+// beside the game would be.
 #pragma once
 
 #include <sys/types.h>
-
-#include <vector>
 
 namespace kavbench {
 
@@ -17,13 +15,14 @@ public:
     BusyCores(const BusyCores&) = delete;
     BusyCores& operator=(const BusyCores&) = delete;
 
-    int count() const { return static_cast<int>(_children.size()); }
+    int count() const { return _count; }
 
     // All the processors this process may use but one: what "the machine kept busy" means here.
     static int allButOne();
 
 private:
-    std::vector<pid_t> _children;
+    pid_t _shell = 0;
+    int _count = 0;
 };
 
 }  // namespace kavbench
