@@ -34,8 +34,8 @@ inline const DataSchema kAchievementsSchema{"achievements", {
     {"achievement", "desc",       ValueKind::Text},
     {"achievement", "icon",       ValueKind::Name},
     {"achievement", "event",      ValueKind::Text},
-    // the count that completes it: at 0 it would be complete before anything is done
-    {"achievement", "value",      ValueKind::Whole,    1,   1e9,       1},
+    // the count that completes it; 0 (or none) never completes
+    {"achievement", "value",      ValueKind::Whole,    0,   1e9,       0},
     {"achievement", "award",      ValueKind::Whole,    0,   kMaxAward, 0},
     {"achievement", "pos",        ValueKind::Text},
 }};

@@ -20,8 +20,9 @@ inline const DataSchema kChestSchema{"chest", {
     {"awards/*",     "name",        ValueKind::Text},
     {"awards/*",     "level",       ValueKind::Whole,   1,   100,  1},
     {"awards/*",     "count",       ValueKind::Whole,   1,   1000, 1},
-    // the weight in the draw: below 0 or NaN an award would take the others' share or spoil the draw
-    {"awards/*",     "probability", ValueKind::Number,  0,   1e6,  0},
+    // the weight in the draw, refused (weighs nothing) below 0, NaN or past a float, where it would take
+    // the others' share or spoil the draw
+    {"awards/*",     "probability", ValueKind::Number,  0,   3.4e38, kRefuse},
 }};
 // clang-format on
 

@@ -12,6 +12,7 @@
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/foundations/ValueBounds.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/resources/AudioEngine.h"
 
 NS_CC_BEGIN

@@ -169,6 +169,10 @@ void MapLayer::load(const pugi::xml_node& root) {
     if (_available == -1) _available = static_cast<int>(_locations.size());
 }
 
+bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    return tag == "locations" || tag == "locations_add" || LayerExt::loadXmlEntity(tag, element);
+}
+
 bool MapLayer::init() {
     if (!LayerExt::init()) return false;
     setKeyboardEnabled(true);

@@ -61,6 +61,8 @@ public:
     using NodeExt::load;
     // Applies the description with the map on the loading stack and reads its locations.
     void load(const pugi::xml_node& root) override;
+    // The locations are read from the description by load() itself.
+    bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     using NodeExt::setProperty;
     // "enabled" switches the flags.
     bool setProperty(int id, const std::string& value) override;

@@ -57,7 +57,7 @@ TEST_F(LevelParamsTest, AwardsAreThreeTimesTheTableValue) {
         EXPECT_EQ(params()->getGoldAward(c.level, c.stars, c.hard), c.award)
             << "level " << c.level << ", " << c.stars << " stars, hard " << c.hard;
     EXPECT_TRUE(logged("[-7]"));
-    EXPECT_TRUE(logged("[ini/levels.xml]"));
+    EXPECT_TRUE(logged("ini/levels.xml level starhard: whole count [-7]"));
 }
 
 TEST_F(LevelParamsTest, StarsFuelAndMapValues) {

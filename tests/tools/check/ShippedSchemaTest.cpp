@@ -60,7 +60,7 @@ TEST_F(ShippedUnit, AMisspeltAttributeOrAValueOutOfBoundIsFound) {
     } cases[] = {
         {"an effect misspelt", R"(armor="30")", R"(armour="30")", "no reader takes the attribute [armour]"},
         {"a root attribute misspelt", R"(health="220")", R"(healht="220")", "root carries [healht]"},
-        {"an element misspelt", "<effects>", "<effect>", "no reader takes the element [effect]"},
+        {"an element misspelt", "<positive ", "<postive ", "no reader takes the element [postive]"},
         {"a velocity below 0", R"(velocity="28")", R"(velocity="-28")", "positive number [-28]"},
         {"a resist of 0", R"(fireResist="1.5")", R"(fireResist="0")", "rate [0]"},
         {"an armour of NaN", R"(armor="30")", R"(armor="nan")", "number [nan]"},
