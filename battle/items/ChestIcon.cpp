@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/gear/InventoryGear.h"
+#include "app/services/ScreenKeys.h"
 #include "battle/screen/GameLayer.h"
-#include "campaign/inventory/InventoryLayer.h"
 #include "campaign/quests/QuestAward.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/documents/XmlDocument.h"
@@ -131,7 +131,7 @@ void ChestIcon::open() {
     // A gear that does not fit stays in the chest, which stays on the map: the player may make room
     // (the dialog offers the slots) and open it again.
     if (dynamic_cast<QuestAwardGear*>(_award.get()) && inventoryFull()) {
-        InventoryLayer::showExpandDialog(true);
+        showInventoryExpansion(true);
         return;
     }
     IntrusivePtr<QuestAward> award = _award;
