@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/awards/QuestAward.h"
 #include "app/gear/InventoryGear.h"
 #include "app/services/ScreenKeys.h"
 #include "battle/screen/GameLayer.h"
-#include "campaign/quests/QuestAward.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/Factory.h"

@@ -1,4 +1,4 @@
-#include "campaign/quests/QuestAward.h"
+#include "app/awards/QuestAward.h"
 
 #include <algorithm>
 #include <cstring>
