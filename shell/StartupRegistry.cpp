@@ -22,6 +22,7 @@
 #include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/quests/QuestManager.h"
+#include "campaign/startup/CampaignScreens.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Factory.h"
 #include "framework/resources/Language.h"
@@ -130,6 +131,7 @@ std::vector<std::string> startupTypeKeys() {
 void registerStartupTypes(Factory& factory) {
     for (const StartupType& type : startupTypes())
         type.add(factory, type.key);
+    registerCampaignScreens(factory);
     // A reset of all progress forgets the tutorials shown, so they run again from the first.
     ProgressReset::setStep(ProgressReset::Step::Tutorials, [] { TutorialManager::getInstance()->reset(); });
     installCampaignHooks();

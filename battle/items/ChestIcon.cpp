@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/awards/QuestAward.h"
 #include "app/gear/InventoryGear.h"
+#include "app/services/ScreenKeys.h"
 #include "battle/screen/GameLayer.h"
-#include "campaign/inventory/InventoryLayer.h"
-#include "campaign/quests/QuestAward.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "battle/items/ChestSchema.h"
 #include "framework/documents/SchemaReader.h"
@@ -130,7 +130,7 @@ void ChestIcon::open() {
     // A gear that does not fit stays in the chest, which stays on the map: the player may make room
     // (the dialog offers the slots) and open it again.
     if (dynamic_cast<QuestAwardGear*>(_award.get()) && inventoryFull()) {
-        InventoryLayer::showExpandDialog(true);
+        showInventoryExpansion(true);
         return;
     }
     IntrusivePtr<QuestAward> award = _award;

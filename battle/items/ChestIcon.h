@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "campaign/quests/QuestAward.h"
+#include "app/awards/QuestAward.h"
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/loader/NodeExt.h"

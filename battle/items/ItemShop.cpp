@@ -2,9 +2,8 @@
 
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
+#include "app/services/ScreenKeys.h"
 #include "app/services/Statistic.h"
-#include "campaign/shop/ScoreLayer.h"
-#include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/GraphicsConvert.h"
@@ -80,7 +79,7 @@ bool ItemShop::init(const std::string& path) {
     refreshUpgrades();
     const std::string scores = getParamCollection().get("scorelayer");
     if (!scores.empty())
-        if (IntrusivePtr<ScoreLayer> layer = ::create<ScoreLayer>(scores)) addChild(layer.get());
+        if (IntrusivePtr<Layer> layer = createScoreBar(scores)) addChild(layer.get());
     initBonusItems();
     return true;
 }
@@ -174,7 +173,7 @@ void ItemShop::pushOnScene(Node* from, const IntrusivePtr<Layer>& layer) {
 }
 
 void ItemShop::openCurrencyShop(Node* from) {
-    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(false, false, true);
+    IntrusivePtr<Layer> shop = createCurrencyShop(ShopMode::CloseAfterPurchase);
     if (!shop) {
         log("ItemShop: no currency shop to open");
         return;

@@ -3,10 +3,9 @@
 #include "SimpleAudioEngine.h"
 #include "app/data/LevelParams.h"
 #include "app/data/ScoreCounter.h"
+#include "app/services/ScreenKeys.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
-#include "campaign/map/MapScene.h"
-#include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/resources/AudioEngine.h"
@@ -96,14 +95,14 @@ void GamePauseLayer::restart() {
         }));
         return;
     }
-    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(true, false, false);
+    IntrusivePtr<Layer> shop = createCurrencyShop(ShopMode::FreeGold);
     if (!shop) return;
     if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
         scene->pushLayer(IntrusivePtr<Layer>(shop.get()), true);
 }
 
 void GamePauseLayer::quit() {
-    if (IntrusivePtr<MapScene> map = ::create<MapScene>()) Director::getInstance()->replaceScene(map.get());
+    if (IntrusivePtr<Scene> map = createMapScene()) Director::getInstance()->replaceScene(map.get());
 }
 
 void GamePauseLayer::setMusic(bool enabled) {

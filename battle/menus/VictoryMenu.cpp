@@ -7,10 +7,9 @@
 #include "app/data/UserData.h"
 #include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
+#include "app/services/ScreenKeys.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
-#include "campaign/inventory/InventoryLayer.h"
-#include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -154,7 +153,7 @@ bool VictoryMenu::tryLeave() {
         return true;
     }
     _offerMade = true;
-    IntrusivePtr<DialogConfirm> dialog = InventoryLayer::showExpandDialog(false);
+    IntrusivePtr<DialogConfirm> dialog = showInventoryExpansion(false);
     if (dialog) {
         // Under the menu's own id: the inventory listens under 0 to buy the slots.
         dialog->getAnswerListeners().add(static_cast<int>(getObjectId()),
@@ -203,7 +202,7 @@ void VictoryMenu::onRestart(Ref*) {
         runRestart();
         return;
     }
-    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(true, false, false);
+    IntrusivePtr<Layer> shop = createCurrencyShop(ShopMode::FreeGold);
     if (!shop) return;
     if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
         scene->pushLayer(IntrusivePtr<Layer>(shop.get()), true);

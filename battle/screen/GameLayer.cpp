@@ -6,6 +6,7 @@
 #include "SimpleAudioEngine.h"
 #include "app/data/Achievements.h"
 #include "app/data/BattleMode.h"
+#include "app/services/ScreenKeys.h"
 #include "battle/board/LevelSchema.h"
 #include "battle/effects/UnitShotEffects.h"
 #include "battle/screen/GameParamsSchema.h"
@@ -23,7 +24,6 @@
 #include "battle/waves/WaveGenerator.h"
 #include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveInfo.h"
-#include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/documents/mlUserData.h"
@@ -495,7 +495,7 @@ void GameLayer::openShop() {
     if (!scene) return;
     // It stays open after a purchase: the battle shows no glimmers, so the shop's own counter is where
     // the player sees what a crate brought.
-    IntrusivePtr<ShopLayer> shop = ::create<ShopLayer>(false, true, false);
+    IntrusivePtr<Layer> shop = createCurrencyShop(ShopMode::Levels);
     if (!shop) return;
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseAllEffects();
     scene->pushLayer(shop, true);

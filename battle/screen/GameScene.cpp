@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/services/ScreenKeys.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/ScoresNode.h"
 #include "battle/tutorials/TutorialManager.h"
-#include "campaign/map/MapScene.h"
 #include "framework/resources/AudioEngine.h"
 #include "framework/resources/ImageManager.h"
 
@@ -96,7 +96,7 @@ void GameScene::restart() {
 }
 
 void GameScene::goToMap() {
-    IntrusivePtr<MapScene> map = ::create<MapScene>();
+    IntrusivePtr<Scene> map = createMapScene();
     if (!map) {
         log("cannot create map scene [%s]", "map");
         return;

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/services/ScreenKeys.h"
 #include "battle/board/LevelSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
-#include "campaign/map/MapScene.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/documents/mlUserData.h"
@@ -197,7 +197,7 @@ void LevelLoadingScene::startBattle() {
     IntrusivePtr<GameScene> battle = ::create<GameScene>(_level, _mode);
     if (!battle) {
         log("cannot create battle scene for level [%d]", _level);
-        if (IntrusivePtr<MapScene> map = ::create<MapScene>()) Director::getInstance()->replaceScene(map);
+        if (IntrusivePtr<Scene> map = createMapScene()) Director::getInstance()->replaceScene(map);
         return;
     }
     if (GameLayer* layer = GameLayer::current) layer->setCreepTotal(getUnitTotal());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/quests/QuestAward.h"
+#include "app/awards/QuestAward.h"
 #include "campaign/quests/QuestTask.h"
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"

@@ -1,7 +1,7 @@
 #include "campaign/shop/PurchaseLayer.h"
 
+#include "app/awards/QuestAward.h"
 #include "app/services/Statistic.h"
-#include "campaign/quests/QuestAward.h"
 #include "campaign/shop/PriceText.h"
 #include "campaign/shop/PromoIcon.h"
 #include "framework/behaviour/SmartScene.h"

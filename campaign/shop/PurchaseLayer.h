@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/awards/QuestAward.h"
 #include "app/services/Store.h"
-#include "campaign/quests/QuestAward.h"
 #include "campaign/shop/BlockLayer.h"
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"

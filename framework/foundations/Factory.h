@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +20,13 @@ public:
     public:
         ~IObject() override = default;
         virtual IntrusivePtr<Ref> build() = 0;
+        // The entries made by a function take an argument; the others ignore it.
+        virtual IntrusivePtr<Ref> buildWith(const std::string& /*argument*/) { return build(); }
     };
+
+    // Made by a function of a text argument (a layout, a mode): the screens of an upper library that a
+    // lower one opens without naming them.
+    using Maker = std::function<IntrusivePtr<Ref>(const std::string& argument)>;
 
     // Engine classes come from their own create() (autoreleased; the returned pointer adds its reference);
     // the program's classes from create<T>(), empty when their init fails. A class whose inherited
@@ -51,13 +58,21 @@ public:
         _registry[key] = make<Entry>();
     }
 
+    // Replaces any entry already stored under the key.
+    void registerMaker(const std::string& key, Maker maker);
+
     // Empty, with a log line, for a key that is not registered; empty without one when init fails.
     IntrusivePtr<Ref> build(const std::string& type) const;
+    IntrusivePtr<Ref> build(const std::string& type, const std::string& argument) const;
 
     // Empty when the object built is no T (the object is released at once).
     template <typename T>
     IntrusivePtr<T> build(const std::string& type) const {
         return IntrusivePtr<T>(build(type));
+    }
+    template <typename T>
+    IntrusivePtr<T> build(const std::string& type, const std::string& argument) const {
+        return IntrusivePtr<T>(build(type, argument));
     }
 
     bool isRegistered(const std::string& key) const { return _registry.count(key) != 0; }

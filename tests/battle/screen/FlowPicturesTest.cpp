@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/awards/QuestAward.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
 #include "battle/items/ChestIcon.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/menus/VictoryMenu.h"
 #include "battle/waves/WaveIcon.h"
-#include "campaign/quests/QuestAward.h"
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/foundations/Factory.h"

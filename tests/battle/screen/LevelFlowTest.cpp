@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ScreenFixture.h"
+#include "app/awards/QuestAward.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
 #include "battle/items/ChestIcon.h"
@@ -20,7 +21,6 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveInfo.h"
-#include "campaign/quests/QuestAward.h"
 #include "framework/documents/AtomicFile.h"
 #include "framework/documents/DatFile.h"
 #include "framework/foundations/Factory.h"

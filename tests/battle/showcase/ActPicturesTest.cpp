@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/BattleTouches.h"
+#include "app/awards/QuestAward.h"
 #include "app/data/Achievements.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/mlTowersInfo.h"
@@ -27,7 +28,6 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battle/waves/WaveIcon.h"
-#include "campaign/quests/QuestAward.h"
 #include "engine/support/ImageTest.h"
 #include "framework/documents/DataBase.h"
 #include "framework/documents/mlUserData.h"

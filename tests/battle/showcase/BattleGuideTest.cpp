@@ -243,11 +243,12 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
         useLanguage(language);
-        UserData::getInstance()->set(
-            "createdunits",
-            "pebbling,reedhound,clayback,gnatkite,eelwhip,fogwisp,mossmound,bogmender,"
-            "hivebearer,peatburner,latchkin,houndcaller,bolter,mortar,coil,prism,brazier,"
-            "rime,glimcart");
+        const std::vector<std::string> units = kavtest::guideCards();
+        ASSERT_FALSE(units.empty()) << "the shipped guide lists no card";
+        std::string met;
+        for (const std::string& unit : units)
+            met += (met.empty() ? "" : ",") + unit;
+        UserData::getInstance()->set("createdunits", met);
         GameLayer* layer = openBattle();
         ASSERT_TRUE(layer);
         layer->getCallback("wiki")(nullptr);
@@ -256,14 +257,14 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
         ASSERT_EQ(guide->getName(), "wiki_units");
         auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
         ASSERT_TRUE(cards);
-        int named = 0;
+        std::vector<std::string> named;
         for (const IntrusivePtr<mlMenuItem>& card : cards->getItems()) {
             SCOPED_TRACE(card->getName());
             Node* name = card->getChildByName("name");
             Node* portrait = card->getChildByName("portrait");
             ASSERT_TRUE(name && portrait);
             EXPECT_TRUE(name->isVisible());
-            ++named;
+            named.push_back(card->getName());
             // The parchment of the 120 x 150 card lies 11 pixels inside its edge; the portrait's medallion
             // (a 61-pixel radius at three quarters) reaches down to 46 pixels below its centre.
             const Rect box = name->getBoundingBox();
@@ -272,7 +273,7 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
             EXPECT_GE(box.getMinY(), 11);
             EXPECT_LE(box.getMaxY(), portrait->getPositionY() - 46);
         }
-        EXPECT_EQ(named, 19);
+        EXPECT_EQ(named, units);
         run(0.5f);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",
                                               std::string("wiki_every_name_") + language));

@@ -1,7 +1,7 @@
 #include "GameTypes.h"
 
+#include "app/awards/QuestAward.h"
 #include "battle/events/BattleEvents.h"
-#include "campaign/quests/QuestAward.h"
 #include "framework/foundations/Factory.h"
 #include "framework/widgets/MenuItemCooldown.h"
 

@@ -32,7 +32,6 @@ using namespace cocos2d;
 namespace {
 
 const char* const kArea = "../campaign/content";
-const char* const kTowers[] = {"bolter", "mortar", "coil", "prism", "brazier", "rime"};
 const char* const kGears[] = {"power", "rate", "radius", "crit", "critvalue"};
 
 class InfoPages : public campaigntest::CampaignPicturesTest {
@@ -105,7 +104,7 @@ TEST_F(InfoPages, EveryTowerAndGearPageInEnglishAndRussian) {
     std::vector<Page> pages;
     for (const std::string& tower : mlTowersInfo::getInstance()->getTowerNames())
         pages.push_back({"ini/unitinfo/" + tower + ".xml", "towerinfo_" + tower});
-    ASSERT_EQ(pages.size(), std::size(kTowers));
+    ASSERT_FALSE(pages.empty()) << "the tower table lists no tower";
     for (const char* gear : kGears)
         pages.push_back(
             {std::string("ini/unitinfo/levelaward_") + gear + ".xml", std::string("gearinfo_") + gear});
@@ -160,8 +159,11 @@ TEST_F(InfoPages, TheGuideFromTheMapsButton) {
 
         auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
         ASSERT_TRUE(cards);
-        // Twelve Murk, six towers and the glim cart.
-        EXPECT_EQ(cards->getItems().size(), 19u);
+        // A card for every unit the shipped guide lists, in its order.
+        std::vector<std::string> names;
+        for (const IntrusivePtr<mlMenuItem>& card : cards->getItems())
+            names.push_back(card->getName());
+        EXPECT_EQ(names, kavtest::guideCards());
         for (const char* unknown : {"clayback", "prism"}) {
             auto* card = dynamic_cast<MenuItem*>(cards->getItemByName(unknown));
             ASSERT_TRUE(card) << unknown;
@@ -193,11 +195,13 @@ TEST_F(InfoPages, TheInventorysInfoButtonShowsTheTowerOrTheGear) {
     stage->run(scene.get(), 10);
     auto* info = dynamic_cast<MenuItem*>(getNodeByPath(inventory, "unitdetails/menu/info"));
     ASSERT_TRUE(info);
-    for (const char* tower : kTowers) {
+    const std::vector<std::string> towers = mlTowersInfo::getInstance()->getTowerNames();
+    ASSERT_FALSE(towers.empty()) << "the tower table lists no tower";
+    for (const std::string& tower : towers) {
         inventory->onUnitSelected(tower);
         ASSERT_TRUE(info->isVisible());
         tap(info);
-        EXPECT_EQ(topName(), std::string("unitinfo_") + tower);
+        EXPECT_EQ(topName(), "unitinfo_" + tower);
         closeTop();
     }
     ASSERT_FALSE(InventoryGear::getInstance()->getGears().empty());

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../support/CampaignSetUp.h"
+#include "app/awards/QuestAward.h"
 #include "app/gear/GearFixture.h"
 #include "campaign/quests/Quest.h"
-#include "campaign/quests/QuestAward.h"
 #include "campaign/quests/QuestTask.h"
 #include "framework/foundations/Factory.h"
 

@@ -3,6 +3,7 @@
 // loads does not hang on which code ran before it), and the tables read anew from the current folder.
 #pragma once
 
+#include "app/awards/QuestAward.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
 #include "app/gear/GearsBase.h"
@@ -10,7 +11,6 @@
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
-#include "campaign/quests/QuestAward.h"
 #include "campaign/quests/QuestTask.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/foundations/Factory.h"

@@ -91,6 +91,29 @@ TEST(Factory, RegisteringAKeyAgainKeepsTheSecondClass) {
     EXPECT_TRUE(factory->build<Gadget>("test_twice"));
 }
 
+// A key made by a function gets the argument it is built with (none: empty), replaces a class under
+// the same key, and is replaced by one; a class's key ignores the argument.
+TEST(Factory, MadeKeysGetTheirArgument) {
+    Factory* factory = Factory::getInstance();
+    std::vector<std::string> arguments;
+    factory->registerType<Widget>("test_made");
+    factory->registerMaker("test_made", [&arguments](const std::string& argument) {
+        arguments.push_back(argument);
+        return argument == "none" ? IntrusivePtr<Ref>() : IntrusivePtr<Ref>(make<Gadget>());
+    });
+    EXPECT_TRUE(factory->build<Gadget>("test_made", "ini/a.xml"));
+    EXPECT_TRUE(factory->build<Gadget>("test_made"));
+    LogCapture log;
+    EXPECT_FALSE(factory->build("test_made", "none"));
+    EXPECT_TRUE(log.lines.empty());  // the function's own choice, as a failed init
+    EXPECT_EQ(arguments, (std::vector<std::string>{"ini/a.xml", "", "none"}));
+
+    factory->registerType<Widget>("test_made");
+    EXPECT_FALSE(factory->build<Gadget>("test_made", "ini/a.xml"));
+    EXPECT_TRUE(factory->build<Widget>("test_made", "ini/a.xml"));
+    EXPECT_EQ(arguments.size(), 3u);
+}
+
 TEST(Factory, FrameworkKeys) {
     // The framework's own keys registered so far; the rest join as their classes are written.
     const std::vector<std::string> expected = {

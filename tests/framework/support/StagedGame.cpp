@@ -1,5 +1,7 @@
 #include "StagedGame.h"
 
+#include <pugixml.hpp>
+
 #include <vector>
 
 #include "cocos2d.h"
@@ -22,6 +24,18 @@ fs::path stagedData() {
 
 bool stagedArt() {
     return fs::is_directory(stagedData() / "images");
+}
+
+std::vector<std::string> guideCards() {
+    pugi::xml_document guide;
+    std::vector<std::string> cards;
+    if (!guide.load_file((stagedData() / "ini/layers/wiki_units.xml").c_str())) return cards;
+    const pugi::xml_node grid = guide.find_node([](const pugi::xml_node& node) {
+        return std::string_view(node.attribute("name").value()) == "units2";
+    });
+    for (const pugi::xml_node& item : grid.child("items").children("item"))
+        cards.push_back(item.attribute("name").value());
+    return cards;
 }
 
 void linkStagedData(const fs::path& root) {

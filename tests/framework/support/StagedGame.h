@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/support/ImageTest.h"
 #include "framework/behaviour/SmartScene.h"
@@ -18,6 +19,10 @@ namespace kavtest {
 // The staged data's folder, and whether its art was staged at all (a build without the tools has none).
 std::filesystem::path stagedData();
 bool stagedArt();
+
+// The cards of the field guide as the shipped guide lists them, in its order: every Murk, every tower and
+// the glim cart, so that the tests of the guide need no edit for a new unit.
+std::vector<std::string> guideCards();
 
 // Every staged file and folder but "pc" linked into <root>/Resources, so that a program folder holds the
 // game as the start-up finds it; the file lookups forget what they found before.

@@ -1,11 +1,11 @@
-#include "campaign/quests/QuestAward.h"
+#include "app/awards/QuestAward.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "app/data/ScoreCounter.h"
 #include "app/gear/InventoryGear.h"
-#include "campaign/inventory/InventoryLayer.h"
+#include "app/services/ScreenKeys.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
@@ -93,7 +93,7 @@ int QuestAwardGear::freeSlots() {
 
 bool QuestAwardGear::give() {
     if (needsNewSlot() && freeSlots() <= 0) {
-        InventoryLayer::showExpandDialog(true);
+        showInventoryExpansion(true);
         return false;
     }
     // The count is what the award shows; one gear is what it gives.
