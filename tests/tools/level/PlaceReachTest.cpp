@@ -166,6 +166,9 @@ TEST(PlaceReach, APadStaysOffTheBattlesBarsAndButtons) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(underHud(c.place, 1366, c.height), c.under);
     }
+    // Level 1's inactive place, which never holds a tower, by its pad alone.
+    EXPECT_FALSE(underHud({74, 655}, 1366, 768, false));
+    EXPECT_TRUE(underHud({74, 655}, 1366, 768));
 }
 
 // The maker's boxes cover the battle's own bars and buttons, as their layout files place them.
