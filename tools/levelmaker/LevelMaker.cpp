@@ -285,8 +285,7 @@ bool makeLevel(const std::string& sourceText, Made& made, std::string& error) {
         if (place.type() != pugi::node_element) continue;
         const Point at = placed[index++];
         const double reach = range * place.attribute("radius").as_double(1);
-        const bool reaches = reachesAny(at, reach),
-                   hidden = underHud(at, width, height, place.attribute("active").as_bool(true));
+        const bool reaches = reachesAny(at, reach), hidden = underHud(at, width, height);
         if (reaches && !hidden) continue;
         std::vector<Point> others = placed;
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(index - 1));

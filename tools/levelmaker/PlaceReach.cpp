@@ -121,11 +121,10 @@ bool overlap(const Box& a, const Box& b) {
     return a.x1 > b.x0 && a.x0 < b.x1 && a.y1 > b.y0 && a.y0 < b.y1;
 }
 
-bool underHud(Point place, double width, double height, bool holdsTower) {
-    const Box pad = padBox(place), tower = towerBox(place);
-    if (holdsTower && tower.y1 > height) return true;  // the window's edge would cut the tower's head
+bool underHud(Point place, double width, double height) {
+    const Box pad = padBox(place);
     for (const Box& b : hudBoxes(width, height))
-        if (overlap(pad, b) || (holdsTower && overlap(tower, b))) return true;
+        if (overlap(pad, b)) return true;
     return false;
 }
 

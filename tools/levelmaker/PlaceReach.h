@@ -48,9 +48,8 @@ Box towerBox(Point place);
 // True when the boxes share more than an edge.
 bool overlap(const Box& a, const Box& b);
 
-// True when a tower place's pad, or the tallest tower on it, lies partly under one of them, or the tower's
-// head would reach past the map's top; an inactive place, which never holds a tower, by its pad alone.
-bool underHud(Point place, double width, double height, bool holdsTower = true);
+// True when a tower place's pad lies partly under one of them.
+bool underHud(Point place, double width, double height);
 
 // What a moved place keeps clear of, as the maker's drawing rules ask.
 struct PlaceRules {
