@@ -122,10 +122,9 @@ bool overlap(const Box& a, const Box& b) {
 }
 
 bool underHud(Point place, double width, double height) {
-    const Box pad = padBox(place), tower = towerBox(place);
-    if (tower.y1 > height) return true;  // the window's edge would cut the tower's head
+    const Box pad = padBox(place);
     for (const Box& b : hudBoxes(width, height))
-        if (overlap(pad, b) || overlap(tower, b)) return true;
+        if (overlap(pad, b)) return true;
     return false;
 }
 

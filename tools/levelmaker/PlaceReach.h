@@ -48,8 +48,7 @@ Box towerBox(Point place);
 // True when the boxes share more than an edge.
 bool overlap(const Box& a, const Box& b);
 
-// True when a tower place's pad, or the tallest tower on it, lies partly under one of them, or the tower's
-// head would reach past the map's top.
+// True when a tower place's pad lies partly under one of them.
 bool underHud(Point place, double width, double height);
 
 // What a moved place keeps clear of, as the maker's drawing rules ask.

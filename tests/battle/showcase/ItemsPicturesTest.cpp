@@ -303,6 +303,9 @@ TEST_F(ItemsPictures, EachCharmOnTheBonusLevelHitsCoolsAndCountsDown) {
         WaveGenerator::getInstance()->setRunning(false);
         BoxMenu* box = layer->getBoxMenus().front().get();
         box->enableItems();
+        // The satchel opened as the player opens it, so the picture shows the charm cooling and its count.
+        box->open();
+        box->process();
         // The first waves walk in, the icons tapped as soon as they show; then the waves hold.
         std::vector<IntrusivePtr<Unit>> murk;
         for (int step = 0; step < 200 && murk.size() < 3; ++step) {

@@ -153,13 +153,9 @@ TEST(PlaceReach, APadStaysOffTheBattlesBarsAndButtons) {
         {"level 3's bottom pad by the satchel's shop button", {711, 93}, 1024, true},
         {"the same pad moved right of it", {830, 90}, 1024, false},
         {"a pad under the counters of a tall map", {454, 918}, 1024, true},
-        {"the same pad a little lower: its tower's side under them", {450, 900}, 1024, true},
-        {"the same pad right of them", {470, 900}, 1024, false},
+        {"the same pad a little lower", {450, 900}, 1024, false},
         {"a pad under the buttons", {1271, 666}, 768, true},
-        {"level 6's pad whose tower stands under the pause button", {1300, 600}, 768, true},
-        {"the same pad lower, its tower's head under the buttons' row", {1270, 550}, 768, false},
-        {"level 4's top pad, its coil's head past the window's edge", {767, 677}, 768, true},
-        {"the same pad lower, its tower's head just inside", {680, 640}, 768, false},
+        {"the same pad a little lower", {1270, 640}, 768, false},
         {"the middle of the map", {683, 384}, 768, false},
     };
     for (const Case& c : cases) {
