@@ -9,7 +9,7 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/data/PlayerTablesSchema.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"

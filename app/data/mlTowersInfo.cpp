@@ -8,7 +8,7 @@
 
 #include "app/data/TowersSchema.h"
 #include "app/data/UserData.h"
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"

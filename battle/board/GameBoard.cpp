@@ -11,7 +11,7 @@
 #include "battle/screen/TowerPlace.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"

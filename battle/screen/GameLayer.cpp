@@ -7,7 +7,7 @@
 #include "app/data/Achievements.h"
 #include "app/data/BattleMode.h"
 #include "app/services/ScreenKeys.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "battle/effects/UnitShotEffects.h"
 #include "battle/screen/GameParamsSchema.h"
 #include "framework/documents/SchemaReader.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/services/ScreenKeys.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "framework/documents/SchemaReader.h"

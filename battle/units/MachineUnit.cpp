@@ -1,6 +1,6 @@
 #include "battle/units/MachineUnit.h"
 
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/loader/xmlLoader.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/gear/TowerEquipment.h"
 #include "battle/units/IndicatorNode.h"
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "battle/units/UnitSkills.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/DataBase.h"

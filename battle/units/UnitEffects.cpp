@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "battle/units/Unit.h"
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/loader/xmlLoader.h"
 

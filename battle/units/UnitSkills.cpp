@@ -7,7 +7,7 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
 #include "framework/foundations/TextConvert.h"
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/loader/xmlLoader.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/board/GameBoard.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "battle/screen/GameLayer.h"
 

@@ -5,7 +5,7 @@
 #include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/waves/WaveGenerator.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ValueBounds.h"

@@ -10,10 +10,10 @@
 #include "app/data/PlayerTablesSchema.h"
 #include "app/data/TowersSchema.h"
 #include "app/gear/GearSchema.h"
-#include "battle/board/LevelSchema.h"
+#include "app/data/LevelSchema.h"
 #include "battle/items/ChestSchema.h"
 #include "battle/screen/GameParamsSchema.h"
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "contentcheck/ContentChecker.h"
 
 namespace kav::check {

@@ -18,7 +18,7 @@
 #include "battle/bullets/Bullet.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
-#include "battle/units/UnitSchema.h"
+#include "app/data/UnitSchema.h"
 #include "battle/units/UnitWithFadeEffects.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/loader/xmlLoader.h"
