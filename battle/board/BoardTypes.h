@@ -31,9 +31,14 @@ struct TowerPlaceInfo {
     std::string name;
 };
 
+// What took a level's lanterns: the Murk at the end of a road, a river or a flight path, the thieves at
+// their shrine, or the Murk that caught the glim cart.
+enum class LanternLoss { Road, River, Sky, Thieves, Cart, Count };
+
 // A victory has livesAtEnd > 0.
 struct LevelResult {
     int reserved = 0, goldFromKills = 0, goldSpent = 0, livesAtEnd = 0, livesAtStart = 0, stars = 0;
+    int lanternsTaken[static_cast<int>(LanternLoss::Count)] = {};  // by LanternLoss
 };
 
 NS_CC_END

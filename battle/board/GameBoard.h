@@ -66,7 +66,10 @@ public:
     void onWaveStarted(WaveInfo& wave);
     void setWaveSpawned(bool spawned);
     void setAllWavesSpawned(bool spawned);
-    void levelDamage(int lives);
+    // Takes `lives` lanterns (gives them back below 0); those taken count for what took them.
+    void levelDamage(int lives, LanternLoss by = LanternLoss::Road);
+    // What took the most lanterns so far (the first in LanternLoss's order of a tie); the road when none.
+    LanternLoss mostLanternsTakenBy() const;
     void killUnit(IntrusivePtr<Unit> unit);
     void removeDeadUnit(IntrusivePtr<Unit> unit);
 

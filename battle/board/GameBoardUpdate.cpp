@@ -196,9 +196,10 @@ void GameBoard::onWaveStarted(WaveInfo& wave) {
     if (generator->getWaveIndex() == 1) statistic::levelStarted(_levelIndex, _gameMode);
 }
 
-void GameBoard::levelDamage(int lives) {
+void GameBoard::levelDamage(int lives, LanternLoss by) {
     ScoreCounter* counters = ScoreCounter::getInstance();
     counters->add(ScoreCounter::kLives, -lives);
+    if (lives > 0 && by < LanternLoss::Count) _result.lanternsTaken[static_cast<int>(by)] += lives;
     if (lives > 0) Achievements::getInstance()->onEvent("skip_enemies", 1);
     if (_baseUnit) {
         _baseUnit->runEvent("on_leveldamage");
@@ -235,8 +236,25 @@ void GameBoard::removeDeadUnit(IntrusivePtr<Unit> unit) {
     _dying.erase(found);
 }
 
+LanternLoss GameBoard::mostLanternsTakenBy() const {
+    int most = 0;
+    for (int i = 1; i < static_cast<int>(LanternLoss::Count); ++i)
+        if (_result.lanternsTaken[i] > _result.lanternsTaken[most]) most = i;
+    return static_cast<LanternLoss>(most);
+}
+
 void GameBoard::onRouteEnd(IntrusivePtr<Unit> unit) {
-    if (unit->getLifeCost() > 0) levelDamage(unit->getLifeCost());
+    if (unit->getLifeCost() > 0) {
+        // A Murk whose way ended at the glim cart caught it; the others reached the hearth by their own way.
+        constexpr float kCaughtReach = 80;
+        LanternLoss by = unit->getUnitLayer() == UNIT_LAYER_SEA   ? LanternLoss::River
+                         : unit->getUnitLayer() == UNIT_LAYER_SKY ? LanternLoss::Sky
+                                                                  : LanternLoss::Road;
+        if (_routeUnit && _routeUnit != unit &&
+            unit->getPosition().distance(_routeUnit->getPosition()) <= kCaughtReach)
+            by = LanternLoss::Cart;
+        levelDamage(unit->getLifeCost(), by);
+    }
     if (GameLayer* layer = GameLayer::current)
         if (Node* objects = layer->getObjects()) objects->removeChild(unit, true);
     // setTargets runs machine hooks whose events may create units: walk a copy.

@@ -297,7 +297,8 @@ std::string EventPlayerDamage::getParam(const std::string&) {
 void EventPlayerDamage::execute(NodeExt* context) {
     const ChainLink link("playerdamage", context);
     if (!link) return;
-    if (GameBoard* board = currentBoard()) board->levelDamage(_damage);
+    // A Murk's own deed takes the lantern: the thieves' at their shrine.
+    if (GameBoard* board = currentBoard()) board->levelDamage(_damage, LanternLoss::Thieves);
 }
 
 // killtarget ------------------------------------------------------------------------------------------

@@ -14,8 +14,10 @@
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
+#include "framework/resources/Language.h"
 #include "framework/scrolling/ActionText.h"
 #include "framework/widgets/DialogConfirm.h"
+#include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
 
 NS_CC_BEGIN
@@ -30,6 +32,25 @@ const char* const kFilledCell = "inv::cell.png";
 const char* const kEmptyCell = "inv::cell_empty.png";
 // The caption under a gear: what its number is, in the current language.
 const char* const kLevelCaption = "#victory_gearlevel# ";
+
+// The defeat's hint, by what took the most lanterns: the road's is the file's own.
+const char* defeatHint() {
+    GameLayer* layer = GameLayer::current;
+    switch (layer ? layer->getBoard().mostLanternsTakenBy() : LanternLoss::Road) {
+        case LanternLoss::River:
+            return "defeat_hint_river";
+        case LanternLoss::Sky:
+            return "defeat_hint_sky";
+        case LanternLoss::Thieves:
+            return "defeat_hint_thieves";
+        case LanternLoss::Cart:
+            return "defeat_hint_cart";
+        case LanternLoss::Road:
+        case LanternLoss::Count:
+            break;
+    }
+    return "defeat_hint";
+}
 
 int fuelCost() {
     GameLayer* layer = GameLayer::current;
@@ -61,6 +82,12 @@ bool VictoryMenu::init(bool victory, int score, int stars, const LevelAwards& aw
         xmlLoader::erase_macro("gearvisible" + std::to_string(i));
         xmlLoader::erase_macro("slot" + std::to_string(i));
         xmlLoader::erase_macro("levelcaption" + std::to_string(i));
+    }
+
+    if (auto* hint = getNodeByPath<Text>(this, "window/awards_caption"); hint && !victory) {
+        const std::string id = defeatHint();
+        hint->setString(Language::getInstance()->string(id));
+        hint->setSourceText(id);  // what hot localisation translates again
     }
 
     Node* menu = getChildByName("menu");

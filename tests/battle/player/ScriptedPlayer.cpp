@@ -233,7 +233,8 @@ void ScriptedPlayer::act(GameLayer* layer, PlayReport& report, Strategy strategy
     if (strategy == Strategy::Idle) return;
     if (!layer->isInputAllowed()) return;
     watchRoutes(layer);
-    if (strategy == Strategy::Veteran && useItem(layer, report)) return;
+    if (strategy == Strategy::Novice && callWave(layer)) return;
+    if ((strategy == Strategy::Veteran || strategy == Strategy::Novice) && useItem(layer, report)) return;
     const Choice choice = strategy == Strategy::Novice ? chooseNovice(layer) : choose(layer);
     if (choice.place)
         build(layer, choice, report);
@@ -505,88 +506,6 @@ ScriptedPlayer::Choice ScriptedPlayer::choose(GameLayer* layer) const {
     const bool saves = !_waterwayVeteran || !defenceThin();
     if (saves && wanted.cost > money() && wanted.worth > kSaveFor * best.worth) return {};
     return best;
-}
-
-namespace {
-
-// The turns of a road as a person sees them: the points a polyline simplified to within this many points
-// keeps between its ends.
-constexpr float kBendTolerance = 15;
-// The novice upgrades only once this many towers stand.
-constexpr int kNoviceTowersBeforeUpgrades = 3;
-
-void keepBends(const std::vector<RoutePoint>& points, size_t from, size_t to, std::vector<Vec2>& bends) {
-    if (to <= from + 1) return;
-    const Vec2 a = points[from].position, b = points[to].position;
-    const Vec2 along = b - a;
-    const float length = along.length();
-    size_t farthest = from;
-    float most = 0;
-    for (size_t i = from + 1; i < to; ++i) {
-        const Vec2 p = points[i].position - a;
-        const float off = length > 0 ? std::fabs(along.cross(p)) / length : p.length();
-        if (off > most) {
-            most = off;
-            farthest = i;
-        }
-    }
-    if (most <= kBendTolerance) return;
-    keepBends(points, from, farthest, bends);
-    bends.push_back(points[farthest].position);
-    keepBends(points, farthest, to, bends);
-}
-
-}  // namespace
-
-ScriptedPlayer::Choice ScriptedPlayer::chooseNovice(GameLayer* layer) const {
-    Choice choice;
-    MenuCreateTower* menu = layer->getBuildMenu();
-    if (!menu) return choice;
-    std::vector<Vec2> bends;
-    for (const Route& route : layer->getBoard().getRoutes())
-        if (route.main.size() > 2) keepBends(route.main, 0, route.main.size() - 1, bends);
-    // The build bar's towers a first-time player may tap, in its order.
-    std::vector<std::string> towers, offered;
-    mlTowersInfo::getInstance()->getTowerNames(towers);
-    const std::vector<std::string>& excluded = menu->getExcludedTowers();
-    for (const std::string& tower : towers)
-        if (std::find(excluded.begin(), excluded.end(), tower) == excluded.end() &&
-            UserData::getInstance()->getTowerUpgradeLevel(tower) > 0)
-            offered.push_back(tower);
-    std::vector<Unit*> standing;
-    for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits())
-        if (unit->getUnitType() == UNIT_TYPE_TOWER) standing.push_back(unit.get());
-    if (static_cast<int>(standing.size()) >= kNoviceTowersBeforeUpgrades)
-        for (Unit* tower : standing) {
-            if (tower->getLevel() >= tower->getMaxLevel() || _unreachable.count(tower)) continue;
-            const int cost = MenuTower::upgradeCost(tower->getName(), tower->getLevel());
-            if (cost <= 0 || cost > money()) continue;
-            choice.unit = tower;
-            choice.tower = tower->getName();
-            choice.cost = cost;
-            choice.worth = 1;
-            return choice;
-        }
-    if (offered.empty()) return choice;
-    const std::string& tower = offered[standing.size() % offered.size()];
-    const int cost = MenuCreateTower::towerCost(tower);
-    if (cost <= 0 || cost > money()) return choice;
-    float nearest = 0;
-    for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
-        if (!place->isActive() || !place->isVisible() || _unreachable.count(place.get())) continue;
-        for (const Vec2& bend : bends) {
-            const float d = place->getPosition().distance(bend);
-            if (!choice.place || d < nearest) {
-                choice.place = place.get();
-                nearest = d;
-            }
-        }
-    }
-    if (!choice.place) return choice;
-    choice.tower = tower;
-    choice.cost = cost;
-    choice.worth = 1;
-    return choice;
 }
 
 namespace {

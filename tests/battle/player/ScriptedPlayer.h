@@ -58,6 +58,8 @@ private:
     void act(cocos2d::GameLayer* layer, PlayReport& report, Strategy strategy);
     bool closeWindow();
     bool tapWaveIcon(cocos2d::GameLayer* layer);
+    // The novice taps a wave's horn once it shows; true when it tapped one.
+    bool callWave(cocos2d::GameLayer* layer);
     void readNewUnitIcons(cocos2d::GameLayer* layer);
     // One thing to spend the money on: a tower on a free place or a tower's next level.
     struct Choice {
@@ -68,14 +70,15 @@ private:
         float worth = 0;  // damage per second added along the route, per copper
     };
     Choice choose(cocos2d::GameLayer* layer) const;
-    // A first-time player's move: a tower on the free place nearest a bend of a Murk road, the build
-    // bar's towers taken in turn, as soon as the money covers it; once three stand, the oldest tower
-    // whose upgrade the money covers (its card lights the button) before another build.
+    // A first-time player's move: a tower on the free place nearest a bend of a road it knows (every
+    // road, and a river, flight path or fog bank once its Murk took a lantern), the build bar's towers
+    // that shoot at a road it knows taken in turn, as soon as the money covers it; once three stand,
+    // the oldest tower whose upgrade the money covers (its card lights the button) before another build.
     Choice chooseNovice(cocos2d::GameLayer* layer) const;
     // On a map with a waterway the veteran saves for a better move only while its defence holds: not
     // before the first waves are in, nor while the Murk took a lantern since the last wave began.
     bool defenceThin() const;
-    // The veteran's one rule for the satchel; true when an item was dropped.
+    // The one rule for the satchel, the veteran's and the novice's; true when an item was dropped.
     bool useItem(cocos2d::GameLayer* layer, PlayReport& report);
     // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
     void watchRoutes(cocos2d::GameLayer* layer);

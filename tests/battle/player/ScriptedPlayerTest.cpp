@@ -15,11 +15,11 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../support/StagedLevels.h"
 #include "FreshPlayerTest.h"
+#include "PlayerShard.h"
 #include "battle/units/Unit.h"
 
 using namespace cocos2d;
@@ -41,18 +41,6 @@ bool playsFast() {
     return fast && *fast;
 }
 
-// The shard "i/n" that KAV_PLAYER_SHARD names (the plays split over several processes), or 0/1.
-std::pair<int, int> shard() {
-    int index = 0, count = 1;
-    if (const char* named = std::getenv("KAV_PLAYER_SHARD"); named && *named) {
-        if (std::sscanf(named, "%d/%d", &index, &count) != 2 || count < 1 || index < 0 || index >= count) {
-            ADD_FAILURE() << "KAV_PLAYER_SHARD [" << named << "] is not i/n with 0 <= i < n";
-            return {0, 1};
-        }
-    }
-    return {index, count};
-}
-
 // The staged levels, or the ones KAV_PLAYER_LEVELS lists; of them, every n-th from the i-th of the shard.
 std::vector<int> levelsToPlay() {
     std::vector<int> levels;
@@ -64,11 +52,7 @@ std::vector<int> levelsToPlay() {
     } else {
         levels = battletest::stagedLevels(KAV_RESOURCES_DIR);
     }
-    const auto [index, count] = shard();
-    std::vector<int> mine;
-    for (size_t i = index; i < levels.size(); i += count)
-        mine.push_back(levels[i]);
-    return mine;
+    return playertest::levelsOfShard(levels);
 }
 
 class ScriptedPlay : public playertest::FreshPlayerTest {
@@ -94,8 +78,9 @@ protected:
         const char* named = std::getenv("KAV_PLAYER_REPORT");
         const std::filesystem::path path =
             named && *named ? std::filesystem::path(named)
-            : shard().second > 1
-                ? _started / ("scripted_player_report_" + std::to_string(shard().first) + ".tsv")
+            : playertest::playerShard().second > 1
+                ? _started /
+                      ("scripted_player_report_" + std::to_string(playertest::playerShard().first) + ".tsv")
                 : _started / "scripted_player_report.tsv";
         std::ofstream out(path);
         EXPECT_TRUE(out) << "cannot write the report " << path;
@@ -153,12 +138,11 @@ TEST_F(ScriptedPlay, WinsEveryLevelInNormalModeAndLosesItWhenItBuildsNothing) {
 
 namespace {
 
-// The first levels a person meets, played by the novice (KAV_NOVICE_LEVELS lists others): it must win
-// the first two, whose normal mode was eased for a first player; the rest are reported.
-const std::set<int> kNoviceWins = {0, 1};
-
+// The first season, played by the novice as a first-time player plays it (KAV_NOVICE_LEVELS lists
+// others): it must win each level in normal mode with every seed. KAV_PLAYER_SHARD splits the levels as
+// the scripted player's.
 std::vector<int> noviceLevels() {
-    std::vector<int> levels = {0, 1, 2, 3};
+    std::vector<int> levels = {0, 1, 2, 3, 4, 5, 6, 7};
     if (const char* listed = std::getenv("KAV_NOVICE_LEVELS"); listed && *listed) {
         levels.clear();
         std::stringstream text(listed);
@@ -166,14 +150,14 @@ std::vector<int> noviceLevels() {
         while (std::getline(text, item, ','))
             if (!item.empty()) levels.push_back(std::stoi(item));
     }
-    return levels;
+    return playertest::levelsOfShard(levels);
 }
 
 class NovicePlay : public ScriptedPlay {};
 
 }  // namespace
 
-TEST_F(NovicePlay, AFirstTimePlayerWinsTheFirstLevelsInNormalMode) {
+TEST_F(NovicePlay, AFirstTimePlayerWinsTheFirstSeasonInNormalMode) {
     // Run as the ctest entry "novice_player": the game's tables must be the first its process reads.
     if (!std::getenv("KAV_NOVICE_PLAYER")) GTEST_SKIP() << "played by the novice_player test alone";
     std::vector<PlayReport> reports;
@@ -181,9 +165,7 @@ TEST_F(NovicePlay, AFirstTimePlayerWinsTheFirstLevelsInNormalMode) {
         for (unsigned seed : kSeeds) {
             PlayReport report = playFresh(level, 0, Strategy::Novice, seed);
             EXPECT_TRUE(report.finished) << report.line();
-            if (kNoviceWins.count(level)) {
-                EXPECT_TRUE(report.won) << report.line();
-            }
+            EXPECT_TRUE(report.won) << report.line();
             reports.push_back(report);
         }
         // Hard mode is reported, not required.

@@ -2,8 +2,9 @@
 // then (VeteranKit) and must win it with at least two of three seeds. CI plays a few levels of each act;
 // KAV_VETERAN_LEVELS ("all", or "5,12") plays others and writes the balance table, with the new player's
 // hard play of seed 1 beside each level, to "veteran_report.tsv" in the working folder (or the file
-// KAV_PLAYER_REPORT names). It plays only where KAV_VETERAN_PLAYER is set: the game's
-// tables must be the first its process reads.
+// KAV_PLAYER_REPORT names); KAV_PLAYER_SHARD ("1/2") plays every second of them from the second, and
+// the checks beside them in the last shard alone. It plays only where KAV_VETERAN_PLAYER is set: the
+// game's tables must be the first its process reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "../support/StagedLevels.h"
 #include "FreshPlayerTest.h"
+#include "PlayerShard.h"
 #include "VeteranKit.h"
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
@@ -41,18 +43,24 @@ const std::vector<int> kCiLevels = {5, 6, 9, 10, 16, 20, 24, 26};
 std::vector<int> levelsToPlay(bool& listed) {
     const char* asked = std::getenv("KAV_VETERAN_LEVELS");
     listed = asked && *asked;
-    if (!listed) return kCiLevels;
-    if (std::string(asked) == "all") return battletest::stagedLevels(KAV_RESOURCES_DIR);
+    if (!listed) return playertest::levelsOfShard(kCiLevels);
+    if (std::string(asked) == "all")
+        return playertest::levelsOfShard(battletest::stagedLevels(KAV_RESOURCES_DIR));
     std::vector<int> levels;
     std::stringstream text(asked);
     std::string item;
     while (std::getline(text, item, ','))
         if (!item.empty()) levels.push_back(std::stoi(item));
-    return levels;
+    return playertest::levelsOfShard(levels);
 }
 
 bool playsHere() {
     return std::getenv("KAV_VETERAN_PLAYER") != nullptr;
+}
+
+// The checks beside the table's plays run in one shard of them.
+bool checksHere() {
+    return playsHere() && playertest::isLastShard();
 }
 
 class VeteranPlay : public playertest::FreshPlayerTest {
@@ -123,7 +131,7 @@ TEST_F(VeteranPlay, WinsHardModeWithTwoSeedsOfThree) {
 TEST_F(VeteranPlay, ActsOnlyThroughTouches) {
     // With the touches cut off once the first wave is called, the veteran neither builds nor drops an
     // item, and the Murk walk through; the same play with them builds and drops.
-    if (!playsHere()) GTEST_SKIP() << "played by the veteran_player test alone";
+    if (!checksHere()) GTEST_SKIP() << "played by the veteran_player test alone";
     constexpr int kLevel = 9;
     for (const bool touches : {true, false}) {
         SCOPED_TRACE(touches ? "touches reach the battle" : "touches cut off");
@@ -157,7 +165,7 @@ TEST_F(VeteranPlay, ActsOnlyThroughTouches) {
 TEST_F(VeteranPlay, TheNewPlayerAfterTheVeteranHoldsNoGear) {
     // The table plays the new player in the veteran's process, right after the veteran's plays: the
     // veteran's gear must not stay on the new player's towers.
-    if (!playsHere()) GTEST_SKIP() << "played by the veteran_player test alone";
+    if (!checksHere()) GTEST_SKIP() << "played by the veteran_player test alone";
     auto gearsWorn = [] {
         size_t worn = 0;
         for (const auto& [tower, gears] : TowerEquipment::getInstance()->attached)
@@ -173,7 +181,7 @@ TEST_F(VeteranPlay, TheNewPlayerAfterTheVeteranHoldsNoGear) {
 }
 
 TEST_F(VeteranPlay, HoldsWhatTheCampaignGaveByThen) {
-    if (!playsHere()) GTEST_SKIP() << "played by the veteran_player test alone";
+    if (!checksHere()) GTEST_SKIP() << "played by the veteran_player test alone";
     // Before the first win: only the starting glimmers and the satchel.
     {
         const VeteranKit kit = enterVeteran(0);

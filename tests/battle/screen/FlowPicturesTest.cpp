@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/RecordingGameLayer.h"
 #include "app/awards/QuestAward.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
@@ -27,6 +28,7 @@
 #include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/Panel.h"
+#include "framework/widgets/Text.h"
 
 using namespace cocos2d;
 
@@ -152,6 +154,48 @@ TEST_F(FlowPictures, TheDefeatScreen) {
         scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
         stage->run(nullptr, 90);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("defeat_") + language));
+    }
+}
+
+// The defeat's hint names what took most of the lanterns, on one line within the sheet.
+TEST_F(FlowPictures, TheDefeatHintNamesWhatTookTheLanterns) {
+    struct Case {
+        LanternLoss by;
+        const char *en, *ru;
+    };
+    const std::vector<Case> cases = {
+        {LanternLoss::Road, "Build more towers by the bends of the road.",
+         "Стройте больше башен у поворотов дороги."},
+        {LanternLoss::River, "The river let them through: build towers by its bends.",
+         "Их пропустила река: стройте башни у её изгибов."},
+        {LanternLoss::Sky, "The flyers got through: build towers that shoot the sky.",
+         "Прорвались летуны: стройте башни, что бьют по небу."},
+        {LanternLoss::Thieves, "Thieves stole the lanterns: build towers before their shrine.",
+         "Фонари украли воры: стройте башни до их алтаря."},
+        {LanternLoss::Cart, "The Murk caught the glim cart: build towers along its chase.",
+         "Муть догоняла телегу искр: стройте башни вдоль погони."},
+    };
+    for (const char* language : {"en", "ru"}) {
+        useLanguage(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.en);
+            UserData::getInstance()->set<int>("VictoryMenu_generateAward", 2);
+            IntrusivePtr<battletest::RecordingGameLayer> battle = battletest::RecordingGameLayer::make();
+            // Two lanterns to what took the most, one to the road beside it.
+            battle->getBoard().levelDamage(1, LanternLoss::Road);
+            battle->getBoard().levelDamage(2, c.by);
+            IntrusivePtr<VictoryMenu> menu = ::create<VictoryMenu>(false, 0, 0);
+            ASSERT_TRUE(menu);
+            auto* hint = getNodeByPath<Text>(menu.get(), "window/awards_caption");
+            auto* sheet = getNodeByPath(menu.get(), "window/sheet");
+            ASSERT_TRUE(hint && sheet);
+            EXPECT_EQ(hint->getString(), std::string(language) == "en" ? c.en : c.ru);
+            const Rect box = hint->getBoundingBox();
+            const Rect page = sheet->getBoundingBox();
+            EXPECT_GE(box.getMinX(), page.getMinX());
+            EXPECT_LE(box.getMaxX(), page.getMaxX());
+            EXPECT_LT(box.size.height, 40) << "two lines";
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/awards/QuestAward.h"
 #include "app/data/Achievements.h"
 #include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
 #include "battle/events/BattleEvents.h"
 #include "battle/menus/MenuCreateTower.h"
@@ -97,6 +98,8 @@ void pictureAct(const ActLevel& act, const std::string& language) {
         factory->registerType<QuestAward>("award");
         factory->registerType<QuestAwardGear>("awardgear");
         mlUserData::unload();
+        // A level's opening word is tapped away long before its first wave is under way.
+        UserData::getInstance()->set<bool>("usetutorial", false);
         ScoreCounter::getInstance()->reload();
         Achievements::getInstance()->clear();
         Achievements::getInstance()->load();

@@ -135,6 +135,8 @@ TEST_F(BattleScreenPicture, ABushOfLevelOneTappedBareAndClearedForItsCoppers) {
 TEST_F(BattleScreenPicture, TheFirstWaveIconOfLevelThree) {
     kavtest::OffscreenStage stage(683, 384, 1366, 768);
     ASSERT_NE(stage.view(), nullptr);
+    // The level's word on its river comes up beside the icon: it has its own test (LevelStartWord).
+    mlUserData::current()->set<bool>("usetutorial", false);
     IntrusivePtr<GameScene> scene = ::create<GameScene>(3, 0);
     ASSERT_NE(scene, nullptr);
     stage.run(scene, 1);
