@@ -214,9 +214,14 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());
         run(0.5f, 0.1f);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_box_") + language));
+        // Closed with the satchel shut, it brings no hint about the charms inside; the waves go on.
         tutorials->close(tutorials->getCurrent());
-        EXPECT_EQ(current(), "t_box2");
+        EXPECT_EQ(current(), "");
         EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
+        ASSERT_FALSE(layer->getBoxMenus().empty());
+        BoxMenu* satchel = layer->getBoxMenus().front().get();
+        satchel->open();
+        EXPECT_EQ(current(), "t_box2");
         // The keg's bubble says how a charm is dropped: a tap on it, then one on the road.
         run(0.5f, 0.1f);
         EXPECT_TRUE(
