@@ -252,7 +252,20 @@ TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
         run(0.1f);
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
-        // The next level asks first, on the game's dialog panel; a level skipped says why.
+        // Too few glimmers for the next level: said, with the price, before the market.
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, 499 - counters->get(ScoreCounter::kGold), false);
+        shop->upgrade(2);
+        run(0.5f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_nomoney_") + language));
+        auto* refusal = dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->getName(), "dialog_bunusitem_nomoney");
+        refusal->answer(false);
+        run(0.5f);
+        // With enough, the next level asks first, on the game's dialog panel; a level skipped says why.
+        counters->add(ScoreCounter::kGold, 500 - counters->get(ScoreCounter::kGold), false);
         shop->upgrade(2);
         run(0.5f);
         EXPECT_TRUE(
