@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/BattleTouches.h"
 #include "../support/GameTypes.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
@@ -230,6 +231,38 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_EQ(current(), "");
         // Shown once each: a second visit of the level shows none of them.
         EXPECT_FALSE(tutorials->dispatch("level0_enter"));
+        stage->run(Scene::create(), 1);
+        battle.reset();
+    }
+}
+
+// The second level is the first with props a tap clears: as it starts, a hint says what the taps on a
+// thornbush and a mossy rock do, and a tap closes it.
+TEST_F(ItemsPictures, TheSecondLevelTeachesClearingItsProps) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        std::srand(7);
+        UserData::getInstance()->set<int>("tutorialt_clear", 0);
+        TutorialManager* tutorials = TutorialManager::getInstance();
+        tutorials->reset();
+        battle = ::create<GameScene>(1, 0);
+        ASSERT_TRUE(battle);
+        stage->run(battle.get(), 1);
+        // The level starts with the first wave's horn, which then waits for a tap.
+        WaveGenerator::getInstance()->setRunning(true);
+        for (int frame = 0; frame < 1200 && !tutorials->getCurrent(); ++frame)
+            run(kFrame);
+        ASSERT_TRUE(tutorials->getCurrent());
+        // The Hearth's flame stands still: which of its frames shows would hang on the build's timing.
+        if (Node* hearth = battle->getGameLayer()->getObjects()->getChildByName("greathearth"))
+            if (Node* flame = hearth->getChildByName("sprite")) flame->stopAllActions();
+        EXPECT_EQ(tutorials->getCurrent()->getName(), "t_clear");
+        run(0.5f, 0.1f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_clear_") + language));
+        battletest::dispatchTap(Vec2(683, 384));
+        EXPECT_FALSE(tutorials->getCurrent());
         stage->run(Scene::create(), 1);
         battle.reset();
     }
