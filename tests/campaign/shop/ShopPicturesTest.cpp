@@ -309,6 +309,32 @@ TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
     }
 }
 
+// The battle's shop sells level N where the map's sells gold N, and the store asks the same for both: each
+// card shows the same name, glimmers and price in both shops, before the store answers and after.
+TEST_F(ShopPictures, EachOfferHasOneNameAndPriceInBothShops) {
+    auto labelAt = [](ShopLayer* shop, const std::string& product, const std::string& path) {
+        mlMenuItem* item = shop->getItemByName(product);
+        auto* label = item ? getNodeByPath<Label>(item, path) : nullptr;
+        return label ? label->getString() : std::string("<none>");
+    };
+    showScreen();
+    IntrusivePtr<ShopLayer> map = openShop(false, false, false);
+    IntrusivePtr<ShopLayer> battle = openShop(false, true, true);
+    ASSERT_TRUE(map && battle);
+    for (bool answered : {false, true}) {
+        if (answered) run(0.5f);
+        for (int n = 1; n <= 5; ++n) {
+            const std::string gold = ShopLayer::goldProduct(n), level = ShopLayer::levelProduct(n);
+            SCOPED_TRACE(level + (answered ? ", the store answered" : ""));
+            EXPECT_EQ(battle->getValue(level), map->getValue(gold));
+            for (const char* path : {"title", "caption"})
+                EXPECT_EQ(labelAt(battle.get(), level, path), labelAt(map.get(), gold, path)) << path;
+            EXPECT_EQ(labelAt(battle.get(), level, "menu/" + level + "/normal/cost"),
+                      labelAt(map.get(), gold, "menu/" + gold + "/normal/cost"));
+        }
+    }
+}
+
 // The shipped descriptions hold every node the code reaches by name.
 TEST_F(ShopPictures, TheShippedShopDataHoldsWhatTheCodeNeeds) {
     std::vector<std::string> products = {"rewardvideo", "tapjoy", "gift_gold"};
