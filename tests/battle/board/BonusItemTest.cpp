@@ -93,12 +93,13 @@ TEST_F(BonusItems, AcceptedOnlyNearARouteOfTheItemsLayer) {
         EXPECT_EQ(board().applyBonusItem(c.point, c.item), c.accepted) << c.what;
         EXPECT_EQ(board().getUnits().size(), before + (c.accepted ? 1 : 0)) << c.what;
         ASSERT_EQ(layer->count("onBonusItemRefused"), told + (c.told ? 1 : 0)) << c.what;
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(layer->callsOf("onBonusItemRefused").back().args,
                       std::to_string(static_cast<int>(c.point.x)) + "," +
                           std::to_string(static_cast<int>(c.point.y)) + " layer " +
                           std::to_string(mlUnitInfo::getInstance()->get(c.item).unitlayer))
                 << c.what;
+        }
     }
     EXPECT_TRUE(logged("[bonus_broken:radiusforcreate]"));
 }
