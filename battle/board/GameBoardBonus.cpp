@@ -26,7 +26,11 @@ constexpr int kMaxBonusUnits = 100;
 
 bool GameBoard::applyBonusItem(const Vec2& mapPoint, const std::string& name) {
     const int layer = mlUnitInfo::getInstance()->get(name).unitlayer;
-    if (!isPointNearRoutes(mapPoint, layer, kDropDistance)) return false;
+    if (!isPointNearRoutes(mapPoint, layer, kDropDistance)) {
+        // The player is told why the charm stayed in the satchel.
+        if (GameLayer* gameLayer = GameLayer::current) gameLayer->onBonusItemRefused(mapPoint, layer);
+        return false;
+    }
 
     DataBase* tables = DataBase::getInstance();
     // Without one of these the drop cannot be armed: it is refused, and the item stays in the box.

@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kAwardKey = "ItemShop_award";
 constexpr const char* kFailDialog = "dialog_bunusitem_fail";
 constexpr const char* kUpgradeDialog = "dialog_bunusitem_upgrade";
+constexpr const char* kNoMoneyDialog = "dialog_bunusitem_nomoney";
 constexpr int kCurrency = 1;
 
 std::string levelKey(const std::string& item) {
@@ -153,7 +154,8 @@ void ItemShop::refreshUpgrades() {
             setLabel(button, "normal/cost", cost ? "@" + toStr(*cost) : std::string());
             const bool open = i > level && cost;
             button->setEnabled(open);
-            if (open) {
+            // Only the next level can be bought; the ones after it look locked, and their tap says why.
+            if (open && i == level + 1) {
                 button->setColor(Color3B::WHITE);
                 button->setOpacity(255);
             } else {
@@ -181,13 +183,29 @@ void ItemShop::openCurrencyShop(Node* from) {
     pushOnScene(from, shop);
 }
 
+void ItemShop::askForCurrency(Node* from, int price) {
+    xmlLoader::set_macro("cost", toStr(price));
+    IntrusivePtr<DialogConfirm> dialog =
+        DialogConfirm::create("ini/dialogs/dialog_bunusitem_nomoney.xml", kNoMoneyDialog, false);
+    xmlLoader::erase_macro("cost");
+    if (!dialog) return;
+    LifeToken::Watch alive = _life.watch();
+    Node* opener = from ? from : this;
+    IntrusivePtr<Node> keep(opener);
+    dialog->getAnswerListeners().add(static_cast<int>(getObjectId()), [alive, this, keep](int answer) {
+        if (!alive.expired() && (answer & DialogConfirm::kConfirmed)) openCurrencyShop(keep.get());
+        return true;
+    });
+    pushOnScene(opener, dialog);
+}
+
 void ItemShop::buy(Ref* sender, const std::string& item, int count) {
     const std::optional<int> offer = getPrice(item, count);
     if (!offer) return;
     const int price = *offer;
     ScoreCounter* counters = ScoreCounter::getInstance();
     if (price > counters->get(kCurrency)) {
-        openCurrencyShop(dynamic_cast<Node*>(sender));
+        askForCurrency(dynamic_cast<Node*>(sender), price);
         return;
     }
     {
@@ -212,12 +230,17 @@ void ItemShop::upgrade(int level) {
         pushOnScene(this, DialogConfirm::create("ini/dialogs/dialog_bunusitem_fail.xml", kFailDialog, false));
         return;
     }
+    const std::optional<int> cost = upgradeCost(_activeItem, current + 1);
+    if (!cost) return;
+    // Said before anything else, the don't-ask answer too: it agreed to the price, not to the market.
+    if (*cost > ScoreCounter::getInstance()->get(kCurrency)) {
+        askForCurrency(this, *cost);
+        return;
+    }
     if (DialogConfirm::isDontAsk(kUpgradeDialog)) {
         onUpgradeAnswer(DialogConfirm::kConfirmed);
         return;
     }
-    const std::optional<int> cost = upgradeCost(_activeItem, current + 1);
-    if (!cost) return;
     xmlLoader::set_macro("cost", toStr(*cost));
     IntrusivePtr<DialogConfirm> dialog =
         DialogConfirm::create("ini/dialogs/dialog_bunusitem_upgrade.xml", kUpgradeDialog, true);

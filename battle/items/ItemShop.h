@@ -56,6 +56,8 @@ private:
     void refreshUpgrades();
     void applyUpgrade();
     void openCurrencyShop(Node* from);
+    // Too few glimmers for `price`: a question says so, and only its yes opens the currency shop.
+    void askForCurrency(Node* from, int price);
     void pushOnScene(Node* from, const IntrusivePtr<Layer>& layer);
 
     std::string _activeItem;

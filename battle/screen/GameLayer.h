@@ -130,6 +130,9 @@ public:
 
     // Other hooks.
     virtual void showScoresAward(int scores, Vec2 worldPoint);
+    // A bonus item dropped away from every way of its layer (UnitLayer) is not spent: a note at the map
+    // point says where it acts.
+    virtual void onBonusItemRefused(Vec2 mapPoint, int layer);
     virtual void arrangeUnitInfoIcons(UnitInfo* leaving);
     virtual void startWaveFromIcon(WaveIcon* icon, float elapsed, float delay);
 

@@ -28,6 +28,7 @@
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/loader/xmlLoader.h"
+#include "framework/widgets/LocalisedText.h"
 #include "framework/resources/AudioEngine.h"
 #include "framework/scrolling/Scroller.h"
 
@@ -172,6 +173,22 @@ void GameLayer::showScoresAward(int scores, Vec2 worldPoint) {
     _interface->addChild(award);
     // Its "oncreate" rises, fades and removes it; nothing else starts it.
     if (auto* ext = dynamic_cast<NodeExt*>(award.get())) ext->runEvent("oncreate");
+}
+
+void GameLayer::onBonusItemRefused(Vec2 mapPoint, int layer) {
+    if (!_interface || !_scroller) return;
+    const Vec2 at = _interface->convertToNodeSpace(_scroller->convertToWorldSpace(mapPoint));
+    xmlLoader::set_macro("position", pointToStr(at));
+    IntrusivePtr<Node> note = xmlLoader::load_node("ini/gamescene/itemrefused.xml");
+    xmlLoader::erase_macro("position");
+    if (!note) return;
+    // Kept as the text's id, so a change of language translates it.
+    setLabelTextId(dynamic_cast<Label*>(note->getChildByName("text")),
+                   layer == UNIT_LAYER_ANY ? "bonusitem_refused_way" : "bonusitem_refused_road");
+    // One note at a time: a second refusal replaces the first rather than piling on it.
+    if (Node* earlier = _interface->getChildByName(note->getName())) earlier->removeFromParent();
+    _interface->addChild(note, 1000);
+    if (auto* ext = dynamic_cast<NodeExt*>(note.get())) ext->runEvent("oncreate");
 }
 
 void GameLayer::onWaveStarted(WaveInfo& wave) {

@@ -31,6 +31,18 @@ bool isYes(const std::string& text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
 }
 
+// A tower stands well above its foot: a tap anywhere on its drawn parts hits it, not only near the foot.
+bool pictureHolds(Unit* unit, const Vec2& mapPoint) {
+    Node* map = unit->getParent();
+    if (!map) return false;
+    const Vec2 local = unit->convertToNodeSpace(map->convertToWorldSpace(mapPoint));
+    for (Node* child : unit->getChildren()) {
+        auto* picture = dynamic_cast<Sprite*>(child);
+        if (picture && picture->isVisible() && picture->getBoundingBox().containsPoint(local)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void GameLayer::setNormalTouchMode() {
@@ -135,7 +147,7 @@ IntrusivePtr<Unit> GameLayer::findUnitAt(const Vec2& mapPoint) const {
         auto radius = params.find("menutowerradiusactivete");
         const float reach = radius == params.end() ? kUnitTouchRadius : strToFloat(radius->second);
         const float distance = mapPoint.distance(unit->getPosition());
-        if (distance < reach && distance < bestDistance) {
+        if ((distance < reach || pictureHolds(unit, mapPoint)) && distance < bestDistance) {
             bestDistance = distance;
             best = unit;
         }
@@ -164,7 +176,11 @@ void GameLayer::selectUnit(Unit* unit) {
 bool GameLayer::selectTowerPlaceAt(const Vec2& mapPoint) {
     IntrusivePtr<TowerPlace> old = std::move(_selectedPlace);
     _selectedPlace = findTowerPlace(mapPoint);
-    if (!_selectedPlace || _selectedPlace == old) {
+    // A second tap on a lit pad puts it out only while its menu shows: one whose menu a hint closed (out of
+    // coppers) opens the menu again.
+    const bool menuShown = _buildMenu && !_buildMenu->isHidden();
+    const bool again = _selectedPlace && _selectedPlace == old && (menuShown || !_selectedPlace->isActive());
+    if (!_selectedPlace || again) {
         if (_buildMenu) _buildMenu->hide();
         _selectedPlace.reset();
     }

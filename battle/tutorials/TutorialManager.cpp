@@ -147,20 +147,17 @@ void Tutorial::selectEnd(int answer) {
 
 void Tutorial::setCloseByTap(bool enabled) {
     _eventDispatcher->removeEventListenersForTarget(this);
-    dropTapCatcher();
     if (!enabled) return;
     auto* listener = EventListenerTouchOneByOne::create();
     LifeToken::Watch alive = _life.watch();
     // Closed as the finger comes down; the layers the hint covered are back on the stage then, and the touch
-    // goes to them afresh, so the button under the finger takes the same tap rather than losing it. Afresh,
-    // since the battle's menus are drawn over every layer and were asked before the hint, while still
-    // covered; the first round stops here. The hint lives to the frame's end, for its catcher below.
+    // goes to them afresh, so what lies under the finger (a button, a tower, a pad, the map) takes the same
+    // tap rather than losing it. Afresh, since the battle's menus are drawn over every layer and were asked
+    // before the hint, while still covered; the first round stops here.
     listener->onTouchBegan = [alive, this](Touch* touch, Event* event) {
         if (alive.expired()) return false;
-        retain();
-        autorelease();
+        IntrusivePtr<Tutorial> keepAlive(this);
         TutorialManager::getInstance()->close(this);
-        _closingTouch = touch;
         EventTouch again;
         again.setEventCode(EventTouch::EventCode::BEGAN);
         again.setTouches({touch});
@@ -168,28 +165,10 @@ void Tutorial::setCloseByTap(bool enabled) {
         if (event) event->stopPropagation();
         return false;
     };
-    // After every button: a closing tap that found none ends here, so it never reaches the map beneath.
-    _tapCatcher = EventListenerTouchOneByOne::create();
-    _tapCatcher->setSwallowTouches(true);
-    _tapCatcher->onTouchBegan = [alive, this](Touch* touch, Event*) {
-        if (alive.expired()) return false;
-        const bool closing = touch == _closingTouch;
-        _closingTouch = nullptr;
-        return closing;
-    };
-    _eventDispatcher->addEventListenerWithFixedPriority(_tapCatcher, kTapCatcherPriority);
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
-Tutorial::~Tutorial() {
-    dropTapCatcher();
-}
-
-void Tutorial::dropTapCatcher() {
-    if (_tapCatcher && _eventDispatcher) _eventDispatcher->removeEventListener(_tapCatcher);
-    _tapCatcher = nullptr;
-    _closingTouch = nullptr;
-}
+Tutorial::~Tutorial() = default;
 
 bool Tutorial::setProperty(int id, const std::string& value) {
     GameLayer* layer = GameLayer::current;
@@ -243,7 +222,8 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             return true;
         }
         case TutorialManager::kWavesPause:
-            WaveGenerator::getInstance()->setRunning(!strToBool(value));
+            _pausesWaves = strToBool(value);
+            WaveGenerator::getInstance()->setRunning(!_pausesWaves);
             return true;
         case TutorialManager::kAddGears:
             if (!g_loadingARepeat) addGears(value);
@@ -316,8 +296,18 @@ void TutorialManager::reset() {
 
 bool TutorialManager::dispatch(const std::string& event) {
     bool handled = false;
-    // The current tutorial's own close comes first, also while it is off the stage: a modal dialog over
-    // its screen takes it off, and its task done under that dialog must still count as done.
+    // Only a tutorial gone from the screen (its layer left, or a scene replaced it) closes here: one a dialog
+    // merely covers comes back with its screen and keeps its task. Its own task, done as it went, still
+    // ends it for good.
+    if (_current &&
+        !(_current->getScene() && _current->getScene() == Director::getInstance()->getRunningScene())) {
+        const std::string name = _current->getName();
+        close(_current.get());
+        if (closingTasks().count({event, name}) > 0) markDone(name);
+        handled = true;
+    }
+    // The current tutorial, also one its predecessor's close has just started, takes the event alone: no
+    // other tutorial starts over it.
     if (_current) {
         auto [first, last] = _closes.equal_range(event);
         for (auto it = first; it != last; ++it) {
@@ -325,20 +315,11 @@ bool TutorialManager::dispatch(const std::string& event) {
             const std::string name = it->second;
             const bool done = closingTasks().count({event, name}) > 0;
             const bool next = close(_current.get());
-            if (done) {
-                auto entry = _tutorials.find(name);
-                if (entry != _tutorials.end() && getCounter(name) < entry->second.limit)
-                    UserData::getInstance()->set<int>(kCounterPrefix + name, entry->second.limit);
-            }
+            if (done) markDone(name);
             if (!next) dispatch(event);
             return true;
         }
-        // Only a tutorial gone from the screen (its layer left, or a scene replaced it) closes here: one a
-        // dialog merely covers comes back with its screen and keeps its task.
-        if (_current->getScene() && _current->getScene() == Director::getInstance()->getRunningScene())
-            return handled;
-        close(_current.get());
-        handled = true;
+        return handled;
     }
     auto [first, last] = _runs.equal_range(event);
     // Copied: a started tutorial may dispatch while it loads, and a reset would empty the map.
@@ -348,6 +329,12 @@ bool TutorialManager::dispatch(const std::string& event) {
     for (const std::string& name : names)
         if (run(name)) return true;
     return handled;
+}
+
+void TutorialManager::markDone(const std::string& name) {
+    auto entry = _tutorials.find(name);
+    if (entry != _tutorials.end() && getCounter(name) < entry->second.limit)
+        UserData::getInstance()->set<int>(kCounterPrefix + name, entry->second.limit);
 }
 
 bool TutorialManager::canRun(const std::string& name) const {
@@ -382,6 +369,9 @@ bool TutorialManager::close(Tutorial* tutorial) {
     // A block outliving its tutorial would leave the map deaf until some later tutorial lifts it.
     if (tutorial->blocksGameLayer())
         if (GameLayer* layer = GameLayer::current) layer->setInputAllowed(true);
+    // Nor may its pause hold the waves: the tutorial that was to lift it may never come (the satchel's
+    // second hint waits for the satchel to open).
+    if (tutorial->pausesWaves()) WaveGenerator::getInstance()->setRunning(true);
     if (tutorial != _current.get()) {
         tutorial->runEvent("onexit");
         tutorial->removeFromParent();

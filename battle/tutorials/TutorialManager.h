@@ -38,17 +38,16 @@ public:
     const std::string& getNextTutorial() const { return _nextTutorial; }
     // Set by "blockgamelayer" yes: the battle's input is given back when the tutorial closes.
     bool blocksGameLayer() const { return _blocksGameLayer; }
+    // Set by "wavespause" yes: the waves go on when the tutorial closes.
+    bool pausesWaves() const { return _pausesWaves; }
 
 private:
-    // A tap that closes the hint goes on to the buttons it covered; the catcher keeps it from the map.
+    // A tap that closes the hint goes on to what it covered, as if the hint had not been there.
     void setCloseByTap(bool enabled);
-    void dropTapCatcher();
 
-    static constexpr int kTapCatcherPriority = 1 << 20;
-    EventListenerTouchOneByOne* _tapCatcher = nullptr;  // held by the event dispatcher
-    const Touch* _closingTouch = nullptr;
     std::string _nextTutorial;
     bool _blocksGameLayer = false;
+    bool _pausesWaves = false;
 };
 
 class TutorialManager : public Singlton<TutorialManager> {
@@ -100,6 +99,8 @@ private:
 
     bool run(const std::string& name);
     bool canRun(const std::string& name) const;
+    // Its task done: the counter reaches the limit, so it never shows again.
+    void markDone(const std::string& name);
 
     IntrusivePtr<Tutorial> _current;
     std::map<std::string, Entry> _tutorials;

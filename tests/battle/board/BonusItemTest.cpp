@@ -8,6 +8,7 @@
 
 #include "../support/BoardFixture.h"
 #include "app/data/UserData.h"
+#include "app/data/mlUnitInfo.h"
 #include "battle/units/Unit.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/Macroses.h"
@@ -69,24 +70,36 @@ protected:
 
 }  // namespace
 
+// A drop away from the item's roads is refused with a word to the player; one refused for its data only
+// logs.
 TEST_F(BonusItems, AcceptedOnlyNearARouteOfTheItemsLayer) {
     const struct {
         const char* what;
         const char* item;
         Vec2 point;
         bool accepted;
+        bool told;
     } cases[] = {
-        {"60 from an earth road", "bonus_keg", {400, 360}, true},
-        {"80 from every road", "bonus_keg", {400, 460}, false},
-        {"a sky item by an earth road only", "bonus_gust", {400, 310}, false},
-        {"a sky item on the sky route", "bonus_gust", {400, 590}, true},
-        {"an item without its creation radius", "bonus_broken", {400, 300}, false},
-        {"an item without a description", "bonus_none", {400, 300}, false},
+        {"60 from an earth road", "bonus_keg", {400, 360}, true, false},
+        {"80 from every road", "bonus_keg", {400, 460}, false, true},
+        {"a sky item by an earth road only", "bonus_gust", {400, 310}, false, true},
+        {"a sky item on the sky route", "bonus_gust", {400, 590}, true, false},
+        {"an item without its creation radius", "bonus_broken", {400, 300}, false, false},
+        {"an item without a description", "bonus_none", {400, 300}, false, false},
     };
     for (const auto& c : cases) {
         const size_t before = board().getUnits().size();
+        const int told = layer->count("onBonusItemRefused");
         EXPECT_EQ(board().applyBonusItem(c.point, c.item), c.accepted) << c.what;
         EXPECT_EQ(board().getUnits().size(), before + (c.accepted ? 1 : 0)) << c.what;
+        ASSERT_EQ(layer->count("onBonusItemRefused"), told + (c.told ? 1 : 0)) << c.what;
+        if (c.told) {
+            EXPECT_EQ(layer->callsOf("onBonusItemRefused").back().args,
+                      std::to_string(static_cast<int>(c.point.x)) + "," +
+                          std::to_string(static_cast<int>(c.point.y)) + " layer " +
+                          std::to_string(mlUnitInfo::getInstance()->get(c.item).unitlayer))
+                << c.what;
+        }
     }
     EXPECT_TRUE(logged("[bonus_broken:radiusforcreate]"));
 }

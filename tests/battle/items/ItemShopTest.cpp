@@ -100,6 +100,12 @@ TEST_F(ItemShopTest, LabelsShowCountsPricesAndUpgradeCosts) {
     EXPECT_EQ(bought->getOpacity(), 128);
     EXPECT_TRUE(next->isEnabled());
     EXPECT_EQ(next->getOpacity(), 255);
+    // A level past the next cannot be bought yet: it looks locked, though its tap still says why.
+    auto* later = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/3");
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->isEnabled());
+    EXPECT_EQ(later->getColor(), Color3B(0x80, 0x80, 0x80));
+    EXPECT_EQ(later->getOpacity(), 128);
 }
 
 TEST_F(ItemShopTest, PurchaseTable) {
@@ -127,11 +133,21 @@ TEST_F(ItemShopTest, PurchaseTable) {
         EXPECT_EQ(data()->getBonusItemCount(kKeg), before + c.boughtCount) << c.callback << " " << c.currency;
         EXPECT_EQ(currency(), c.currencyAfter) << c.callback << " " << c.currency;
         EXPECT_EQ(label("menu/bonusitem_keg_count"), std::to_string(before + c.boughtCount));
-        // Too little currency opens the currency shop over the item shop.
-        Layer* top = scene->getGroups().back().back().get();
-        EXPECT_EQ(dynamic_cast<ShopLayer*>(top) != nullptr, c.boughtCount == 0)
-            << c.callback << " " << c.currency;
-        if (dynamic_cast<ShopLayer*>(top)) top->removeFromParent();
+        // Too little currency says so with the price; only then, asked, the currency shop opens.
+        DialogConfirm* question = topDialog();
+        EXPECT_EQ(question != nullptr, c.boughtCount == 0) << c.callback << " " << c.currency;
+        if (question) {
+            EXPECT_EQ(question->getName(), "dialog_bunusitem_nomoney");
+            auto* price = getNodeByPath<Text>(question, "price");
+            ASSERT_TRUE(price);
+            EXPECT_EQ(price->getString(),
+                      std::to_string(*shop->getPrice(kKeg, c.callback[3] == '5' ? 5 : 10)));
+            question->answer(true);
+            frame(0.1f);
+            Layer* top = scene->getGroups().back().back().get();
+            EXPECT_TRUE(dynamic_cast<ShopLayer*>(top)) << c.callback << " " << c.currency;
+            top->removeFromParent();
+        }
         frame(0.1f);
     }
     // Each purchase is saved with the currency.
@@ -250,11 +266,32 @@ TEST_F(ItemShopTest, UpgradeAsksWithThePriceAndDontAskIsKeptOnlyWithAConfirm) {
     EXPECT_EQ(scene->getGroups().size(), groups);
     EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
     EXPECT_EQ(currency(), 4300);
-    // Too little for the next: the currency shop, nothing upgraded.
-    setCounter(1, 1099);
-    press("upgrade:3");
-    EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
-    EXPECT_EQ(currency(), 1099);
+    // Too little for the next, the don't-ask box ticked or not: it says so with the price first, and only a
+    // yes opens the currency shop; nothing is upgraded.
+    for (bool dontAsk : {true, false}) {
+        data()->set(DialogConfirm::dontAskKey("dialog_bunusitem_upgrade"), dontAsk ? "yes" : "no");
+        ASSERT_EQ(DialogConfirm::isDontAsk("dialog_bunusitem_upgrade"), dontAsk);
+        for (bool toMarket : {false, true}) {
+            SCOPED_TRACE(std::string(dontAsk ? "don't ask" : "ask") +
+                         (toMarket ? ", to the market" : ", back"));
+            setCounter(1, 1099);
+            press("upgrade:3");
+            DialogConfirm* question = topDialog();
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(question->getName(), "dialog_bunusitem_nomoney");
+            auto* cost = getNodeByPath<Text>(question, "price");
+            ASSERT_TRUE(cost);
+            EXPECT_EQ(cost->getString(), "1100");
+            question->answer(toMarket);
+            frame(0.1f);
+            Layer* top = scene->getGroups().back().back().get();
+            EXPECT_EQ(dynamic_cast<ShopLayer*>(top) != nullptr, toMarket);
+            if (toMarket) top->removeFromParent();
+            frame(0.1f);
+            EXPECT_EQ(data()->get<int>(kKegLevel, 0), 2);
+            EXPECT_EQ(currency(), 1099);
+        }
+    }
 }
 
 TEST_F(ItemShopTest, AnUpgradeNeedsAnItemPage) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <pugixml.hpp>
 
 #include "../support/TowerFixture.h"
 #include "battle/board/RouteGeometry.h"
@@ -157,6 +160,27 @@ TEST_F(TowerMenu, TheFirstLevelHidesTheSaleUnlessTheTowerAsks) {
     tower->getParamCollection()["showmenu_sell"] = "yes";
     open();
     EXPECT_TRUE(item("sell")->isVisible());
+}
+
+// The out-of-coppers hint tells the player to sell a tower, on the first level too: every shipped tower
+// asks for its Sell there.
+TEST_F(TowerMenu, EveryShippedTowerIsSoldOnTheFirstLevelToo) {
+    ASSERT_NO_FATAL_FAILURE(start(0));
+    const std::filesystem::path towers = std::filesystem::path(KAV_RESOURCES_DIR) / "ini/units/towers";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(towers)) {
+        if (entry.path().extension() != ".xml") continue;
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(entry.path().c_str())) << entry.path();
+        ++read;
+        // The tower's parameters, read as the unit reads them.
+        tower->getParamCollection().clear();
+        tower->NodeExt::loadParams(document.document_element().child("paramcollection"));
+        menu->hide();
+        open();
+        EXPECT_TRUE(item("sell")->isVisible()) << entry.path().filename();
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(TowerMenu, AnUnaffordableUpgradeKeepsTheMenu) {

@@ -3,12 +3,17 @@
 // one killed under its open menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../support/BattleTouches.h"
 #include "../support/TowerFixture.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/menus/MenuTower.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveInfo.h"
+#include "framework/resources/Language.h"
 #include "framework/scrolling/Scroller.h"
 
 using namespace cocos2d;
@@ -59,6 +64,17 @@ protected:
         touch->setTouchInfo(7, up.x, up.y);
         game->onTouchesEnded({touch.get()}, nullptr);
         if (settle) frames(40);  // past the menus' appearance
+    }
+
+    // An archer built on a new place at `at` through the build menu.
+    IntrusivePtr<Unit> buildArcher(const Vec2& at) {
+        place(at);
+        setGold(200);
+        tap(at);
+        game->getBuildMenu()->getItem("archer")->activate();
+        game->getBuildMenu()->getConfirmItem()->activate();
+        frames(40);
+        return game->getBoard().findUnitByName("archer");
     }
 
     int touchEffects() const {
@@ -236,4 +252,133 @@ TEST_F(Touches, ATowerKilledWithItsMenuOpenTakesTheMenuAlongAndIsNeitherUpgraded
     EXPECT_EQ(gold(), before);
     EXPECT_FALSE(board.findUnitByName("archer"));
     EXPECT_TRUE(game->getTowerPlaces().empty()) << "a killed tower gives no place back";
+}
+
+TEST_F(Touches, ATowerIsHitAnywhereOnItsPicture) {
+    IntrusivePtr<Unit> tower = buildArcher(Vec2(400, 300));
+    ASSERT_TRUE(tower);
+    // The tower's picture rises from its foot, as the shipped towers' base and head do.
+    Sprite* picture = Sprite::create();
+    picture->setContentSize(Size(60, 150));
+    picture->setPosition(Vec2(0, 75));
+    tower->addChild(picture);
+    const struct {
+        const char* what;
+        Vec2 at;
+        bool hit;
+    } cases[] = {
+        {"the foot", {410, 300}, true},           {"the head, far above the foot", {400, 440}, true},
+        {"the picture's side", {428, 380}, true}, {"beside the picture", {440, 400}, false},
+        {"above the picture", {400, 470}, false},
+    };
+    for (const auto& c : cases) {
+        tap(Vec2(-500, -500));
+        ASSERT_FALSE(game->getSelectedUnit()) << c.what;
+        tap(c.at);
+        EXPECT_EQ(game->getSelectedUnit() == tower.get(), c.hit) << c.what;
+        EXPECT_EQ(!game->getUpgradeMenu()->isHidden(), c.hit) << c.what;
+    }
+    // A picture hidden is not hit.
+    picture->setVisible(false);
+    tap(Vec2(-500, -500));
+    tap(Vec2(400, 440));
+    EXPECT_FALSE(game->getSelectedUnit());
+}
+
+// "Not enough coppers" closes the build menu and leaves the pad lit: the next tap on it is for the menu.
+TEST_F(Touches, ALitPadWhoseMenuWasClosedOpensItAgain) {
+    IntrusivePtr<TowerPlace> spot = place(Vec2(400, 400));
+    MenuCreateTower* menu = game->getBuildMenu();
+    ASSERT_TRUE(menu && spot);
+    tap(Vec2(400, 400));
+    ASSERT_FALSE(menu->isHidden());
+    menu->hide();
+    frames(40);
+    ASSERT_EQ(game->getSelectedTowerPlace(), spot);
+    tap(Vec2(400, 400));
+    EXPECT_EQ(game->getSelectedTowerPlace(), spot);
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_EQ(menu->getPlacePosition(), Vec2(400, 400));
+    // With its menu up, a second tap still puts it out.
+    tap(Vec2(400, 400));
+    EXPECT_FALSE(game->getSelectedTowerPlace());
+    EXPECT_TRUE(menu->isHidden());
+}
+
+// A hint closed by a tap on a tower or a pad: the same tap opens that tower's or pad's menu, as it would
+// have without the hint.
+TEST_F(Touches, TheTapThatClosesAHintAlsoSelectsWhatLiesUnderIt) {
+    IntrusivePtr<Unit> tower = buildArcher(Vec2(400, 300));
+    ASSERT_TRUE(tower);
+    IntrusivePtr<TowerPlace> spot = place(Vec2(700, 300));
+    ASSERT_TRUE(spot);
+    tap(Vec2(-500, -500));
+    writeResource("ini/tutorial/t_hint.xml",
+                  "<node name=\"t_hint\" parent=\"/gamelayer/interface\" closebytap=\"yes\"/>");
+    writeResource("ini/tutorial/tutorials.xml",
+                  "<t><list><t_hint filename=\"ini/tutorial/t_hint.xml\" count=\"5\"/></list><events><run>"
+                  "<hint_go value=\"t_hint\"/></run></events></t>");
+    TutorialManager* tutorials = TutorialManager::getInstance();
+    tutorials->reset();
+    game->setNormalTouchMode();
+    game->getScroller()->setScale(1);
+    game->getScroller()->setPosition(Vec2::ZERO);
+    const struct {
+        const char* what;
+        Vec2 at;
+        bool tower, place;
+    } cases[] = {
+        {"a tower", {405, 305}, true, false},
+        {"a pad", {700, 300}, false, true},
+        {"empty ground", {900, 600}, false, false},
+    };
+    for (const auto& c : cases) {
+        tap(Vec2(-500, -500));
+        ASSERT_TRUE(tutorials->dispatch("hint_go")) << c.what;
+        frames(1);
+        battletest::dispatchTap(game->getScroller()->convertToWorldSpace(c.at));
+        frames(40);
+        EXPECT_FALSE(tutorials->getCurrent()) << c.what;
+        EXPECT_EQ(game->getSelectedUnit() == tower.get(), c.tower) << c.what;
+        EXPECT_EQ(!game->getUpgradeMenu()->isHidden(), c.tower) << c.what;
+        EXPECT_EQ(game->getSelectedTowerPlace() == spot, c.place) << c.what;
+        EXPECT_EQ(!game->getBuildMenu()->isHidden(), c.place) << c.what;
+    }
+    tutorials->reset();
+}
+
+// A charm dropped where it cannot act stays in the satchel; the note says where it acts, at the drop.
+TEST_F(Touches, ARefusedCharmSaysWhereItActs) {
+    std::filesystem::create_directories(root / "Resources" / "ini" / "gamescene");
+    std::filesystem::copy_file(std::filesystem::path(KAV_RESOURCES_DIR) / "ini/gamescene/itemrefused.xml",
+                               root / "Resources" / "ini/gamescene/itemrefused.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    game->getScroller()->setScale(1);
+    game->getScroller()->setPosition(Vec2(-100, -50));
+    const struct {
+        int layer;
+        const char* reason;
+    } cases[] = {
+        {UNIT_LAYER_EARTH, "bonusitem_refused_road"},
+        {UNIT_LAYER_ANY, "bonusitem_refused_way"},
+    };
+    for (const auto& c : cases) {
+        game->onBonusItemRefused(Vec2(500, 300), c.layer);
+        int notes = 0;
+        Node* note = nullptr;
+        for (Node* child : game->getInterface()->getChildren())
+            if (child->getName() == "itemrefused") {
+                ++notes;
+                note = child;
+            }
+        ASSERT_EQ(notes, 1) << c.reason << ": one note, the last refusal's";
+        EXPECT_EQ(note->getPosition(), Vec2(400, 250)) << c.reason;
+        auto* text = dynamic_cast<Label*>(note->getChildByName("text"));
+        ASSERT_TRUE(text) << c.reason;
+        EXPECT_EQ(text->getString(), Language::getInstance()->string(c.reason)) << c.reason;
+    }
+    // It goes by itself.
+    for (int i = 0; i < 300 && game->getInterface()->getChildByName("itemrefused"); ++i)
+        frames(1);
+    EXPECT_FALSE(game->getInterface()->getChildByName("itemrefused"));
 }

@@ -307,7 +307,8 @@ TEST_F(BattleGuide, ACrateBoughtInTheBattleShopIsCountedInItsOwnCounter) {
         bought.productId = ShopLayer::levelProduct(1);
         shop->request_answer(bought);
         run(1.0f);
-        EXPECT_EQ(counters->get(ScoreCounter::kGold), 340);
+        // The crate grants what the map's pouch of the same price grants.
+        EXPECT_EQ(counters->get(ScoreCounter::kGold), 540);
         EXPECT_FALSE(shop->isClosing());
         EXPECT_EQ(topLayer(), shop);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",

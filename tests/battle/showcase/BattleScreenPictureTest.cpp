@@ -12,6 +12,7 @@
 #include "app/data/Achievements.h"
 #include "app/data/Collection.h"
 #include "app/data/ScoreCounter.h"
+#include "app/data/UserData.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/Decoration.h"
 #include "battle/screen/GameScene.h"
@@ -98,6 +99,8 @@ TEST_F(BattleScreenPicture, TheFirstFrameOfLevelZero) {
 TEST_F(BattleScreenPicture, ABushOfLevelOneTappedBareAndClearedForItsCoppers) {
     kavtest::OffscreenStage stage(683, 384, 1366, 768);
     ASSERT_NE(stage.view(), nullptr);
+    // The bush alone: the level's hint on clearing props was read on an earlier visit.
+    UserData::getInstance()->set<int>("tutorialt_clear", 2);
     IntrusivePtr<GameScene> scene = ::create<GameScene>(1, 0);
     ASSERT_NE(scene, nullptr);
     stage.run(scene, 1);

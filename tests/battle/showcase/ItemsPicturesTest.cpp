@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/BattleTouches.h"
 #include "../support/GameTypes.h"
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
@@ -214,9 +215,14 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_FALSE(WaveGenerator::getInstance()->isRunning());
         run(0.5f, 0.1f);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_box_") + language));
+        // Closed with the satchel shut, it brings no hint about the charms inside; the waves go on.
         tutorials->close(tutorials->getCurrent());
-        EXPECT_EQ(current(), "t_box2");
+        EXPECT_EQ(current(), "");
         EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
+        ASSERT_FALSE(layer->getBoxMenus().empty());
+        BoxMenu* satchel = layer->getBoxMenus().front().get();
+        satchel->open();
+        EXPECT_EQ(current(), "t_box2");
         // The keg's bubble says how a charm is dropped: a tap on it, then one on the road.
         run(0.5f, 0.1f);
         EXPECT_TRUE(
@@ -225,6 +231,38 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
         EXPECT_EQ(current(), "");
         // Shown once each: a second visit of the level shows none of them.
         EXPECT_FALSE(tutorials->dispatch("level0_enter"));
+        stage->run(Scene::create(), 1);
+        battle.reset();
+    }
+}
+
+// The second level is the first with props a tap clears: as it starts, a hint says what the taps on a
+// thornbush and a mossy rock do, and a tap closes it.
+TEST_F(ItemsPictures, TheSecondLevelTeachesClearingItsProps) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        std::srand(7);
+        UserData::getInstance()->set<int>("tutorialt_clear", 0);
+        TutorialManager* tutorials = TutorialManager::getInstance();
+        tutorials->reset();
+        battle = ::create<GameScene>(1, 0);
+        ASSERT_TRUE(battle);
+        stage->run(battle.get(), 1);
+        // The level starts with the first wave's horn, which then waits for a tap.
+        WaveGenerator::getInstance()->setRunning(true);
+        for (int frame = 0; frame < 1200 && !tutorials->getCurrent(); ++frame)
+            run(kFrame);
+        ASSERT_TRUE(tutorials->getCurrent());
+        // The Hearth's flame stands still: which of its frames shows would hang on the build's timing.
+        if (Node* hearth = battle->getGameLayer()->getObjects()->getChildByName("greathearth"))
+            if (Node* flame = hearth->getChildByName("sprite")) flame->stopAllActions();
+        EXPECT_EQ(tutorials->getCurrent()->getName(), "t_clear");
+        run(0.5f, 0.1f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_clear_") + language));
+        battletest::dispatchTap(Vec2(683, 384));
+        EXPECT_FALSE(tutorials->getCurrent());
         stage->run(Scene::create(), 1);
         battle.reset();
     }
@@ -247,7 +285,20 @@ TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
         run(0.1f);
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
-        // The next level asks first, on the game's dialog panel; a level skipped says why.
+        // Too few glimmers for the next level: said, with the price, before the market.
+        ScoreCounter* counters = ScoreCounter::getInstance();
+        counters->add(ScoreCounter::kGold, 499 - counters->get(ScoreCounter::kGold), false);
+        shop->upgrade(2);
+        run(0.5f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_nomoney_") + language));
+        auto* refusal = dynamic_cast<DialogConfirm*>(scene->getGroups().back().back().get());
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->getName(), "dialog_bunusitem_nomoney");
+        refusal->answer(false);
+        run(0.5f);
+        // With enough, the next level asks first, on the game's dialog panel; a level skipped says why.
+        counters->add(ScoreCounter::kGold, 500 - counters->get(ScoreCounter::kGold), false);
         shop->upgrade(2);
         run(0.5f);
         EXPECT_TRUE(

@@ -51,14 +51,14 @@ protected:
     void tap(const Vec2& point) {
         auto touch = ::make<Touch>();
         touch->setTouchInfo(0, point.x, point.y);
-        EventTouch event;
-        event.setTouches({touch.get()});
-        event.setEventCode(EventTouch::EventCode::BEGAN);
-        Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-        frames(2);
-        event.setEventCode(EventTouch::EventCode::ENDED);
-        Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-        frames(2);
+        // An event of its own for each phase, as the window sends them.
+        for (EventTouch::EventCode code : {EventTouch::EventCode::BEGAN, EventTouch::EventCode::ENDED}) {
+            EventTouch event;
+            event.setTouches({touch.get()});
+            event.setEventCode(code);
+            Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+            frames(2);
+        }
     }
     void save(GLViewImpl* view, const std::string& folder, const std::string& name) {
         if (folder.empty()) return;
@@ -113,11 +113,14 @@ TEST_F(ItemsWindow, TheFirstLevelsSatchelByTaps) {
         frames(30);
         save(view, out, "3_t_box");
         EXPECT_EQ(current(), "t_box");
+        // A tap on the ground closes it, and the keg's hint waits for the satchel to open.
         tap(Vec2(683, 384));
         frames(30);
-        EXPECT_EQ(current(), "t_box2");
+        EXPECT_EQ(current(), "");
+        EXPECT_TRUE(WaveGenerator::getInstance()->isRunning());
 
         BoxMenu* box = layer->getBoxMenus().front().get();
+        EXPECT_EQ(box->getStateId(), BoxMenu::kStateClose);
         box->enableItems();
         WaveGenerator::getInstance()->setRunning(false);
         for (int i = 0; i < 45 * 4; ++i)
@@ -125,6 +128,7 @@ TEST_F(ItemsWindow, TheFirstLevelsSatchelByTaps) {
         tap(Vec2(60, 60));  // the satchel
         frames(30);
         save(view, out, "4_satchel_open");
+        EXPECT_EQ(current(), "t_box2");
         MenuItemCooldown* storm = box->findItem("bonusitem_lighting");
         ASSERT_TRUE(storm);
         EXPECT_EQ(box->getStateId(), BoxMenu::kStateOpen);

@@ -10,17 +10,18 @@
 
 namespace battletest {
 
-// A finger down and up at a screen point in the same moment.
+// A finger down and up at a screen point in the same moment. Each phase is an event of its own, as the
+// window sends them: a listener that stops the beginning does not stop the end.
 inline void dispatchTap(const cocos2d::Vec2& point, int id = 0) {
     using namespace cocos2d;
     IntrusivePtr<Touch> touch = ::make<Touch>();
     touch->setTouchInfo(id, point.x, point.y);
-    EventTouch event;
-    event.setTouches({touch.get()});
-    event.setEventCode(EventTouch::EventCode::BEGAN);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    event.setEventCode(EventTouch::EventCode::ENDED);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    for (EventTouch::EventCode code : {EventTouch::EventCode::BEGAN, EventTouch::EventCode::ENDED}) {
+        EventTouch event;
+        event.setTouches({touch.get()});
+        event.setEventCode(code);
+        Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    }
 }
 
 // A tap on the map at a point of the map.

@@ -115,6 +115,10 @@ void RecordingGameLayer::showScoresAward(int scores, Vec2 worldPoint) {
     record("showScoresAward", std::to_string(scores) + " at " + pointText(worldPoint));
 }
 
+void RecordingGameLayer::onBonusItemRefused(Vec2 mapPoint, int layer) {
+    record("onBonusItemRefused", pointText(mapPoint) + " layer " + std::to_string(layer));
+}
+
 void RecordingGameLayer::arrangeUnitInfoIcons(UnitInfo*) {
     record("arrangeUnitInfoIcons");
 }

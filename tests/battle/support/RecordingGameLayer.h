@@ -45,6 +45,7 @@ public:
     void addShootsEffects(cocos2d::Unit* attacker, cocos2d::Unit* target,
                           const std::string& effectText) override;
     void showScoresAward(int scores, cocos2d::Vec2 worldPoint) override;
+    void onBonusItemRefused(cocos2d::Vec2 mapPoint, int layer) override;
     void arrangeUnitInfoIcons(cocos2d::UnitInfo* leaving) override;
     void startWaveFromIcon(cocos2d::WaveIcon* icon, float elapsed, float delay) override;
 

@@ -298,8 +298,53 @@ TEST_F(TutorialManagerTest, ATaskDoneWhileTheTutorialIsOffTheStageStillEndsIt) {
     EXPECT_FALSE(dispatch("go"));
 }
 
-// A hint that a tap closes does not eat that tap: the button under it, on the layer the hint covered, takes
-// the same tap (a tower's upgrade tapped as the satchel's hint came up).
+// A tutorial gone from the screen closes at the next event and may start the one it names; that one is
+// then current, and the event cannot start another over it, though it may close it as its own.
+TEST_F(TutorialManagerTest, TheNextOfATutorialThatLeftTheScreenTakesTheEventAlone) {
+    writeResource("ini/tutorial/t_lead.xml",
+                  "<node name=\"t_lead\" parent=\"/gamelayer/interface\" nexttutorial=\"t_follow\"/>");
+    writeResource("ini/tutorial/t_shown.xml", "<node name=\"t_shown\" parent=\"/gamelayer/interface\"/>");
+    writeResource(
+        "ini/tutorial/tutorials.xml",
+        "<t><list><t_lead filename=\"ini/tutorial/t_lead.xml\" count=\"2\"/>"
+        "<t_follow filename=\"ini/tutorial/t_shown.xml\"/><t_other filename=\"ini/tutorial/t_shown.xml\"/>"
+        "</list><events><run><go value=\"t_lead\"/><both value=\"t_other\"/><shut value=\"t_other\"/>"
+        "<lead_task value=\"t_other\"/></run><close><shut value=\"t_follow\"/>"
+        "<lead_task value=\"t_lead\" done=\"yes\"/></close></events></t>");
+    const struct {
+        const char* event;
+        const char* current;
+        int lead, follow, other;
+    } cases[] = {
+        // Started by the close alone: the run entry of the same event waits.
+        {"both", "t_follow", 2, 1, 0},
+        // The event closes the started one as its own, and then starts what it starts.
+        {"shut", "t_other", 2, 2, 1},
+        // The gone tutorial's own task, done as it went, ends it for good.
+        {"lead_task", "t_follow", 4, 1, 0},
+    };
+    for (const auto& c : cases) {
+        manager()->reset();
+        for (const char* name : {"t_lead", "t_follow", "t_other"})
+            data()->set<int>(std::string("tutorial") + name, 0);
+        ASSERT_TRUE(dispatch("go"));
+        ASSERT_EQ(current(), "t_lead");
+        manager()->getCurrent()->removeFromParent();
+        EXPECT_TRUE(dispatch(c.event)) << c.event;
+        EXPECT_EQ(current(), c.current) << c.event;
+        EXPECT_EQ(counter("t_lead"), c.lead) << c.event;
+        EXPECT_EQ(counter("t_follow"), c.follow) << c.event;
+        EXPECT_EQ(counter("t_other"), c.other) << c.event;
+        // Nothing is left on screen but the current tutorial.
+        int shown = 0;
+        for (Node* child : interface->getChildren())
+            if (dynamic_cast<Tutorial*>(child)) ++shown;
+        EXPECT_EQ(shown, 1) << c.event;
+    }
+}
+
+// A hint that a tap closes does not eat that tap: the button under it, on the layer the hint covered, or the
+// map takes the same tap (a tower's upgrade tapped as the satchel's hint came up, a tower tapped under it).
 TEST_F(TutorialManagerTest, TheTapThatClosesAHintReachesTheButtonUnderIt) {
     writeResource("ini/tutorial/t_tap.xml",
                   "<node name=\"t_tap\" asblockinglayer=\"yes\" closebytap=\"yes\"/>");
@@ -327,7 +372,7 @@ TEST_F(TutorialManagerTest, TheTapThatClosesAHintReachesTheButtonUnderIt) {
     battletest::dispatchTap(Vec2(500, 500));
     EXPECT_EQ(current(), "");
     EXPECT_EQ(pressed, 2);
-    // Elsewhere the tap only closes it: the map beneath does not take it.
+    // Elsewhere the map beneath takes it, as it would have without the hint.
     manager()->reset();
     data()->set<int>("tutorialt_tap", 0);
     ASSERT_TRUE(dispatch("go"));
@@ -339,10 +384,10 @@ TEST_F(TutorialManagerTest, TheTapThatClosesAHintReachesTheButtonUnderIt) {
     battletest::dispatchTap(Vec2(100, 100));
     EXPECT_EQ(current(), "");
     EXPECT_EQ(pressed, 2);
-    EXPECT_EQ(mapTouches, 0);
+    EXPECT_EQ(mapTouches, 1);
     frame(1.0f / 60);
     battletest::dispatchTap(Vec2(100, 100));
-    EXPECT_EQ(mapTouches, 1);
+    EXPECT_EQ(mapTouches, 2);
     Director::getInstance()->getEventDispatcher()->removeEventListener(map);
     menu->removeFromParent();
 }

@@ -309,6 +309,41 @@ TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
     }
 }
 
+// The battle's shop sells level N where the map's sells gold N, and the store asks the same for both: each
+// card shows the same name, glimmers and price in both shops, before the store answers and after. One shop
+// at a time, as the store answers the last one that asked.
+TEST_F(ShopPictures, EachOfferHasOneNameAndPriceInBothShops) {
+    // For each rank: its glimmers, title, caption and price before the store answers, then after.
+    auto cards = [this](bool levels) {
+        std::vector<std::string> seen;
+        showScreen();
+        IntrusivePtr<ShopLayer> shop = openShop(false, levels, levels);
+        if (!shop) return seen;
+        for (bool answered : {false, true}) {
+            if (answered) run(0.5f);
+            for (int n = 1; n <= 5; ++n) {
+                const std::string product = levels ? ShopLayer::levelProduct(n) : ShopLayer::goldProduct(n);
+                mlMenuItem* item = shop->getItemByName(product);
+                seen.push_back(std::to_string(shop->getValue(product)));
+                for (const std::string& path :
+                     {std::string("title"), std::string("caption"), "menu/" + product + "/normal/cost"}) {
+                    auto* label = item ? getNodeByPath<Label>(item, path) : nullptr;
+                    seen.push_back(label ? label->getString() : "<none>");
+                }
+            }
+        }
+        scene.reset();
+        screen.reset();
+        return seen;
+    };
+    const std::vector<std::string> map = cards(false), battle = cards(true);
+    ASSERT_EQ(map.size(), 40u);
+    ASSERT_EQ(battle.size(), map.size());
+    for (size_t i = 0; i < map.size(); ++i)
+        EXPECT_EQ(battle[i], map[i]) << "rank " << (i % 20) / 4 + 1 << (i >= 20 ? ", the store answered" : "")
+                                     << ", field " << i % 4;
+}
+
 // The shipped descriptions hold every node the code reaches by name.
 TEST_F(ShopPictures, TheShippedShopDataHoldsWhatTheCodeNeeds) {
     std::vector<std::string> products = {"rewardvideo", "tapjoy", "gift_gold"};
