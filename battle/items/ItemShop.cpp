@@ -136,7 +136,8 @@ void ItemShop::refreshCounts() {
             const std::string path = "menu/" + item + suffix;
             const std::optional<int> price = getPrice(item, count);
             if (Node* button = getNodeByPath(this, path)) button->setVisible(price.has_value());
-            if (price) setLabel(this, path + "/normal/cost", toStr(*price));
+            // Paid in crystals, as the counters above show them.
+            if (price) setLabel(this, path + "/normal/cost", "@" + toStr(*price));
         }
     }
 }
@@ -154,6 +155,8 @@ void ItemShop::refreshUpgrades() {
             setLabel(button, "normal/cost", cost ? "@" + toStr(*cost) : std::string());
             const bool open = i > level && cost;
             button->setEnabled(open);
+            // A level bought says so; one greyed for want of a price says nothing.
+            if (Node* owned = getNodeByPath(button, "disabled/owned")) owned->setVisible(i <= level);
             if (open) {
                 button->setColor(Color3B::WHITE);
                 button->setOpacity(255);
