@@ -136,7 +136,8 @@ void ItemShop::refreshCounts() {
             const std::string path = "menu/" + item + suffix;
             const std::optional<int> price = getPrice(item, count);
             if (Node* button = getNodeByPath(this, path)) button->setVisible(price.has_value());
-            if (price) setLabel(this, path + "/normal/cost", toStr(*price));
+            // Paid in crystals, as the counters above show them.
+            if (price) setLabel(this, path + "/normal/cost", "@" + toStr(*price));
         }
     }
 }
@@ -154,7 +155,9 @@ void ItemShop::refreshUpgrades() {
             setLabel(button, "normal/cost", cost ? "@" + toStr(*cost) : std::string());
             const bool open = i > level && cost;
             button->setEnabled(open);
-            // Only the next level can be bought; the ones after it look locked, and their tap says why.
+            // A level bought says so; one greyed for want of a price says nothing. Only the next level can
+            // be bought; the ones after it look locked, and their tap says why.
+            if (Node* owned = getNodeByPath(button, "disabled/owned")) owned->setVisible(i <= level);
             if (open && i == level + 1) {
                 button->setColor(Color3B::WHITE);
                 button->setOpacity(255);

@@ -1,6 +1,7 @@
 #include "battle/menus/VictoryMenu.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/data/LevelParams.h"
 #include "app/data/ScoreCounter.h"
@@ -98,6 +99,7 @@ bool VictoryMenu::init(bool victory, int score, int stars, const LevelAwards& aw
     if (restart) restart->setCallback([this](Ref* sender) { onRestart(sender); });
     if (cost && GameLayer::current) cost->setString(std::to_string(fuelCost()));
     if (Node* star = getChildByName("star" + std::to_string(stars))) star->setVisible(true);
+    centreShownAwards();
     // A defeat that won no glimmers shows no count of nothing; with no gear either, its hint stands alone in
     // the middle of the sheet.
     if (Node* line = getChildByName("score"); line && !victory && score <= 0) {
@@ -129,6 +131,29 @@ bool VictoryMenu::init(bool victory, int score, int stars, const LevelAwards& aw
     return true;
 }
 
+void VictoryMenu::centreShownAwards() {
+    // The slots shown stand side by side about the middle one's place, at the description's spacing, so
+    // an early win's one or two gears do not sit off to the left of an empty space.
+    Node* first = getNodeByPath(this, "window/awards/award1");
+    Node* middle = getNodeByPath(this, "window/awards/award2");
+    if (!first || !middle) return;
+    const float spacing = middle->getPositionX() - first->getPositionX();
+    std::vector<Node*> shown;
+    for (int i = 1; i <= kSlots; ++i)
+        if (Node* slot = getNodeByPath(this, "window/awards/award" + std::to_string(i));
+            slot && slot->isVisible())
+            shown.push_back(slot);
+    if (shown.empty()) {
+        // A win that gave no gear says nothing of gears found.
+        if (Node* caption = getNodeByPath(this, "window/awards_caption"); caption && _victory)
+            caption->setVisible(false);
+        return;
+    }
+    const float start = middle->getPositionX() - spacing * static_cast<float>(shown.size() - 1) / 2;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setPositionX(start + spacing * static_cast<float>(i));
+}
+
 ccMenuCallback VictoryMenu::getCallback(const std::string& description) {
     for (int i = 0; i < kSlots; ++i)
         if (description == "info" + std::to_string(i + 1))
@@ -144,16 +169,16 @@ void VictoryMenu::generateAward(int stars) {
 
 void VictoryMenu::showAwardSlots() {
     // Every gear handed out shows in its slot (the first screen's three whatever the stars), framed as the
-    // inventory's cells and captioned with its level; a slot without one shows the inventory's empty cell
-    // and the "empty" gear, with no caption, and its tap opens the empty page. Left unset, the slot's
-    // picture would be asked for by the macro's own name.
+    // inventory's cells and captioned with its level; a slot without one is hidden, though it still holds
+    // the inventory's empty cell and the "empty" gear, with no caption, and its tap opens the empty page.
+    // Left unset, the slot's picture would be asked for by the macro's own name.
     for (int i = 1; i <= kSlots; ++i) {
         const bool filled = i <= static_cast<int>(_shownAwards.size());
         const Award* award = filled ? &_shownAwards[static_cast<size_t>(i - 1)] : nullptr;
         xmlLoader::set_macro("gear" + std::to_string(i), award ? award->name : std::string(kEmptySlot));
         xmlLoader::set_macro("level" + std::to_string(i),
                              award ? std::to_string(award->level) : std::string());
-        xmlLoader::set_macro("gearvisible" + std::to_string(i), award || _victory ? "yes" : "no");
+        xmlLoader::set_macro("gearvisible" + std::to_string(i), award ? "yes" : "no");
         xmlLoader::set_macro("slot" + std::to_string(i), award ? kFilledCell : kEmptyCell);
         xmlLoader::set_macro("levelcaption" + std::to_string(i),
                              award ? kLevelCaption + std::to_string(award->level) : std::string());

@@ -31,9 +31,10 @@ public:
     ccMenuCallback getCallback(const std::string& description) override;
     void onKeyReleased(EventKeyboard::KeyCode key, Event* event) override;
 
-    // Draws the awards (drawLevelAwards) and shows them. The victory screen frames the slots it leaves
-    // empty; the defeat screen shows only the gears it gives.
+    // Draws the awards (drawLevelAwards) and shows them. Both screens show only the gears they give.
     void generateAward(int stars);
+    // After the file loads: the slots that show a gear centred in their row.
+    void centreShownAwards();
     // Hands out what the inventory can take; each gear handed out counts for the gear quests.
     void giveAwards();
     bool canKeepAwards() const;

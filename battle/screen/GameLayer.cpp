@@ -33,6 +33,7 @@
 #include "framework/loader/LayerExt.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/ActionStrings.h"
+#include "framework/scrolling/ScrollMenu.h"
 #include "framework/scrolling/Scroller.h"
 #include "framework/widgets/mlMenuItem.h"
 
@@ -462,6 +463,8 @@ void GameLayer::openWiki() {
     retain();
     xmlLoader::push_loading_stack(this);
     IntrusivePtr<LayerExt> wiki = xmlLoader::load_node<LayerExt>("ini/layers/wiki_units.xml");
+    if (auto* cards = wiki ? getNodeByPath<ScrollMenu>(wiki, "units2") : nullptr)
+        cards->matchItemLabels("name");
     if (wiki) scene->pushLayer(wiki, true);
     for (const std::string& name : met)
         xmlLoader::macros.erase(name + "_enabled");

@@ -211,11 +211,16 @@ void InventoryLayer::onGearSelected(const GearItemPtr& gear, int count) {
                                 upgradeCost <= ScoreCounter::getInstance()->get(kCrystals);
     if (_sellButton) _sellButton->setEnabled(sellEnabled);
     if (_upgradeButton) _upgradeButton->setEnabled(upgradeEnabled);
-    const std::string upgradeText = "@" + toStr(upgradeCost);
-    if (_sellPrice) _sellPrice->setString("@" + toStr(sellPrice));
+    // With no gear chosen there is no price: a greyed button shows none rather than a zero.
+    const std::string sellText = gear ? "@" + toStr(sellPrice) : std::string();
+    const std::string upgradeText = gear ? "@" + toStr(upgradeCost) : std::string();
+    if (_sellPrice) _sellPrice->setString(sellText);
     if (_upgradePrice) _upgradePrice->setString(upgradeText);
-    if (auto* disabled = getNodeByPath<Label>(this, "gearbuttonsmenu/upgrade/disabled/cost"))
-        disabled->setString(upgradeText);
+    for (const auto& [path, text] :
+         {std::pair<const char*, const std::string&>{"sell", sellText}, {"upgrade", upgradeText}})
+        if (auto* disabled =
+                getNodeByPath<Label>(this, std::string("gearbuttonsmenu/") + path + "/disabled/cost"))
+            disabled->setString(text);
     if (_unitDetails) _unitDetails->showGearPreview(gear);
     if (gear) _unitInfoPath = "ini/unitinfo/levelaward_" + gear->name + ".xml";
     setInfoVisible(bool(gear));

@@ -145,6 +145,7 @@ void MapLayer::openWiki(Ref*) {
     for (const std::string& unit : units)
         xmlLoader::erase_macro(unit + "_enabled");
     if (!window) return;
+    if (auto* cards = getNodeByPath<ScrollMenu>(window, "units2")) cards->matchItemLabels("name");
     auto* wheel = EventListenerMouse::create();
     Layer* shown = window;
     wheel->onMouseScroll = [shown](EventMouse* event) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/foundations/NodeUtils.h"
 
@@ -86,6 +87,19 @@ mlMenuItem* ScrollMenu::getItemByName(const std::string& name) const {
     for (const auto& item : _items)
         if (item && item->getName() == name) return item;
     return nullptr;
+}
+
+void ScrollMenu::matchItemLabels(const std::string& name) {
+    std::vector<Text*> labels;
+    float smallest = std::numeric_limits<float>::max();
+    for (const IntrusivePtr<mlMenuItem>& item : _items)
+        if (auto* label = dynamic_cast<Text*>(item->getChildByName(name))) {
+            labels.push_back(label);
+            // The scale it stands at: a description's stretch fits a label without its fit scale noted.
+            smallest = std::min({smallest, std::fabs(label->getScaleX()), std::fabs(label->getScaleY())});
+        }
+    for (Text* label : labels)
+        label->setScale(smallest);
 }
 
 Node* ScrollMenu::getChildByName(const std::string& name) const {

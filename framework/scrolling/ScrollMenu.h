@@ -47,6 +47,9 @@ public:
     // Places item i at the centre of cell (i mod columns, i div columns) from the start position, shifted
     // by the scroll offset, and sizes the menu to the laid-out box. Nothing without a cell size.
     void align(int columns);
+    // The labels of that name on the items, shown side by side, read alike: each takes the smallest scale
+    // any of them needed to fit.
+    void matchItemLabels(const std::string& name);
     // Moves the content by whole rows (count x cell height) and snaps it; the scroll hooks are not called.
     void scrollByCells(Ref* sender, int count);
     const Vec2& getScrollOffset() const { return _scrollOffset; }

@@ -271,8 +271,8 @@ void mlMenuItem::rebuildLabels() {
             state.label->removeFromParentAndCleanup(false);
             state.image->addChild(state.label);
         }
-        // The caption keeps off the rounded ends, where the rivets sit, by a little under half the
-        // height at each side, and within 0.8 of the height.
+        // The caption keeps off the rounded ends, where the rivets sit, by a little over half the height
+        // at each side, and within 0.8 of the height.
         StrechInfo strech;
         strech.mode = STRECH_MIN;
         strech.boundingSize =

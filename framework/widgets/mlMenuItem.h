@@ -17,8 +17,9 @@ class mlMenuItem : public MenuItemImage, public NodeExt {
 public:
     // The tag of the press and release scale actions on the state images.
     static constexpr int kScaleActionTag = 291;
-    // How far a caption stays off each end of its state image, as a share of the image's height.
-    static constexpr float kCaptionEndInset = 0.45f;
+    // How far a caption stays off each end of its state image, as a share of the image's height: past the
+    // plank's copper rivets with room to spare, so that no letter's outline meets one.
+    static constexpr float kCaptionEndInset = 0.52f;
 
     mlMenuItem() = default;
     ~mlMenuItem() override;

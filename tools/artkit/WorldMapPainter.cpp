@@ -54,24 +54,22 @@ std::vector<double> weights(const WorldMapDescription& map, Pt p) {
     return w;
 }
 
-bool inWater(const WorldMapDescription& map, Pt p, double margin) {
-    for (const auto& river : map.rivers)
-        if (distToPolyline(p, river) < 30 + margin) return true;
-    for (const Lake& lake : map.lakes) {
-        const double dx = (p.x - lake.centre.x) / (lake.rx + margin),
-                     dy = (p.y - lake.centre.y) / (lake.ry + margin);
-        if (dx * dx + dy * dy < 1) return true;
-    }
-    return false;
+// An item of decor `margin` wide at its feet (it stands about one and a half margins tall, and its stone
+// and contact shadow reach most of a margin below them) meets the flag: the round clearance about its
+// foot, or the picture and stars above it.
+bool nearFlag(Pt flag, Pt p, double margin) {
+    const double dx = p.x - flag.x, dy = (p.y - flag.y) * 1.5;
+    if (dx * dx + dy * dy < (kWorldFlagClearance + margin) * (kWorldFlagClearance + margin)) return true;
+    return std::abs(dx) < kWorldFlagHalfWidth + margin && p.y > flag.y - kWorldFlagHeight - margin &&
+           p.y < flag.y + 1.5 * margin;
 }
 
 bool clearForDecor(const WorldMapDescription& map, Pt p, double margin) {
     if (inWater(map, p, margin)) return false;
     if (distToPolyline(p, map.roads) < kWorldRoadClearance + margin) return false;
-    for (Pt flag : map.roads) {
-        const double dx = p.x - flag.x, dy = (p.y - flag.y) * 1.5;
-        if (dx * dx + dy * dy < (kWorldFlagClearance + margin) * (kWorldFlagClearance + margin)) return false;
-    }
+    for (const std::vector<Pt>* flags : {&map.roads, &map.flags})
+        for (Pt flag : *flags)
+            if (nearFlag(flag, p, margin)) return false;
     return true;
 }
 
@@ -247,6 +245,17 @@ void decor(cairo_t* cr, const Palette& pal, const std::string& act, double kind)
 
 }  // namespace
 
+bool inWater(const WorldMapDescription& map, Pt p, double margin) {
+    for (const auto& river : map.rivers)
+        if (distToPolyline(p, river) < 30 + margin) return true;
+    for (const Lake& lake : map.lakes) {
+        const double dx = (p.x - lake.centre.x) / (lake.rx + margin),
+                     dy = (p.y - lake.centre.y) / (lake.ry + margin);
+        if (dx * dx + dy * dy < 1) return true;
+    }
+    return false;
+}
+
 bool isWorldMapDescription(const std::string& path) {
     pugi::xml_document doc;
     return doc.load_file(path.c_str()) && doc.child("worldmap");
@@ -275,6 +284,8 @@ WorldMapDescription readWorldMapDescription(const std::string& path) {
     for (auto r : m.children("road"))
         for (Pt p : parsePoints(r.attribute("points").as_string()))
             d.roads.push_back(p);
+    for (auto f : m.children("flag"))
+        d.flags.push_back({f.attribute("x").as_double(), f.attribute("y").as_double()});
     if (d.patches.empty()) throw std::runtime_error("no <patch> in [" + path + "]");
     return d;
 }

@@ -30,12 +30,14 @@ struct WorldMapDescription {
     std::vector<std::vector<Pt>> rivers;
     std::vector<Lake> lakes;
     std::vector<Pt> roads;  // the locations in order
+    std::vector<Pt> flags;  // locations off the road (the bonus level's)
 };
 
 // Whether the file's root is <worldmap>.
 bool isWorldMapDescription(const std::string& path);
 // <worldmap width= height= seed= quality=><patch act= x= y= r=/><river points="x,y x,y"/>
-// <lake x= y= rx= ry=/><road points="x,y ..."/></worldmap>. Throws std::runtime_error when unreadable.
+// <lake x= y= rx= ry=/><road points="x,y ..."/><flag x= y=/></worldmap>. Throws std::runtime_error when
+// unreadable.
 WorldMapDescription readWorldMapDescription(const std::string& path);
 
 // The acts' grounds blended between their patches, rivers and lakes, each act's decor kept off the
@@ -45,8 +47,15 @@ Surface paintWorldMap(const WorldMapDescription& map, const Palette& palette);
 // The act whose patch weighs most at the point.
 std::string actAt(const WorldMapDescription& map, Pt point);
 
-// The distance decor keeps from the line between two flags and from a flag.
+// The distance decor keeps from the line between two flags and from a flag's foot.
 constexpr double kWorldRoadClearance = 34;
 constexpr double kWorldFlagClearance = 70;
+// A flag's picture with its stars and gem rises this far above its foot and spreads this far to each side;
+// decor stays out from under it so that a tree never hides a star.
+constexpr double kWorldFlagHeight = 140;
+constexpr double kWorldFlagHalfWidth = 40;
+
+// Whether the point lies in a river or a lake, or within `margin` of one.
+bool inWater(const WorldMapDescription& map, Pt p, double margin);
 
 }  // namespace kavart

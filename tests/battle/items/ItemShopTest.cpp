@@ -88,9 +88,9 @@ TEST_F(ItemShopTest, LabelsShowCountsPricesAndUpgradeCosts) {
     openShop();
     EXPECT_EQ(label("menu/bonusitem_keg_count"), "4");
     EXPECT_EQ(label("menu/bonusitem_storm_count"), "none");  // not counted
-    EXPECT_EQ(label("menu/bonusitem_keg_buy/normal/cost"), "40");
-    EXPECT_EQ(label("menu/bonusitem_keg_buy5/normal/cost"), "180");
-    EXPECT_EQ(label("menu/bonusitem_keg_buy10/normal/cost"), "320");
+    EXPECT_EQ(label("menu/bonusitem_keg_buy/normal/cost"), "@40");
+    EXPECT_EQ(label("menu/bonusitem_keg_buy5/normal/cost"), "@180");
+    EXPECT_EQ(label("menu/bonusitem_keg_buy10/normal/cost"), "@320");
     EXPECT_EQ(label("bonusitem_keg/menu/2/normal/cost"), "@500");
     auto* bought = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/1");
     auto* next = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/2");

@@ -1,7 +1,7 @@
 // The level flow's screens as the player sees them, drawn headless at half size from the staged game
 // data and compared with the pictures in reference/: a wave icon with its ring filling beside a chest
-// dropped on the road, the three-star victory screen with its gears, a one-star one with its gear and two
-// bare slots, the defeat screen, and the pause window with the music off, in English and Russian.
+// dropped on the road, the three-star victory screen with its gears, a one-star one with only the gear it
+// gave, the defeat screen, and the pause window with the music off, in English and Russian.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -127,7 +127,7 @@ TEST_F(FlowPictures, TheThreeStarVictoryScreen) {
     }
 }
 
-TEST_F(FlowPictures, AOneStarVictoryWithItsGearAndTwoBareSlots) {
+TEST_F(FlowPictures, AOneStarVictoryShowsOnlyTheGearItGave) {
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
         useLanguage(language);

@@ -6,6 +6,7 @@
 // Russian.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,9 @@
 #include "framework/resources/Language.h"
 #include "framework/scrolling/ScrollMenu.h"
 #include "framework/widgets/mlMenuItem.h"
+#include "framework/loader/NodeExt.h"
+#include "framework/widgets/Text.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/support/ProgramTest.h"
 #include "framework/support/StagedGame.h"
 
@@ -258,6 +262,10 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
         auto* cards = getNodeByPath<ScrollMenu>(guide, "units2");
         ASSERT_TRUE(cards);
         std::vector<std::string> named;
+        // Every card shows at once, whole inside the grid's clip: none waits below it unseen.
+        const Rect clip(cards->convertToWorldSpace(cards->getScissorRect().origin),
+                        cards->getScissorRect().size);
+        float nameScale = 0;
         for (const IntrusivePtr<mlMenuItem>& card : cards->getItems()) {
             SCOPED_TRACE(card->getName());
             Node* name = card->getChildByName("name");
@@ -265,13 +273,23 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
             ASSERT_TRUE(name && portrait);
             EXPECT_TRUE(name->isVisible());
             named.push_back(card->getName());
+            const Rect shown(card->getParent()->convertToWorldSpace(card->getBoundingBox().origin),
+                             card->getBoundingBox().size);
+            EXPECT_TRUE(clip.containsPoint(shown.origin) &&
+                        clip.containsPoint(Vec2(shown.getMaxX(), shown.getMaxY())))
+                << shown.origin.x << "," << shown.origin.y << " outside " << clip.origin.x << ","
+                << clip.origin.y << " " << clip.size.width << "x" << clip.size.height;
+            // The names read alike: one scale for all, the smallest any of them needs.
+            if (nameScale == 0) nameScale = name->getScaleX();
+            EXPECT_FLOAT_EQ(name->getScaleX(), nameScale);
             // The parchment of the 120 x 150 card lies 11 pixels inside its edge; the portrait's medallion
-            // (a 61-pixel radius at three quarters) reaches down to 46 pixels below its centre.
+            // (a 61-pixel radius at three quarters) reaches down to 46 pixels below its centre, and a name's
+            // letters, outlined past their box, keep 3 pixels more clear of its ring.
             const Rect box = name->getBoundingBox();
             EXPECT_GE(box.getMinX(), 11);
             EXPECT_LE(box.getMaxX(), 109);
             EXPECT_GE(box.getMinY(), 11);
-            EXPECT_LE(box.getMaxY(), portrait->getPositionY() - 46);
+            EXPECT_LE(box.getMaxY(), portrait->getPositionY() - 49);
         }
         EXPECT_EQ(named, units);
         run(0.5f);
@@ -280,6 +298,86 @@ TEST_F(BattleGuide, EveryNameStaysOnItsCard) {
         scene.reset();
         stage->run(Scene::create(), 1);
     }
+}
+
+// Every page of the guide, under each title it can wear (its own, and the one it takes when a unit is
+// first met), keeps its title on the plaque it stands on, clear of the plaque's rim, in both languages.
+TEST_F(BattleGuide, EveryPageTitleStaysOnItsPlaque) {
+    const char* const pages[] = {"pebbling", "reedhound",   "clayback",  "gnatkite",   "eelwhip",
+                                 "fogwisp",  "mossmound",   "bogmender", "hivebearer", "peatburner",
+                                 "latchkin", "houndcaller", "bolter",    "mortar",     "coil",
+                                 "prism",    "brazier",     "rime",      "glimcart"};
+    // The timber plaque's rim and a little air inside it.
+    constexpr float kRim = 16;
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        for (const char* unit : pages) {
+            SCOPED_TRACE(unit);
+            IntrusivePtr<Layer> page =
+                xmlLoader::load_node<Layer>(std::string("ini/unitinfo/") + unit + ".xml");
+            ASSERT_TRUE(page);
+            auto* title = getNodeByPath<Text>(page, "window/caption");
+            Node* plaque = getNodeByPath(page, "window/header");
+            ASSERT_TRUE(title && plaque);
+            std::vector<std::string> captions{title->getSourceText()};
+            if (auto* described = dynamic_cast<NodeExt*>(page.get()))
+                if (std::string firstMet = described->getParamCollection().get("caption_firstmet");
+                    !firstMet.empty())
+                    captions.push_back(firstMet);
+            const Rect board = plaque->getBoundingBox();
+            for (const std::string& caption : captions) {
+                SCOPED_TRACE(caption);
+                xmlLoader::set_property(title, "text", caption);
+                const Rect box = title->getBoundingBox();
+                EXPECT_GE(box.getMinX(), board.getMinX() + kRim) << box.size.width;
+                EXPECT_LE(box.getMaxX(), board.getMaxX() - kRim) << box.size.width;
+            }
+        }
+    }
+}
+
+// A window over the battle shades all that lies beneath it: the field, the counters, the new-unit icons
+// in their column and the glim cart rolling in. The battle stands still under the window, so each pixel
+// of the frame with the shade is the frame before it, darkened.
+TEST_F(BattleGuide, ADialogsShadeDarkensAllBeneathIt) {
+    UserData::getInstance()->set("createdunits", "pebbling");
+    UserData::getInstance()->set<bool>("showunitinfo_glimcart", false);
+    stage.reset();
+    stage = kavtest::halfSizeStage();
+    ASSERT_TRUE(stage->view());
+    scene = ::create<GameScene>(5, 0);
+    ASSERT_TRUE(scene);
+    stage->run(scene.get(), 1);
+    GameLayer* layer = GameLayer::current;
+    ASSERT_TRUE(layer);
+    WaveGenerator::getInstance()->setRunning(false);
+    run(3.0f);
+    ASSERT_TRUE(layer->getInterface()->getChildByName("unitinfo")) << "the glim cart's icon";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> open = stage->view()->captureFrame(&width, &height);
+    IntrusivePtr<Layer> window(Layer::create());
+    scene->pushLayer(window, true);
+    run(1.0f);
+    const std::vector<unsigned char> shaded = stage->view()->captureFrame();
+    ASSERT_EQ(open.size(), shaded.size());
+    ASSERT_EQ(open.size(), static_cast<size_t>(width) * height * 4);
+    // Half black: a little over half the light is left, with room for rounding.
+    int bright = 0, left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4 + c;
+                if (shaded[i] <= open[i] * 0.5f + 4) continue;
+                ++bright;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                break;
+            }
+    EXPECT_EQ(bright, 0) << "left bright from " << left << "," << top << " to " << right << "," << bottom
+                         << " of the " << width << "x" << height << " frame";
+    scene.reset();
+    stage->run(Scene::create(), 1);
 }
 
 // The glimmer shop from the HUD's button: a crate bought there leaves the shop open, its own counter over

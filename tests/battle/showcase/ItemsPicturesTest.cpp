@@ -37,6 +37,8 @@
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/MenuItemCooldown.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
 
@@ -130,6 +132,24 @@ TEST_F(ItemsPictures, TheOpenSatchelWithTwoCharmsCooling) {
     EXPECT_TRUE(box->findItem("bonusitem_icebomb")->isVisible());
     EXPECT_EQ(box->findItem("bonusitem_dynamit")->getStateId(), MenuItemCooldown::kStateCooldown);
     EXPECT_EQ(box->findItem("bonusitem_icebomb")->getStateId(), MenuItemCooldown::kStateReady);
+    // Each count, "9" or "10", sits inside its badge's ink pill, and the badge stays over its own charm,
+    // clear of the next one.
+    for (const char* item : {"bonusitem_dynamit", "bonusitem_landmine", "bonusitem_firerain",
+                             "bonusitem_firebomb", "bonusitem_icebomb"}) {
+        SCOPED_TRACE(item);
+        MenuItemCooldown* charm = box->findItem(item);
+        ASSERT_TRUE(charm);
+        auto* count = dynamic_cast<Text*>(charm->getChildByName("count"));
+        Node* badge = charm->getChildByName("badge");
+        ASSERT_TRUE(count && badge);
+        EXPECT_EQ(count->getString(), std::string(item) == "bonusitem_dynamit" ? "9" : "10");
+        const Rect pill = badge->getBoundingBox();
+        const Rect digits = count->getBoundingBox();
+        EXPECT_GE(digits.getMinX(), pill.getMinX() + 4) << digits.size.width;
+        EXPECT_LE(digits.getMaxX(), pill.getMaxX() - 4) << digits.size.width;
+        EXPECT_GE(pill.getMinX(), 0);
+        EXPECT_LE(pill.getMaxX(), charm->getContentSize().width);
+    }
     EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, "satchel_open_cooling"));
 }
 
@@ -283,6 +303,22 @@ TEST_F(ItemsPictures, TheItemShopAndAnUpgradePage) {
         shop->runEvent("show_bonusitem_dynamit");
         EXPECT_EQ(shop->getActiveItem(), "bonusitem_dynamit");
         run(0.1f);
+        // The level bought says so on its greyed plank; the levels still to buy show their price.
+        auto* bought = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_dynamit/menu/1");
+        ASSERT_TRUE(bought);
+        EXPECT_FALSE(bought->isEnabled());
+        auto* owned = getNodeByPath<Text>(bought, "disabled/owned");
+        ASSERT_TRUE(owned);
+        EXPECT_TRUE(owned->isVisible());
+        EXPECT_EQ(owned->getString(), std::string(language) == "en" ? "Owned" : "Куплен");
+        for (const char* open : {"2", "3"}) {
+            auto* next = getNodeByPath<mlMenuItem>(shop.get(), std::string("bonusitem_dynamit/menu/") + open);
+            ASSERT_TRUE(next);
+            EXPECT_TRUE(next->isEnabled()) << open;
+            auto* price = getNodeByPath<Text>(next, "normal/cost");
+            ASSERT_TRUE(price);
+            EXPECT_EQ(price->getString().substr(0, 1), "@") << open;
+        }
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("itemshop_page_") + language));
         // Too few glimmers for the next level: said, with the price, before the market.

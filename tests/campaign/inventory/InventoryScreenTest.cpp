@@ -91,6 +91,8 @@ TEST_F(InventoryTest, ButtonsFollowTheSelectedStack) {
         EXPECT_EQ(enabled("gearbuttonsmenu/upgrade"), c.upgrade);
         EXPECT_EQ(text("gearbuttonsmenu/sell/normal/cost"), c.sellPrice);
         EXPECT_EQ(text("gearbuttonsmenu/upgrade/normal/cost"), c.upgradePrice);
+        // A greyed button keeps the price of the gear it would act on.
+        EXPECT_EQ(text("gearbuttonsmenu/sell/disabled/cost"), c.sellPrice);
         EXPECT_EQ(text("gearbuttonsmenu/upgrade/disabled/cost"), c.upgradePrice);
         EXPECT_EQ(layer->getUnitInfoPath(), std::string("ini/unitinfo/levelaward_") + c.gear + ".xml");
     }
@@ -199,6 +201,11 @@ TEST_F(InventoryTest, SellAndUpgradeWithNothingSelectedDoNothing) {
     EXPECT_FALSE(grid()->getSelectedIcon());
     EXPECT_FALSE(enabled("gearbuttonsmenu/sell"));
     EXPECT_FALSE(enabled("gearbuttonsmenu/upgrade"));
+    // With no gear there is no price to grey: the buttons show none, not a zero.
+    for (const char* button : {"sell", "upgrade"})
+        for (const char* state : {"normal", "disabled"})
+            EXPECT_EQ(text(std::string("gearbuttonsmenu/") + button + "/" + state + "/cost"), "")
+                << button << " " << state;
     layer->getCallback("sell")(nullptr);
     layer->getCallback("upgrade")(nullptr);
     grid()->upgradeSelected();

@@ -28,6 +28,7 @@
 #include "framework/support/StagedGame.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/Panel.h"
+#include "framework/widgets/mlMenuItem.h"
 #include "framework/widgets/SaveFailureNotice.h"
 
 using namespace cocos2d;
@@ -89,6 +90,21 @@ protected:
         const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
         const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
         return Rect(low, Size(high - low));
+    }
+
+    // A plank's copper rivets stand 16 px in from each end, 3.5 px round in a 1.5 px ink ring: a caption
+    // keeps well clear of them, its letters' outlines included.
+    static ::testing::AssertionResult captionClearOfRivets(Node* node) {
+        auto* item = dynamic_cast<mlMenuItem*>(node);
+        if (!item || !item->getLabelNormal() || !item->getNormalImage())
+            return ::testing::AssertionFailure() << "no plank with a caption";
+        constexpr float kRivetReach = 16 + 3.5f + 0.75f, kClear = 12;
+        const Rect box = item->getLabelNormal()->getBoundingBox();
+        const float width = item->getNormalImage()->getContentSize().width;
+        if (box.getMinX() < kRivetReach + kClear || box.getMaxX() > width - kRivetReach - kClear)
+            return ::testing::AssertionFailure() << "\"" << item->getLabelNormal()->getString() << "\" spans "
+                                                 << box.getMinX() << ".." << box.getMaxX() << " of " << width;
+        return ::testing::AssertionSuccess();
     }
 
     // The part of the box inside the clip; empty (zero size) when they do not meet.
@@ -261,9 +277,12 @@ TEST_F(MapPictures, LaunchDialogInBothModesAndLanguages) {
         ASSERT_TRUE(launch);
         run(0.5f);
         EXPECT_TRUE(matches(std::string("launch_normal_") + language));
+        EXPECT_TRUE(captionClearOfRivets(getNodeByPath(launch, "menu/mode")));
         launch->switchMode();
         run(0.1f);
         EXPECT_TRUE(matches(std::string("launch_hard_") + language));
+        for (const char* plank : {"menu/mode", "menu/game"})
+            EXPECT_TRUE(captionClearOfRivets(getNodeByPath(launch, plank))) << plank;
     }
 }
 
@@ -575,6 +594,41 @@ TEST_F(MapPictures, TheSettingsCaptionsNameEachSwitchsStateWithinTheirColumns) {
     audio->setSoundEnabled(soundBefore);
 }
 
+// A window over the map shades all that lies beneath it, the quest scrolls at the top left as much as
+// the valley and the command column: the map stands still under the window, so each pixel of the frame
+// with the shade is the frame before it, darkened.
+TEST_F(MapPictures, AWindowsShadeDarkensAllBeneathIt) {
+    for (int level = 0; level < 3; ++level)
+        store().setLevelComplete(level);
+    MapLayer* map = showMap();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(map->getQuestsMenu());
+    map->getQuestsMenu()->setVisible(true);
+    settle(4);
+    ASSERT_FALSE(map->getQuestsMenu()->getItems().empty()) << "no quest scroll to shade";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> open = stage->view()->captureFrame(&width, &height);
+    IntrusivePtr<Layer> window(Layer::create());
+    scene->pushLayer(window, true);
+    settle(1);
+    const std::vector<unsigned char> shaded = stage->view()->captureFrame();
+    ASSERT_EQ(open.size(), shaded.size());
+    ASSERT_EQ(open.size(), static_cast<size_t>(width) * height * 4);
+    int bright = 0, left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4 + c;
+                if (shaded[i] <= open[i] * 0.5f + 4) continue;
+                ++bright;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                break;
+            }
+    EXPECT_EQ(bright, 0) << "left bright from " << left << "," << top << " to " << right << "," << bottom
+                         << " of the " << width << "x" << height << " frame";
+}
+
 // The map's other windows with texts, in both languages, and the map itself in Russian: the side
 // menu's captions name the same screens as the windows they open. Credits, the rate dialog, the reset and
 // the window-mode question open over the settings, as a player meets them: the credits sheet hides the
@@ -656,6 +710,7 @@ TEST_F(MapPictures, TheMapsWindowsInBothLanguages) {
                         const Rect box = worldBox(getNodeByPath(top, std::string("menu/") + button));
                         EXPECT_TRUE(inside(box, worldBox(frame), 20)) << button;
                         EXPECT_LT(box.getMaxY(), worldBox(sheet).getMinY()) << button;
+                        EXPECT_TRUE(captionClearOfRivets(getNodeByPath(top, std::string("menu/") + button)));
                     }
                     EXPECT_FALSE(
                         worldBox(frame).intersectsRect(worldBox(getNodeByPath(settings, "caption"))));

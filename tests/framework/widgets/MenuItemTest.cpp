@@ -48,13 +48,13 @@ TEST_F(MenuItemTest, StateImagesAreCentredAndCaptionsFitted) {
         EXPECT_EQ(label->getString(), "Start the wave");
         EXPECT_EQ(label->getPosition(), Vec2(50, 20));
         EXPECT_TRUE(label->isVisible());
-        // Uniformly shrunk into the image less 18 (0.45 x its height) at each end and 80 % of its height.
+        // Uniformly shrunk into the image less 20.8 (0.52 x its height) at each end and 80 % of its height.
         const Size shown(label->getContentSize().width * label->getScaleX(),
                          label->getContentSize().height * label->getScaleY());
         EXPECT_FLOAT_EQ(label->getScaleX(), label->getScaleY());
-        EXPECT_LE(shown.width, 64.01f);
+        EXPECT_LE(shown.width, 58.41f);
         EXPECT_LE(shown.height, 32.01f);
-        EXPECT_TRUE(shown.width > 63.9f || shown.height > 31.9f);
+        EXPECT_TRUE(shown.width > 58.3f || shown.height > 31.9f);
     }
     EXPECT_EQ(item->getLabelNormal()->getParent(), item->getNormalImage());
     // Centred on the position whatever the item's anchor; scale not applied.
@@ -79,7 +79,7 @@ TEST_F(MenuItemTest, CaptionsThatFitKeepTheFontsSize) {
     EXPECT_FLOAT_EQ(small->getLabelNormal()->getScaleX(), 1);
     Text* shrunk = longer->getLabelNormal().get();
     EXPECT_LT(shrunk->getScaleX(), 1);
-    EXPECT_NEAR(shrunk->getContentSize().width * shrunk->getScaleX(), 64, 0.01f);
+    EXPECT_NEAR(shrunk->getContentSize().width * shrunk->getScaleX(), 58.4f, 0.01f);
 }
 
 TEST_F(MenuItemTest, CaptionsOfOneRowShareTheSmallestSizeTheirTextsNeed) {

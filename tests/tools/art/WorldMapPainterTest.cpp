@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <filesystem>
+
+#include <pugixml.hpp>
 
 #include "artkit/WorldMapPainter.h"
 #include "tools/art/ArtPaths.h"
@@ -60,6 +64,31 @@ TEST_F(WorldMapPainter, ActsLakeAndFlagsTakeTheirPlaces) {
     }
 }
 
+// Many flags close together: what decor stands near one stays out from under its picture and its stars.
+TEST_F(WorldMapPainter, NothingStandsUnderAFlagsPictureOrItsStars) {
+    map_.lakes.clear();
+    map_.roads.clear();
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 6; ++col)
+            map_.roads.push_back({90.0 + 150 * col + 40 * row, 170.0 + 180 * row});
+    map_.flags = {{830, 380}};
+    for (unsigned seed : {3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        map_.seed = seed;
+        kavart::Surface img = kavart::paintWorldMap(map_, palette_);
+        for (const std::vector<kavart::Pt>* flags : {&map_.roads, &map_.flags})
+            for (const kavart::Pt& flag : *flags) {
+                // The flag's cloth and its three stars and gem, from its foot up.
+                int darkest = 255;
+                for (int y = int(flag.y) - int(kavart::kWorldFlagHeight); y <= int(flag.y); ++y)
+                    for (int x = int(flag.x) - 30; x <= int(flag.x) + 30; ++x)
+                        if (x >= 0 && y >= 0 && x < 900 && y < 400)
+                            darkest = std::min(darkest, luminance(pixel(img, x, y)));
+                EXPECT_GT(darkest, 60) << flag.x << "," << flag.y;
+            }
+    }
+}
+
 TEST_F(WorldMapPainter, SamePictureEveryTime) {
     kavart::Surface a = kavart::paintWorldMap(map_, palette_);
     kavart::Surface b = kavart::paintWorldMap(map_, palette_);
@@ -79,6 +108,29 @@ TEST(WorldMapDescription, TheShippedOneAndBrokenOnes) {
             return p.act == act;
         })) << act;
     EXPECT_TRUE(std::filesystem::exists(arttest::resourcesDir() + "/images/worldmap.jpg"));
+
+    // Every flag the game puts on the map (y up there) is one the painter keeps decor off, and none stands
+    // in the water.
+    pugi::xml_document layer;
+    ASSERT_TRUE(layer.load_file((arttest::artDir() + "/../Resources/ini/mapscene/layer.xml").c_str()));
+    std::vector<kavart::Pt> kept = map.roads;
+    kept.insert(kept.end(), map.flags.begin(), map.flags.end());
+    int locations = 0;
+    for (const char* list : {"locations", "locations_add"})
+        for (pugi::xml_node location : layer.child("node").child(list).children()) {
+            SCOPED_TRACE(location.name());
+            float x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(location.attribute("pos").as_string(), "%fx%f", &x, &y), 2);
+            const kavart::Pt foot{x, map.height - y};
+            ++locations;
+            EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                                    [&](const kavart::Pt& p) {
+                                        return std::abs(p.x - foot.x) < 0.5 && std::abs(p.y - foot.y) < 0.5;
+                                    }))
+                << "not in the description: " << foot.x << "," << foot.y;
+            EXPECT_FALSE(kavart::inWater(map, foot, 10)) << foot.x << "," << foot.y;
+        }
+    EXPECT_EQ(locations, 32);
 
     const std::string path = (std::filesystem::temp_directory_path() / "kav_worldmap_broken.xml").string();
     for (const char* text : {"<worldmap/>", "<map/>", "not xml"}) {
