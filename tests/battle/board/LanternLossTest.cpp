@@ -25,8 +25,8 @@ std::string creep(const std::string& name, const char* layer, int lives) {
 </unit>)";
 }
 
-// A cart the dynamic waypoints follow: it stands where the map puts it.
-const char* const kCart = R"(<unit name="cart" unittype="desant" unitlayer="earth" health="1000" velocity="0">
+// A cart the dynamic waypoints follow: it stands about where the map puts it (a unit that never moves is refused).
+const char* const kCart = R"(<unit name="cart" unittype="desant" unitlayer="earth" health="1000" velocity="1">
   <paramcollection><routeunit value="yes"/></paramcollection>
 </unit>)";
 
