@@ -163,7 +163,9 @@ TEST_F(Battle, TheShippedParametersPayTheEarlyStartBonusAndOutOfBoundValuesAreCu
         IntrusivePtr<GameScene> scene = open(0);
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(layer->getStartWaveBonus(), c.bonus);
-        if (c.told) EXPECT_TRUE(logged(c.told)) << c.told;
+        if (c.told) {
+            EXPECT_TRUE(logged(c.told)) << c.told;
+        }
     }
 }
 
