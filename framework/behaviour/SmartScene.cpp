@@ -120,6 +120,12 @@ void SmartScene::onEnter() {
             if (!layer->isRunning()) layer->onEnter();
     }
     _entered = true;
+    enterListeners().notify(this);
+}
+
+Observer<SmartScene*>& SmartScene::enterListeners() {
+    static Observer<SmartScene*> listeners;
+    return listeners;
 }
 
 void SmartScene::onExit() {

@@ -9,6 +9,7 @@
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "framework/foundations/LifeToken.h"
+#include "framework/foundations/Observer.h"
 
 NS_CC_BEGIN
 
@@ -36,6 +37,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Told each time a smart scene enters, with that scene: what must stay on screen across scene
+    // changes (a notice the player has not answered) follows from one screen to the next.
+    static Observer<SmartScene*>& enterListeners();
 
     // Hooks for subclasses; nothing here.
     virtual void onLayerPushed(IntrusivePtr<Layer> layer);

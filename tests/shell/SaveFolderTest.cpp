@@ -111,3 +111,48 @@ TEST(SaveFolderTest, AFailedSaveShowsItsNoticeOnceUntilASaveGoesThrough) {
         setFileWriteFault({});
     });
 }
+
+namespace {
+
+DialogConfirm* noticeOn(Scene* running) {
+    auto* scene = dynamic_cast<SmartScene*>(running);
+    if (!scene) return nullptr;
+    for (const auto& group : scene->getGroups())
+        for (const auto& layer : group)
+            if (auto* dialog = dynamic_cast<DialogConfirm*>(layer.get()))
+                if (dialog->getName() == "dialog_save_failed") return dialog;
+    return nullptr;
+}
+
+}  // namespace
+
+// The first save of a session falls while the splash shows, which goes a moment later: the notice goes
+// on to the next screens until the player answers it, and no further.
+TEST(SaveFolderTest, AnUnansweredNoticeFollowsToTheNextScreenUntilItIsAnswered) {
+    inChildProcess([] {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        game.runUntil(1.0f);
+        Director* director = game.director();
+        setFileWriteFault([](FileWriteStep step) { return step != FileWriteStep::Open; });
+        UserData::getInstance()->save();
+        ASSERT_TRUE(noticeOn(director->getRunningScene()));
+
+        float at = 1.0f;
+        auto nextScreen = [&] {
+            IntrusivePtr<SmartScene> next = create<SmartScene>(IntrusivePtr<Layer>(Layer::create()));
+            director->replaceScene(next);
+            at += 0.5f;
+            game.runUntil(at);
+            return director->getRunningScene() == next.get();
+        };
+        ASSERT_TRUE(nextScreen());
+        DialogConfirm* notice = noticeOn(director->getRunningScene());
+        ASSERT_TRUE(notice) << "the notice went with the screen it was shown on";
+        EXPECT_EQ(noticesOn(director->getRunningScene()), 1);
+        notice->answer(true);
+        ASSERT_TRUE(nextScreen());
+        EXPECT_FALSE(noticeOn(director->getRunningScene()));
+        setFileWriteFault({});
+    });
+}
