@@ -1,5 +1,5 @@
-// The battle's screens open the campaign's by the factory keys the start-up registers: the campaign's
-// tests register them once, as the start-up does.
+// The battle's screens open the campaign's by the factory keys the start-up registers: the battle's and
+// the campaign's tests register them once, as the start-up does (one object linked into both suites).
 #include <gtest/gtest.h>
 
 #include "campaign/startup/CampaignScreens.h"
