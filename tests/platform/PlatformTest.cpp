@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/support/WaitFor.h"
 #include "platform/DesktopSize.h"
 #include "platform/FileTimes.h"
 #include "platform/FolderLock.h"
@@ -47,9 +48,9 @@ void writeFile(const fs::path& p, const std::string& text) {
 }
 
 std::string readWhenWritten(const fs::path& p) {
-    // The launched program runs on its own; give it a moment to write.
-    for (int i = 0; i < 500 && !fs::exists(p.string() + ".done"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The launched program runs on its own; give it time to write.
+    kavtest::stepUntil([&] { return fs::exists(p.string() + ".done"); }, nullptr,
+                       std::chrono::milliseconds(10));
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -15,6 +15,7 @@
 
 #include "StartupFixture.h"
 #include "campaign/map/MapScene.h"
+#include "framework/support/WaitFor.h"
 
 using namespace cocos2d;
 using shelltest::inChildProcess;
@@ -60,11 +61,12 @@ TEST(MilestonesTest, EachIsToldOnceInOrderAndTheProgramEndsAfterTheOneAsked) {
             StartedGame game;
             ASSERT_TRUE(game.started);
             // Real time for the title's loading thread; the splash and the title pass in fixed frames.
-            for (int frame = 0; frame < 1500 && !game.director()->isEndRequested(); ++frame) {
-                if (dynamic_cast<MapScene*>(game.director()->getRunningScene())) break;
-                game.director()->drawScene(StartedGame::kFrame);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            kavtest::stepUntil(
+                [&] {
+                    return game.director()->isEndRequested() ||
+                           dynamic_cast<MapScene*>(game.director()->getRunningScene());
+                },
+                [&] { game.director()->drawScene(StartedGame::kFrame); }, std::chrono::milliseconds(1));
             // The map's own first frame, when it is there.
             game.director()->drawScene(StartedGame::kFrame);
             EXPECT_EQ(game.director()->isEndRequested(), *c.exitAfter != 0);

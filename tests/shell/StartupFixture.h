@@ -18,6 +18,7 @@
 #include "cocos2d.h"
 #include "engine/support/ImageTest.h"
 #include "framework/support/ProgramFolder.h"
+#include "framework/support/WaitFor.h"
 #include "shell/AppDelegate.h"
 
 namespace shelltest {
@@ -67,12 +68,7 @@ public:
     // Frames that take no time, until the condition holds or the texture thread had plenty of time:
     // what the game shows afterwards does not depend on how long the thread took.
     bool waitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000; ++i) {
-            director()->drawScene(0);
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return kavtest::stepUntil(condition, [this] { director()->drawScene(0); });
     }
 
     // The frame against its reference in tests/shell/reference/; a differing frame is written under

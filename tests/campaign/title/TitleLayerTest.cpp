@@ -18,15 +18,46 @@
 #include "framework/resources/ImageManager.h"
 #include "framework/support/GeneratedArt.h"
 #include "framework/support/ProgramTest.h"
+#include "framework/support/WaitFor.h"
 #include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
 
 namespace {
 
+// A title that notes, on the clock of the frames played, when its loading bar came and when it went
+// (the loading finished), and keeps the bar: the texture thread can hand a small texture over within the
+// very frame that made the bar, so looking for the bar between frames would not always find it.
+class WatchedTitle : public TitleLayer {
+public:
+    explicit WatchedTitle(const float* clock) : _clock(clock) {}
+
+    using TitleLayer::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override {
+        TitleLayer::addChild(child, localZOrder, tag);
+        if (tag != kLoaderTag) return;
+        bar = child;
+        barCameAt = *_clock;
+    }
+    void removeChild(Node* child, bool cleanup) override {
+        if (child && child == bar.get()) barWentAt = *_clock;
+        TitleLayer::removeChild(child, cleanup);
+    }
+
+    IntrusivePtr<Node> bar;
+    float barCameAt = -1;
+    float barWentAt = -1;
+
+private:
+    const float* _clock;
+};
+
 class TitleLayerTest : public kavtest::ProgramTest {
 protected:
     static constexpr float kFrame = 1.0f / 30.0f;
+    // How far a delay seen on the frames' clock may lie from its length: the clock steps in frames, and
+    // an action's first frame counts no time.
+    static constexpr float kSlack = 2.5f * kFrame;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgramFolder("title", {.enter = true, .savesInside = true}));
@@ -39,6 +70,7 @@ protected:
         ASSERT_TRUE(kavtest::writeSolidPng(root / "Resources/images/back.png", 16, 16, 90));
         EventScene::sceneFactory = [this](const std::string& name) -> IntrusivePtr<Scene> {
             asked.push_back(name);
+            askedAt = played;
             return mapAnswers ? IntrusivePtr<Scene>(Scene::create()) : nullptr;
         };
     }
@@ -55,33 +87,36 @@ protected:
         folder().writeFile("Resources/" + relative, "<node name=\"title\">" + inner + "</node>");
     }
 
-    IntrusivePtr<TitleLayer> runTitle() {
-        IntrusivePtr<TitleLayer> title = create<TitleLayer>();
-        if (!title) return title;
+    IntrusivePtr<WatchedTitle> runTitle() {
+        IntrusivePtr<WatchedTitle> title = make<WatchedTitle>(&played);
+        if (!title || !title->init()) return nullptr;
         scene = create<SmartScene>(IntrusivePtr<Layer>(title));
         director->runWithScene(scene);
         return title;
     }
 
-    void runFor(float seconds) {
-        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
-            director->drawScene(kFrame);
+    // One frame; the clock reads the frame's end while it is drawn, the time its actions have run for.
+    void frame() {
+        played += kFrame;
+        director->drawScene(kFrame);
     }
 
-    // Frames until the condition holds or the texture thread had plenty of time: up to about a minute,
+    void runFor(float seconds) {
+        for (float t = 0; t + kFrame / 2 < seconds; t += kFrame)
+            frame();
+    }
+
+    // Frames until the condition holds or the texture thread had plenty of time: up to a minute,
     // since a sanitized build on a loaded machine decodes far slower than a player's.
     bool runUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 12000; ++i) {
-            director->drawScene(kFrame);
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return kavtest::stepUntil(condition, [this] { frame(); });
     }
 
     IntrusivePtr<SmartScene> scene;
     std::vector<std::string> asked;
     bool mapAnswers = true;
+    float played = 0;
+    float askedAt = -1;
 };
 
 TEST_F(TitleLayerTest, LanguageDescriptionIsUsedWhenThereIsOne) {
@@ -97,29 +132,23 @@ TEST_F(TitleLayerTest, WithoutActionsLoadingStartsAfterASecondAndTheMapASecondAf
     writeDescription("ini/titlescene/layer_short.xml",
                      "<paramcollection><loadbar_pos value=\"300x200\"/></paramcollection>"
                      "<resources><textures><t path=\"images/back.png\"/></textures></resources>");
-    IntrusivePtr<TitleLayer> title = runTitle();
+    IntrusivePtr<WatchedTitle> title = runTitle();
     ASSERT_TRUE(title);
     EXPECT_EQ(title->getTextures(), std::vector<std::string>{"images/back.png"});
 
-    runFor(0.9f);
-    EXPECT_EQ(title->getChildByTag(TitleLayer::kLoaderTag), nullptr);
-    // Looked for every frame: one small texture can finish loading, and take the bar away, in a few frames.
-    Node* loader = nullptr;
-    for (float t = 0; !loader && t + kFrame / 2 < 0.2f; t += kFrame) {
-        director->drawScene(kFrame);
-        loader = title->getChildByTag(TitleLayer::kLoaderTag);
-    }
+    // The bar comes on the title's own clock; the loading then ends whenever the texture thread is done.
+    ASSERT_TRUE(runUntil([&] { return title->barWentAt >= 0; }));
+    EXPECT_NEAR(title->barCameAt, TitleLayer::kDefaultDelay, kSlack);
+    Node* loader = title->bar.get();
     ASSERT_TRUE(loader);
     EXPECT_EQ(loader->getName(), "loading");
     EXPECT_EQ(loader->getLocalZOrder(), TitleLayer::kLoaderTag);
     EXPECT_EQ(loader->getPosition(), Vec2(300, 200));
+    EXPECT_EQ(title->getChildByTag(TitleLayer::kLoaderTag), nullptr);
 
-    ASSERT_TRUE(runUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
-    EXPECT_TRUE(asked.empty());
-    runFor(0.9f);
-    EXPECT_TRUE(asked.empty());
-    runFor(0.2f);
+    ASSERT_TRUE(runUntil([&] { return !asked.empty(); }));
     EXPECT_EQ(asked, std::vector<std::string>{"map"});
+    EXPECT_NEAR(askedAt - title->barWentAt, TitleLayer::kDefaultDelay, kSlack);
     runFor(0.1f);
     EXPECT_EQ(director->getSceneStackSize(), 2);
 }
@@ -139,7 +168,7 @@ TEST_F(TitleLayerTest, ATitleWithNothingToLoadGoesOnToTheMap) {
         asked.clear();
         folder().remove("Resources/ini/titlescene/layer_short.xml");
         if (c.file) folder().writeFile("Resources/ini/titlescene/layer_short.xml", c.file);
-        IntrusivePtr<TitleLayer> title = runTitle();
+        IntrusivePtr<WatchedTitle> title = runTitle();
         ASSERT_TRUE(title);
         EXPECT_TRUE(runUntil([&] { return !asked.empty(); }));
         EXPECT_EQ(asked, std::vector<std::string>{"map"});
@@ -153,18 +182,15 @@ TEST_F(TitleLayerTest, DescriptionActionsSetTheDelaysAndTheBarKeepsItsPlaceWitho
                      "<actions><action name=\"appearance\" value=\"DelayTime[0.3]\"/>"
                      "<action name=\"disappearance\" value=\"DelayTime[0.2]\"/></actions>"
                      "<resources><textures><t path=\"images/back.png\"/></textures></resources>");
-    IntrusivePtr<TitleLayer> title = runTitle();
+    IntrusivePtr<WatchedTitle> title = runTitle();
     ASSERT_TRUE(title);
-    float waited = 0;
-    for (; waited < 1.0f && !title->getChildByTag(TitleLayer::kLoaderTag); waited += kFrame)
-        director->drawScene(kFrame);
-    EXPECT_NEAR(waited, 0.3f, 2 * kFrame);
-    Node* loader = title->getChildByTag(TitleLayer::kLoaderTag);
-    ASSERT_TRUE(loader);
+    ASSERT_TRUE(runUntil([&] { return !asked.empty(); }));
+    EXPECT_NEAR(title->barCameAt, 0.3f, kSlack);
+    ASSERT_TRUE(title->bar);
     // The loading bar's own place: the middle of the screen.
-    EXPECT_EQ(loader->getPosition(), Vec2(W / 2, H / 2));
-    ASSERT_TRUE(runUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
-    runFor(0.3f);
+    EXPECT_EQ(title->bar->getPosition(), Vec2(W / 2, H / 2));
+    ASSERT_GE(title->barWentAt, 0);
+    EXPECT_NEAR(askedAt - title->barWentAt, 0.2f, kSlack);
     EXPECT_EQ(asked, std::vector<std::string>{"map"});
 }
 
@@ -172,10 +198,9 @@ TEST_F(TitleLayerTest, TitleStaysAfterItsBarWhenThereIsNoMap) {
     mapAnswers = false;
     writeDescription("ini/titlescene/layer_short.xml",
                      "<resources><textures><t path=\"images/back.png\"/></textures></resources>");
-    IntrusivePtr<TitleLayer> title = runTitle();
+    IntrusivePtr<WatchedTitle> title = runTitle();
     ASSERT_TRUE(title);
-    runFor(1.1f);
-    ASSERT_TRUE(runUntil([&] { return title->getChildByTag(TitleLayer::kLoaderTag) == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return title->barWentAt >= 0; }));
     runFor(2.0f);
     EXPECT_EQ(asked, std::vector<std::string>{"map"});
     EXPECT_EQ(director->getSceneStackSize(), 1);
@@ -190,7 +215,7 @@ TEST_F(TitleLayerTest, ProfileButtonMovesLaterKeysUnderItsProfileAndOpensTheMap)
     // The game's own store: a second one would take the current store's place and leave none behind.
     mlUserData& store = *UserData::getInstance();
     store.set("level_passed", "3");
-    IntrusivePtr<TitleLayer> title = runTitle();
+    IntrusivePtr<WatchedTitle> title = runTitle();
     ASSERT_TRUE(title);
     auto* item = dynamic_cast<mlMenuItem*>(title->getChildByName("menu")->getChildByName("anna"));
     ASSERT_TRUE(item);

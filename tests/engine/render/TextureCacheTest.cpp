@@ -17,6 +17,7 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "desktop/FileUtils.h"
+#include "framework/support/WaitFor.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -65,13 +66,10 @@ protected:
         return p.string();
     }
 
-    // Runs frames of the scheduler until the condition holds (at most about two seconds).
+    // Runs frames of the scheduler until the condition holds, the loader thread given real time.
     bool pumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            Director::getInstance()->getScheduler()->update(0);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return kavtest::stepUntil(
+            done, [] { Director::getInstance()->getScheduler()->update(0); }, std::chrono::milliseconds(1));
     }
 
     bool logged(const std::string& text) const {

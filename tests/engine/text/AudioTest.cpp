@@ -11,6 +11,7 @@
 
 #include "SimpleAudioEngine.h"
 #include "base/Console.h"
+#include "framework/support/WaitFor.h"
 
 using CocosDenshion::SimpleAudioEngine;
 
@@ -113,9 +114,8 @@ TEST_F(AudioTest, StoppingAFinishedIdLeavesTheChannelsNextEffectAlone) {
     auto* audio = SimpleAudioEngine::getInstance();
     if (!audio->isAudioAvailable()) GTEST_SKIP() << "no audio driver";
     unsigned finished = audio->playEffect(shortWav.c_str());
-    for (int i = 0; i < 200 && audio->isEffectPlaying(finished); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(audio->isEffectPlaying(finished));
+    ASSERT_TRUE(kavtest::stepUntil([&] { return !audio->isEffectPlaying(finished); }, nullptr,
+                                   std::chrono::milliseconds(10)));
     // The freed channel is the first free one, so the next effect lands on it.
     unsigned next = audio->playEffect(longWav.c_str(), true);
     audio->stopEffect(finished);

@@ -19,6 +19,7 @@
 
 #include "../support/GeneratedArt.h"
 #include "../support/ProgramTest.h"
+#include "../support/WaitFor.h"
 #include "cocos2d.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/resources/ImageManager.h"
@@ -92,12 +93,7 @@ protected:
 
     // Frames until the condition holds or the loader thread had plenty of time.
     static bool tickUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
-            tick();
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return kavtest::stepUntil(condition, [] { tick(); });
     }
 };
 
