@@ -29,6 +29,7 @@
 #include "battle/waves/WaveGenerator.h"
 #include "campaign/shop/ShopLayer.h"
 #include "engine/support/ImageTest.h"
+#include "engine/support/ShadedFrame.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/foundations/NodeUtils.h"
@@ -117,13 +118,13 @@ protected:
         stage->run(nullptr, 1, kFrame);
     }
 
-    // Level 0 on a fresh half-size stage, its waves held: the battle's layer, or null without a view or a
-    // battle.
-    GameLayer* openBattle() {
+    // A level (the first by default) on a fresh half-size stage, its waves held: the battle's layer, or
+    // null without a view or a battle.
+    GameLayer* openBattle(int level = 0) {
         stage.reset();
         stage = kavtest::halfSizeStage();
         if (!stage->view()) return nullptr;
-        scene = ::create<GameScene>(0, 0);
+        scene = ::create<GameScene>(level, 0);
         if (!scene) return nullptr;
         stage->run(scene.get(), 1);
         if (!GameLayer::current) return nullptr;
@@ -216,15 +217,8 @@ TEST_F(BattleGuide, TheGlimCartIsMetWhenItRollsIn) {
         useLanguage(language);
         UserData::getInstance()->set("createdunits", "pebbling");
         UserData::getInstance()->set<bool>("showunitinfo_glimcart", false);
-        stage.reset();
-        stage = kavtest::halfSizeStage();
-        ASSERT_TRUE(stage->view());
-        scene = ::create<GameScene>(5, 0);
-        ASSERT_TRUE(scene);
-        stage->run(scene.get(), 1);
-        GameLayer* layer = GameLayer::current;
+        GameLayer* layer = openBattle(5);
         ASSERT_TRUE(layer);
-        WaveGenerator::getInstance()->setRunning(false);
         run(0.5f);
         EXPECT_EQ(UserData::getInstance()->get("createdunits"), "pebbling,glimcart");
         auto* icon = dynamic_cast<UnitInfo*>(layer->getInterface()->getChildByName("unitinfo"));
@@ -343,15 +337,8 @@ TEST_F(BattleGuide, EveryPageTitleStaysOnItsPlaque) {
 TEST_F(BattleGuide, ADialogsShadeDarkensAllBeneathIt) {
     UserData::getInstance()->set("createdunits", "pebbling");
     UserData::getInstance()->set<bool>("showunitinfo_glimcart", false);
-    stage.reset();
-    stage = kavtest::halfSizeStage();
-    ASSERT_TRUE(stage->view());
-    scene = ::create<GameScene>(5, 0);
-    ASSERT_TRUE(scene);
-    stage->run(scene.get(), 1);
-    GameLayer* layer = GameLayer::current;
+    GameLayer* layer = openBattle(5);
     ASSERT_TRUE(layer);
-    WaveGenerator::getInstance()->setRunning(false);
     run(3.0f);
     ASSERT_TRUE(layer->getInterface()->getChildByName("unitinfo")) << "the glim cart's icon";
     int width = 0, height = 0;
@@ -360,22 +347,7 @@ TEST_F(BattleGuide, ADialogsShadeDarkensAllBeneathIt) {
     scene->pushLayer(window, true);
     run(1.0f);
     const std::vector<unsigned char> shaded = stage->view()->captureFrame();
-    ASSERT_EQ(open.size(), shaded.size());
-    ASSERT_EQ(open.size(), static_cast<size_t>(width) * height * 4);
-    // Half black: a little over half the light is left, with room for rounding.
-    int bright = 0, left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = (static_cast<size_t>(y) * width + x) * 4 + c;
-                if (shaded[i] <= open[i] * 0.5f + 4) continue;
-                ++bright;
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                break;
-            }
-    EXPECT_EQ(bright, 0) << "left bright from " << left << "," << top << " to " << right << "," << bottom
-                         << " of the " << width << "x" << height << " frame";
+    EXPECT_EQ(kavtest::leftBrightUnderShade(open, shaded, width, height), "");
     scene.reset();
     stage->run(Scene::create(), 1);
 }

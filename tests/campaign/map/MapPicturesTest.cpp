@@ -21,6 +21,7 @@
 #include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
 #include "engine/support/ImageTest.h"
+#include "engine/support/ShadedFrame.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/AudioEngine.h"
@@ -612,21 +613,7 @@ TEST_F(MapPictures, AWindowsShadeDarkensAllBeneathIt) {
     scene->pushLayer(window, true);
     settle(1);
     const std::vector<unsigned char> shaded = stage->view()->captureFrame();
-    ASSERT_EQ(open.size(), shaded.size());
-    ASSERT_EQ(open.size(), static_cast<size_t>(width) * height * 4);
-    int bright = 0, left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = (static_cast<size_t>(y) * width + x) * 4 + c;
-                if (shaded[i] <= open[i] * 0.5f + 4) continue;
-                ++bright;
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                break;
-            }
-    EXPECT_EQ(bright, 0) << "left bright from " << left << "," << top << " to " << right << "," << bottom
-                         << " of the " << width << "x" << height << " frame";
+    EXPECT_EQ(kavtest::leftBrightUnderShade(open, shaded, width, height), "");
 }
 
 // The map's other windows with texts, in both languages, and the map itself in Russian: the side
