@@ -12,11 +12,11 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
 #include "app/data/LevelSchema.h"
+#include "battle/screen/BattleScreenSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/ResourceFiles.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
@@ -276,7 +276,10 @@ void GameBoard::addUnit(IntrusivePtr<Unit> unit) {
     if (!unit) return;
     if (unit->getUnitType() == UNIT_TYPE_BASE) {
         _baseUnit = unit;
-        levelDamage(-strToInt(unit->getParamCollection().get("levelhealth")));
+        const SchemaReader reader(kav::data::kBattleScreenSchema, "ini/units/" + unit->getName() + ".xml");
+        levelDamage(-static_cast<int>(
+            reader.value("paramcollection", "levelhealth", unit->getParamCollection().get("levelhealth"))
+                .value_or(0)));
     } else {
         _units.push_back(unit);
     }

@@ -8,19 +8,26 @@
 #include "battle/board/RouteGeometry.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
+#include "battle/items/ItemShopSchema.h"
 #include "framework/documents/DataBase.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/Geometry.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
 namespace {
 
 constexpr float kDropDistance = 70.0f;
-// The most units one drop arms: the shipped items drop up to eight.
-constexpr int kMaxBonusUnits = 100;
+
+// A value of the item's row in the balance tables through their schema; empty when refused.
+std::optional<double> rowValue(const std::string& item, const char* key, int row) {
+    const SchemaReader reader(kav::data::kBonusItemRowsSchema,
+                              "ini/database.xml " + item + " row " + toStr(row));
+    return reader.value("bonusitem", key,
+                        kav::data::numberText(DataBase::getInstance()->getFloat(item, key, row)));
+}
 
 }  // namespace
 
@@ -51,14 +58,16 @@ bool GameBoard::applyBonusItem(const Vec2& mapPoint, const std::string& name) {
     }
     // Each unit is its own delayed action and point on the circle: a count past what an item ever drops is
     // cut to it, and one that drops nothing refuses the drop, so the item is not spent for nothing.
-    const std::optional<int> units = countToGive(tables->getInt(name, "count", row), kMaxBonusUnits,
-                                                 "bonus item " + name + ":count:" + toStr(row));
-    if (!units) return false;
-    const int count = *units;
-    const float createRadius = tables->getFloat(name, "radiusforcreate", row);
-    const float damage = tables->getFloat(name, "damage", row);
-    const float radius = tables->getFloat(name, "radius", row);
-    const float interval = tables->getFloat(name, "interval", row);
+    const int count = static_cast<int>(rowValue(name, "count", row).value_or(0));
+    if (count < 1) {
+        log("bonus item %s:count:%d: count [%g] gives nothing", name.c_str(), row,
+            static_cast<double>(tables->getFloat(name, "count", row)));
+        return false;
+    }
+    const auto createRadius = static_cast<float>(rowValue(name, "radiusforcreate", row).value_or(0));
+    const auto damage = static_cast<float>(rowValue(name, "damage", row).value_or(0));
+    const auto radius = static_cast<float>(rowValue(name, "radius", row).value_or(0));
+    const auto interval = static_cast<float>(rowValue(name, "interval", row).value_or(0));
 
     xmlLoader::set_macro(name + "_radiusforcreate", toStr(createRadius));
     std::vector<Vec2> offsets;
@@ -101,11 +110,13 @@ IntrusivePtr<Unit> GameBoard::createBonusUnit(const std::string& name, int row, 
     UnitEffects& effects = unit->getEffects();
     effects.damage = damage;
     if (tables->hasValue(name, "velocityrate", row))
-        effects.velocityRate = tables->getFloat(name, "velocityrate", row);
+        effects.velocityRate = static_cast<float>(rowValue(name, "velocityrate", row).value_or(0));
     if (tables->hasValue(name, "velocitytime", row))
-        effects.velocityTime = tables->getFloat(name, "velocitytime", row);
-    if (tables->hasValue(name, "firerate", row)) effects.fireRate = tables->getFloat(name, "firerate", row);
-    if (tables->hasValue(name, "firetime", row)) effects.fireTime = tables->getFloat(name, "firetime", row);
+        effects.velocityTime = static_cast<float>(rowValue(name, "velocitytime", row).value_or(0));
+    if (tables->hasValue(name, "firerate", row))
+        effects.fireRate = static_cast<float>(rowValue(name, "firerate", row).value_or(0));
+    if (tables->hasValue(name, "firetime", row))
+        effects.fireTime = static_cast<float>(rowValue(name, "firetime", row).value_or(0));
     effects.iceTime = 0.5f;
     effects.iceRate = 2 * damage;
     unit->setRadius(radius);

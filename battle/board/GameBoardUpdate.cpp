@@ -12,11 +12,12 @@
 #include "app/services/Statistic.h"
 #include "battle/board/GameBoard.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/units/MoverSchema.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitWithFadeEffects.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battle/waves/WaveInfo.h"
-#include "framework/foundations/ValueBounds.h"
+#include "framework/documents/SchemaReader.h"
 
 NS_CC_BEGIN
 
@@ -25,7 +26,9 @@ namespace {
 // A creep's health after the wave's rate: two sane factors can still multiply past a float's range (a creep
 // nothing kills) or below its least value (one that dies unhit); such a creep is not spawned.
 bool canLive(const Unit& unit, const std::string& name) {
-    return positiveFinite(unit.getHealth(), "ini/units/" + name + ".xml health times its rate").has_value();
+    const SchemaReader reader(kav::data::kUnitValuesSchema,
+                              "ini/units/" + name + ".xml times its wave's rate");
+    return reader.value("creep", "health", kav::data::numberText(unit.getHealth())).has_value();
 }
 
 bool isCreep(const Unit* unit) {

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/data/UnitSchema.h"
+#include "battle/units/RangedValue.h"
 #include "framework/foundations/Geometry.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -63,9 +66,12 @@ bool Bullet::setProperty(const std::string& name, const std::string& value) {
         else
             log("unknown bullet trajectory [%s]", value.c_str());
     } else if (name == "parabolicheight") {
-        _parabolicHeight = strToFloat(value);
+        _parabolicHeight =
+            rangedValue(kav::data::kBulletSchema, xmlLoader::loading_file(), "unit", name, value);
     } else if (name == "parabolicduration") {
-        _parabolicDuration = strToFloat(value);
+        // Without end, the bullet would fly for ever.
+        _parabolicDuration =
+            rangedValue(kav::data::kBulletSchema, xmlLoader::loading_file(), "unit", name, value);
     } else if (name == "steering") {
         _steering = strToBool(value);
     } else if (name == "bodypart") {

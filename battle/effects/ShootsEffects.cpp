@@ -5,6 +5,8 @@
 
 #include "battle/effects/Fire.h"
 #include "battle/effects/UnitShotEffects.h"
+#include "battle/screen/BattleScreenSchema.h"
+#include "battle/units/RangedValue.h"
 #include "battle/units/Unit.h"
 #include "framework/foundations/Geometry.h"
 #include "framework/foundations/GraphicsConvert.h"
@@ -78,7 +80,9 @@ std::vector<IntrusivePtr<Node>> createShootsEffects(Unit* attacker, Unit* target
         append(nodes, ::create<ShootsEffectsElectro>(target, places.electroPosition, places.electroScale));
     } else if (type == "wildfire") {
         const Vec2 offset = strToPoint(params.get("offset"));
-        const float duration = strToFloat(params.get("duration"));
+        const float duration =
+            rangedValue(kav::data::kBattleScreenSchema, "ini/units/" + attacker->getName() + ".xml",
+                        "effect_on_shoot", "duration", params.get("duration"));
         append(nodes, ::create<ShootsEffectsWildFire>(attacker, target, offset, duration));
     } else if (type == "fire") {
         const Unit::EffectPlaces& places = target->getEffectPlaces();

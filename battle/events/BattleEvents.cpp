@@ -3,13 +3,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "battle/board/GameBoard.h"
+#include "battle/events/BattleEventsSchema.h"
 #include "battle/effects/Fire.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -17,6 +22,11 @@ namespace {
 
 Unit* unitOf(NodeExt* context) {
     return context ? dynamic_cast<Unit*>(context) : nullptr;
+}
+
+// A parameter of the event through its schema; the file is the one whose event list is being read.
+std::optional<double> eventValue(std::string_view event, std::string_view name, const std::string& text) {
+    return SchemaReader(kav::data::kBattleEventsSchema, xmlLoader::loading_file()).value(event, name, text);
 }
 
 GameBoard* currentBoard() {
@@ -83,7 +93,7 @@ void EventCreateUnit::setParam(const std::string& name, const std::string& value
         for (const std::string& unit : splitToVector(value, ','))
             if (!unit.empty()) _units.push_back(unit);
     } else if (name == "radius") {
-        _radius = strToFloat(value);
+        _radius = static_cast<float>(eventValue("createunit", name, value).value_or(0));
     } else {
         EventBase::setParam(name, value);
     }
@@ -124,7 +134,7 @@ void EventCreateUnit::execute(NodeExt* context) {
 
 void EventWildFire::setParam(const std::string& name, const std::string& value) {
     if (name == "direction")
-        _direction = std::atoi(value.c_str());
+        _direction = static_cast<int>(eventValue("createwildfire", name, value).value_or(0));
     else if (name == "action")
         _action = value;
     else if (name == "parent")
@@ -169,9 +179,9 @@ void EventWildFire::execute(NodeExt* context) {
 
 void EventAreaDamage::setParam(const std::string& name, const std::string& value) {
     if (name == "radius")
-        _radius = strToFloat(value);
+        _radius = static_cast<float>(eventValue("areadamage", name, value).value_or(0));
     else if (name == "sector")
-        _sector = strToFloat(value);
+        _sector = static_cast<float>(eventValue("areadamage", name, value).value_or(360));
     else if (name == "asunittype")
         _unitType = strToUnitType(value);
     else
@@ -285,7 +295,7 @@ void EventWaveGenerator::stopGenerating() {
 
 void EventPlayerDamage::setParam(const std::string& name, const std::string& value) {
     if (name == "damage")
-        _damage = strTo<int>(value);
+        _damage = static_cast<int>(eventValue("playerdamage", name, value).value_or(1));
     else
         EventBase::setParam(name, value);
 }

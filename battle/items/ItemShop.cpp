@@ -5,12 +5,14 @@
 #include "app/services/ScreenKeys.h"
 #include "app/services/Statistic.h"
 #include "framework/behaviour/SmartScene.h"
+#include "battle/items/ItemShopSchema.h"
 #include "framework/documents/DataBase.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/widgets/DialogConfirm.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -33,17 +35,23 @@ int itemLevel(const std::string& item) {
     return UserData::getInstance()->get<int>(levelKey(item), 0);
 }
 
+// A value of the item's rows in the balance tables through their schema; empty when refused.
+std::optional<int> rowValue(const std::string& item, const std::string& key, int row) {
+    const SchemaReader reader(kav::data::kBonusItemRowsSchema,
+                              "ini/database.xml " + item + " row " + toStr(row));
+    const std::optional<double> value = reader.value(
+        "bonusitem", key, kav::data::numberText(DataBase::getInstance()->getInt(item, key, row)));
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
 // A price the database gives: empty, with a log line, where it is missing, 0 or below.
 std::optional<int> priceOf(const std::string& item, const std::string& key, int row) {
-    DataBase* base = DataBase::getInstance();
-    const std::string what = item + ":" + key + ":" + toStr(row);
-    if (!base->hasValue(item, key, row)) {
-        log("ItemShop: no price [%s]", what.c_str());
+    if (!DataBase::getInstance()->hasValue(item, key, row)) {
+        log("ItemShop: no price [%s:%s:%d]", item.c_str(), key.c_str(), row);
         return std::nullopt;
     }
-    const int price = base->getInt(item, key, row);
-    if (!positiveFinite(static_cast<float>(price), "ItemShop: price " + what)) return std::nullopt;
-    return price;
+    return rowValue(item, key, row);
 }
 
 std::optional<int> upgradeCost(const std::string& item, int level) {
@@ -146,7 +154,7 @@ void ItemShop::refreshUpgrades() {
     for (const auto& [item, consumable] : _items) {
         Node* menu = getNodeByPath(this, item + "/menu");
         if (!menu) continue;
-        const int maxLevel = DataBase::getInstance()->getInt(item, "maxlevel", 0);
+        const int maxLevel = rowValue(item, "maxlevel", 0).value_or(0);
         const int level = itemLevel(item);
         for (int i = 1; i < maxLevel; ++i) {
             auto* button = getNodeByPath<mlMenuItem>(menu, toStr(i));
@@ -315,10 +323,12 @@ bool ItemShop::loadXmlEntity(const std::string& tag, const pugi::xml_node& eleme
 }
 
 void readBoxItems(const pugi::xml_node& element, std::map<std::string, bool>& items) {
+    const SchemaReader reader(kav::data::kBoxItemsSchema, xmlLoader::loading_file());
+    reader.reportUnknown(element);
     for (const pugi::xml_node& item : element.children()) {
         if (item.type() != pugi::node_element) continue;
         const std::string name = item.attribute("name").as_string();
-        if (!name.empty()) items.emplace(name, item.attribute("consumable").as_bool());
+        if (!name.empty()) items.emplace(name, reader.flag(item, "boxitems/item", "consumable"));
     }
 }
 

@@ -3,10 +3,13 @@
 #include <cstdlib>
 
 #include "app/data/ScoreCounter.h"
+#include "battle/screen/BattleScreenSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/tutorials/TutorialManager.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/foundations/NodeUtils.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -26,12 +29,10 @@ bool Decoration::setProperty(const std::string& name, const std::string& value) 
         enableTouches();
         return true;
     }
-    if (name == "touches") {
-        _touches = std::atoi(value.c_str());
-        return true;
-    }
-    if (name == "scores") {
-        _scores = std::atoi(value.c_str());
+    if (name == "touches" || name == "scores") {
+        const SchemaReader reader(kav::data::kBattleScreenSchema, xmlLoader::loading_file());
+        (name == "touches" ? _touches : _scores) =
+            static_cast<int>(reader.value("decoration", name, value).value_or(0));
         return true;
     }
     return NodeExt::setProperty(name, value);

@@ -8,10 +8,12 @@
 #include "battle/items/BoxMenu.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/menus/MenuTower.h"
+#include "battle/screen/BattleScreenSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/TowerPlace.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/resources/AudioEngine.h"
 #include "framework/resources/ImageManager.h"
@@ -145,7 +147,13 @@ IntrusivePtr<Unit> GameLayer::findUnitAt(const Vec2& mapPoint) const {
         auto menu = params.find("showmenu");
         if (menu != params.end() && !isYes(menu->second)) continue;
         auto radius = params.find("menutowerradiusactivete");
-        const float reach = radius == params.end() ? kUnitTouchRadius : strToFloat(radius->second);
+        const float reach =
+            radius == params.end()
+                ? kUnitTouchRadius
+                : static_cast<float>(
+                      SchemaReader(kav::data::kBattleScreenSchema, "ini/units/" + unit->getName() + ".xml")
+                          .value("paramcollection", radius->first, radius->second)
+                          .value_or(kUnitTouchRadius));
         const float distance = mapPoint.distance(unit->getPosition());
         if ((distance < reach || pictureHolds(unit, mapPoint)) && distance < bestDistance) {
             bestDistance = distance;

@@ -4,6 +4,7 @@
 
 #include "app/services/ScreenKeys.h"
 #include "app/data/LevelSchema.h"
+#include "battle/screen/BattleScreenSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "framework/documents/SchemaReader.h"
@@ -84,7 +85,10 @@ void LevelLoadingScene::showHint() {
     const ParamCollection& params = getParamCollection();
     int hint = launch;
     if (!params.count("advice" + std::to_string(launch))) {
-        const int count = std::atoi(params.get("hintmax", "0").c_str());
+        const int count =
+            static_cast<int>(SchemaReader(kav::data::kBattleScreenSchema, kDescription)
+                                 .value("paramcollection", "hintmax", params.get("hintmax", "0"))
+                                 .value_or(0));
         hint = count >= 1 ? launch % count : 0;
     }
     const std::string textId = params.get("advice" + std::to_string(hint), "");

@@ -1,7 +1,6 @@
 #include "battle/tutorials/TutorialManager.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -12,15 +11,16 @@
 #include "app/services/Statistic.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/tutorials/TutorialsSchema.h"
 #include "battle/waves/WaveGenerator.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/ParamCollection.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
 #include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
@@ -77,20 +77,13 @@ std::set<std::pair<std::string, std::string>>& closingTasks() {
     return tasks;
 }
 
-// The most gears of one name a tutorial gives: a gift, not a stock.
-constexpr int kMostGiftedGears = 100;
-
-// The count of an "addgears" pair; 0, with a log line, for one that is not a whole number from 1.
+// The count of an "addgears" pair through the gift's schema; a count that gives nothing is told.
 int giftCount(const std::string& name, const std::string& value) {
-    const std::string what = "Tutorial: \"addgears\" of [" + name + "]";
-    errno = 0;
-    char* end = nullptr;
-    const long long count = std::strtoll(value.c_str(), &end, 10);
-    if (value.empty() || end == value.c_str() || *end != '\0' || errno == ERANGE) {
-        log("%s: count [%s] is not a whole number, no gear is given", what.c_str(), value.c_str());
-        return 0;
-    }
-    return countToGive(count, kMostGiftedGears, what).value_or(0);
+    const SchemaReader reader(kav::data::kTutorialGiftSchema, "tutorial " + xmlLoader::loading_file());
+    const int count = value.empty() ? 0 : static_cast<int>(reader.value("addgears", name, value).value_or(0));
+    if (count == 0)
+        log("Tutorial: \"addgears\" of [%s]: count [%s] gives nothing", name.c_str(), value.c_str());
+    return count;
 }
 
 // Each gift's gears stack in one slot: a full bag gets that slot, up to the most a bag holds. The gears
@@ -217,7 +210,10 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             // Battle money is a level's own: raised without saving, so the save never holds it.
             ScoreCounter* counters = ScoreCounter::getInstance();
             const int current = counters->get(ScoreCounter::kBattleMoney);
-            const int wanted = strToInt(value);
+            const int wanted = static_cast<int>(
+                SchemaReader(kav::data::kTutorialGiftSchema, "tutorial " + xmlLoader::loading_file())
+                    .value("tutorial", "minsilver", value)
+                    .value_or(0));
             if (wanted > current) counters->add(ScoreCounter::kBattleMoney, wanted - current, false);
             return true;
         }
@@ -262,15 +258,17 @@ void TutorialManager::load() {
         log("TutorialManager: cannot load tutorials [%s]", kFile);
         return;
     }
+    const SchemaReader reader(kav::data::kTutorialsSchema, kFile);
+    reader.reportUnknown(root);
     for (const pugi::xml_node& element : root.child("list").children()) {
         if (element.type() != pugi::node_element) continue;
         if (!isDispatched(element.attribute("dispatched").as_string())) continue;
         Entry entry;
         entry.file = element.attribute("filename").as_string();
         entry.after = element.attribute("after").as_string();
-        const pugi::xml_attribute count = element.attribute("count");
-        entry.limit = 2 * (count ? count.as_int(0) : 1);
-        entry.forced = element.attribute("forced").as_bool();
+        // Each showing counts once as it opens and once as it closes.
+        entry.limit = 2 * (element.attribute("count") ? reader.whole(element, "list/*", "count") : 1);
+        entry.forced = reader.flag(element, "list/*", "forced");
         _tutorials[element.name()] = std::move(entry);
     }
     const pugi::xml_node events = root.child("events");
@@ -280,7 +278,7 @@ void TutorialManager::load() {
     for (const pugi::xml_node& element : events.child("close").children()) {
         if (element.type() != pugi::node_element) continue;
         _closes.emplace(element.name(), element.attribute("value").as_string());
-        if (element.attribute("done").as_bool())
+        if (reader.flag(element, "close/*", "done"))
             closingTasks().emplace(element.name(), element.attribute("value").as_string());
     }
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "battle/screen/GameLayer.h"
+#include "battle/units/MoverSchema.h"
 #include "battle/units/Unit.h"
 #include "app/data/UnitSchema.h"
 #include "framework/documents/SchemaReader.h"
@@ -32,17 +33,12 @@ unsigned thresholdFrom(float value) {
 
 void Mover::load(const pugi::xml_node& element) {
     const pugi::xml_node params = element.child("params");
-    const std::string angles = params.child("allowangles").attribute("value").as_string();
-    size_t start = 0;
-    while (start <= angles.size() && !angles.empty()) {
-        size_t end = angles.find(',', start);
-        if (end == std::string::npos) end = angles.size();
-        const std::string piece = angles.substr(start, end - start);
-        if (piece.find_first_not_of(" \t") != std::string::npos)
-            _allowAngles.push_back(std::atoi(piece.c_str()));
-        start = end + 1;
-    }
-    const SchemaReader reader(kav::data::kUnitSchema, xmlLoader::loading_file());
+    const std::string file = xmlLoader::loading_file();
+    // Each angle a whole number of degrees; an item that is none is left out, with its log line.
+    for (double angle : SchemaReader(kav::data::kUnitValuesSchema, file)
+                            .list(params.child("allowangles"), "allowangles", "value"))
+        _allowAngles.push_back(static_cast<int>(angle));
+    const SchemaReader reader(kav::data::kUnitSchema, file);
     _threshold = thresholdFrom(reader.number(params.child("thresold"), "thresold", "value"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/gear/TowerEquipment.h"
 #include "battle/units/IndicatorNode.h"
+#include "battle/units/MoverSchema.h"
 #include "app/data/UnitSchema.h"
 #include "battle/units/UnitSkills.h"
 #include "framework/documents/SchemaReader.h"
@@ -11,7 +12,6 @@
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/AudioEngine.h"
 
@@ -73,7 +73,10 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pre
         log("unit [%s] refused: a value its description gives is out of bound", path.c_str());
         return false;
     }
-    if (!positiveFinite(_defaultHealth, path + " health")) return false;
+    // The creeps' table may give another health.
+    if (!SchemaReader(kav::data::kUnitValuesSchema, path)
+             .value("creep", "health", kav::data::numberText(_defaultHealth)))
+        return false;
     applyGear();
 
     if (previous) {

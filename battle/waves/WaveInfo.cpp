@@ -8,16 +8,15 @@
 #include "app/data/LevelSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
-#include "framework/foundations/ValueBounds.h"
 
 NS_CC_BEGIN
 
 namespace {
 
-// A unit with health rate 0 would be spawned dead and pay its reward at once; one below 0 too, and one of
-// NaN could not be killed. 0 is the files' "not given" and is told apart in the log.
+// Every rate is read through the level's or the template's schema, which gives 0 for one out of bound: 0
+// is the files' "not given", and a unit with it would be spawned dead and pay its reward at once.
 float checkedHealthRate(float rate, const std::string& name) {
-    if (rate != 0) return rateOrOne(rate, "wave unit [" + name + "] healthrate");
+    if (rate != 0) return rate;
     log("wave unit without healthrate [%s], using 1.0", name.c_str());
     return 1.0f;
 }

@@ -264,3 +264,35 @@ bool isYes(std::string_view text) {
 }
 
 }  // namespace kav::data
+
+namespace kav::data {
+
+std::string numberText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+CheckedRange checkRange(const ValueRule& rule, std::string_view text) {
+    CheckedRange out;
+    const size_t dots = text.find("..");
+    if (dots == std::string_view::npos) {
+        const CheckedValue checked = checkValue(rule, text);
+        if (checked.value) out.ends = std::pair(*checked.value, *checked.value);
+        out.problem = checked.problem;
+        return out;
+    }
+    out.range = true;
+    const CheckedValue low = checkValue(rule, text.substr(0, dots));
+    const CheckedValue high = checkValue(rule, text.substr(dots + 2));
+    out.problem = !low.problem.empty() ? low.problem : high.problem;
+    // An empty end, or one refused, refuses the range: it would draw from nothing.
+    if (dots == 0 || dots + 2 >= text.size() || !low.value || !high.value) {
+        if (out.problem.empty()) out.problem = "an end is missing, refused";
+        return out;
+    }
+    out.ends = std::pair(*low.value, *high.value);
+    return out;
+}
+
+}  // namespace kav::data

@@ -106,3 +106,22 @@ std::string_view kindName(ValueKind kind);
 bool isYes(std::string_view text);
 
 }  // namespace kav::data
+
+#include <utility>
+
+namespace kav::data {
+
+// A number already taken (a table's value, or one made of two values) as a text a rule checks: exact, so
+// that the value checked is the value used.
+std::string numberText(double value);
+
+// The ends of a value that may be a range "a..b", drawn anew at each use; a plain number is both ends.
+// Each end is held to the rule; `ends` is empty when the rule refuses.
+struct CheckedRange {
+    std::optional<std::pair<double, double>> ends;
+    bool range = false;  // written as "a..b"
+    std::string problem;
+};
+CheckedRange checkRange(const ValueRule& rule, std::string_view text);
+
+}  // namespace kav::data

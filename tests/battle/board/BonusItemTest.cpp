@@ -36,6 +36,8 @@ const char* const kTables = R"(<database>
     <radius>20 20</radius><interval>0 0</interval></bonus_dud>
   <bonus_horde><maxlevel>1</maxlevel><count>5000</count><radiusforcreate>60</radiusforcreate><damage>5</damage>
     <radius>20</radius><interval>1</interval></bonus_horde>
+  <bonus_odd><maxlevel>1</maxlevel><count>1</count><radiusforcreate>0</radiusforcreate><damage>-50</damage>
+    <radius>1e30</radius><interval>0</interval><velocityrate>-2</velocityrate><firetime>-5</firetime></bonus_odd>
   <bonus_broken>
     <maxlevel>1</maxlevel><count>1</count><damage>5</damage><radius>20</radius><interval>0</interval>
   </bonus_broken>
@@ -133,6 +135,32 @@ TEST_F(BonusItems, StoredLevelBeyondTheItemsLevelsReadsTheLastRowAndPlacesUnitsA
     EXPECT_EQ(xmlLoader::macros["bonus_keg_radiusforcreate"], "90");
 }
 
+TEST_F(BonusItems, ARowValueOutOfItsBoundArmsTheDropWithTheKindsDefault) {
+    writeResource("ini/units/bonus_odd.xml",
+                  R"(<unit name="bonus_odd" unittype="tower" unitlayer="earth"/>)");
+    ASSERT_TRUE(board().applyBonusItem({400, 300}, "bonus_odd"));
+    const std::vector<IntrusivePtr<Unit>> units = dropped("bonus_odd");
+    ASSERT_EQ(units.size(), 1u);
+    const UnitEffects& effects = units.front()->getEffects();
+    // A damage below 0 healed the creeps it hit, a slow below 0 walked them back for ever, a radius past
+    // any map hit every creep on it.
+    const struct {
+        const char* key;
+        float value;
+        float expected;
+    } cases[] = {
+        {"damage", effects.damage, 0},
+        {"velocityrate", effects.velocityRate, 1},
+        {"firetime", effects.fireTime, 0},
+        {"radius", units.front()->getRadius(), 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FLOAT_EQ(c.value, c.expected);
+        EXPECT_TRUE(logged(std::string("bonus_odd row 0 bonusitem ") + c.key + ":"));
+    }
+}
+
 TEST_F(BonusItems, ACountThatDropsNothingIsRefusedAndAHugeOneIsCut) {
     // Refused, the item is not spent (the box spends it only on an accepted drop).
     for (int level : {0, 1}) {
@@ -150,5 +178,5 @@ TEST_F(BonusItems, ACountThatDropsNothingIsRefusedAndAHugeOneIsCut) {
     ASSERT_TRUE(board().applyBonusItem({400, 300}, "bonus_horde"));
     EXPECT_EQ(dropped("bonus_horde").size(), 1u);
     EXPECT_EQ(layer->getNumberOfRunningActions() - before, 99);
-    EXPECT_TRUE(logged("bonus item bonus_horde:count:0: count [5000] outside 1..100"));
+    EXPECT_TRUE(logged("bonus_horde row 0 bonusitem count: whole count [5000] outside 0..100, cut to 100"));
 }

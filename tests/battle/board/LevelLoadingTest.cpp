@@ -250,7 +250,7 @@ TEST_F(LevelLoading, AMurkThatCannotLiveIsNotSpawned) {
         {"health past a float", "1e39", 1, "[1e39]"},
         {"health of the wrong type", "strong", 1, "health: positive number [strong]"},
         {"a sane health times a rate past a float", nullptr, 3e38f,
-         "ini/units/runner.xml health times its rate: [inf]"},
+         "ini/units/runner.xml times its wave's rate creep health: positive number [inf]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

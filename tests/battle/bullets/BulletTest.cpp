@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "../support/RecordingGameLayer.h"
 #include "../support/UnitStage.h"
@@ -160,4 +162,39 @@ TEST_F(Bullets, AShotBulletJoinsTheBoardAsABulletAtItsShootersLevel) {
     EXPECT_EQ(units[0]->getUnitType(), UNIT_TYPE_BULLET);
     EXPECT_EQ(units[0]->getLevel(), 2);
     layer->getBoard().clear();
+}
+
+TEST_F(Bullets, AnArcOutOfItsBoundStillEndsOnItsTarget) {
+    const struct {
+        const char* property;
+        const char* text;
+    } cases[] = {
+        // A duration without end kept the stone in the air for ever.
+        {"parabolicduration", "inf"},
+        {"parabolicduration", "1e30"},
+        {"parabolicduration", "nan"},
+        {"parabolicduration", "-2"},
+        {"parabolicduration", "0.5..inf"},
+        // A height of NaN or without end put the stone nowhere on its way.
+        {"parabolicheight", "nan"},
+        {"parabolicheight", "-inf..inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + "=" + c.text);
+        IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+        IntrusivePtr<Unit> target = unit(Vec2(300, 0));
+        IntrusivePtr<Bullet> stone =
+            create<Bullet>("units/stone.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+        ASSERT_TRUE(stone);
+        stone->setProperty(c.property, c.text);
+        // The stone's own bound is a minute of flight; far more frames than that end it in any case.
+        for (int frame = 0; frame < 10000 && stone->getHealth() > 0; ++frame) {
+            stone->update(1.0f / 100);
+            ASSERT_TRUE(std::isfinite(stone->getPositionX()) && std::isfinite(stone->getPositionY()));
+        }
+        EXPECT_LE(stone->getHealth(), 0);
+        EXPECT_FLOAT_EQ(target->getHealth(), 100 - shooter->getEffects().damage);
+        EXPECT_TRUE(log.contains(std::string(c.property) + ": number [" + c.text + "]"))
+            << testing::PrintToString(log.lines);
+    }
 }

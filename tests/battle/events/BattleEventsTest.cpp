@@ -83,6 +83,17 @@ TEST_F(BattleEvents, CreateUnitSplitsACreepOnOppositeSidesOfItsRemainingRoute) {
     mixed->execute(creep.get());
     EXPECT_EQ(unitsNamed("runner").size(), 3u);
     EXPECT_TRUE(logged("[nosuchunit]"));
+    // A circle of NaN put the parts nowhere, where they never reached the end of their route.
+    for (const char* radius : {"nan", "inf"}) {
+        SCOPED_TRACE(radius);
+        const size_t before = unitsNamed("runner").size();
+        event(std::string(R"(<createunit units="runner" radius=")") + radius + R"("/>)")
+            ->execute(creep.get());
+        const std::vector<IntrusivePtr<Unit>> all = unitsNamed("runner");
+        ASSERT_EQ(all.size(), before + 1);
+        EXPECT_LT(all.back()->getPosition().distance(creep->getPosition()), 2001);
+        EXPECT_TRUE(logged(std::string("createunit radius: number [") + radius + "]"));
+    }
 }
 
 TEST_F(BattleEvents, AreaDamageBorrowsRadiusAndSideForOneHit) {
@@ -94,6 +105,10 @@ TEST_F(BattleEvents, AreaDamageBorrowsRadiusAndSideForOneHit) {
         {"no attributes: radius 0, tower side", "<areadamage/>", true, false, false},
         {"radius 50 as a tower", R"(<areadamage radius="50"/>)", true, true, false},
         {"radius 50 as a creep", R"(<areadamage radius="50" asunittype="creep"/>)", false, false, true},
+        // Out of bound: the kind's default, told. NaN hit nothing at all.
+        {"a radius of NaN is 0", R"(<areadamage radius="nan"/>)", true, false, false},
+        {"a radius below 0 is 0", R"(<areadamage radius="-50"/>)", true, false, false},
+        {"a sector of NaN is all round", R"(<areadamage radius="50" sector="nan"/>)", true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +140,10 @@ TEST_F(BattleEvents, PlayerDamageTakesALifeByDefaultAndANegativeOneGivesLives) {
     event(R"(<playerdamage damage="-3"/>)")->execute(nullptr);
     EXPECT_EQ(lives(), before + 2);
     EXPECT_EQ(progressOf("skipper"), 1);
+    // A gift of two billion lives made the level one that cannot be lost: cut, and told.
+    event(R"(<playerdamage damage="-2000000000"/>)")->execute(nullptr);
+    EXPECT_EQ(lives(), before + 102);
+    EXPECT_TRUE(logged("playerdamage damage: whole count [-2000000000] outside -100..100"));
 }
 
 TEST_F(BattleEvents, KillTargetByNameOrTheFirstTarget) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include <unistd.h>
 
 #include "../support/ItemsFixture.h"
 #include "battle/items/ItemShop.h"
@@ -166,12 +169,13 @@ TEST_F(ItemShopTest, AnOfferWithoutAValidPriceOrCountIsRefused) {
         {"no cost5: the items would be given away", "<cost>40 200</cost><cost10>320</cost10>",
          "buy5:bonusitem_keg", "menu/bonusitem_keg_buy5", "no price [bonusitem_keg:cost5:0]"},
         {"cost5 of 0", "<cost>40 200</cost><cost5>0</cost5><cost10>320</cost10>", "buy5:bonusitem_keg",
-         "menu/bonusitem_keg_buy5", "price bonusitem_keg:cost5:0: [0]"},
+         "menu/bonusitem_keg_buy5", "bonusitem_keg row 0 bonusitem cost5: whole count [0]"},
         {"cost10 below 0: the purchase would pay",
          "<cost>40 200</cost><cost5>180</cost5><cost10>-100</cost10>", "buy10:bonusitem_keg",
-         "menu/bonusitem_keg_buy10", "price bonusitem_keg:cost10:0: [-100]"},
+         "menu/bonusitem_keg_buy10", "bonusitem_keg row 0 bonusitem cost10: whole count [-100]"},
         {"cost of the wrong type", "<cost>free 200</cost><cost5>180</cost5><cost10>320</cost10>",
-         "buy:bonusitem_keg", "menu/bonusitem_keg_buy", "price bonusitem_keg:cost:0: [0]"},
+         "buy:bonusitem_keg", "menu/bonusitem_keg_buy",
+         "bonusitem_keg row 0 bonusitem cost: whole count [0]"},
         {"an item that is never spent has no count to buy",
          "<cost>40 200</cost><cost5>180</cost5><cost10>320</cost10>", "buy:bonusitem_storm", nullptr,
          "[bonusitem_storm] is not sold by count"},
@@ -201,6 +205,36 @@ TEST_F(ItemShopTest, AnOfferWithoutAValidPriceOrCountIsRefused) {
         EXPECT_EQ(data()->getBonusItemCount("bonusitem_storm"), storms);
         EXPECT_EQ(dynamic_cast<ShopLayer*>(scene->getGroups().back().back().get()), nullptr);
         EXPECT_TRUE(logged(c.line));
+        shop->removeFromParent();
+        shop.reset();
+    }
+}
+
+// The levels are buttons looked up one by one: a count of them past any item's held the shop's opening for
+// minutes. Past the bound none is offered; the child runs it first, so a hang fails rather than waits.
+TEST_F(ItemShopTest, ALevelCountPastItsBoundOffersNoUpgrade) {
+    auto open = [this](const char* levels) {
+        writeResource("ini/database.xml", std::string("<database><bonusitem_keg><maxlevel>") + levels +
+                                              "</maxlevel><cost>40 200 500</cost><cost5>180</cost5>"
+                                              "<cost10>320</cost10></bonusitem_keg></database>");
+        DataBase::getInstance()->onCreate();
+        openShop();
+    };
+    ASSERT_EXIT(
+        {
+            ::alarm(30);
+            open("2000000000");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "a huge level count must not hang the shop";
+    for (const auto& [levels, offered] :
+         {std::pair<const char*, bool>{"3", true}, {"2000000000", false}, {"0", false}, {"-4", false}}) {
+        SCOPED_TRACE(levels);
+        logLines.clear();
+        open(levels);
+        EXPECT_EQ(label("bonusitem_keg/menu/1/normal/cost") == "@200", offered);
+        EXPECT_EQ(logged(std::string("maxlevel: whole count [") + levels + "]"), !offered);
         shop->removeFromParent();
         shop.reset();
     }

@@ -120,6 +120,36 @@ TEST_F(Props, AnyInteractiveValueMakesItTouchableOnceAndEachTapCountsOnce) {
     EXPECT_NE(twice->getParent(), nullptr);
 }
 
+TEST_F(Props, ARewardOutOfBoundPaysNothingAndIsTold) {
+    const struct {
+        const char* scores;
+        int paid;
+    } cases[] = {
+        {"4", 4},
+        // A reward below 0 took the player's coppers; one past any prop's paid what no rule gives.
+        {"-30", 0},
+        {"99999", 0},
+        {"1e9", 0},
+        {"lots", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scores);
+        IntrusivePtr<Decoration> stump = ::create<Decoration>();
+        ASSERT_NE(stump, nullptr);
+        stump->setProperty("interactive", "yes");
+        stump->setProperty("touches", "1");
+        stump->setProperty("scores", c.scores);
+        stump->setContentSize(Size(20, 20));
+        stump->setPosition(600, 600);
+        objects->addChild(stump);
+        const int gold = counter(ScoreCounter::kBattleMoney);
+        tap(Vec2(600, 600));
+        EXPECT_EQ(stump->getParent(), nullptr);
+        EXPECT_EQ(counter(ScoreCounter::kBattleMoney), gold + c.paid);
+        EXPECT_EQ(logged(std::string("decoration scores: whole count [") + c.scores + "]"), c.paid == 0);
+    }
+}
+
 TEST_F(Props, ATouchableKindWithoutTouchesIsLogged) {
     EXPECT_FALSE(logged("never activates"));
     writeResource("ini/maps/animations/lazy.xml", "<node interactive=\"yes\" scores=\"5\" size=\"20x20\"/>");

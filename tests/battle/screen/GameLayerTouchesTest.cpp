@@ -285,6 +285,31 @@ TEST_F(Touches, ATowerIsHitAnywhereOnItsPicture) {
     EXPECT_FALSE(game->getSelectedUnit());
 }
 
+TEST_F(Touches, ATowersReachForATapOutOfBoundIsTheUsualOne) {
+    IntrusivePtr<Unit> tower = buildArcher(Vec2(400, 300));
+    ASSERT_TRUE(tower);
+    const struct {
+        const char* reach;
+        Vec2 at;
+        bool hit;
+    } cases[] = {
+        {"45", {400, 260}, true},
+        {"30", {400, 260}, false},
+        // NaN made the tower unselectable; a reach past the map took every tap on the field.
+        {"nan", {400, 260}, true},
+        {"-10", {400, 260}, true},
+        {"1e9", {400, -300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        tower->getParamCollection()["menutowerradiusactivete"] = c.reach;
+        tap(Vec2(-500, -500));
+        ASSERT_FALSE(game->getSelectedUnit());
+        tap(c.at);
+        EXPECT_EQ(game->getSelectedUnit() == tower.get(), c.hit);
+    }
+}
+
 // "Not enough coppers" closes the build menu and leaves the pad lit: the next tap on it is for the menu.
 TEST_F(Touches, ALitPadWhoseMenuWasClosedOpensItAgain) {
     IntrusivePtr<TowerPlace> spot = place(Vec2(400, 400));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "../support/BattleTouches.h"
 #include "../support/ItemsFixture.h"
@@ -97,6 +98,26 @@ TEST_F(TutorialManagerTest, MinSilverOnlyRaisesTheMoneyAndDoesNotSave) {
     EXPECT_NE(ScoreCounter::getInstance()->get(0), 300);
 }
 
+// The least silver a tutorial makes sure of is a start, not a fortune: two billion were paid as written.
+TEST_F(TutorialManagerTest, MinSilverPastItsBoundIsCut) {
+    for (const auto& [written, money] :
+         {std::pair<const char*, int>{"2000000000", 10000}, {"-50", 120}, {"plenty", 120}}) {
+        SCOPED_TRACE(written);
+        writeResource("ini/tutorial/t_rich.xml",
+                      std::string("<node name=\"t_rich\" minsilver=\"") + written + "\"/>");
+        writeResource("ini/tutorial/tutorials.xml",
+                      "<t><list><t_rich filename=\"ini/tutorial/t_rich.xml\"/></list><events><run>"
+                      "<go value=\"t_rich\"/></run></events></t>");
+        manager()->reset();
+        data()->set<int>("tutorialt_rich", 0);
+        setCounter(0, 120);
+        logLines.clear();
+        ASSERT_TRUE(dispatch("go"));
+        EXPECT_EQ(ScoreCounter::getInstance()->get(0), money);
+        EXPECT_TRUE(logged(std::string("tutorial minsilver: whole count [") + written + "]"));
+    }
+}
+
 TEST_F(TutorialManagerTest, AfterLimitForcedAndUseTutorial) {
     // t_second needs t_first started at least once.
     EXPECT_FALSE(dispatch("ev_done"));
@@ -148,7 +169,9 @@ TEST_F(TutorialManagerTest, CountAttributeLimitsHowOftenATutorialShows) {
         const char* count;
         int shown;
     };
-    for (const Case& c : {Case{nullptr, 1}, Case{"3", 3}, Case{"0", 0}, Case{"", 0}}) {
+    // A count past an int's half wrapped to below 0 when doubled, and the tutorial never showed.
+    for (const Case& c : {Case{nullptr, 1}, Case{"3", 3}, Case{"0", 0}, Case{"", 0}, Case{"-3", 0},
+                          Case{"2000000000", 5}, Case{"many", 0}}) {
         const std::string attribute = c.count ? std::string(" count=\"") + c.count + "\"" : "";
         writeResource("ini/tutorial/tutorials.xml",
                       "<t><list><t_a filename=\"ini/tutorial/t_fourth.xml\"" + attribute +
@@ -209,10 +232,10 @@ TEST_F(TutorialManagerTest, AGiftOfGearsIsBoundedAndSavedOnce) {
         {"3", 3, ""},
         {"0", 0, "count [0] gives nothing"},
         {"-5", 0, "count [-5] gives nothing"},
-        {"2000000000", 100, "count [2000000000] outside 1..100"},
-        {"abc", 0, "count [abc] is not a whole number"},
-        {"2x", 0, "count [2x] is not a whole number"},
-        {"", 0, "count [] is not a whole number"},
+        {"2000000000", 100, "whole count [2000000000] outside 0..100"},
+        {"abc", 0, "whole count [abc] not a number"},
+        {"2x", 0, "whole count [2x] not a number"},
+        {"", 0, "count [] gives nothing"},
     };
     InventoryGear* inventory = InventoryGear::getInstance();
     int saves = 0;

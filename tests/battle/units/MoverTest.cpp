@@ -10,6 +10,7 @@
 #include "../support/RecordingGameLayer.h"
 #include "../support/UnitFixtures.h"
 #include "battle/units/Unit.h"
+#include "framework/support/LogLines.h"
 
 using namespace cocos2d;
 
@@ -264,4 +265,36 @@ TEST(Mover, LoadsAllowedAnglesAndThreshold) {
     EXPECT_EQ(bare.getThreshold(), 0u);
     bare.updateFacing(Vec2(0, -1));
     EXPECT_EQ(bare.getAngle(), 77);
+}
+
+TEST(Mover, AnAngleThatIsNoWholeDegreeIsLeftOutAndTold) {
+    const struct {
+        const char* text;
+        std::vector<int> angles;
+        const char* told;  // part of the log line, or null for none
+    } cases[] = {
+        {"0, 90,180", {0, 90, 180}, nullptr},
+        {"45.7,135", {45, 135}, nullptr},
+        // Read as 0 before: a facing the file never asked for.
+        {"north,180", {180}, "[north]"},
+        {"90,,270", {90, 270}, "item [] empty"},
+        {"99999999999,90", {90}, "[99999999999]"},
+        {"720,-45", {-45}, "[720]"},
+        {"nan,inf", {}, "[nan]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        pugi::xml_document document;
+        pugi::xml_node params = document.append_child("mover").append_child("params");
+        params.append_child("allowangles").append_attribute("value") = c.text;
+        kavtest::LogCapture log;
+        Mover mover;
+        mover.load(document.child("mover"));
+        EXPECT_EQ(mover.getAllowAngles(), c.angles);
+        if (c.told)
+            EXPECT_TRUE(log.contains(c.told) && log.contains("allowangles value"))
+                << testing::PrintToString(log.lines);
+        else
+            EXPECT_FALSE(log.contains("allowangles")) << testing::PrintToString(log.lines);
+    }
 }

@@ -2,7 +2,9 @@
 // built as a Unit, a wave creep and a tower that replaces another, on a recording game layer, with the
 // battle events registered as the game registers them. Each unit then targets, shoots, takes hits, burns,
 // walks a short route, dies and is cleared, over a few frames. Nothing in a description may crash, hang or
-// leak.
+// leak, and every unit made holds the bounds its schema reads it through: a health that can be taken, a
+// velocity that arrives, angles within a turn.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -46,6 +48,15 @@ struct Program {
     }
 };
 
+bool inBound(Unit* unit) {
+    const float health = unit->getHealth();
+    const float velocity = unit->getMover().getVelocity();
+    if (!std::isfinite(health) || health <= 0 || !std::isfinite(velocity) || velocity < 0) return false;
+    for (int angle : unit->getMover().getAllowAngles())
+        if (angle < -360 || angle > 360) return false;
+    return true;
+}
+
 void exercise(Unit* unit, Unit* other) {
     RoutePoint a, b;
     a.position = Vec2(10, 10);
@@ -85,8 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         IntrusivePtr<Unit> unit = create<Unit>("fuzz.xml");
         IntrusivePtr<UnitWithFadeEffects> creep = create<UnitWithFadeEffects>("fuzz.xml");
         IntrusivePtr<Unit> tower = create<Unit>("ini/units", "fuzz.xml", unit.get());
-        for (Unit* each : std::vector<Unit*>{unit.get(), creep.get(), tower.get()})
-            if (each) exercise(each, target);
+        for (Unit* each : std::vector<Unit*>{unit.get(), creep.get(), tower.get()}) {
+            if (!each) continue;
+            if (!inBound(each)) __builtin_trap();
+            exercise(each, target);
+        }
         target->clear();
     }
     PoolManager::getInstance()->getCurrentPool()->clear();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/items/ItemShopSchema.h"
+#include "battle/tutorials/TutorialsSchema.h"
 #include "contentcheck/ContentChecker.h"
 #include "tools/check/CheckFolder.h"
 
@@ -34,6 +36,75 @@ std::vector<Finding> schemaFindings(const ContentChecker& checker) {
     return all;
 }
 
+std::string joinedFindings(const std::vector<kav::data::SchemaFinding>& findings) {
+    std::string text;
+    for (const kav::data::SchemaFinding& finding : findings)
+        text += finding.path + " " + finding.name + ": " + finding.message + "\n";
+    return text;
+}
+
+// The battle's files the content checker does not hold: the tutorials' list and each tutorial's gifts, the
+// box items of the item shop and of the satchel, and the bonus items' rows. Empty when all read clean.
+std::string battleFileFindings(const fs::path& root) {
+    std::string found;
+    auto audit = [&](const char* file, const kav::data::DataSchema& schema, const char* section) {
+        pugi::xml_document document;
+        if (!document.load_file((root / file).c_str())) {
+            found += std::string(file) + ": not read\n";
+            return;
+        }
+        const pugi::xml_node node =
+            section ? document.document_element().child(section) : document.document_element();
+        if (!node) found += std::string(file) + ": no " + section + "\n";
+        const std::string findings = joinedFindings(schema.audit(node));
+        if (!findings.empty()) found += std::string(file) + ": " + findings;
+    };
+    audit("ini/tutorial/tutorials.xml", kav::data::kTutorialsSchema, nullptr);
+    audit("ini/layers/itemshop.xml", kav::data::kBoxItemsSchema, "boxitems");
+    audit("ini/gamescene/skillsmenu.xml", kav::data::kBoxItemsSchema, "boxitems");
+    // The rows of the balance tables the item shop and the drop take, each column of each bonus item.
+    pugi::xml_document tables;
+    if (tables.load_file((root / "ini/database.xml").c_str())) {
+        for (const pugi::xml_node& item : tables.document_element().children()) {
+            if (std::string(item.name()).rfind("bonusitem_", 0) != 0) continue;
+            for (const pugi::xml_node& row : item.children()) {
+                const kav::data::ValueRule* rule =
+                    kav::data::kBonusItemRowsSchema.find("", "bonusitem", row.name());
+                if (!rule) continue;
+                std::istringstream columns(row.text().get());
+                for (std::string column; columns >> column;) {
+                    const kav::data::CheckedValue checked = kav::data::checkValue(*rule, column);
+                    if (!checked.problem.empty())
+                        found += std::string("ini/database.xml ") + item.name() + " " + row.name() + " [" +
+                                 column + "] " + checked.problem + "\n";
+                }
+            }
+        }
+    }
+    // A gift is pairs "gear:count" on any node of a tutorial's file.
+    const kav::data::ValueRule* gift = kav::data::kTutorialGiftSchema.find("", "addgears", "any");
+    for (const auto& entry : fs::directory_iterator(root / "ini/tutorial")) {
+        pugi::xml_document document;
+        if (entry.path().extension() != ".xml" || !document.load_file(entry.path().c_str())) continue;
+        for (const pugi::xpath_node& node : document.select_nodes("//*[@addgears]")) {
+            std::string pairs = node.node().attribute("addgears").value();
+            for (size_t start = 0; start < pairs.size();) {
+                size_t end = pairs.find(',', start);
+                if (end == std::string::npos) end = pairs.size();
+                const std::string pair = pairs.substr(start, end - start);
+                const size_t colon = pair.find(':');
+                const std::string count = colon == std::string::npos ? "" : pair.substr(colon + 1);
+                const kav::data::CheckedValue checked = kav::data::checkValue(*gift, count);
+                if (!checked.problem.empty() || checked.value.value_or(0) < 1)
+                    found +=
+                        entry.path().filename().string() + ": gift [" + pair + "] " + checked.problem + "\n";
+                start = end + 1;
+            }
+        }
+    }
+    return found;
+}
+
 class ShippedUnit : public checktest::CheckFolderTest {
 protected:
     ShippedUnit() : CheckFolderTest("schema") {}
@@ -46,6 +117,43 @@ TEST(ShippedSchema, EveryShippedDataFileReadsCleanThroughItsSchema) {
     const ContentChecker checker({kSource, fs::path(KAV_RESOURCES_DIR)}, ContentRules{});
     ASSERT_GT(checker.documentCount(), 0u);
     EXPECT_EQ(joined(schemaFindings(checker)), "");
+}
+
+TEST(ShippedSchema, TheTutorialsAndTheBoxItemsReadCleanThroughTheirSchemas) {
+    EXPECT_EQ(battleFileFindings(kSource), "");
+}
+
+TEST_F(ShippedUnit, ATutorialOrABoxItemMisspeltOrOutOfBoundIsFound) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* found;
+    } cases[] = {
+        {"ini/tutorial/tutorials.xml", R"(count="2")", R"(cuont="2")",
+         "cuont: no reader takes the attribute"},
+        {"ini/tutorial/tutorials.xml", R"(count="2")", R"(count="-2")", "whole count [-2]"},
+        {"ini/tutorial/tutorials.xml", R"(forced="yes")", R"(forced="sure")", "flag [sure]"},
+        {"ini/tutorial/tutorials.xml", "<events>", "<evnets/><events>",
+         "evnets: no reader takes the element"},
+        {"ini/layers/itemshop.xml", R"(consumable="yes")", R"(consumable="often")", "flag [often]"},
+        {"ini/tutorial/t_inventory.xml", "power:1", "power:0", "gift [power:0]"},
+        {"ini/database.xml", "<cost5>180</cost5>", "<cost5>-180</cost5>", "bonusitem_dynamit cost5 [-180]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.to);
+        fs::remove_all(root_);
+        for (const char* file :
+             {"ini/tutorial/tutorials.xml", "ini/layers/itemshop.xml", "ini/gamescene/skillsmenu.xml",
+              "ini/tutorial/t_inventory.xml", "ini/database.xml"})
+            checktest::writeText(root_ / file, readText(kSource / file));
+        std::string changed = readText(kSource / c.file);
+        ASSERT_NE(changed.find(c.from), std::string::npos);
+        changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
+        checktest::writeText(root_ / c.file, changed);
+        const std::string findings = battleFileFindings(root_);
+        EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
+    }
 }
 
 TEST_F(ShippedUnit, AMisspeltAttributeOrAValueOutOfBoundIsFound) {
