@@ -21,6 +21,7 @@
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/AudioEngine.h"
 #include "framework/resources/ImageManager.h"
+#include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
 
 NS_CC_BEGIN
@@ -207,13 +208,18 @@ void InventoryLayer::onGearSelected(const GearItemPtr& gear, int count) {
         upgradeCost = static_cast<int>(base->get(GearsBase::CostUpgrade, level));
     }
     const bool sellEnabled = gear && static_cast<float>(gear->remaining) == 0.0f;
-    const bool upgradeEnabled = gear && count >= 1 && gear->level < base->getMaxLevel() &&
-                                upgradeCost <= ScoreCounter::getInstance()->get(kCrystals);
+    const bool belowTop = gear && gear->level < base->getMaxLevel();
+    // A lone gear has no twin to join: its greyed button says so before any tap, where its price would be.
+    const bool lone = belowTop && count < 2;
+    const bool upgradeEnabled =
+        belowTop && !lone && upgradeCost <= ScoreCounter::getInstance()->get(kCrystals);
     if (_sellButton) _sellButton->setEnabled(sellEnabled);
     if (_upgradeButton) _upgradeButton->setEnabled(upgradeEnabled);
     // With no gear chosen there is no price: a greyed button shows none rather than a zero.
     const std::string sellText = gear ? "@" + toStr(sellPrice) : std::string();
-    const std::string upgradeText = gear ? "@" + toStr(upgradeCost) : std::string();
+    const std::string upgradeText = lone   ? Language::getInstance()->string("inventory_upgrade_needstwo")
+                                    : gear ? "@" + toStr(upgradeCost)
+                                           : std::string();
     if (_sellPrice) _sellPrice->setString(sellText);
     if (_upgradePrice) _upgradePrice->setString(upgradeText);
     for (const auto& [path, text] :

@@ -61,6 +61,11 @@ bool isBreakSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
+// A path has no spaces: a line of one breaks after a folder separator rather than mid-name.
+bool isPathSeparator(char32_t c) {
+    return c == U'/' || c == U'\\';
+}
+
 // Glyphs per batch: indices are 16-bit.
 constexpr size_t kGlyphsPerBatch = 65536 / 4;
 
@@ -307,24 +312,31 @@ void Label::layout() {
         size_t begin = i;
         float pen = 0;
         size_t lastSpace = std::string::npos;
+        size_t afterSeparator = std::string::npos;  // the line may end just past the last separator
         size_t end = begin;
         bool wrapped = false;
         for (; end < n && text[end] != U'\n'; ++end) {
             char32_t c = text[end];
             float adv = step(end, end == begin);
             if (_maxLineWidth > 0 && end > begin && !isBreakSpace(c) && pen + adv > _maxLineWidth) {
-                if (lastSpace != std::string::npos && !_lineBreakWithoutSpaces) {
+                const bool atSeparator = afterSeparator != std::string::npos &&
+                                         (lastSpace == std::string::npos || afterSeparator > lastSpace);
+                if (_lineBreakWithoutSpaces || (lastSpace == std::string::npos && !atSeparator)) {
+                    i = end;
+                } else if (atSeparator) {
+                    end = afterSeparator;
+                    i = afterSeparator;  // the separator stays at the line's end
+                } else {
                     end = lastSpace;
                     i = lastSpace;
                     while (i < n && isBreakSpace(text[i]))
                         ++i;  // the spaces at the break are dropped
-                } else {
-                    i = end;
                 }
                 wrapped = true;
                 break;
             }
             if (isBreakSpace(c) && end > begin) lastSpace = end;
+            if (isPathSeparator(c)) afterSeparator = end + 1;
             pen += adv;
         }
         if (!wrapped) i = end + 1;  // past the newline (or the end)

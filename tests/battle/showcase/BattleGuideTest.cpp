@@ -377,8 +377,8 @@ TEST_F(BattleGuide, ACrateBoughtInTheBattleShopIsCountedInItsOwnCounter) {
         bought.productId = ShopLayer::levelProduct(1);
         shop->request_answer(bought);
         run(1.0f);
-        // The crate grants what the map's pouch of the same price grants.
-        EXPECT_EQ(counters->get(ScoreCounter::kGold), 540);
+        // The first lantern kit grants its 300 glimmers.
+        EXPECT_EQ(counters->get(ScoreCounter::kGold), 340);
         EXPECT_FALSE(shop->isClosing());
         EXPECT_EQ(topLayer(), shop);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), "../battle/showcase",

@@ -68,6 +68,7 @@ TEST_F(InventoryTest, ButtonsFollowTheSelectedStack) {
     addGears("rate", 5, 2);
     addGears("crit", 2, 1);
     inventory()->gears.back()->startUpgrade();
+    addGears("radius", 1, 2);
     setCrystals(100);
     ASSERT_TRUE(openScreen());
 
@@ -78,9 +79,11 @@ TEST_F(InventoryTest, ButtonsFollowTheSelectedStack) {
         const char* upgradePrice;
     };
     const Case cases[] = {
-        {"power", true, true, "@10", "@40"},    // one gear: enabled, it explains itself
-        {"rate", true, false, "@110", "@400"},  // the top level: disabled, its price still shown
-        {"crit", false, false, "@40", "@150"},  // busy, and too dear besides
+        // One gear: greyed, and it says what it lacks where its price would be.
+        {"power", true, false, "@10", "Needs two"},
+        {"rate", true, false, "@110", "@400"},       // the top level: disabled, its price still shown
+        {"crit", false, false, "@40", "Needs two"},  // busy and alone: what it lacks first
+        {"radius", true, true, "@10", "@40"},        // a pair the glimmers cover
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gear);
@@ -97,12 +100,13 @@ TEST_F(InventoryTest, ButtonsFollowTheSelectedStack) {
         EXPECT_EQ(layer->getUnitInfoPath(), std::string("ini/unitinfo/levelaward_") + c.gear + ".xml");
     }
 
+    // A stale tap on the lone gear's button still says why instead of acting.
     dynamic_cast<GearIcon*>(grid()->getItemByName("power"))->activate();
     layer->upgrade();
     ASSERT_TRUE(topDialog());
     EXPECT_EQ(topDialog()->getName(), "dialog_failupgrade_gears");
     answerTop(true);
-    EXPECT_EQ(inventory()->getGears().size(), 4u);
+    EXPECT_EQ(inventory()->getGears().size(), 6u);
     EXPECT_EQ(crystals(), 100);
 }
 

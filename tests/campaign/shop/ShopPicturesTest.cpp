@@ -11,9 +11,11 @@
 #include <memory>
 
 #include "app/services/PlayerServicesFixture.h"
+#include "app/services/ProductTable.h"
 #include "app/services/Store.h"
 #include "campaign/quests/EveryDayAward.h"
 #include "campaign/shop/ScoreLayer.h"
+#include "campaign/shop/PriceText.h"
 #include "campaign/shop/ShopGear.h"
 #include "campaign/shop/ShopLayer.h"
 #include "engine/support/ImageTest.h"
@@ -309,39 +311,53 @@ TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
     }
 }
 
-// The battle's shop sells level N where the map's sells gold N, and the store asks the same for both: each
-// card shows the same name, glimmers and price in both shops, before the store answers and after. One shop
-// at a time, as the store answers the last one that asked.
-TEST_F(ShopPictures, EachOfferHasOneNameAndPriceInBothShops) {
-    // For each rank: its glimmers, title, caption and price before the store answers, then after.
-    auto cards = [this](bool levels) {
-        std::vector<std::string> seen;
+// Each product the shops sell is one offer: its card shows its own name and glimmers, the price it is listed
+// at until the store answers, then the store's price for it. The map's shop sells the gold packs, the
+// battle's the lantern kits, which are other products, not the packs renamed. One shop at a time, as the
+// store answers the last one that asked.
+TEST_F(ShopPictures, EachProductShowsItsOwnNameGlimmersAndPrice) {
+    struct Offer {
+        bool battle;
+        int rank;
+        const char* title;
+        int glimmers;
+        const char* listed;
+    };
+    const Offer offers[] = {
+        {false, 1, "Pouch of glimmers", 500, "0.99"},    {false, 2, "Purse of glimmers", 1200, "1.99"},
+        {false, 3, "Chest of glimmers", 2600, "3.99"},   {false, 4, "Cart of glimmers", 6000, "7.99"},
+        {false, 5, "Vault of glimmers", 14000, "14.99"}, {true, 1, "Lantern kit I", 300, "0.99"},
+        {true, 2, "Lantern kit II", 700, "1.99"},        {true, 3, "Lantern kit III", 1500, "2.99"},
+        {true, 4, "Lantern kit IV", 3500, "3.99"},       {true, 5, "Lantern kit V", 8000, "4.99"},
+    };
+    auto label = [](mlMenuItem* item, const std::string& path) {
+        auto* found = item ? getNodeByPath<Label>(item, path) : nullptr;
+        return found ? found->getString() : std::string("<none>");
+    };
+    for (bool battle : {false, true}) {
         showScreen();
-        IntrusivePtr<ShopLayer> shop = openShop(false, levels, levels);
-        if (!shop) return seen;
+        IntrusivePtr<ShopLayer> shop = openShop(false, battle, battle);
+        ASSERT_TRUE(shop);
         for (bool answered : {false, true}) {
             if (answered) run(0.5f);
-            for (int n = 1; n <= 5; ++n) {
-                const std::string product = levels ? ShopLayer::levelProduct(n) : ShopLayer::goldProduct(n);
+            for (const Offer& offer : offers) {
+                if (offer.battle != battle) continue;
+                const std::string product =
+                    battle ? ShopLayer::levelProduct(offer.rank) : ShopLayer::goldProduct(offer.rank);
+                SCOPED_TRACE(product + (answered ? ", the store answered" : ""));
                 mlMenuItem* item = shop->getItemByName(product);
-                seen.push_back(std::to_string(shop->getValue(product)));
-                for (const std::string& path :
-                     {std::string("title"), std::string("caption"), "menu/" + product + "/normal/cost"}) {
-                    auto* label = item ? getNodeByPath<Label>(item, path) : nullptr;
-                    seen.push_back(label ? label->getString() : "<none>");
-                }
+                ASSERT_TRUE(item);
+                EXPECT_EQ(shop->getValue(product), offer.glimmers);
+                EXPECT_EQ(label(item, "title"), offer.title);
+                EXPECT_EQ(label(item, "caption"), "@" + std::to_string(offer.glimmers));
+                const std::string price =
+                    answered ? priceText(inapp::getProductDetails(product).price) : priceText(offer.listed);
+                EXPECT_EQ(label(item, "menu/" + product + "/normal/cost"), price);
             }
         }
         scene.reset();
         screen.reset();
-        return seen;
-    };
-    const std::vector<std::string> map = cards(false), battle = cards(true);
-    ASSERT_EQ(map.size(), 40u);
-    ASSERT_EQ(battle.size(), map.size());
-    for (size_t i = 0; i < map.size(); ++i)
-        EXPECT_EQ(battle[i], map[i]) << "rank " << (i % 20) / 4 + 1 << (i >= 20 ? ", the store answered" : "")
-                                     << ", field " << i % 4;
+    }
 }
 
 // The shipped descriptions hold every node the code reaches by name.

@@ -100,6 +100,35 @@ TEST_F(LabelTest, WrapsWordsToTheMaxLineWidth) {
     EXPECT_LE(label->getContentSize().width, 30);
 }
 
+TEST_F(LabelTest, APathWithoutSpacesBreaksAfterItsSeparators) {
+    // Four glyphs fit a line of 30: a folder name stays whole on the line after its separator.
+    struct Case {
+        const char* text;
+        int lines, firstLine;  // glyphs on the top line
+    } cases[] = {
+        {"ab/cd/ef", 3, 3},
+        {"C:\\a\\bc", 2, 3},
+        {"abcd/ef", 2, 4},     // no separator within the line: broken where it overflows
+        {"ab cd/efgh", 3, 2},  // words still break at their spaces
+    };
+    LabelProbe* label = blockLabel("");
+    label->setMaxLineWidth(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->setString(c.text);
+        EXPECT_EQ(label->getStringNumLines(), c.lines);
+        EXPECT_LE(label->getContentSize().width, 30);
+        const std::vector<Rect> glyphs = label->glyphs();
+        ASSERT_FALSE(glyphs.empty());
+        float top = glyphs.front().getMaxY();
+        for (const Rect& g : glyphs)
+            top = std::max(top, g.getMaxY());
+        EXPECT_EQ(
+            std::count_if(glyphs.begin(), glyphs.end(), [&](const Rect& g) { return g.getMaxY() == top; }),
+            c.firstLine);
+    }
+}
+
 TEST_F(LabelTest, AlignsLinesHorizontallyAndTheBlockVertically) {
     LabelProbe* label = blockLabel("aaaa bb");
     label->setMaxLineWidth(30);  // "aaaa" (28) over "bb" (14)
