@@ -17,10 +17,11 @@
 //                                left alone; counters: the processor time of the whole process over each,
 //                                in percent of one core, and their ratio.
 //   BM_BattleFramesFromPlay      level 0 as a player starts it in the real start-up (bench/played,
-//                                offscreen): the map's flag, the launch dialog's Play, the loading screen
-//                                at the main loop's rhythm, then 30 s of battle with a build of each tower
-//                                kind, on a quiet machine (argument 0) and with all its processors but one
-//                                kept busy by other processes (1); counters: the battle's first frame and
+//                                offscreen, or in a window: second argument 0 and 1): the map's flag, the
+//                                launch dialog's Play, the loading screen at the main loop's rhythm, then
+//                                30 s of battle with a build of each tower kind, on a quiet machine (first
+//                                argument 0) and with all its processors but one kept busy by other
+//                                processes (1); counters: the battle's first frame and
 //                                the longest frame after it, in 16.7 ms frame budgets (the worst run's),
 //                                and the wall-clock time from Play to the battle's first frame; the main
 //                                thread's processor time in that longest frame and the most in any frame;
@@ -529,13 +530,18 @@ void BM_BattleResidentMemory(benchmark::State& state) {
 BENCHMARK(BM_BattleResidentMemory)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_BattleFramesFromPlay(benchmark::State& state) {
+    const bool window = state.range(1) == 1;
+    if (window && !displayThere()) {
+        state.SkipWithError("no X display (DISPLAY): the window figures are skipped");
+        return;
+    }
     constexpr double kBudgetMs = 1000.0 / 60;
     double first = 0, longest = 0, kinds = 0, longestCpu = 0, mostCpu = 0;
     std::vector<double> loading;
     for (auto _ : state) {
         ProgramCopy copy;
         kavbench::BusyCores busy(state.range(0) == 1 ? kavbench::BusyCores::allButOne() : 0);
-        if (!copy.run(KAV_PLAYED_EXECUTABLE, false, {}, {"frames", "0", kSmoke ? "3" : "30"}, 600)) {
+        if (!copy.run(KAV_PLAYED_EXECUTABLE, window, {}, {"frames", "0", kSmoke ? "3" : "30"}, 600)) {
             state.SkipWithError("the played game failed");
             break;
         }
@@ -561,8 +567,10 @@ void BM_BattleFramesFromPlay(benchmark::State& state) {
     state.counters["most_cpu_ms"] = mostCpu;
 }
 BENCHMARK(BM_BattleFramesFromPlay)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(iterations(3))
     ->Unit(benchmark::kMillisecond);
