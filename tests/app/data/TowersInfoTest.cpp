@@ -170,8 +170,12 @@ TEST_F(TowersInfoTest, CostsAndSellSharesThatWouldPayThePlayerAreRefusedOrCut) {
         reloadTowers();
         const mlTowersInfo::TowerInfo* info = towers()->getTower("bolter");
         EXPECT_EQ(info != nullptr, c.built);
-        if (info && c.built) EXPECT_FLOAT_EQ(info->sell, c.share);
-        if (c.told) EXPECT_TRUE(logged(c.told)) << c.told;
+        if (info && c.built) {
+            EXPECT_FLOAT_EQ(info->sell, c.share);
+        }
+        if (c.told) {
+            EXPECT_TRUE(logged(c.told)) << c.told;
+        }
         // Never more back than was spent.
         EXPECT_LE(towers()->getSellPrice("bolter", 2), 160u);
     }

@@ -376,7 +376,9 @@ TEST_F(UnitDescription, ValuesOutOfTheirBoundAreRefusedOrCutAndUnknownNamesTold)
         IntrusivePtr<Unit> unit = create<Unit>(name);
         EXPECT_EQ(unit != nullptr, c.made);
         if (unit && c.check) c.check(*unit);
-        if (c.told) EXPECT_TRUE(log.contains(c.told)) << c.told;
+        if (c.told) {
+            EXPECT_TRUE(log.contains(c.told)) << c.told;
+        }
     }
     std::filesystem::remove_all(folder);
 }
