@@ -25,9 +25,9 @@ inline const DataSchema kSaveSchema{"save", kStoreKeysSchema, {
     // 0 keeps a tower type locked.
     {"tower_upgrade_level*",             "value",  ValueKind::Whole,   0,   100,         0},
     {"towermaxupgrade*",                 "value",  ValueKind::Whole,   0,   100,         0},
-    // Bonus items held and their levels (the balance table has four).
+    // Bonus items held and their levels (the item shop holds a level to the item's table).
     {"bonusitem*",                       "value",  ValueKind::Whole,   0,   kMostCount,  0},
-    {"BonusItemLevel*",                  "value",  ValueKind::Whole,   0,   4,           0},
+    {"BonusItemLevel*",                  "value",  ValueKind::Whole,   0,   100,         0},
     {"bought_scores1",                   "value",  ValueKind::Whole,   0,   2e9,         0},
     {"award_was_obtained_for_real_default", "value", ValueKind::Flag,  0,   1,           kRefuse},
     {"ItemShop_award",                   "value",  ValueKind::Flag,    0,   1,           kRefuse},

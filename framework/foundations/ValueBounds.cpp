@@ -1,7 +1,6 @@
 #include "framework/foundations/ValueBounds.h"
 
 #include <cfloat>
-#include <cmath>
 
 #include "framework/documents/DataSchema.h"
 
@@ -11,31 +10,12 @@ using kav::data::CheckedValue;
 using kav::data::ValueKind;
 using kav::data::ValueRule;
 
-namespace {
-
-std::string shown(double value) {
-    char text[64];
-    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e18)
-        std::snprintf(text, sizeof text, "%.0f", value);
-    else
-        std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-// The value held to the kind's rule; out of it, the log line and what the rule gives (empty: refused).
-std::optional<double> held(const ValueRule& rule, double value, const std::string& what) {
-    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
-    if (!checked.problem.empty())
-        log("%s: %s [%s] %s", what.c_str(), std::string(kav::data::kindName(rule.kind)).c_str(),
-            shown(value).c_str(), checked.problem.c_str());
-    return checked.value;
-}
-
-}  // namespace
-
 int boundedCount(long long value, int low, int high, const std::string& what) {
     const ValueRule rule{"", "", ValueKind::Whole, double(low), double(high), double(low)};
-    return static_cast<int>(*held(rule, static_cast<double>(value), what));
+    const CheckedValue checked = kav::data::checkNumberOf(rule, static_cast<double>(value));
+    if (!checked.problem.empty())
+        log("%s: count [%lld] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
+    return static_cast<int>(*checked.value);
 }
 
 std::optional<int> countToGive(long long value, int most, const std::string& what) {
@@ -46,29 +26,42 @@ std::optional<int> countToGive(long long value, int most, const std::string& wha
 
 std::optional<float> positiveFinite(float value, const std::string& what) {
     const ValueRule rule{"", "", ValueKind::Positive, 0, FLT_MAX, kav::data::kRefuse};
-    const std::optional<double> checked = held(rule, value, what);
-    if (!checked) return std::nullopt;
-    return static_cast<float>(*checked);
+    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
+    if (checked.value) return static_cast<float>(*checked.value);
+    log("%s: [%g] is not a positive finite number", what.c_str(), static_cast<double>(value));
+    return std::nullopt;
 }
 
 float rateOrOne(float value, const std::string& what) {
     const ValueRule rule{"", "", ValueKind::Rate, 0, FLT_MAX, 1};
-    return static_cast<float>(*held(rule, value, what));
+    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
+    if (!checked.problem.empty())
+        log("%s: rate [%g] is not a positive finite number, 1 is used", what.c_str(),
+            static_cast<double>(value));
+    return static_cast<float>(*checked.value);
 }
 
 int starCount(long long value, const std::string& what) {
     const ValueRule rule{"", "", ValueKind::Stars, 0, 3, 0};
-    return static_cast<int>(*held(rule, static_cast<double>(value), what));
+    const CheckedValue checked = kav::data::checkNumberOf(rule, static_cast<double>(value));
+    if (!checked.problem.empty()) log("%s: stars [%lld] outside 0..3", what.c_str(), value);
+    return static_cast<int>(*checked.value);
 }
 
 int battleModeOrNormal(long long value, const std::string& what) {
     const ValueRule rule{"", "", ValueKind::Mode, 0, 1, 0};
-    return static_cast<int>(*held(rule, static_cast<double>(value), what));
+    const CheckedValue checked = kav::data::checkNumberOf(rule, static_cast<double>(value));
+    if (!checked.problem.empty())
+        log("%s: mode [%lld] is neither normal (0) nor hard (1), normal is used", what.c_str(), value);
+    return static_cast<int>(*checked.value);
 }
 
 int boundedWhole(double value, int low, int high, const std::string& what) {
     const ValueRule rule{"", "", ValueKind::Whole, double(low), double(high), double(low)};
-    return static_cast<int>(*held(rule, value, what));
+    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
+    if (!checked.problem.empty())
+        log("%s: [%g] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
+    return static_cast<int>(*checked.value);
 }
 
 NS_CC_END
