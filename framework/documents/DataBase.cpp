@@ -12,17 +12,12 @@ namespace cocos2d {
 
 namespace {
 
-// One value of a key held to its row. A range "a..b" is drawn once, here, and the number drawn is held to
-// the bound; a value refused reads as 0, so the list keeps one value a level.
-double held(const SchemaReader& reader, const kav::data::ValueRule& rule, const std::string& path,
-            const std::string& piece) {
-    if (piece.find("..") == std::string::npos) return reader.checked(rule, path, piece).value_or(0);
-    const double drawn = strToFloat(piece);
-    const kav::data::CheckedValue checked = kav::data::checkNumberOf(rule, drawn);
-    if (!checked.problem.empty())
-        log("%s %s: %s [%s] %s", reader.file().c_str(), path.c_str(),
-            std::string(kav::data::kindName(rule.kind)).c_str(), piece.c_str(), checked.problem.c_str());
-    return checked.value.value_or(0);
+// A value of a key checked against its row and told when out of its bound. The value is kept as written:
+// the readers of each table decide what a value out of bound refuses (a price, a count), and say so. A
+// range is drawn at load and left to them.
+void tell(const SchemaReader& reader, const kav::data::ValueRule& rule, const std::string& path,
+          const std::string& piece) {
+    if (piece.find("..") == std::string::npos) reader.checked(rule, path, piece);
 }
 
 }  // namespace
@@ -52,8 +47,8 @@ void DataBase::onCreate() {
             std::vector<std::string>& texts = _texts[sectionNumber][keyNumber];
             std::vector<float>& numbers = _numbers[sectionNumber][keyNumber];
             for (std::string& piece : splitToVector(text, ' ')) {
-                numbers.push_back(rule ? static_cast<float>(held(reader, *rule, path, piece))
-                                       : strToFloat(piece));
+                if (rule) tell(reader, *rule, path, piece);
+                numbers.push_back(strToFloat(piece));
                 texts.push_back(std::move(piece));
             }
         }
@@ -89,8 +84,7 @@ bool DataBase::hasValue(const std::string& section, const std::string& key, int 
 
 int DataBase::getInt(const std::string& section, const std::string& key, int index) const {
     if (!hasValue(section, key, index)) return 0;
-    // The value as read through its row, its fraction dropped.
-    return clampToInt(_numbers.at(_names.at(section)).at(_names.at(key))[index]);
+    return strTo<int>((*textsOf(section, key))[index]);
 }
 
 float DataBase::getFloat(const std::string& section, const std::string& key, int index) const {

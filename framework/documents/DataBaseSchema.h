@@ -1,6 +1,6 @@
 // The balance tables' schema (ini/database.xml): each key of a section, written "section/key" ('*' stands
 // for the bonus item's name), with the kind of each of its values. The values of a key are a list, one a
-// level; a value out of its bound is cut to it, so the list keeps one value a level.
+// level; a value out of its bound is told, and its reader decides what it refuses.
 #pragma once
 
 #include "framework/documents/DataSchema.h"

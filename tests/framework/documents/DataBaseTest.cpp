@@ -119,25 +119,19 @@ TEST_F(DataBaseTest, ReadAgainHoldsTheNewFileAlone) {
     EXPECT_FALSE(db.exists("creeps", "health"));
 }
 
-// Each value is held to its key's kind: out of its bound it is cut, or the kind's default, with a log line
-// naming the file, the key and the value; the list keeps one value a level.
-TEST_F(DataBaseTest, ValuesOutOfTheirKeysBoundAreCutWithALogLine) {
+// Each value is checked against its key's kind: out of its bound it is told, with the file, the key and the
+// value; the value stays as written for its reader, which decides what it refuses.
+TEST_F(DataBaseTest, ValuesOutOfTheirKeysBoundAreTold) {
     struct Case {
         const char* key;
         const char* written;
-        float expected;
         bool logs;
     } cases[] = {
-        {"cost", "60", 60, false},
-        {"cost", "-50", 0, true},  // buying the item would pay the player
-        {"cost5", "1e12", 1e6f, true},
-        {"cooldown", "nan", 0, true},
-        {"cooldown", "-5", 0, true},
-        {"count", "1e9", 100, true},  // the units a drop arms
-        {"maxlevel", "99999", 100, true},
-        {"velocityrate", "0", 1, true},  // a slowed creep would stand for ever
-        {"velocityrate", "0.4", 0.4f, false},
-        {"damage", "1,5", 1.5f, false},
+        {"cost", "60", false},          {"cost", "-50", true},  // buying the item would pay the player
+        {"cost5", "1e12", true},        {"cooldown", "nan", true},
+        {"cooldown", "-5", true},       {"count", "1e9", true},
+        {"maxlevel", "99999", true},    {"velocityrate", "0", true},  // a slowed creep would stand for ever
+        {"velocityrate", "0.4", false}, {"damage", "1,5", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.written);
@@ -148,8 +142,6 @@ TEST_F(DataBaseTest, ValuesOutOfTheirKeysBoundAreCutWithALogLine) {
         std::filesystem::remove(root / "dat" / "database.dat");
         DataBase db;
         db.onCreate();
-        EXPECT_FLOAT_EQ(db.getFloat("bonusitem_dud", c.key, 0), c.expected);
-        EXPECT_EQ(db.getInt("bonusitem_dud", c.key, 0), static_cast<int>(c.expected));
         EXPECT_TRUE(db.hasValue("bonusitem_dud", c.key, 1)) << "the next level's value stays in its place";
         EXPECT_EQ(logged(std::string("ini/database.xml bonusitem_dud/") + c.key + ": "), c.logs);
     }
