@@ -1,5 +1,8 @@
 #include "app/awards/QuestAward.h"
 
+#include "app/awards/QuestSchema.h"
+#include "framework/documents/SchemaReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,21 +17,15 @@ NS_CC_BEGIN
 
 namespace {
 
-// A whole, non-negative decimal number; anything else is bad data that would otherwise take currency
-// away or pay a number nobody wrote.
-int readAmount(const char* name, const std::string& text) {
-    if (text.empty()) return 0;
-    if (text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        log("QuestAward: the %s amount is not a number [%s]", name, text.c_str());
-        return 0;
-    }
-    return std::stoi(text);
+const SchemaReader& reader() {
+    static const SchemaReader quests(kav::data::kQuestSchema, "quest award");
+    return quests;
 }
 
-int readInt(const pugi::xml_node& element, const char* name, int defaultValue) {
-    pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? attribute.as_int(defaultValue) : defaultValue;
+// The attribute through its row, or `kept` when it is missing or refused.
+int readInt(const pugi::xml_node& element, const char* name, int kept) {
+    if (!element.attribute(name)) return kept;
+    return static_cast<int>(reader().value(element, "award", name).value_or(kept));
 }
 
 // In single precision, truncated; clamped so that a huge amount cannot overflow.
@@ -49,7 +46,9 @@ void QuestAward::load(const pugi::xml_node& element) {
         else if (std::strcmp(name, "silver") == 0)
             field = &_silver;
         if (!field) continue;
-        *field = readAmount(name, xmlLoader::expand_macros(attribute.as_string()));
+        // Below 0 it would take currency away: the row cuts it, and a text no number pays nothing.
+        const std::string text = xmlLoader::expand_macros(attribute.as_string());
+        *field = static_cast<int32_t>(reader().value("award", name, text).value_or(0));
     }
     if (_gold != 0) _crystal += _gold;
     if (_doubled) {
@@ -92,6 +91,11 @@ int QuestAwardGear::freeSlots() {
 }
 
 bool QuestAwardGear::give() {
+    // A level its row refused: no gear the tables hold, so none is given, and the award is done.
+    if (_level < 1) {
+        log("QuestAwardGear: no gear [%s] of level [%d] to give", _name.c_str(), _level);
+        return true;
+    }
     if (needsNewSlot() && freeSlots() <= 0) {
         showInventoryExpansion(true);
         return false;

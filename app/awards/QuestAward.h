@@ -47,7 +47,7 @@ public:
     // "name", "level", "count"; no currency.
     void load(const pugi::xml_node& element) override;
     // Adds count gears of the name and level. When they need a new inventory slot and none is free,
-    // shows the expansion offer and adds nothing (false).
+    // shows the expansion offer and adds nothing (false). A level its row refused gives nothing (true).
     bool give() override;
     // The number of gears.
     unsigned getAmount() const override;

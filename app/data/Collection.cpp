@@ -5,16 +5,18 @@
 #include "app/data/UserData.h"
 #include "framework/foundations/ParamCollection.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
+#include "app/data/SaveSchema.h"
+#include "framework/documents/SchemaReader.h"
 
 NS_CC_BEGIN
 
 void Collection::load() {
     _results.clear();
     ParamCollection pairs(UserData::getInstance()->get(kKey, ""));
+    const SchemaReader reader(kav::data::kSaveSchema, "save");
     for (const auto& [level, stars] : pairs)
         _results[strTo<int>(level)] =
-            starCount(strTo<long long>(stars), std::string(kKey) + " level " + level);
+            static_cast<int>(reader.keyed(std::string(kKey) + " level " + level, stars).value_or(0));
 }
 
 void Collection::save() {

@@ -144,7 +144,7 @@ void LevelParams::onLevelComplete(int level, int stars) {
     // What was counted before is at most what both modes can give: a stored count below 0 would pay the
     // whole difference again.
     const int reach = std::max(getMaxStars(level, true) + getMaxStars(level, false), earned);
-    const int old = boundedCount(strTo<long long>(store->get(key, "0")), 0, reach, key);
+    const int old = boundedCount(store->get<int>(key, 0), 0, reach, key);
     const int increase = std::max(earned - old, 0);
     counters->add(ScoreCounter::kStars, increase, true);
     store->set<int>(key, old + increase);

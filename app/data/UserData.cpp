@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/data/SaveSchema.h"
 #include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
+
+UserData::UserData() {
+    setKeySchema(&kav::data::kSaveSchema);
+}
 
 void UserData::save() {
     if (_scopeDepth > 0) {

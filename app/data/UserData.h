@@ -47,7 +47,8 @@ public:
 
 private:
     friend class Singlton<UserData>;
-    UserData() = default;
+    // The save's keys are read through the game's table of them.
+    UserData();
     ~UserData() override = default;
 
     int _scopeDepth = 0;

@@ -65,10 +65,9 @@ void mlTowersInfo::load() {
         if (node.type() != pugi::node_element) continue;
         TowerInfo info;
         const std::string name = node.attribute("name").value();
-        info.sell = reader.number(node.child("sell"), "sell", "value");
-        info.minlevel = reader.whole(node.child("minlevel"), "minlevel", "value");
-        info.availabledForBuild =
-            reader.flag(node.child("availabledForBuild"), "availabledForBuild", "value");
+        info.sell = static_cast<float>(reader.child(node, "sell").value_or(0));
+        info.minlevel = static_cast<int>(reader.child(node, "minlevel").value_or(0));
+        info.availabledForBuild = reader.child(node, "availabledForBuild").value_or(0) != 0;
         info.cost = wholes(reader.list(node.child("cost"), "cost", "value"));
         info.costlab = wholes(reader.list(node.child("costlab"), "costlab", "value"));
         // A level whose cost was refused would be built for nothing: the tower is left out.

@@ -1,9 +1,13 @@
 #include "app/gear/GearItem.h"
 
+#include <optional>
 #include <sstream>
+#include <type_traits>
 
+#include "app/gear/GearSchema.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/WallClock.h"
+#include "framework/documents/SchemaReader.h"
 
 NS_CC_BEGIN
 
@@ -35,23 +39,30 @@ std::string GearItem::toString() const {
 }
 
 void GearItem::fromString(const std::string& text) {
+    const SchemaReader reader(kav::data::kStoredGearSchema, "save InventoryGear_data");
     std::istringstream in(text);
-    // Each field is read into a local and kept only when it was read, so a cut leaves the rest as it was.
-    auto read = [&in](auto& field) {
-        auto value = field;
+    // Each field is kept only when it was read and in its bound, so a cut leaves the rest as it was.
+    auto word = [&in](std::string& field) {
+        std::string value;
         if (in >> value) field = value;
     };
+    auto number = [&in, &reader](const char* attribute, auto& field) {
+        std::string value;
+        if (!(in >> value)) return;
+        if (std::optional<double> read = reader.value("gear", attribute, value))
+            field = static_cast<std::remove_reference_t<decltype(field)>>(*read);
+    };
     int readState = state;
-    read(id);
-    read(name);
-    read(level);
-    read(readState);
-    read(towerName);
-    read(remaining);
-    read(total);
-    read(start);
+    number("id", id);
+    word(name);
+    number("level", level);
+    number("state", readState);
+    word(towerName);
+    number("remaining", remaining);
+    number("total", total);
+    number("start", start);
     if (total == 0) total = 1;
-    read(spare);
+    number("spare", spare);
     if (towerName == "none") towerName.clear();
     state = readState;
     if (state == Idle && total > 0) {

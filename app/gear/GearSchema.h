@@ -34,4 +34,22 @@ inline const DataSchema kGearSchema{"gearparams", {
 }};
 // clang-format on
 
+// clang-format off
+// A gear as the save holds it, one line of fields (see GearItem::toString). A field out of its bound is
+// refused and keeps what the gear had, so a damaged line cannot leave a gear running for ever.
+inline const DataSchema kStoredGearSchema{"stored gear", {
+    // element  attribute    kind                low  high   default
+    {"gear",    "id",        ValueKind::Whole,   0,   2e9,   kRefuse},
+    // a gear's level, as high as a gear table may go
+    {"gear",    "level",     ValueKind::Whole,   0,   100,   kRefuse},
+    {"gear",    "state",     ValueKind::Whole,   0,   2,     kRefuse},
+    // seconds, as long as the gear tables' longest time
+    {"gear",    "remaining", ValueKind::Whole,   0,   1e6,   kRefuse},
+    {"gear",    "total",     ValueKind::Whole,   0,   1e6,   kRefuse},
+    // wall-clock seconds, a few thousand years
+    {"gear",    "start",     ValueKind::Whole,   0,   1e11,  kRefuse},
+    {"gear",    "spare",     ValueKind::Number,  -1e6, 1e6,  kRefuse},
+}};
+// clang-format on
+
 }  // namespace kav::data

@@ -3,10 +3,12 @@
 #include <set>
 #include <utility>
 
+#include "app/awards/QuestSchema.h"
 #include "app/data/UserData.h"
 #include "app/services/Statistic.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "framework/widgets/DialogConfirm.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/Factory.h"
 
@@ -16,6 +18,8 @@ bool Quest::load(const std::string& path, const std::string& name) {
     setName(name);
     XmlDocumentPtr doc = loadXmlDocument(path);
     pugi::xml_node root = doc->document_element();
+    const SchemaReader reader(kav::data::kQuestSchema, path);
+    reader.reportUnknown(root);
     Factory* factory = Factory::getInstance();
     for (pugi::xml_node element : root.children("task")) {
         IntrusivePtr<QuestTask> task = factory->build<QuestTask>(element.attribute("type").as_string());
@@ -35,7 +39,7 @@ bool Quest::load(const std::string& path, const std::string& name) {
     setCaption(root.attribute("caption").as_string());
     setDesc(root.attribute("desc").as_string());
     setCharacter(root.attribute("character").as_string());
-    setShowProgress(root.attribute("showprogress").as_bool(true));
+    setShowProgress(reader.flag(root, "quest", "showprogress"));
     _awardReceived = UserData::getInstance()->get<bool>(awardReceivedKey(_name), false);
     return true;
 }

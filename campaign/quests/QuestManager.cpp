@@ -5,7 +5,9 @@
 #include <set>
 #include <utility>
 
+#include "app/awards/QuestSchema.h"
 #include "app/data/UserData.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/TextConvert.h"
 
@@ -13,6 +15,8 @@ NS_CC_BEGIN
 
 void QuestManager::onCreate() {
     XmlDocumentPtr doc = loadXmlDocument(kTreePath);
+    const SchemaReader reader(kav::data::kQuestTreeSchema, kTreePath);
+    reader.reportUnknown(doc->document_element());
     for (pugi::xml_node element : doc->document_element().children()) {
         if (element.type() != pugi::node_element) continue;
         const std::string name = element.attribute("name").as_string();
@@ -20,7 +24,7 @@ void QuestManager::onCreate() {
         if (!quest || quest->isAwardReceived()) continue;
         _quests.emplace(name, quest);
         _after[name] = element.attribute("after").as_string();
-        _levels[name] = element.attribute("level").as_int(0);
+        _levels[name] = reader.whole(element, "quest", "level");
     }
     reportCycles();
     update();

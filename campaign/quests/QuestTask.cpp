@@ -1,17 +1,21 @@
 #include "campaign/quests/QuestTask.h"
 
+#include "app/awards/QuestSchema.h"
 #include "app/data/UserData.h"
 #include "app/gear/GearsBase.h"
 #include "app/gear/TowerEquipment.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
 
 namespace {
 
-int readInt(const pugi::xml_node& element, const char* name, int defaultValue) {
-    pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? attribute.as_int(defaultValue) : defaultValue;
+// The attribute through its row, or `kept` when it is missing or refused.
+int readInt(const pugi::xml_node& element, const char* name, int kept) {
+    static const SchemaReader quests(kav::data::kQuestSchema, "quest task");
+    if (!element.attribute(name)) return kept;
+    return static_cast<int>(quests.value(element, "task", name).value_or(kept));
 }
 
 int counter(const std::string& key) {

@@ -11,7 +11,9 @@
 #include "app/services/Statistic.h"
 #include "campaign/shop/PriceText.h"
 #include "campaign/shop/ScoreLayer.h"
+#include "campaign/shop/ShopSchema.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
@@ -107,11 +109,13 @@ void ShopLayer::loadDefaultParams() {
         log("ShopLayer: no default parameters [%s]", kDefaultParams);
         return;
     }
+    const SchemaReader reader(kav::data::kShopParamsSchema, kDefaultParams);
+    reader.reportUnknown(root);
     for (pugi::xml_node product : root.children()) {
         const std::string name = product.attribute("name").as_string();
         if (name.empty()) continue;
         _prices[name] = product.attribute("price").as_string();
-        _values[name] = product.attribute("value").as_int(0);
+        _values[name] = reader.whole(product, "product", "value");
     }
 }
 

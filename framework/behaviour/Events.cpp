@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/loader/NodeExt.h"
+#include "framework/loader/PropertySchema.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/loader/xmlLoader.h"
 
@@ -157,6 +159,16 @@ void EventPlaySound::stop() {
             front.stop(id);
 }
 
+namespace {
+
+// A number parameter through its row; `kept` when it is refused.
+float eventNumber(const char* name, const std::string& value, float kept) {
+    static const SchemaReader reader(kav::data::kEventParamSchema, "event");
+    return static_cast<float>(reader.drawn("event", name, value).value_or(kept));
+}
+
+}  // namespace
+
 void EventPlaySound::setParam(const std::string& name, const std::string& raw) {
     const std::string value = xmlLoader::expand_macros(raw);
     if (name == "sound")
@@ -164,11 +176,11 @@ void EventPlaySound::setParam(const std::string& name, const std::string& raw) {
     else if (name == "looped")
         _looped = strToBool(value);
     else if (name == "predelay")
-        _predelay = strToFloat(value);
+        _predelay = eventNumber("predelay", value, _predelay);
     else if (name == "duration")
-        _duration = strToFloat(value);
+        _duration = eventNumber("duration", value, _duration);
     else if (name == "panoram")
-        _panoram = strToFloat(value);
+        _panoram = eventNumber("panoram", value, _panoram);
 }
 
 std::string EventPlaySound::getParam(const std::string& name) {
@@ -244,7 +256,7 @@ void EventCreateNode::setParam(const std::string& name, const std::string& value
     else if (name == "posinfo_method")
         _method = 0;
     else if (name == "additionalzorder")
-        _additionalZOrder = std::atoi(value.c_str());
+        _additionalZOrder = static_cast<int>(eventNumber("additionalzorder", value, _additionalZOrder));
     EventBase::setParam(name, value);
 }
 

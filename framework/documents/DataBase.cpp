@@ -4,12 +4,28 @@
 
 #include "cocos2d.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/documents/DataBaseSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 
 namespace cocos2d {
 
+namespace {
+
+// A value of a key checked against its row and told when out of its bound. The value is kept as written:
+// the readers of each table decide what a value out of bound refuses (a price, a count), and say so. A
+// range is drawn at load and left to them.
+void tell(const SchemaReader& reader, const kav::data::ValueRule& rule, const std::string& path,
+          const std::string& piece) {
+    if (piece.find("..") == std::string::npos) reader.checked(rule, path, piece);
+}
+
+}  // namespace
+
 void DataBase::onCreate() {
-    XmlDocumentPtr doc = loadXmlDocument("ini/database.xml");
+    static constexpr const char* kFile = "ini/database.xml";
+    XmlDocumentPtr doc = loadXmlDocument(kFile);
+    const SchemaReader reader(kav::data::kDataBaseSchema, kFile);
     // Read again, the tables are the file's alone, as on the first read: nothing of the old ones stays
     // behind the new values.
     _names.clear();
@@ -21,12 +37,17 @@ void DataBase::onCreate() {
         for (pugi::xml_node key : section.children()) {
             if (key.type() != pugi::node_element) continue;
             int keyNumber = number(key.name());
+            const std::string path = std::string(section.name()) + "/" + key.name();
+            const kav::data::ValueRule* rule = kav::data::findKey(kav::data::kDataBaseSchema, path);
+            if (!rule)
+                tellOncePerFile(kFile, path, std::string(kFile) + ": no reader takes the key [" + path + "]");
             std::string text = key.text().get();
             std::replace(text.begin(), text.end(), ',', '.');
             // A section or key written twice in the file adds to its values.
             std::vector<std::string>& texts = _texts[sectionNumber][keyNumber];
             std::vector<float>& numbers = _numbers[sectionNumber][keyNumber];
             for (std::string& piece : splitToVector(text, ' ')) {
+                if (rule) tell(reader, *rule, path, piece);
                 numbers.push_back(strToFloat(piece));
                 texts.push_back(std::move(piece));
             }

@@ -213,6 +213,10 @@ CheckedValue checkValue(const ValueRule& rule, std::string_view text) {
     return checkNumber(rule, *number);
 }
 
+CheckedValue checkNumberOf(const ValueRule& rule, double value) {
+    return checkNumber(rule, value);
+}
+
 std::vector<double> checkList(const ValueRule& rule, std::string_view text, std::string* problems) {
     std::vector<double> values;
     size_t start = 0;
@@ -231,6 +235,29 @@ std::vector<double> checkList(const ValueRule& rule, std::string_view text, std:
         start = end + 1;
     }
     return values;
+}
+
+const ValueRule* findKey(const DataSchema& schema, std::string_view key) {
+    const ValueRule* best = nullptr;
+    size_t bestLength = 0;
+    for (const ValueRule& rule : schema.rules()) {
+        if (rule.attribute != "value") continue;
+        const std::string_view pattern = rule.element;
+        if (pattern == key) return &rule;
+        const size_t star = pattern.find('*');
+        if (star == std::string_view::npos) continue;
+        const std::string_view head = pattern.substr(0, star);
+        const std::string_view tail = pattern.substr(star + 1);
+        if (key.size() < head.size() + tail.size() || key.substr(0, head.size()) != head ||
+            key.substr(key.size() - tail.size()) != tail)
+            continue;
+        // The pattern that fixes more of the key is the nearer one.
+        if (!best || pattern.size() > bestLength) {
+            best = &rule;
+            bestLength = pattern.size();
+        }
+    }
+    return best;
 }
 
 std::string_view kindName(ValueKind kind) {

@@ -95,9 +95,18 @@ private:
 // The text of a value checked against its rule. An empty text is a missing value: the default, no problem.
 CheckedValue checkValue(const ValueRule& rule, std::string_view text);
 
+// A number already read (a count a reader computed, a value of the save's own form) checked against the
+// rule's kind and bound, as checkValue checks a text.
+CheckedValue checkNumberOf(const ValueRule& rule, double value);
+
 // Each item of a comma-separated list checked against the rule: an item refused is left out, one out of
 // bound gives what checkValue gives; `problems` says what was wrong with which item.
 std::vector<double> checkList(const ValueRule& rule, std::string_view text, std::string* problems = nullptr);
+
+// The row of a key of a keyed store (the save's keys, the balance table's "section/key"): the row whose
+// element is the key itself, else the longest pattern that matches it, a pattern being the element with one
+// '*' standing for any text ("level_*scores_"). Rows with an attribute other than "value" are not keys.
+const ValueRule* findKey(const DataSchema& schema, std::string_view key);
 
 // The kind's name, for messages and the table a person reads.
 std::string_view kindName(ValueKind kind);

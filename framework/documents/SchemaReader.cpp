@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cocos2d.h"
+#include "framework/foundations/TextConvert.h"
 
 namespace cocos2d {
 
@@ -40,17 +41,45 @@ const ValueRule* SchemaReader::rule(std::string_view tag, std::string_view attri
     return nullptr;
 }
 
+std::optional<double> SchemaReader::checked(const ValueRule& rule, std::string_view key,
+                                            std::string_view text) const {
+    const CheckedValue result = kav::data::checkValue(rule, text);
+    if (!result.problem.empty())
+        log("%s %.*s: %.*s [%.*s] %s", _file.c_str(), static_cast<int>(key.size()), key.data(),
+            static_cast<int>(kindName(rule.kind).size()), kindName(rule.kind).data(),
+            static_cast<int>(text.size()), text.data(), result.problem.c_str());
+    return result.value;
+}
+
 std::optional<double> SchemaReader::value(std::string_view tag, std::string_view attribute,
                                           std::string_view text) const {
     const ValueRule* found = rule(tag, attribute);
     if (!found) return std::nullopt;
-    const CheckedValue checked = kav::data::checkValue(*found, text);
-    if (!checked.problem.empty())
-        log("%s %.*s %.*s: %.*s [%.*s] %s", _file.c_str(), static_cast<int>(tag.size()), tag.data(),
-            static_cast<int>(attribute.size()), attribute.data(),
-            static_cast<int>(kindName(found->kind).size()), kindName(found->kind).data(),
-            static_cast<int>(text.size()), text.data(), checked.problem.c_str());
-    return checked.value;
+    return checked(*found, std::string(tag) + " " + std::string(attribute), text);
+}
+
+std::optional<double> SchemaReader::drawn(std::string_view tag, std::string_view attribute,
+                                          const std::string& text) const {
+    const ValueRule* found = rule(tag, attribute);
+    if (!found) return std::nullopt;
+    if (text.find("..") == std::string::npos || !kav::data::checkValue(*found, text).problem.empty())
+        return checked(*found, std::string(tag) + " " + std::string(attribute), text);
+    return strToFloat(text);
+}
+
+std::optional<double> SchemaReader::child(const pugi::xml_node& parent, std::string_view tag,
+                                          std::string_view attribute) const {
+    const std::string name(tag);
+    return value(parent.child(name.c_str()), tag, attribute);
+}
+
+std::optional<double> SchemaReader::keyed(std::string_view key, std::string_view text) const {
+    const ValueRule* found = kav::data::findKey(_schema, key);
+    if (found) return checked(*found, key, text);
+    tellOncePerFile(_file, std::string(key),
+                    _file + ": the " + std::string(_schema.kind()) + " schema declares no key [" +
+                        std::string(key) + "]");
+    return std::nullopt;
 }
 
 std::optional<double> SchemaReader::value(const pugi::xml_node& element, std::string_view tag,

@@ -29,6 +29,25 @@ public:
     std::optional<double> value(std::string_view tag, std::string_view attribute,
                                 std::string_view text) const;
 
+    // The "value" (or `attribute`) of the child `tag` of `parent`, read through the child's row: the form of
+    // the tables that give each value an element of its own.
+    std::optional<double> child(const pugi::xml_node& parent, std::string_view tag,
+                                std::string_view attribute = "value") const;
+
+    // The value of a keyed store (the save): the row whose element is the key or a pattern that matches it
+    // (see findKey). A key no row declares is told once and gives empty, as a refusal does.
+    std::optional<double> keyed(std::string_view key, std::string_view text) const;
+
+    // The text checked against a row already found: out of bound, logged with the file, `key` and the
+    // value in brackets; the default, the bound, or empty when the row refuses. Every read goes through it.
+    std::optional<double> checked(const kav::data::ValueRule& rule, std::string_view key,
+                                  std::string_view text) const;
+
+    // A number that may be a range "a..b", drawn anew at each read (as the screens and tables write them):
+    // both ends held to the row; in bound, the number drawn, otherwise what the row gives.
+    std::optional<double> drawn(std::string_view tag, std::string_view attribute,
+                                const std::string& text) const;
+
     // The forms readers keep: refused values give 0 (or no) here, so use value() where a refusal matters.
     int whole(const pugi::xml_node& element, std::string_view tag, std::string_view attribute) const;
     float number(const pugi::xml_node& element, std::string_view tag, std::string_view attribute) const;

@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "cocos2d.h"
 #include "framework/foundations/TextConvert.h"
-#include "framework/foundations/ValueBounds.h"
+#include "framework/documents/SchemaReader.h"
+#include "framework/documents/StoreKeysSchema.h"
 #include "framework/documents/XmlDocument.h"
 
 namespace cocos2d {
@@ -33,6 +36,11 @@ struct StoreState {
     bool lastSaveFailed = false;
     mlUserData* current = nullptr;
 };
+
+const kav::data::DataSchema*& keySchema() {
+    static const kav::data::DataSchema* schema = &kav::data::kStoreKeysSchema;
+    return schema;
+}
 
 StoreState& state() {
     static StoreState s;
@@ -307,21 +315,49 @@ void mlUserData::setGlobal(const std::string& key, const std::string& value) {
     _profileName.swap(profile);
 }
 
+void mlUserData::setKeySchema(const kav::data::DataSchema* schema) {
+    keySchema() = schema;
+}
+
+bool mlUserData::readsThroughTable(const std::string& key) {
+    const kav::data::DataSchema* schema = keySchema();
+    if (!schema) return false;
+    if (kav::data::findKey(*schema, key)) return true;
+    // A key the table misses is a fault of the code: told once, and read as it is written.
+    tellOncePerFile("save", key, "save: the save schema declares no key [" + key + "]");
+    return false;
+}
+
+std::optional<double> mlUserData::readNumber(const std::string& key) {
+    const std::string text = get(key, "");
+    if (text.empty()) return std::nullopt;
+    return SchemaReader(*keySchema(), "save").keyed(key, text);
+}
+
 template <>
 bool mlUserData::get<bool>(const std::string& key, bool defaultValue) {
-    return strToBool(get(key, boolToStr(defaultValue)));
+    if (!readsThroughTable(key)) return strToBool(get(key, boolToStr(defaultValue)));
+    const std::optional<double> value = readNumber(key);
+    return value ? *value != 0 : defaultValue;
 }
 template <>
 int mlUserData::get<int>(const std::string& key, int defaultValue) {
-    return strTo<int>(get(key, toStr(defaultValue)));
+    if (!readsThroughTable(key)) return strTo<int>(get(key, toStr(defaultValue)));
+    const std::optional<double> value = readNumber(key);
+    // The rows' bounds lie inside an int.
+    return value ? static_cast<int>(std::clamp(*value, double(INT_MIN), double(INT_MAX))) : defaultValue;
 }
 template <>
 unsigned int mlUserData::get<unsigned int>(const std::string& key, unsigned int defaultValue) {
-    return strTo<unsigned int>(get(key, toStr(defaultValue)));
+    if (!readsThroughTable(key)) return strTo<unsigned int>(get(key, toStr(defaultValue)));
+    const std::optional<double> value = readNumber(key);
+    return value ? static_cast<unsigned int>(std::clamp(*value, 0.0, double(UINT_MAX))) : defaultValue;
 }
 template <>
 float mlUserData::get<float>(const std::string& key, float defaultValue) {
-    return strToFloat(get(key, toStr(defaultValue)));
+    if (!readsThroughTable(key)) return strToFloat(get(key, toStr(defaultValue)));
+    const std::optional<double> value = readNumber(key);
+    return value ? static_cast<float>(*value) : defaultValue;
 }
 template <>
 void mlUserData::set<bool>(const std::string& key, bool value) {
@@ -359,7 +395,7 @@ int mlUserData::incLevelPassed() {
 
 int mlUserData::getLevelStars(int level, int mode) {
     const std::string key = levelModeKey(level, mode, "scores_");
-    return starCount(strTo<long long>(get(key, "0")), key);
+    return get<int>(key, 0);
 }
 
 void mlUserData::setLevelStars(int level, int mode, int stars) {
@@ -392,7 +428,7 @@ void mlUserData::setLaunchMode(unsigned int mode) {
 }
 
 int mlUserData::getLaunchMode() {
-    return battleModeOrNormal(strTo<long long>(get(kLaunchModeKey, "0")), kLaunchModeKey);
+    return get<int>(kLaunchModeKey, 0);
 }
 
 }  // namespace cocos2d

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 #include <pugixml.hpp>
 
 #include "framework/foundations/Observer.h"
+
+namespace kav::data {
+class DataSchema;
+}
 
 namespace cocos2d {
 
@@ -32,6 +37,10 @@ public:
     void set(const std::string& key, const std::string& value);
     // Writes under "root" whatever profile is current.
     void setGlobal(const std::string& key, const std::string& value);
+
+    // The table the typed reads hold the save's values to: the store's own keys, until the game sets its
+    // table of them all. A key the table does not declare is told once and reads as it is written.
+    static void setKeySchema(const kav::data::DataSchema* schema);
 
     // Typed values: bool, int, unsigned int and float read; bool, int, unsigned int and const char* write.
     template <typename T>
@@ -81,6 +90,10 @@ public:
 
 private:
     pugi::xml_node valueParent(bool create);
+    // Whether a table is set and declares the key.
+    static bool readsThroughTable(const std::string& key);
+    // The stored number through the key's row: empty when the key is missing or its value refused.
+    std::optional<double> readNumber(const std::string& key);
 
     std::string _profileName;
 };

@@ -1,13 +1,21 @@
 #include "framework/foundations/ValueBounds.h"
 
-#include <cmath>
+#include <cfloat>
+
+#include "framework/documents/DataSchema.h"
 
 NS_CC_BEGIN
 
+using kav::data::CheckedValue;
+using kav::data::ValueKind;
+using kav::data::ValueRule;
+
 int boundedCount(long long value, int low, int high, const std::string& what) {
-    if (value >= low && value <= high) return static_cast<int>(value);
-    log("%s: count [%lld] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
-    return value < low ? low : high;
+    const ValueRule rule{"", "", ValueKind::Whole, double(low), double(high), double(low)};
+    const CheckedValue checked = kav::data::checkNumberOf(rule, static_cast<double>(value));
+    if (!checked.problem.empty())
+        log("%s: count [%lld] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
+    return static_cast<int>(*checked.value);
 }
 
 std::optional<int> countToGive(long long value, int most, const std::string& what) {
@@ -17,33 +25,43 @@ std::optional<int> countToGive(long long value, int most, const std::string& wha
 }
 
 std::optional<float> positiveFinite(float value, const std::string& what) {
-    if (std::isfinite(value) && value > 0.f) return value;
+    const ValueRule rule{"", "", ValueKind::Positive, 0, FLT_MAX, kav::data::kRefuse};
+    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
+    if (checked.value) return static_cast<float>(*checked.value);
     log("%s: [%g] is not a positive finite number", what.c_str(), static_cast<double>(value));
     return std::nullopt;
 }
 
 float rateOrOne(float value, const std::string& what) {
-    if (std::isfinite(value) && value > 0.f) return value;
-    log("%s: rate [%g] is not a positive finite number, 1 is used", what.c_str(), static_cast<double>(value));
-    return 1.f;
+    const ValueRule rule{"", "", ValueKind::Rate, 0, FLT_MAX, 1};
+    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
+    if (!checked.problem.empty())
+        log("%s: rate [%g] is not a positive finite number, 1 is used", what.c_str(),
+            static_cast<double>(value));
+    return static_cast<float>(*checked.value);
 }
 
 int starCount(long long value, const std::string& what) {
-    if (value >= 0 && value <= 3) return static_cast<int>(value);
-    log("%s: stars [%lld] outside 0..3", what.c_str(), value);
-    return value < 0 ? 0 : 3;
+    const ValueRule rule{"", "", ValueKind::Stars, 0, 3, 0};
+    const CheckedValue checked = kav::data::checkNumberOf(rule, static_cast<double>(value));
+    if (!checked.problem.empty()) log("%s: stars [%lld] outside 0..3", what.c_str(), value);
+    return static_cast<int>(*checked.value);
 }
 
 int battleModeOrNormal(long long value, const std::string& what) {
-    if (value == 0 || value == 1) return static_cast<int>(value);
-    log("%s: mode [%lld] is neither normal (0) nor hard (1), normal is used", what.c_str(), value);
-    return 0;
+    const ValueRule rule{"", "", ValueKind::Mode, 0, 1, 0};
+    const CheckedValue checked = kav::data::checkNumberOf(rule, static_cast<double>(value));
+    if (!checked.problem.empty())
+        log("%s: mode [%lld] is neither normal (0) nor hard (1), normal is used", what.c_str(), value);
+    return static_cast<int>(*checked.value);
 }
 
 int boundedWhole(double value, int low, int high, const std::string& what) {
-    if (value >= low && value < high + 1.0) return static_cast<int>(std::trunc(value));
-    log("%s: [%g] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
-    return value > high ? high : low;
+    const ValueRule rule{"", "", ValueKind::Whole, double(low), double(high), double(low)};
+    const CheckedValue checked = kav::data::checkNumberOf(rule, value);
+    if (!checked.problem.empty())
+        log("%s: [%g] outside %d..%d, cut to the bound", what.c_str(), value, low, high);
+    return static_cast<int>(*checked.value);
 }
 
 NS_CC_END

@@ -1,7 +1,7 @@
-// One bound per kind of value read from a data file or the save. A value that is present but outside what
-// the game can use is logged once here, naming its file or key with the value in square brackets, and the
-// caller gets a sane value or an empty answer. New file formats read their values through these, so that a
-// damaged install or a hand-edited save meets the same rule everywhere.
+// The data schema's kinds for a number a reader already holds (a count it computed, a field of a text it
+// parsed): a value outside what the game can use is logged here, naming its file or key with the value in
+// square brackets, and the caller gets what the kind gives, a sane value or an empty answer. The bounds are
+// the kinds' own (DataSchema); files and the save are read through their schemas instead.
 #pragma once
 
 #include <optional>

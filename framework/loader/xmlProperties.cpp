@@ -1,6 +1,7 @@
 // The node property table: every attribute of a node element applied to the node by id, the engine call
 // chosen by the node's class.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "framework/widgets/Text.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/widgets/mlMenuItem.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/mlUserData.h"
+#include "framework/loader/PropertySchema.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/loader/xmlLoaderServices.h"
 
@@ -405,6 +408,20 @@ bool set_property(Node* node, const std::string& name, const std::string& value)
     if (name == "template") return false;
     if (!propertiesFilled) init_properties();
     const int id = properties.emplace(name, kPropertyUnknown).first->second;
+    if (const kav::data::ValueRule* rule = kav::data::kScreenPropertySchema.find("", "node", name)) {
+        // A number held to its row: cut to the bound, or refused and the property left as it was.
+        const std::string expanded = expand_macros(value);
+        if (!kav::data::checkValue(*rule, expanded).problem.empty()) {
+            const std::string file = loading_file();
+            const SchemaReader reader(kav::data::kScreenPropertySchema, file.empty() ? "screen" : file);
+            const std::optional<double> held = reader.checked(*rule, name, expanded);
+            if (!held) return true;
+            // Whole numbers written out in full: the setters of counts read no exponent.
+            char text[64];
+            std::snprintf(text, sizeof text, std::trunc(*held) == *held ? "%.0f" : "%.9g", *held);
+            return set_property(node, id, text);
+        }
+    }
     if (set_property(node, id, value)) return true;
     if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) return ext->setProperty(name, value);
     return false;

@@ -3,15 +3,20 @@
 // its field-guide page and card, and its name in both languages.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 
+#include "app/awards/QuestSchema.h"
 #include "app/data/PlayerTablesSchema.h"
 #include "app/data/TowersSchema.h"
 #include "app/gear/GearSchema.h"
 #include "app/data/LevelSchema.h"
 #include "battle/items/ChestSchema.h"
+#include "campaign/shop/ShopSchema.h"
+#include "framework/documents/DataBaseSchema.h"
 #include "battle/screen/GameParamsSchema.h"
 #include "app/data/UnitSchema.h"
 #include "contentcheck/ContentChecker.h"
@@ -39,7 +44,38 @@ const data::DataSchema* schemaOf(const std::string& path) {
     if (path == "ini/levels.xml") return &data::kLevelTableSchema;
     if (path == "ini/realgold.xml") return &data::kStartGrantSchema;
     if (path == "ini/achievements.xml") return &data::kAchievementsSchema;
+    if (path == "ini/database.xml") return &data::kDataBaseSchema;
+    if (path == "ini/quests/tree.xml") return &data::kQuestTreeSchema;
+    static const std::regex quest(R"(ini/quests/q_[^/]+\.xml)");
+    if (std::regex_match(path, quest)) return &data::kQuestSchema;
+    if (path == "ini/shop/default_params.xml") return &data::kShopParamsSchema;
     return nullptr;
+}
+
+// The balance tables are keyed "section/key", each a list of values split by blanks (a comma is a decimal
+// comma there), as the game reads them.
+void checkBalanceTables(const std::string& path, const pugi::xml_node& root, std::vector<Finding>& out) {
+    for (pugi::xml_node section : root.children()) {
+        if (section.type() != pugi::node_element) continue;
+        for (pugi::xml_node key : section.children()) {
+            if (key.type() != pugi::node_element) continue;
+            const std::string name = std::string(section.name()) + "/" + key.name();
+            const data::ValueRule* rule = data::findKey(data::kDataBaseSchema, name);
+            if (!rule) {
+                out.push_back({path, "no reader takes the key [" + name + "]"});
+                continue;
+            }
+            std::string text = key.text().get();
+            std::replace(text.begin(), text.end(), ',', '.');
+            std::istringstream pieces(text);
+            for (std::string piece; pieces >> piece;) {
+                const std::string problem = data::checkValue(*rule, piece).problem;
+                if (!problem.empty())
+                    out.push_back({path, name + ": " + std::string(data::kindName(rule->kind)) + " [" +
+                                             piece + "] " + problem});
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -69,6 +105,10 @@ std::vector<Finding> ContentChecker::checkSchemas() const {
         const data::DataSchema* schema = schemaOf(doc.path);
         if (!schema) continue;
         const pugi::xml_node root = doc.xml->document_element();
+        if (schema == &data::kDataBaseSchema) {
+            checkBalanceTables(doc.path, root, out);
+            continue;
+        }
         for (const data::SchemaFinding& finding : schema->audit(root))
             out.push_back({doc.path, finding.path + ": " + finding.message + " [" + finding.name + "]"});
         if (schema == &data::kGameParamsSchema)

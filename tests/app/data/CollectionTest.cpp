@@ -75,8 +75,8 @@ TEST_F(CollectionTest, StoredStarsOutsideZeroToThreeAreCutAndLogged) {
         bool logs;
     };
     const Case cases[] = {
-        {"0", 0, false},  {"3", 3, false},          {"-1", 0, true},   {"4", 3, true},
-        {"250", 3, true}, {"99999999999", 3, true}, {"nan", 0, false}, {"", 0, false},
+        {"0", 0, false},  {"3", 3, false},          {"-1", 0, true},  {"4", 3, true},
+        {"250", 3, true}, {"99999999999", 3, true}, {"nan", 0, true}, {"", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

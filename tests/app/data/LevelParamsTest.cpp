@@ -146,8 +146,8 @@ TEST_F(LevelParamsTest, StoredCountedStarsAreCutToWhatTheLevelGives) {
         bool logs;
     };
     const Case cases[] = {
-        {"0", 3, 3, false}, {"2", 1, 3, false},          {"-1", 3, 3, true},    {"-2000000000", 3, 3, true},
-        {"5", 0, 4, true},  {"99999999999", 0, 4, true}, {"many", 3, 3, false},
+        {"0", 3, 3, false}, {"2", 1, 3, false},          {"-1", 3, 3, true},   {"-2000000000", 3, 3, true},
+        {"5", 0, 4, true},  {"99999999999", 0, 4, true}, {"many", 3, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

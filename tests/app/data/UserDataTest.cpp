@@ -61,9 +61,57 @@ TEST_F(UserDataTest, LevelScoreKeepsTheBestAndTotalsThePassedLevels) {
     store()->setLevelScore(0, 10);  // lower: kept at 40, the total still recomputed
     EXPECT_EQ(store()->get<int>("totalscores", -1), 215);
 
+    // A passed count below 0 is cut to 0: level 0 alone is totalled.
     store()->set<int>("level_passed", -3);
     store()->setLevelScore(0, 1);
-    EXPECT_EQ(store()->get<int>("totalscores", -1), 0);
+    EXPECT_EQ(store()->get<int>("totalscores", -1), 40);
+    EXPECT_FALSE(saveWritten());
+}
+
+// A hand-edited or damaged save meets the bound of each key's kind: cut to it with a log line naming the
+// key and the value, or, for a flag that is neither yes nor no, read as missing.
+TEST_F(UserDataTest, StoredNumbersOutOfTheirKeysBoundAreCutWithALogLine) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        int expected;
+        bool logs;
+    } cases[] = {
+        // the loops over the passed levels would not end
+        {"level_passed", "2000000000", 1000, true},
+        {"level_passed", "-3", 0, true},
+        {"level_passed", "2.7", 2, false},
+        {"level_passed", "many", 0, true},
+        // a count of items held below 0
+        {"bonusitembomb", "-5", 0, true},
+        // the gear quests sum these: an int's top would overflow the sum
+        {"QuestTaskGearFindpower", "99999999999", 10000000, true},
+        {"questlumberjackcounter", "2147483647", 10000000, true},
+        {"level_0mode_0scores_", "7", 3, true},
+        {"level_launchmode", "4", 0, true},
+        {"InventoryGear_capacity", "1e12", 2000000000, true},
+        // the map's flags are written "no" and read as numbers
+        {"map_level_appearance1", "no", 0, false},
+        {"level_3mode_1replay_", "12", 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+        logLines.clear();
+        store()->set(c.key, c.stored);
+        EXPECT_EQ(store()->get<int>(c.key, -1), c.expected);
+        EXPECT_EQ(logged(std::string("save ") + c.key + ": "), c.logs);
+        EXPECT_EQ(logged(std::string("[") + c.stored + "]"), c.logs);
+    }
+    store()->set("level_passed", "2000000000");
+    store()->setLevelScore(0, 40);
+    EXPECT_EQ(store()->get<int>("totalscores", -1), 40) << "the total over the passed levels ends";
+
+    // A flag that is neither yes nor no is the reader's default, as a missing one.
+    store()->set("sound_enabled", "maybe");
+    EXPECT_TRUE(store()->get<bool>("sound_enabled", true));
+    EXPECT_TRUE(logged("save sound_enabled: flag [maybe]"));
+    store()->set("sound_enabled", "no");
+    EXPECT_FALSE(store()->get<bool>("sound_enabled", true));
     EXPECT_FALSE(saveWritten());
 }
 

@@ -66,6 +66,11 @@ TEST_F(GearItemTest, ReadingRules) {
         {"1 power 2 0 bolter 40 90 5000 0", 0, "bolter", 0, 1, 0, "also when attached, whatever was stored"},
         {"1 power 2 1 none 20 0 5000 0", 1, "", 20, 1, 5000, "a total of 0 becomes 1"},
         {"1 power 2 2 bolter 20 30 5000 0", 2, "bolter", 20, 30, 5000, "a running removal keeps its times"},
+        // Out of their bounds, the stored times are refused: a running gear never ends with a total below 1.
+        {"1 power 2 1 none 20 -5 5000 0", 1, "", 20, 1, 5000, "a total below 0 runs one second"},
+        {"1 power 2 1 none 20 99999999999 5000 0", 1, "", 20, 1, 5000, "a total past the longest time"},
+        {"1 power 2 1 none -9 30 -5000 0", 1, "", 0, 30, 0, "a remaining time and a start below 0"},
+        {"1 power 2 7 bolter 20 30 5000 0", 0, "bolter", 0, 1, 0, "a state none of the three is idle"},
         {"1 power 2 1", 1, "", 0, 1, 0, "cut short: the rest as it was"},
         {"1 power 2 1 none 5 x", 1, "", 5, 1, 0, "cut at a field that is no number"},
     };
@@ -79,6 +84,21 @@ TEST_F(GearItemTest, ReadingRules) {
         EXPECT_EQ(gear->remaining, c.remaining) << c.why;
         EXPECT_EQ(gear->total, c.total) << c.why;
         EXPECT_EQ(gear->start, c.start) << c.why;
+    }
+}
+
+TEST_F(GearItemTest, AStoredLevelOutOfTheGearTablesIsRefused) {
+    const std::pair<const char*, unsigned> cases[] = {
+        {"1 power 4 0 none 0 0 0 0", 4u},
+        {"1 power -1 0 none 0 0 0 0", 0u},  // read unsigned, it was four billion
+        {"1 power 4000 0 none 0 0 0 0", 0u},
+        {"1 power 3.5 0 none 0 0 0 0", 3u},
+    };
+    for (const auto& [text, level] : cases) {
+        GearItemPtr gear = make<GearItem>(0);
+        gear->fromString(text);
+        EXPECT_EQ(gear->level, level) << text;
+        EXPECT_EQ(gear->name, "power") << text;
     }
 }
 

@@ -84,5 +84,22 @@ TEST_F(QuestAwardTest, GearAwardAddsOneGearWhateverItsCountAndWaitsForRoom) {
     EXPECT_EQ(inventory()->gears.size(), 4u) << "the gears were saved";
 }
 
+// A gear award's level outside the gear tables is refused: read unsigned, "-1" was a gear of level four
+// billion; none is given, and the award counts as done.
+TEST_F(QuestAwardTest, AGearAwardOfALevelNoTableHoldsGivesNoGear) {
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {"-1", 0}, {"0", 0}, {"4000", 0}, {"many", 0}};
+    for (const auto& [level, read] : cases) {
+        SCOPED_TRACE(level);
+        inventory()->gears.clear();
+        setFreeSlots(1);
+        IntrusivePtr<QuestAwardGear> award = create<QuestAwardGear>();
+        award->load(
+            element(std::string("<award type=\"awardgear\" name=\"rate\" level=\"") + level + "\"/>"));
+        EXPECT_EQ(award->getLevel(), read);
+        EXPECT_TRUE(award->give());
+        EXPECT_EQ(inventory()->gears.size(), read > 0 ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace questtest

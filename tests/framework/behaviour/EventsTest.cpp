@@ -269,3 +269,23 @@ TEST_F(EventsTest, CreateNodeFromElementOnceAndFromFileEveryTime) {
         EXPECT_EQ(created->getLocalZOrder(), z) << name;
     }
 }
+
+// A sound's numbers out of their bound: a delay or a length that is NaN, below 0 or past an hour is
+// refused (the sound as if it were not written), a pan past the sides is cut to the side.
+TEST_F(EventsTest, SoundNumbersOutOfTheirBoundAreRefusedOrCut) {
+    struct Case {
+        const char* name;
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"predelay", "1.5", "1.5"}, {"predelay", "nan", "0"},    {"predelay", "-3", "0"},
+        {"predelay", "1e9", "0"},   {"duration", "inf", "0"},    {"duration", "2", "2"},
+        {"panoram", "5", "1"},      {"panoram", "-0.5", "-0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.written);
+        IntrusivePtr<EventBase> sound =
+            event(std::string(R"(<playsound sound="a" )") + c.name + "=\"" + c.written + "\"/>");
+        EXPECT_EQ(sound->getParam(c.name), c.read);
+    }
+}

@@ -118,3 +118,38 @@ TEST_F(DataBaseTest, ReadAgainHoldsTheNewFileAlone) {
     EXPECT_FALSE(db.exists("tower", "damage"));
     EXPECT_FALSE(db.exists("creeps", "health"));
 }
+
+// Each value is checked against its key's kind: out of its bound it is told, with the file, the key and the
+// value; the value stays as written for its reader, which decides what it refuses.
+TEST_F(DataBaseTest, ValuesOutOfTheirKeysBoundAreTold) {
+    struct Case {
+        const char* key;
+        const char* written;
+        bool logs;
+    } cases[] = {
+        {"cost", "60", false},          {"cost", "-50", true},  // buying the item would pay the player
+        {"cost5", "1e12", true},        {"cooldown", "nan", true},
+        {"cooldown", "-5", true},       {"count", "1e9", true},
+        {"maxlevel", "99999", true},    {"velocityrate", "0", true},  // a slowed creep would stand for ever
+        {"velocityrate", "0.4", false}, {"damage", "1,5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.written);
+        logLines.clear();
+        writeFile("Resources/ini/database.xml", std::string("<database><bonusitem_dud><") + c.key + ">" +
+                                                    c.written + " 1</" + c.key +
+                                                    "></bonusitem_dud></database>");
+        std::filesystem::remove(root / "dat" / "database.dat");
+        DataBase db;
+        db.onCreate();
+        EXPECT_TRUE(db.hasValue("bonusitem_dud", c.key, 1)) << "the next level's value stays in its place";
+        EXPECT_EQ(logged(std::string("ini/database.xml bonusitem_dud/") + c.key + ": "), c.logs);
+    }
+
+    writeFile("Resources/ini/database.xml",
+              "<database><bonusitem_dud><costt>5</costt></bonusitem_dud></database>");
+    std::filesystem::remove(root / "dat" / "database.dat");
+    DataBase db;
+    db.onCreate();
+    EXPECT_TRUE(logged("ini/database.xml: no reader takes the key [bonusitem_dud/costt]"));
+}

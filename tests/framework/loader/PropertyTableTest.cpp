@@ -9,6 +9,7 @@
 #include "engine/support/Corpus.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/resources/ImageManager.h"
+#include "framework/widgets/Text.h"
 
 using namespace cocos2d;
 using loadertest::ClaimingNode;
@@ -80,7 +81,7 @@ TEST_F(LoaderTest, TransformSizeVisibilityAndOrderProperties) {
     EXPECT_TRUE(nodeWith("cascadecolor", "yes")->isCascadeColorEnabled());
     EXPECT_TRUE(nodeWith("cascadeopacity", "true")->isCascadeOpacityEnabled());
     EXPECT_EQ(nodeWith("opacity", "128")->getOpacity(), 128);
-    EXPECT_EQ(nodeWith("opacity", "300")->getOpacity(), 300 % 256);  // taken as a byte
+    EXPECT_EQ(nodeWith("opacity", "300")->getOpacity(), 255);  // cut to a byte's top, not wrapped round
     EXPECT_EQ(nodeWith("color", "ff8000")->getColor(), Color3B(255, 128, 0));
     EXPECT_EQ(nodeWith("color", "")->getColor(), Color3B::WHITE);
 
@@ -92,6 +93,50 @@ TEST_F(LoaderTest, TransformSizeVisibilityAndOrderProperties) {
     EXPECT_FLOAT_EQ(both->getScaleX(), 10);
     EXPECT_FLOAT_EQ(both->getScaleY(), 5);
     EXPECT_FLOAT_EQ(nodeWith("strech", "100x40")->getScaleX(), 1);  // no mode: unchanged
+}
+
+// A number property out of its bound is cut to it, or refused and the node left as it was, with a log line
+// naming the file, the property and the value.
+TEST_F(LoaderTest, NumberPropertiesOutOfTheirBoundAreCutOrRefused) {
+    struct Case {
+        const char* name;
+        const char* value;
+        float (*read)(const Node&);
+        float expected;
+        bool logs;
+    };
+    auto x = [](const Node& node) { return node.getPositionX(); };
+    auto rotation = [](const Node& node) { return node.getRotation(); };
+    auto opacity = [](const Node& node) { return static_cast<float>(node.getOpacity()); };
+    auto z = [](const Node& node) { return static_cast<float>(node.getLocalZOrder()); };
+    const Case cases[] = {
+        {"x", "12", x, 12, false},
+        {"x", "nan", x, 0, true},
+        {"x", "1e30", x, 0, true},
+        {"rotation", "inf", rotation, 0, true},
+        // written to a byte, 300 wrapped round to 44
+        {"opacity", "300", opacity, 255, true},
+        {"opacity", "-5", opacity, 0, true},
+        {"z", "1e12", z, 1e6f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        logLines.clear();
+        IntrusivePtr<Node> node = nodeWith(c.name, c.value);
+        EXPECT_FLOAT_EQ(c.read(*node), c.expected);
+        EXPECT_EQ(logged(std::string("screen ") + c.name + ": number") ||
+                      logged(std::string("screen ") + c.name + ": whole count"),
+                  c.logs);
+        EXPECT_EQ(logged(std::string("[") + c.value + "]"), c.logs);
+    }
+
+    // A font size past any screen's would draw its glyphs without bound: refused, the size as it was.
+    logLines.clear();
+    IntrusivePtr<Node> text = loadText("ini/big.xml", R"(<node type="text" fontsize="100000" text="x"/>)");
+    auto* label = dynamic_cast<Text*>(text.get());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getFontSize(), 50);
+    EXPECT_TRUE(logged("ini/big.xml fontsize: whole count [100000]"));
 }
 
 TEST_F(LoaderTest, MacrosAreExpandedInValues) {

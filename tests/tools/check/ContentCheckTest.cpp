@@ -48,8 +48,10 @@ protected:
         write(staged() / "images/worldmap.jpg", "JPEG");
         for (const auto& file : mapFiles())
             write(source() / file, "<node/>");
+        // The defaults are a table of products, the others screens.
         for (const auto& product : shopFiles())
-            write(source() / "ini/shop" / (product + ".xml"), "<node/>");
+            write(source() / "ini/shop" / (product + ".xml"),
+                  product == "default_params" ? "<params/>" : "<node/>");
         write(source() / "ini/towers.xml",
               "<towers digcost=\"5\"><laboratory_upgrade value=\"1\"/><tower name=\"bolter\"/></towers>");
         write(source() / "lang/languages.xml",

@@ -229,3 +229,40 @@ TEST_F(ShippedUnit, EveryUnitAWaveSendsHasItsFilePageCardAndNames) {
             EXPECT_EQ(findings, "");
     }
 }
+
+// The balance tables, a quest and the glimmer shop as shipped, each with one name misspelt or one value set
+// out of its bound: the schema check finds it, and the file as shipped is clean.
+TEST_F(ShippedUnit, AMisspeltNameOrAValueOutOfBoundInTheTablesQuestsAndShopIsFound) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* found;
+    } cases[] = {
+        {"ini/database.xml", "<cost>60 ", "<cost>-60 ", "bonusitem_lighting/cost: whole count [-60]"},
+        {"ini/database.xml", "<cooldown>40 ", "<cooldown>nan ", "bonusitem_lighting/cooldown: number [nan]"},
+        {"ini/database.xml", "<cost5>250</cost5>", "<cots5>250</cots5>",
+         "no reader takes the key [bonusitem_lighting/cots5]"},
+        {"ini/quests/q_sharpen.xml", R"(crystal="50")", R"(crystal="-50")", "whole count [-50]"},
+        {"ini/quests/q_sharpen.xml", R"(crystal="50")", R"(crystl="50")",
+         "no reader takes the attribute [crystl]"},
+        {"ini/quests/q_sharpen.xml", R"(level="3")", R"(level="-3")", "whole count [-3]"},
+        {"ini/quests/tree.xml", R"(level="1")", R"(levle="1")", "no reader takes the attribute [levle]"},
+        {"ini/shop/default_params.xml", R"(value="500")", R"(value="-500")", "whole count [-500]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.to);
+        const std::string shipped = readText(kSource / c.file);
+        ASSERT_NE(shipped.find(c.from), std::string::npos);
+        std::string changed = shipped;
+        changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
+        fs::remove_all(root_);
+        checktest::writeText(root_ / c.file, changed);
+        const std::string findings = joined(ContentChecker({root_, {}}, ContentRules{}).checkSchemas());
+        EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
+
+        fs::remove_all(root_);
+        checktest::writeText(root_ / c.file, shipped);
+        EXPECT_EQ(joined(ContentChecker({root_, {}}, ContentRules{}).checkSchemas()), "");
+    }
+}

@@ -1,0 +1,44 @@
+// The balance tables' schema (ini/database.xml): each key of a section, written "section/key" ('*' stands
+// for the bonus item's name), with the kind of each of its values. The values of a key are a list, one a
+// level; a value out of its bound is told, and its reader decides what it refuses.
+#pragma once
+
+#include "framework/documents/DataSchema.h"
+
+namespace kav::data {
+
+// clang-format off
+inline const DataSchema kDataBaseSchema{"database", {
+    // section/key                  attribute kind               low  high  default
+    {"mortar/fightdelay",           "value",  ValueKind::Number, 0,   100,  0},
+    {"mortar/damage",               "value",  ValueKind::Number, 0,   1e6,  0},
+    // the two creeps the unit files are compared with, by their column
+    {"creeps/pebbling",             "value",  ValueKind::Whole,  0,   100,  0},
+    {"creeps/clayback",             "value",  ValueKind::Whole,  0,   100,  0},
+    {"creeps/health",               "value",  ValueKind::Number, 0,   1e7,  0},
+    {"creeps/armor",                "value",  ValueKind::Number, 0,   1e6,  0},
+    {"creeps/electroResist",        "value",  ValueKind::Rate,   0,   100,  1},
+    {"creeps/velocity",             "value",  ValueKind::Number, 0,   1e4,  0},
+    {"creeps/lifecost",             "value",  ValueKind::Whole,  0,   1000, 0},
+    // The bonus items, one value a level. A price below 0 would pay the player for the item.
+    {"bonusitem_*/maxlevel",        "value",  ValueKind::Whole,  0,   100,  0},
+    {"bonusitem_*/cost",            "value",  ValueKind::Whole,  0,   1e6,  0},
+    {"bonusitem_*/cost5",           "value",  ValueKind::Whole,  0,   1e6,  0},
+    {"bonusitem_*/cost10",          "value",  ValueKind::Whole,  0,   1e6,  0},
+    // a cooldown below 0 or NaN would never let the item be used again, or always
+    {"bonusitem_*/cooldown",        "value",  ValueKind::Number, 0,   1e4,  0},
+    // the units a drop arms
+    {"bonusitem_*/count",           "value",  ValueKind::Whole,  0,   100,  0},
+    {"bonusitem_*/radiusforcreate", "value",  ValueKind::Number, 0,   1e4,  0},
+    {"bonusitem_*/damage",          "value",  ValueKind::Number, 0,   1e6,  0},
+    {"bonusitem_*/radius",          "value",  ValueKind::Number, 0,   1e4,  0},
+    {"bonusitem_*/interval",        "value",  ValueKind::Number, 0,   1e4,  0},
+    {"bonusitem_*/firetime",        "value",  ValueKind::Number, 0,   1e4,  0},
+    {"bonusitem_*/firerate",        "value",  ValueKind::Number, 0,   1e6,  0},
+    {"bonusitem_*/velocitytime",    "value",  ValueKind::Number, 0,   1e4,  0},
+    // a creep's speed while it is slowed: a factor, never 0 (the creep would never arrive)
+    {"bonusitem_*/velocityrate",    "value",  ValueKind::Rate,   0,   10,   1},
+}};
+// clang-format on
+
+}  // namespace kav::data
