@@ -35,6 +35,18 @@ void UnitWithFadeEffects::load(const pugi::xml_node& element) {
     _electroColor = colorOf(element, "color_electro", _electroColor);
 }
 
+bool UnitWithFadeEffects::setProperty(const std::string& name, const std::string& value) {
+    if (name == "color_fire")
+        _fireColor = strToColor3B(value);
+    else if (name == "color_ice")
+        _iceColor = strToColor3B(value);
+    else if (name == "color_electro")
+        _electroColor = strToColor3B(value);
+    else
+        return Unit::setProperty(name, value);
+    return true;
+}
+
 void UnitWithFadeEffects::update(float dt) {
     Unit::update(dt);
     updateTint(dt);

@@ -21,6 +21,10 @@ public:
     using Unit::load;
     // Also "color_fire", "color_ice" and "color_electro" of the same element.
     void load(const pugi::xml_node& element) override;
+    using Unit::setProperty;
+    // The three colours are the unit's own properties too: the loader that sets them tells every property
+    // no class takes, and a wave creep's file writes them on its root.
+    bool setProperty(const std::string& name, const std::string& value) override;
     void update(float dt) override;
 
     const Color3B& getFireColor() const { return _fireColor; }

@@ -310,9 +310,11 @@ TEST_F(UnitDescription, EveryRootAttributeTheSchemaDeclaresIsRead) {
     IntrusivePtr<Bullet> bullet =
         create<Bullet>("units/bullet.xml", unit.get(), target.get(), Vec2::ZERO, 0.0f);
     ASSERT_TRUE(bullet);
-    for (std::string_view name : rootNames(kav::data::kBulletSchema))
-        if (std::find(unitNames.begin(), unitNames.end(), name) == unitNames.end())
+    for (std::string_view name : rootNames(kav::data::kBulletSchema)) {
+        if (std::find(unitNames.begin(), unitNames.end(), name) == unitNames.end()) {
             EXPECT_TRUE(bullet->setProperty(std::string(name), name == "trajectory" ? "line" : "1")) << name;
+        }
+    }
 
     IntrusivePtr<UnitWithFadeEffects> creep = create<UnitWithFadeEffects>("blank.xml");
     ASSERT_TRUE(creep);

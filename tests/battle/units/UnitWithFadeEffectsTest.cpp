@@ -60,6 +60,8 @@ TEST_F(FadeEffects, ColoursFromTheDescription) {
     ASSERT_TRUE(grub);
     EXPECT_TRUE(grub->isCascadeColorEnabled());
     EXPECT_EQ(grub->getIceColor(), Color3B(48, 112, 255));
+    // The file's colours are properties the creep takes, so its load tells no dropped name.
+    EXPECT_FALSE(log.contains("takes the property [color_"));
 }
 
 TEST_F(FadeEffects, TintAtHalfAPulsePerEffectAndResistance) {
