@@ -8,11 +8,6 @@ NS_CC_BEGIN
 
 namespace {
 
-Color3B colorOf(const pugi::xml_node& element, const char* name, const Color3B& fallback) {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? strToColor3B(attribute.value()) : fallback;
-}
-
 // A pulse that has run past its end goes below 0 and would push a channel past 255: clamp, never wrap
 // (a wrapped channel flashes black).
 GLubyte channel(GLubyte target, float t) {
@@ -26,13 +21,6 @@ bool UnitWithFadeEffects::init(const std::string& file) {
     if (!Unit::init(file)) return false;
     setCascadeColorEnabled(true);
     return true;
-}
-
-void UnitWithFadeEffects::load(const pugi::xml_node& element) {
-    Unit::load(element);
-    _fireColor = colorOf(element, "color_fire", _fireColor);
-    _iceColor = colorOf(element, "color_ice", _iceColor);
-    _electroColor = colorOf(element, "color_electro", _electroColor);
 }
 
 bool UnitWithFadeEffects::setProperty(const std::string& name, const std::string& value) {

@@ -18,12 +18,8 @@ public:
     using Unit::init;
     // Unit::init from "ini/units", then the colour cascades to the child sprites.
     bool init(const std::string& file);
-    using Unit::load;
-    // Also "color_fire", "color_ice" and "color_electro" of the same element.
-    void load(const pugi::xml_node& element) override;
     using Unit::setProperty;
-    // The three colours are the unit's own properties too: the loader that sets them tells every property
-    // no class takes, and a wave creep's file writes them on its root.
+    // Also "color_fire", "color_ice" and "color_electro": the colours each effect pulses to.
     bool setProperty(const std::string& name, const std::string& value) override;
     void update(float dt) override;
 
