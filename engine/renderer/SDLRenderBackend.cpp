@@ -139,10 +139,8 @@ void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
 
 void SDLRenderBackend::onTextureChanging(const Texture2D* /*texture*/) {
     // The crew may still be reading its texels for the last frame.
-    for (SDLRenderBackend* backend : liveBackends()) {
+    for (SDLRenderBackend* backend : liveBackends())
         backend->waitForCrew();
-        backend->settleLateWorkers();
-    }
 }
 
 void SDLRenderBackend::forget(const Texture2D* texture) {

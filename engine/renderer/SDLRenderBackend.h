@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
-#include <memory>
 #include <vector>
 
 #include "base/ccTypes.h"
@@ -81,7 +80,6 @@ public:
     static SDLRenderBackend* current() { return s_current; }
 
 private:
-    struct OwnDraw;
     struct Tile {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, w = 0, h = 0;  // pixels of the source covered by this tile
@@ -106,17 +104,10 @@ private:
     SoftwareFrame ownFrame() const;
     void settleOwnPixels();
     void drawOwnPixels(bool wait);
-    // Into the frame, or into `aside` (a buffer laid out as the frame) when given.
-    void replayArea(const OwnDraw* draws, size_t count, size_t firstDraw, int rowFrom, int rowTo, int colFrom,
-                    int colTo, unsigned char* aside = nullptr) const;
+    void replayArea(size_t firstDraw, int rowFrom, int rowTo, int colFrom, int colTo) const;
     void waitForCrew();
     bool drawsOwnFrame() const { return _frame && _ownPixels && _software; }
-    void fillArea(int rowFrom, int rowTo, int colFrom, int colTo, unsigned char* aside = nullptr) const;
-    // An area of the frame copied to or from the buffer a worker draws aside in.
-    void copyArea(bool intoAside, unsigned char* aside, int rowFrom, int rowTo, int colFrom, int colTo) const;
-    unsigned char* asideFrame();
-    void keepForLateWorkers(bool drawsGoOn);
-    void settleLateWorkers();
+    void fillArea(int rowFrom, int rowTo, int colFrom, int colTo) const;
     int tilesAcross() const;
     int tilesDown() const;
     void redrawChangedTiles();
@@ -201,16 +192,6 @@ private:
     std::vector<unsigned char> _tilesOpen;  // this frame's tiles SDL drew on: cleared and drawn in order
     size_t _drawnUpTo = 0;                  // the kept draws already in the open tiles
     std::vector<Span> _spans;               // areas to draw, cut into the crew's shares
-    // A buffer laid out as the frame, where the crew draws its bands before it commits them.
-    std::unique_ptr<unsigned char[]> _aside;
-    size_t _asideBytes = 0;
-    // What a job whose band the caller took over leaves a late worker to read: kept until it has gone.
-    struct LateWork {
-        std::vector<OwnDraw> draws;
-        std::vector<Span> spans;
-        std::unique_ptr<unsigned char[]> aside;
-    };
-    std::vector<LateWork> _lateWork;
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/UsableCores.h"
 #include "renderer/BandWorkers.h"
@@ -57,75 +55,8 @@ void SDLRenderBackend::waitForCrew() {
     if (!_crewDrawing) return;
     _crewDrawing = false;
     if (crew()) crew()->wait();
-    keepForLateWorkers(false);
     _ownDraws.clear();
     _ownArea = 0;
-}
-
-// A worker whose band was taken over may still read the kept draws, the spans and its aside buffer:
-// they go with the late work, and the frame goes on with new ones (a copy of the draws when they go
-// on). The late work goes once its workers have.
-void SDLRenderBackend::keepForLateWorkers(bool drawsGoOn) {
-    if (!crew() || crew()->lateWorkersGone()) {
-        _lateWork.clear();
-        return;
-    }
-    if (!crew()->lastJobTakenOver()) return;
-    LateWork late;
-    late.draws.swap(_ownDraws);
-    late.spans.swap(_spans);
-    late.aside = std::move(_aside);
-    _asideBytes = 0;
-    if (drawsGoOn)
-        _ownDraws = late.draws;
-    else
-        _ownDraws.reserve(late.draws.size());
-    _lateWork.push_back(std::move(late));
-}
-
-// Before what a late worker reads changes or goes (a texture, the frame): until it has gone.
-void SDLRenderBackend::settleLateWorkers() {
-    if (_lateWork.empty()) return;
-    while (crew() && !crew()->lateWorkersGone())
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    _lateWork.clear();
-}
-
-unsigned char* SDLRenderBackend::asideFrame() {
-    const size_t bytes = _frame ? static_cast<size_t>(_frame->pitch) * _frame->h : 0;
-    if (bytes != _asideBytes || !_aside) {
-        // Not cleared: a band copies its area in before it draws there.
-        _aside.reset(bytes ? new unsigned char[bytes] : nullptr);
-        _asideBytes = bytes;
-    }
-    return _aside.get();
-}
-
-void SDLRenderBackend::copyArea(bool intoAside, unsigned char* aside, int rowFrom, int rowTo, int colFrom,
-                                int colTo) const {
-    if (!_frame || !aside) return;
-    const int y0 = std::max(rowFrom, 0), y1 = std::min(rowTo, _frame->h);
-    const int x0 = std::max(colFrom, 0), x1 = std::min(colTo, _frame->w);
-    if (x1 <= x0 || y1 <= y0) return;
-    auto* frame = static_cast<unsigned char*>(_frame->pixels);
-    const size_t pitch = static_cast<size_t>(_frame->pitch);
-    const size_t width = static_cast<size_t>(x1 - x0) * 4;
-    if (x0 == 0 && x1 == _frame->w) {
-        // Whole rows: one run.
-        const size_t at = static_cast<size_t>(y0) * pitch, bytes = static_cast<size_t>(y1 - y0) * pitch;
-        if (intoAside)
-            std::memcpy(aside + at, frame + at, bytes);
-        else
-            std::memcpy(frame + at, aside + at, bytes);
-        return;
-    }
-    for (int y = y0; y < y1; ++y) {
-        const size_t at = static_cast<size_t>(y) * pitch + static_cast<size_t>(x0) * 4;
-        if (intoAside)
-            std::memcpy(aside + at, frame + at, width);
-        else
-            std::memcpy(frame + at, aside + at, width);
-    }
 }
 
 void SDLRenderBackend::setDrawThreads(int threads) {
@@ -145,57 +76,36 @@ void SDLRenderBackend::drawOwnPixels(bool wait) {
     const int height = _frame ? _frame->h : 0;
     const int bands = threads > 1 ? std::min(threads * kBandsEachThread, std::max(height, 1)) : 1;
     if (threads <= 1) {
-        replayArea(_ownDraws.data(), _ownDraws.size(), 0, 0, kWholeSpan, 0, kWholeSpan);
+        replayArea(0, 0, kWholeSpan, 0, kWholeSpan);
         _ownDraws.clear();
         _ownArea = 0;
         return;
     }
     _crewDrawing = true;
-    // A worker draws its band aside and commits it, so that the caller may take over a band of one the
-    // system set aside; what the job reads stays where it is until such a worker has gone.
-    const OwnDraw* draws = _ownDraws.data();
-    const size_t count = _ownDraws.size();
-    unsigned char* aside = asideFrame();
-    auto rows = [height, bands](int band, int& from, int& to) {
-        from = static_cast<int>(static_cast<int64_t>(height) * band / bands);
-        to = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands);
-    };
-    drawWorkers(threads).start(
-        bands,
-        [this, draws, count, aside, rows](int band, bool away) {
-            int from = 0, to = 0;
-            rows(band, from, to);
-            if (away) copyArea(true, aside, from, to, 0, kWholeSpan);
-            replayArea(draws, count, 0, from, to, 0, kWholeSpan, away ? aside : nullptr);
-        },
-        [this, aside, rows](int band) {
-            int from = 0, to = 0;
-            rows(band, from, to);
-            copyArea(false, aside, from, to, 0, kWholeSpan);
-        });
+    drawWorkers(threads).start(bands, [this, height, bands](int band) {
+        replayArea(0, static_cast<int>(static_cast<int64_t>(height) * band / bands),
+                   static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands), 0, kWholeSpan);
+    });
     if (wait) waitForCrew();
 }
 
 // Every pixel of an area is drawn as the whole draw gives it, whatever the area.
-void SDLRenderBackend::replayArea(const OwnDraw* draws, size_t count, size_t firstDraw, int rowFrom,
-                                  int rowTo, int colFrom, int colTo, unsigned char* aside) const {
-    for (size_t i = firstDraw; i < count; ++i) {
-        const OwnDraw& draw = draws[i];
+void SDLRenderBackend::replayArea(size_t firstDraw, int rowFrom, int rowTo, int colFrom, int colTo) const {
+    for (size_t i = firstDraw; i < _ownDraws.size(); ++i) {
+        const OwnDraw& draw = _ownDraws[i];
         if (draw.sdl || draw.rowTo <= rowFrom || draw.rowFrom >= rowTo || draw.colTo <= colFrom ||
             draw.colFrom >= colTo)
             continue;
-        SoftwareFrame frame = draw.frame;
-        // Every kept draw is of the frame: aside, the same place in a buffer laid out as it.
-        if (aside) frame.pixels = aside;
         if (draw.copy) {
             if (draw.flip)
-                blendFlippedCopy(frame, draw.texture, draw.source, draw.target, draw.colour, draw.flip,
+                blendFlippedCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.flip,
                                  rowFrom, rowTo, colFrom, colTo);
             else
-                blendTextureCopy(frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
+                blendTextureCopy(draw.frame, draw.texture, draw.source, draw.target, draw.colour, draw.linear,
                                  rowFrom, rowTo, colFrom, colTo);
             continue;
         }
+        SoftwareFrame frame = draw.frame;
         const int y0 = std::max(frame.clipY, rowFrom), y1 = std::min(frame.clipY + frame.clipH, rowTo);
         const int x0 = std::max(frame.clipX, colFrom), x1 = std::min(frame.clipX + frame.clipW, colTo);
         if (y1 <= y0 || x1 <= x0) continue;
@@ -214,18 +124,13 @@ void SDLRenderBackend::drawSpans(bool wait) {
         pixels += static_cast<int64_t>(span.to - span.from) * (span.colTo - span.colFrom);
     const int64_t area = framePixels > 0 ? _ownArea * pixels / framePixels : 0;
     const int threads = area >= kAreaWorthBands && pixels >= kRedrawWorthBands ? _drawThreads : 1;
-    const OwnDraw* draws = _ownDraws.data();
-    const size_t count = _ownDraws.size();
-    auto draw = [this, draws, count](const Span& span, unsigned char* aside) {
-        if (span.clear)
-            fillArea(span.from, span.to, span.colFrom, span.colTo, aside);
-        else if (aside)
-            copyArea(true, aside, span.from, span.to, span.colFrom, span.colTo);
-        replayArea(draws, count, span.firstDraw, span.from, span.to, span.colFrom, span.colTo, aside);
+    auto draw = [this](const Span& span) {
+        if (span.clear) fillArea(span.from, span.to, span.colFrom, span.colTo);
+        replayArea(span.firstDraw, span.from, span.to, span.colFrom, span.colTo);
     };
     if (threads <= 1) {
         for (const Span& span : _spans)
-            draw(span, nullptr);
+            draw(span);
         return;
     }
     // Shares of about the same pixels, whole rows of their area.
@@ -241,27 +146,18 @@ void SDLRenderBackend::drawSpans(bool wait) {
             _spans.push_back(part);
         }
     }
-    // As the bands of drawOwnPixels: drawn aside by a worker, committed, taken over when late.
-    const Span* spans = _spans.data();
-    unsigned char* aside = asideFrame();
-    auto job = [draw, spans, aside](int part, bool away) { draw(spans[part], away ? aside : nullptr); };
-    auto commit = [this, spans, aside](int part) {
-        copyArea(false, aside, spans[part].from, spans[part].to, spans[part].colFrom, spans[part].colTo);
-    };
+    auto job = [this, draw](int part) { draw(_spans[part]); };
     if (wait) {
-        // The kept draws go on after these (SDL drew between them).
-        drawWorkers(threads).run(static_cast<int>(_spans.size()), job, commit);
-        keepForLateWorkers(true);
+        drawWorkers(threads).run(static_cast<int>(_spans.size()), job);
         return;
     }
     _crewDrawing = true;
-    drawWorkers(threads).start(static_cast<int>(_spans.size()), job, commit);
+    drawWorkers(threads).start(static_cast<int>(_spans.size()), job);
 }
 
 // As SDL clears the frame: every pixel the clear colour, whatever the clip.
-void SDLRenderBackend::fillArea(int rowFrom, int rowTo, int colFrom, int colTo, unsigned char* aside) const {
+void SDLRenderBackend::fillArea(int rowFrom, int rowTo, int colFrom, int colTo) const {
     if (!_frame) return;
-    unsigned char* pixels = aside ? aside : static_cast<unsigned char*>(_frame->pixels);
     uint32_t value;
     const unsigned char bytes[4] = {_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a};
     std::memcpy(&value, bytes, 4);
@@ -269,7 +165,8 @@ void SDLRenderBackend::fillArea(int rowFrom, int rowTo, int colFrom, int colTo, 
     const int x0 = std::max(colFrom, 0), x1 = std::min(colTo, _frame->w);
     if (x1 <= x0) return;
     for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * _frame->pitch);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(_frame->pixels) +
+                                                static_cast<size_t>(y) * _frame->pitch);
         std::fill(row + x0, row + x1, value);
     }
 }

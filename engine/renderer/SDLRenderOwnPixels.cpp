@@ -225,11 +225,9 @@ void SDLRenderBackend::settleOwnPixels() {
         _ownDraws.clear();
         _ownArea = 0;
         _drawnUpTo = 0;
-        settleLateWorkers();
         return;
     }
     drawOwnPixels(true);
-    settleLateWorkers();
 }
 
 NS_CC_END

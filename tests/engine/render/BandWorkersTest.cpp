@@ -1,6 +1,6 @@
 // The band crew: every band of a job done once, on the caller and the workers, a job done without a
-// worker the system set aside (asleep, or in the middle of a band it draws aside), and a crew that goes
-// on working in a child forked while it lives (the child has none of the parent's threads).
+// worker the system set aside, and a crew that goes on working in a child forked while it lives (the
+// child has none of the parent's threads).
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -149,49 +149,6 @@ TEST(BandWorkersTest, AWorkerSetAsideDoesNotHoldTheJob) {
         EXPECT_EQ(band, 1);
     // Let go, the worker takes jobs again.
     EXPECT_TRUE(everyBandOnce(workers, 64));
-}
-
-// A worker set aside in the middle of a band it draws aside (as the system may stop a thread anywhere)
-// holds neither the job nor the frame: the caller takes the band over and draws it in place, and the
-// worker, let go after the job, commits nothing. Every band's frame slot holds its one draw.
-TEST(BandWorkersTest, AWorkerSetAsideInItsBandDoesNotHoldTheJob) {
-    std::thread::id caller;  // the thread that runs the job, set before it starts
-    std::atomic<bool> letGo{false}, heldOne{false};
-    constexpr int kBands = 32;
-    std::vector<int> frame(kBands, 0), aside(kBands, 0);
-    BandWorkers workers(2);
-    const auto draw = [&](int band, bool away) {
-        (away ? aside : frame)[static_cast<size_t>(band)] += band + 1;
-        if (std::this_thread::get_id() != caller && !heldOne.exchange(true))
-            while (!letGo.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    const auto commit = [&](int band) {
-        frame[static_cast<size_t>(band)] += aside[static_cast<size_t>(band)];
-        aside[static_cast<size_t>(band)] = 0;
-    };
-    std::atomic<bool> finished{false};
-    std::thread job([&] {
-        caller = std::this_thread::get_id();
-        // The caller's first band waits until the worker has taken one and is held in it.
-        workers.run(
-            kBands,
-            [&](int band, bool away) {
-                if (std::this_thread::get_id() == caller)
-                    within(std::chrono::seconds(10), [&] { return heldOne.load(); });
-                draw(band, away);
-            },
-            commit);
-        finished = true;
-    });
-    const bool inTime = within(std::chrono::seconds(10), [&] { return finished.load(); });
-    letGo = true;
-    job.join();
-    EXPECT_TRUE(inTime) << "the job waited for the worker set aside in its band";
-    EXPECT_TRUE(heldOne.load()) << "no worker took a band";
-    EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return workers.lateWorkersGone(); }));
-    for (int band = 0; band < kBands; ++band)
-        EXPECT_EQ(frame[static_cast<size_t>(band)], band + 1) << "band " << band;
 }
 
 TEST(BandWorkersTest, AStartedJobIsFinishedByWait) {
