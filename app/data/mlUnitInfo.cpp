@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include "app/data/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/documents/XmlDocument.h"
 #include "framework/foundations/UnitTypes.h"
 
@@ -34,7 +36,8 @@ const mlUnitInfo::UnitInfo& mlUnitInfo::fetch(const std::string& name) {
     UnitInfo info;
     info.unitlayer = strToUnitLayer(root.attribute("unitlayer").value());
     info.unittype = strToUnitType(root.attribute("unittype").value());
-    info.radius = root.attribute("radius").as_float(0);
+    // The board spaces units by it: a negative or endless radius is held to the row's bound.
+    info.radius = SchemaReader(kav::data::kUnitSchema, path).number(root, "unit", "radius");
     return _units.emplace(name, info).first->second;
 }
 

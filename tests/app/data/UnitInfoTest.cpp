@@ -57,4 +57,24 @@ TEST_F(UnitInfoTest, ARecordHeldStaysWhenFetchedAgain) {
     EXPECT_FLOAT_EQ(units()->fetch("changing").radius, 10.0f);
 }
 
+TEST_F(UnitInfoTest, ARadiusOutOfBoundIsHeldToItAndTold) {
+    struct Case {
+        std::string text;
+        float expected;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"12.5", 12.5f, false}, {"-5", 0.0f, true},  {"1e9", 5000.0f, true},
+        {"nan", 0.0f, true},    {"inf", 0.0f, true}, {"abc", 0.0f, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        logLines.clear();
+        const std::string name = "radius_" + std::to_string(index++);
+        writeResource("ini/units/" + name + ".xml", "<unit radius='" + c.text + "'/>");
+        EXPECT_FLOAT_EQ(units()->fetch(name).radius, c.expected) << c.text;
+        EXPECT_EQ(logged("[" + c.text + "]"), c.told) << c.text;
+    }
+}
+
 }  // namespace
