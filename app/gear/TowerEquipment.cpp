@@ -5,8 +5,10 @@
 
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
+#include "app/gear/GearSchema.h"
 #include "app/gear/GearsBase.h"
 #include "app/gear/InventoryGear.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/TextConvert.h"
 
 NS_CC_BEGIN
@@ -143,8 +145,12 @@ void TowerEquipment::loadTower(const std::string& tower) {
     split(pieces, UserData::getInstance()->get(key, ""), ',');
     InventoryGear* inventory = InventoryGear::getInstance();
     bool dropped = false;
+    // An id is read as the stored gear's own: a text that is no number, or one past the bound, names no
+    // gear rather than gear 0 or the id it wraps to.
+    const SchemaReader reader(kav::data::kStoredGearSchema, "save " + key);
     for (const std::string& piece : pieces) {
-        GearItemPtr gear = inventory->getGear(strToInt(piece));
+        const std::optional<double> id = reader.value("gear", "id", piece);
+        GearItemPtr gear = id ? inventory->getGear(static_cast<int>(*id)) : GearItemPtr();
         const Gears* held = getGears(tower);
         if (!gear || gear->towerName != tower ||
             (held && std::find(held->begin(), held->end(), gear) != held->end())) {

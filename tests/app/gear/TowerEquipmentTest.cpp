@@ -158,6 +158,39 @@ TEST_F(TowerEquipmentTest, AttachmentsCountOnlyOnTheTowerTheGearNames) {
     }
 }
 
+// An id is read whole and in its bound: "x" or an empty item once named gear 0, and an id past the int
+// range the gear its wrap gives.
+TEST_F(TowerEquipmentTest, AnIdThatIsNoNumberOrPastItsBoundNamesNoGear) {
+    struct Case {
+        const char* list;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"x", "[x]"},
+        {",", "[]"},
+        {"1x", "[1x]"},
+        {"4294967297", "[4294967297]"},
+        {"-4294967295", "[-4294967295]"},
+        {"-1", "[-1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        store()->clear();
+        store()->set("InventoryGear_data", gearText(0, "power", 3, 0, "bolter", 0, 0, 0) +
+                                               gearText(1, "power", 3, 0, "bolter", 0, 0, 0));
+        store()->set<int>("InventoryGear_lastid", 1);
+        store()->set("attachedgears" + std::string("bolter"), c.list);
+        store()->save();
+        logLines.clear();
+        restartGear();
+        EXPECT_FLOAT_EQ(equipment()->getPowerModifier("bolter"), 1.0f);
+        EXPECT_TRUE(logged(c.told)) << "the id is told";
+        equipment()->saveAll();
+        store()->save();
+        EXPECT_EQ(onDisk("attachedgears" + std::string("bolter")), "");
+    }
+}
+
 // A gear that names a tower whose list does not hold it boosts nothing; left so it could be neither sold
 // nor fitted. At load it goes back to the bag, told with the gear and the tower.
 TEST_F(TowerEquipmentTest, AGearNoListHoldsIsFreedIntoTheBag) {
