@@ -48,6 +48,10 @@ inline const DataSchema kUnitSchema{"unit", {
     {"unit",                   "allowtargets",        ValueKind::Text},
     {"unit",                   "bullet",              ValueKind::Name},
     {"unit",                   "bullet_params",       ValueKind::Text},
+    // Each "angle,rotation,offset" entry of bullet_params, in whole degrees: the facing it is looked up by,
+    // and the shot's turn at its start. An entry with either out of bound is told and left out.
+    {"bullet_params",          "angle",               ValueKind::Whole,   0,     360,     kRefuse},
+    {"bullet_params",          "rotation",            ValueKind::Whole,   -360,  360,     kRefuse},
     {"unit",                   "additionalZorder",    ValueKind::Whole,   -1e5,  1e5,     0},
     {"unit",                   "fsm.push_event",      ValueKind::Text},
     {"unit",                   "fsm.state_move.alwaysmove", ValueKind::Flag, 0,  1,       0},

@@ -155,9 +155,16 @@ void Unit::loadBulletParams(const std::string& value) {
             log("Unit: bullet_params entry needs an angle, a rotation and an offset [%s]", entry.c_str());
             continue;
         }
+        const SchemaReader reader = unitReader();
+        const std::optional<double> angle = reader.value("bullet_params", "angle", parts[0]);
+        const std::optional<double> rotation = reader.value("bullet_params", "rotation", parts[1]);
+        if (!angle || !rotation) {
+            log("Unit: bullet_params entry left out [%s]", entry.c_str());
+            continue;
+        }
         BulletParams params;
-        params.angle = static_cast<float>(strToInt(parts[0]));
-        params.rotation = static_cast<float>(strToInt(parts[1]));
+        params.angle = static_cast<float>(*angle);
+        params.rotation = static_cast<float>(*rotation);
         // The offset is a point, itself written with a comma ("x,y").
         std::string offset = parts[2];
         for (size_t i = 3; i < parts.size(); ++i)

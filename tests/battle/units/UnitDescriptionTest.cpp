@@ -116,6 +116,30 @@ TEST_F(UnitDescription, BulletParamsAreKeptPerFacing) {
     EXPECT_EQ(params.at(135).offset, Vec2(-12, -4));
 }
 
+// An angle or rotation that is no whole number of degrees in its bound leaves its entry out, told, rather
+// than reading as 0 (a shot from the wrong side) or as the int it wraps to.
+TEST_F(UnitDescription, ABulletParamsEntryOutOfBoundIsToldAndLeftOut) {
+    struct Case {
+        const char* entry;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"90,-45,1x1", true}, {"360,360,1x1", true}, {"abc,0,1x1", false},
+        {"0,x,1x1", false},   {"-90,0,1x1", false},  {"400,0,1x1", false},
+        {"0,720,1x1", false}, {"nan,0,1x1", false},  {"4294967386,0,1x1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        log.lines.clear();
+        IntrusivePtr<Unit> unit = unitWith(std::string("<unit bullet_params='") + c.entry + "|180,5,2x2'/>");
+        ASSERT_TRUE(unit);
+        const std::map<float, Unit::BulletParams>& params = unit->getBulletParams();
+        EXPECT_EQ(params.size(), c.kept ? 2u : 1u);
+        EXPECT_FLOAT_EQ(params.at(180).rotation, 5) << "the good entry stays";
+        EXPECT_EQ(log.contains(std::string("[") + c.entry + "]"), !c.kept);
+    }
+}
+
 TEST_F(UnitDescription, ExtraPropertiesPlaceTheShotEffects) {
     const Unit::EffectPlaces defaults = unitWith("<unit/>")->getEffectPlaces();
     EXPECT_FLOAT_EQ(defaults.electroScale, 1);
