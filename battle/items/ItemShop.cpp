@@ -54,7 +54,16 @@ std::optional<int> priceOf(const std::string& item, const std::string& key, int 
     return rowValue(item, key, row);
 }
 
+// The price of a level the item has (0 to its level count less one): empty, with a log line, past it or
+// when the count is refused, as the page offers no button there; a price row beyond it would give a level
+// the rules do not.
 std::optional<int> upgradeCost(const std::string& item, int level) {
+    const std::optional<int> levels = rowValue(item, "maxlevel", 0);
+    if (!levels || level >= *levels) {
+        log("ItemShop: [%s] has no level [%d] to buy, its level count is [%s]", item.c_str(), level,
+            levels ? toStr(*levels).c_str() : "refused");
+        return std::nullopt;
+    }
     return priceOf(item, "cost", level);
 }
 
@@ -80,6 +89,7 @@ bool ItemShop::init() {
 
 bool ItemShop::init(const std::string& path) {
     if (!LayerExt::init()) return false;
+    _path = path;
     if (!load(path)) {
         log("ItemShop: cannot load the shop [%s]", path.c_str());
         return false;
@@ -172,7 +182,11 @@ void ItemShop::refreshUpgrades() {
             } else {
                 const ParamCollection& params = button->getParamCollection();
                 button->setColor(strToColor3B(params.get("disablecolor")));
-                button->setOpacity(static_cast<uint8_t>(strToInt(params.get("disableopacity"))));
+                const SchemaReader page(kav::data::kItemShopPageSchema,
+                                        _path + " " + item + "/menu/" + toStr(i));
+                button->setOpacity(static_cast<uint8_t>(
+                    page.value("paramcollection", "disableopacity", params.get("disableopacity"))
+                        .value_or(0)));
             }
         }
     }
@@ -308,10 +322,15 @@ ccMenuCallback ItemShop::getCallback(const std::string& description) {
             return [alive, this, item = rest, count = count](Ref* sender) {
                 if (!alive.expired()) buy(sender, item, count);
             };
-    if (afterPrefix(description, "upgrade:", rest))
-        return [alive, this, level = strToInt(rest)](Ref*) {
+    if (afterPrefix(description, "upgrade:", rest)) {
+        const std::optional<double> level =
+            SchemaReader(kav::data::kItemShopPageSchema, _path).value("callback", "upgrade", rest);
+        // A level that is no level buys nothing.
+        if (!level) return [](Ref*) {};
+        return [alive, this, level = static_cast<int>(*level)](Ref*) {
             if (!alive.expired()) upgrade(level);
         };
+    }
     if (afterPrefix(description, "info:", rest)) return [](Ref*) {};
     return LayerExt::getCallback(description);
 }

@@ -60,6 +60,7 @@ private:
     void askForCurrency(Node* from, int price);
     void pushOnScene(Node* from, const IntrusivePtr<Layer>& layer);
 
+    std::string _path;  // the shop's file, for the log lines of its page
     std::string _activeItem;
     std::map<std::string, bool> _items;
 };

@@ -38,6 +38,14 @@ inline const DataSchema kBonusItemRowsSchema{"bonus item rows", {
     {"bonusitem",       "firerate",    ValueKind::Number,  0,   1e6,  0},
     {"bonusitem",       "firetime",    ValueKind::Number,  0,   3600, 0},
 }};
+
+// What the shop's page takes from its buttons: a locked level's look, and the level an "upgrade:" callback
+// buys (the page's levels go as high as an item's rows may).
+inline const DataSchema kItemShopPageSchema{"item shop page", {
+    // element          attribute         kind              low  high  default
+    {"paramcollection", "disableopacity", ValueKind::Whole, 0,   255,  0},
+    {"callback",        "upgrade",        ValueKind::Whole, 1,   100,  kRefuse},
+}};
 // clang-format on
 
 }  // namespace kav::data

@@ -240,6 +240,81 @@ TEST_F(ItemShopTest, ALevelCountPastItsBoundOffersNoUpgrade) {
     }
 }
 
+// Only a level the item has is sold: a price row past the level count, or a count that is refused, once
+// sold a level the page never offers; a callback's number that is no whole level bought level 1.
+TEST_F(ItemShopTest, OnlyALevelTheItemHasIsSold) {
+    struct Case {
+        const char* levels;
+        int owned;
+        const char* press;
+        bool bought;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"4", 2, "upgrade:3", true, ""},
+        {"4", 3, "upgrade:4", false, "no level [4]"},
+        {"3", 2, "upgrade:3", false, "no level [3]"},
+        {"0", 0, "upgrade:1", false, "no level [1]"},
+        {"2000000000", 0, "upgrade:1", false, "no level [1]"},
+        {"4", 0, "upgrade:1x", false, "[1x]"},
+        {"4", 0, "upgrade:4294967297", false, "[4294967297]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.levels) + " levels, " + c.press);
+        writeResource("ini/database.xml", std::string("<database><bonusitem_keg><maxlevel>") + c.levels +
+                                              "</maxlevel><cost>40 200 500 1100 2000</cost><cost5>180</cost5>"
+                                              "<cost10>320</cost10></bonusitem_keg></database>");
+        DataBase::getInstance()->onCreate();
+        data()->set<int>(kKegLevel, c.owned);
+        data()->set(DialogConfirm::dontAskKey("dialog_bunusitem_upgrade"), "yes");
+        setCounter(1, 5000);
+        openShop();
+        shop->setProperty("activeitem", kKeg);
+        logLines.clear();
+        press(c.press);
+        EXPECT_EQ(data()->get<int>(kKegLevel, 0), c.bought ? c.owned + 1 : c.owned);
+        if (!c.bought) {
+            EXPECT_EQ(currency(), 5000);
+            EXPECT_TRUE(logged(c.told));
+        }
+        shop->removeFromParent();
+        shop.reset();
+    }
+}
+
+// A locked level's opacity is a byte: past it, it once wrapped (300 showed as 44, -5 as 251).
+TEST_F(ItemShopTest, ALockedLevelsOpacityIsHeldToAByte) {
+    struct Case {
+        const char* opacity;
+        int shown;
+        bool told;
+    };
+    const Case cases[] = {
+        {"128", 128, false}, {"", 0, false}, {"300", 255, true}, {"-5", 0, true}, {"abc", 0, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opacity);
+        const std::string path = "ini/layers/opacity" + std::to_string(index++) + ".xml";
+        writeResource(path, std::string("<node type='layerext' name='itemshop'><boxitems>"
+                                        "<item name='bonusitem_keg' consumable='yes'/></boxitems><children>"
+                                        "<node type='node' name='bonusitem_keg'><children><node type='menu' "
+                                        "name='menu'><children><node type='menuitem' name='2' "
+                                        "callback='upgrade:2'><paramcollection><disableopacity value='") +
+                                c.opacity +
+                                "'/></paramcollection></node></children></node></children>"
+                                "</node></children></node>");
+        logLines.clear();
+        shop = ::create<ItemShop>(path);
+        ASSERT_TRUE(shop);
+        auto* button = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/2");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getOpacity(), c.shown);
+        EXPECT_EQ(logged(std::string("[") + c.opacity + "]"), c.told);
+        shop.reset();
+    }
+}
+
 TEST_F(ItemShopTest, AnUpgradeToAnyLevelButTheNextShowsTheFailDialog) {
     data()->set<int>(kKegLevel, 2);
     setCounter(1, 5000);
