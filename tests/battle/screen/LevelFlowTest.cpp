@@ -365,6 +365,66 @@ TEST_F(LevelFlow, TheResultIsShownOnceWithItsStars) {
     EXPECT_LE(shown->getScale(), 1.0f);
 }
 
+// A result screen comes up by itself over play, maybe under fingers already down: a touch that began
+// before it presses none of the buttons it brought under the finger; the next touch does.
+TEST_F(LevelFlow, AResultScreenIgnoresATouchBegunBeforeItCameUp) {
+    auto send = [this](Touch* touch, EventTouch::EventCode code) {
+        EventTouch event;
+        event.setTouches({touch});
+        event.setEventCode(code);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    };
+    const std::vector<std::string> buttons{"close", "restart"};
+    GameLayer* layer = open(0);
+    ASSERT_TRUE(layer);
+    // Where the screen's buttons will stand: the same screen shows them in the same places.
+    std::vector<IntrusivePtr<Touch>> early;
+    {
+        IntrusivePtr<VictoryMenu> probe = ::create<VictoryMenu>(true, 10, 3);
+        ASSERT_TRUE(probe);
+        scene->addChild(probe);
+        for (const std::string& button : buttons) {
+            Node* item = getNodeByPath(probe, "menu/" + button);
+            ASSERT_TRUE(item);
+            const Vec2 at = item->getParent()->convertToWorldSpace(item->getPosition());
+            early.push_back(::make<Touch>());
+            early.back()->setTouchInfo(static_cast<int>(early.size()), at.x, at.y);
+        }
+        probe->removeFromParent();
+    }
+    for (const IntrusivePtr<Touch>& touch : early)
+        send(touch.get(), EventTouch::EventCode::BEGAN);
+
+    LevelResult result;
+    result.livesAtEnd = 3;
+    result.stars = 3;
+    layer->finishLevel(result);
+    VictoryMenu* shown = nullptr;
+    for (int i = 0; i < 600 && !shown; ++i) {
+        frames(1);
+        for (Node* child : scene->getChildren())
+            if (auto* menu = dynamic_cast<VictoryMenu*>(child)) shown = menu;
+    }
+    ASSERT_TRUE(shown);
+    frames(30);  // popped in under the fingers
+    for (size_t b = 0; b < buttons.size(); ++b) {
+        SCOPED_TRACE(buttons[b]);
+        auto* item = getNodeByPath<MenuItem>(shown, "menu/" + buttons[b]);
+        ASSERT_TRUE(item);
+        send(early[b].get(), EventTouch::EventCode::MOVED);
+        EXPECT_FALSE(item->isSelected());
+        send(early[b].get(), EventTouch::EventCode::ENDED);
+        EXPECT_EQ(shown->getAction(), VictoryMenu::kNone);
+        // A touch begun over the screen presses the same button.
+        IntrusivePtr<Touch> fresh = ::make<Touch>();
+        fresh->setTouchInfo(9, early[b]->getLocation().x, early[b]->getLocation().y);
+        send(fresh.get(), EventTouch::EventCode::BEGAN);
+        EXPECT_TRUE(item->isSelected());
+        send(fresh.get(), EventTouch::EventCode::CANCELLED);
+        EXPECT_EQ(shown->getAction(), VictoryMenu::kNone);
+    }
+}
+
 TEST_F(LevelFlow, ResultAwardsFollowTheScreensAndCountWhatIsHandedOut) {
     using Awards = std::vector<std::pair<std::string, int>>;
     auto awards = [](const VictoryMenu& menu) {
