@@ -36,6 +36,9 @@ inline const DataSchema kSaveSchema{"save", kStoreKeysSchema, {
     {"InventoryGear_capacity",           "value",  ValueKind::Whole,   0,   2e9,         0},
     {"VictoryMenu_generateAward",        "value",  ValueKind::Whole,   0,   kMostCount,  0},
     {"everydayaward_awardnumber",        "value",  ValueKind::Whole,   0,   kMostCount,  0},
+    // The day of the last daily award, counted from 1970 (0: none yet). A day no clock reaches (past the
+    // year 4700) would hold the award back for ever: it reads as none.
+    {"everydayaward_day",                "value",  ValueKind::Whole,   0,   1e6,         kRefuse},
     {"promoduration*",                   "value",  ValueKind::Whole,   0,   1e7,         0},
     // Counters the quests, the achievements and the tutorials count on.
     {"QuestTaskGear*",                   "value",  ValueKind::Whole,   0,   kMostCount,  0},

@@ -1,7 +1,5 @@
 #include "campaign/quests/EveryDayAward.h"
 
-#include <cstdlib>
-
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
@@ -38,8 +36,7 @@ int64_t EveryDayAward::today() {
 }
 
 int64_t EveryDayAward::daysSinceLastAward() {
-    const std::string stored = UserData::getInstance()->get(kDayKey, "0");
-    const int64_t last = std::strtoll(stored.c_str(), nullptr, 10);
+    const int64_t last = UserData::getInstance()->get<int>(kDayKey, 0);
     if (last == 0) return 1;
     return today() - last;
 }

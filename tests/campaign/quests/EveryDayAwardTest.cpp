@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QuestScreenFixture.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/widgets/DialogConfirm.h"
 
 using namespace cocos2d;
@@ -53,6 +54,21 @@ TEST_F(EveryDayAwardTest, TheDayDecidesTheAward) {
         ASSERT_TRUE(award);
         EXPECT_GE(award->getNumber(), 1u);
         EXPECT_LE(award->getNumber(), 6u);
+    }
+}
+
+// A stored day the clock never reaches, or one with more than digits in it, is no day: the award comes as
+// after a missing day (the run goes on) rather than being held back until then.
+TEST_F(EveryDayAwardTest, AStoredDayOutOfItsFormReadsAsNone) {
+    const std::string yesterday = std::to_string(today() - 1);
+    for (const std::string& day : {std::string("99999999"), yesterday + "abc", std::string("nan")}) {
+        SCOPED_TRACE(day);
+        wipeSave();
+        store()->set(EveryDayAward::kDayKey, day);
+        store()->set(EveryDayAward::kNumberKey, "4");
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        ASSERT_TRUE(award);
+        EXPECT_EQ(award->getNumber(), 5u);
     }
 }
 
