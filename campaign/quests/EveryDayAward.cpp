@@ -5,9 +5,11 @@
 #include "app/gear/InventoryGear.h"
 #include "app/gear/WallClock.h"
 #include "campaign/inventory/InventoryLayer.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/loader/PropertySchema.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -87,7 +89,12 @@ void EveryDayAward::markTodaysSlot(const std::string& number) {
     Node* mark = getNodeByPath(this, "days/today");
     if (!slot || !mark) return;
     slot->setColor(strToColor3B(getParamCollection().get("today_slot_color", "FFFFFF")));
-    slot->setOpacity(static_cast<GLubyte>(strToInt(getParamCollection().get("today_slot_opacity", "255"))));
+    // A node's opacity as the screens hold it: 300 would wrap round to 44 in the byte.
+    static const kav::data::ValueRule& opacity =
+        *kav::data::kScreenPropertySchema.find("", "node", "opacity");
+    static const SchemaReader reader(kav::data::kScreenPropertySchema, kLayout);
+    const std::string text = getParamCollection().get("today_slot_opacity", "255");
+    slot->setOpacity(static_cast<GLubyte>(reader.checked(opacity, "today_slot_opacity", text).value_or(255)));
     mark->setPosition(slot->getPosition());
     mark->setVisible(true);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "QuestScreenFixture.h"
@@ -69,6 +71,32 @@ TEST_F(EveryDayAwardTest, AStoredDayOutOfItsFormReadsAsNone) {
         IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
         ASSERT_TRUE(award);
         EXPECT_EQ(award->getNumber(), 5u);
+    }
+}
+
+// Today's slot is lit to the layout's opacity, held to a byte's range rather than wrapped round in it.
+TEST_F(EveryDayAwardTest, TodaysSlotOpacityIsHeldToItsRange) {
+    std::ifstream in(std::string(KAV_RESOURCES_DIR) + "/" + EveryDayAward::kLayout);
+    const std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = "<today_slot_opacity value=\"200\"/>";
+    ASSERT_NE(layout.find(shipped), std::string::npos);
+    const struct {
+        const char* written;
+        int opacity;
+    } cases[] = {{"200", 200}, {"300", 255}, {"-20", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string text = layout;
+        text.replace(text.find(shipped), shipped.size(),
+                     std::string("<today_slot_opacity value=\"") + c.written + "\"/>");
+        writeResource(EveryDayAward::kLayout, text);
+        forgetCaches();
+        wipeSave();
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        ASSERT_TRUE(award);
+        auto* slot = getNodeByPath(award.get(), "days/slot1");
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->getOpacity(), c.opacity);
     }
 }
 
