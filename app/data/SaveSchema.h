@@ -36,6 +36,18 @@ inline const DataSchema kSaveSchema{"save", kStoreKeysSchema, {
     {"InventoryGear_capacity",           "value",  ValueKind::Whole,   0,   2e9,         0},
     {"VictoryMenu_generateAward",        "value",  ValueKind::Whole,   0,   kMostCount,  0},
     {"everydayaward_awardnumber",        "value",  ValueKind::Whole,   0,   kMostCount,  0},
+    // The day of the last daily award, counted from 1970 (0: none yet). A day no clock reaches (past the
+    // year 4700) would hold the award back for ever: it reads as none.
+    {"everydayaward_day",                "value",  ValueKind::Whole,   0,   1e6,         kRefuse},
+    // The map's stored view: a position far off any map, or a scale no zoom gives, is no view (the reader
+    // keeps its own default); a view inside the bound is clamped to the map as it is shown.
+    {"map_position_x",                   "value",  ValueKind::Number,  -1e6, 1e6,        kRefuse},
+    {"map_position_y",                   "value",  ValueKind::Number,  -1e6, 1e6,        kRefuse},
+    {"map_position_scale",               "value",  ValueKind::Positive, 0,   100,        kRefuse},
+    // The promotion offer kept for the map, read as "<key> count" and "<key> <currency>": a count of
+    // amounts, and each amount granted (none is taken away, none beyond any pack the shop sells).
+    {"appgratiscurrentoffer count",      "value",  ValueKind::Whole,   0,   100,         kRefuse},
+    {"appgratiscurrentoffer *",          "value",  ValueKind::Whole,   0,   kMostCount,  kRefuse},
     {"promoduration*",                   "value",  ValueKind::Whole,   0,   1e7,         0},
     // Counters the quests, the achievements and the tutorials count on.
     {"QuestTaskGear*",                   "value",  ValueKind::Whole,   0,   kMostCount,  0},

@@ -10,7 +10,9 @@
 #include "campaign/quests/QuestManager.h"
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryLayer.h"
+#include "campaign/inventory/InventorySchema.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
@@ -82,7 +84,9 @@ void UnitDetails::bindNodes() {
     _gearNameLabel = getNodeByPath<Label>(this, "namegear");
     _gearMenu = getNodeByPath<Menu>(this, "stats/menugears");
     const ParamCollection& params = getParamCollection();
-    _cellRadius = strToFloat(params.get("cell_radius", ""));
+    static const SchemaReader reader(kav::data::kInventoryScreenSchema, InventoryLayer::kLayoutPath);
+    _cellRadius = static_cast<float>(
+        reader.value("paramcollection", "cell_radius", params.get("cell_radius", "")).value_or(0));
     _slotByKind.clear();
     for (const std::string& kind : gearKinds()) {
         _statLabels[kind] = getNodeByPath<Label>(this, "stats/" + kind);

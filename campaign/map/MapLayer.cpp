@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
 #include "app/data/LevelParams.h"
@@ -40,17 +39,9 @@ bool parseInt(const std::string& text, long& value) {
     return errno == 0 && *end == '\0';
 }
 
-// The stored float, or the default (with a log line) when the text is no number.
+// The stored float through its row of the save's table, or the default when it is missing or refused.
 float storedFloat(const char* key, float defaultValue) {
-    const std::string text = store().get(key);
-    if (text.empty()) return defaultValue;
-    char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
-        log("MapLayer: stored %s is no number [%s]", key, text.c_str());
-        return defaultValue;
-    }
-    return value;
+    return store().get<float>(key, defaultValue);
 }
 
 // The flags' menu: a press on a flag also starts a pan of the map, and a press that became a drag opens

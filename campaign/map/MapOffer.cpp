@@ -1,20 +1,24 @@
 #include "campaign/map/MapOffer.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
+
+#include "app/data/SaveSchema.h"
+#include "framework/documents/SchemaReader.h"
 
 NS_CC_BEGIN
 
 namespace {
 
-bool readLong(const std::string& word, long& value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(word.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+constexpr const char* kOfferKey = "appgratiscurrentoffer";
+
+// A word of the stored offer through the save's row "<key> <what>": empty when it is no count in bound.
+std::optional<long> storedWhole(const std::string& what, const std::string& word) {
+    static const SchemaReader reader(kav::data::kSaveSchema, "save");
+    const std::optional<double> value = reader.keyed(std::string(kOfferKey) + " " + what, word);
+    if (!value) return std::nullopt;
+    return static_cast<long>(*value);
 }
 
 bool refuse(const std::string& text) {
@@ -36,19 +40,19 @@ bool offerFromText(appgratis::Offer& offer, const std::string& text) {
     std::istringstream in(text);
     for (std::string word; in >> word;)
         words.push_back(word);
-    long count = 0;
-    if (words.size() < 2 || !readLong(words[1], count) || count < 0 ||
-        static_cast<size_t>(count) > words.size() - 2)
-        return refuse(text);
+    const std::optional<long> stored = words.size() < 2 ? std::nullopt : storedWhole("count", words[1]);
+    if (!stored || static_cast<size_t>(*stored) > words.size() - 2) return refuse(text);
+    const long count = *stored;
 
     appgratis::Offer result;
     result.name = words[0];
     for (long i = 0; i < count; ++i) {
         const std::string& word = words[2 + i];
         const size_t colon = word.find(':');
-        long value = 0;
-        if (colon == std::string::npos || !readLong(word.substr(colon + 1), value)) return refuse(text);
-        result.amounts.emplace(word.substr(0, colon), static_cast<int>(value));  // the first one stays
+        if (colon == std::string::npos) return refuse(text);
+        const std::optional<long> value = storedWhole(word.substr(0, colon), word.substr(colon + 1));
+        if (!value) return refuse(text);
+        result.amounts.emplace(word.substr(0, colon), static_cast<int>(*value));  // the first one stays
     }
     const size_t paramsAt = 2 + static_cast<size_t>(count);
     if (paramsAt < words.size()) result.params.parse(words[paramsAt]);

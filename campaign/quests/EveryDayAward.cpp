@@ -1,15 +1,15 @@
 #include "campaign/quests/EveryDayAward.h"
 
-#include <cstdlib>
-
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
 #include "app/gear/WallClock.h"
 #include "campaign/inventory/InventoryLayer.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/loader/PropertySchema.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/resources/Language.h"
 #include "framework/widgets/DialogConfirm.h"
@@ -38,8 +38,7 @@ int64_t EveryDayAward::today() {
 }
 
 int64_t EveryDayAward::daysSinceLastAward() {
-    const std::string stored = UserData::getInstance()->get(kDayKey, "0");
-    const int64_t last = std::strtoll(stored.c_str(), nullptr, 10);
+    const int64_t last = UserData::getInstance()->get<int>(kDayKey, 0);
     if (last == 0) return 1;
     return today() - last;
 }
@@ -90,7 +89,12 @@ void EveryDayAward::markTodaysSlot(const std::string& number) {
     Node* mark = getNodeByPath(this, "days/today");
     if (!slot || !mark) return;
     slot->setColor(strToColor3B(getParamCollection().get("today_slot_color", "FFFFFF")));
-    slot->setOpacity(static_cast<GLubyte>(strToInt(getParamCollection().get("today_slot_opacity", "255"))));
+    // A node's opacity as the screens hold it: 300 would wrap round to 44 in the byte.
+    static const kav::data::ValueRule& opacity =
+        *kav::data::kScreenPropertySchema.find("", "node", "opacity");
+    static const SchemaReader reader(kav::data::kScreenPropertySchema, kLayout);
+    const std::string text = getParamCollection().get("today_slot_opacity", "255");
+    slot->setOpacity(static_cast<GLubyte>(reader.checked(opacity, "today_slot_opacity", text).value_or(255)));
     mark->setPosition(slot->getPosition());
     mark->setVisible(true);
 }

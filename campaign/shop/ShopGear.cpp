@@ -1,6 +1,7 @@
 #include "campaign/shop/ShopGear.h"
 
 #include <cctype>
+#include <optional>
 
 #include "app/data/ScoreCounter.h"
 #include "app/data/UserData.h"
@@ -8,7 +9,9 @@
 #include "app/services/Statistic.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/shop/ScoreLayer.h"
+#include "campaign/shop/ShopSchema.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/resources/AudioEngine.h"
@@ -20,13 +23,17 @@ NS_CC_BEGIN
 
 namespace {
 
-// Leading decimal digits; -1 when there are none or they do not fit.
-int leadingNumber(const std::string& text) {
+// The leading decimal digits of a name, as the offer's `attribute`; empty when there are none or they are
+// out of the row's bound (logged with the name).
+std::optional<int> leadingNumber(const std::string& attribute, const std::string& text) {
     size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
         ++digits;
-    if (digits == 0 || digits > 9) return -1;
-    return std::stoi(text.substr(0, digits));
+    if (digits == 0) return std::nullopt;
+    static const SchemaReader reader(kav::data::kShopGearSchema, ShopGear::kDescription);
+    const std::optional<double> value = reader.value("offer", attribute, text.substr(0, digits));
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ bool ShopGear::parseOffer(const std::string& name, Offer& offer) {
     if (second == std::string::npos) return false;
     offer.gear = name.substr(first + 1, second - first - 1);
     const std::string level = name.substr(second + 1);
-    offer.level = level.empty() ? 0 : leadingNumber(level);
+    offer.level = level.empty() ? 0 : leadingNumber("level", level).value_or(-1);
     // Gear levels start at 1: "buy:power:" would sell a gear of no level.
     return !offer.gear.empty() && offer.level >= 1;
 }
@@ -74,7 +81,7 @@ int ShopGear::getItemCost(Node* item) {
     if (!label) return 0;
     const std::string text = label->getString();
     if (text.size() < 2) return 0;
-    return std::max(0, leadingNumber(text.substr(1)));
+    return leadingNumber("cost", text.substr(1)).value_or(0);
 }
 
 void ShopGear::showBuyDialog(Node* sender, const std::string& callback, const Offer& offer) {

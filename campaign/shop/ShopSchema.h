@@ -1,5 +1,5 @@
-// The glimmer shop's products (ini/shop/default_params.xml): the price shown until the store answers and
-// the glimmers each grants.
+// The shops' values read from their screens. The glimmer shop's products (ini/shop/default_params.xml): the
+// price shown until the store answers and the glimmers each grants.
 #pragma once
 
 #include "framework/documents/DataSchema.h"
@@ -14,6 +14,16 @@ inline const DataSchema kShopParamsSchema{"shop", {
     {"product", "price",       ValueKind::Text},
     // below 0 a purchase would take glimmers away
     {"product", "value",       ValueKind::Whole,   0,   1e6,    0},
+}};
+
+// The gear shop's offers, each named "buy:<gear>:<level>" on its button and priced by its "cost" label
+// ("#260"): the leading digits of each, read as these kinds.
+inline const DataSchema kShopGearSchema{"gear shop", {
+    // element  attribute      kind                low  high    default
+    // from 1 (a gear of no level is none), as high as a gear table may go
+    {"offer",   "level",       ValueKind::Whole,   1,   100,    kRefuse},
+    // a price past what any pack grants is no price: the offer sells nothing
+    {"offer",   "cost",        ValueKind::Whole,   1,   1e7,    kRefuse},
 }};
 // clang-format on
 

@@ -1,5 +1,10 @@
 // Dragging gears out of the grid by injected touches, and the wheel: a drag where the grid can scroll
 // scrolls it, one where it cannot lifts a copy of an idle gear that a drop on its slot attaches.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "InventoryFixture.h"
 
 using namespace cocos2d;
@@ -10,6 +15,7 @@ class InventoryDrag : public inventorytest::InventoryTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(InventoryTest::SetUp());
+        beforeOpening();
         addGears("power", 1, 2);
         addGears("rate", 1, 1);
         inventory()->gears.back()->startUpgrade();
@@ -38,8 +44,26 @@ protected:
         return -1;
     }
 
+    virtual void beforeOpening() {}
+
     std::vector<GearItemPtr> picked;
     Vec2 last;
+};
+
+// The layout's drop radius written out of its bound: the screen's own radius, so a drop on the slot
+// still attaches.
+class InventoryDragRadius : public InventoryDrag, public ::testing::WithParamInterface<const char*> {
+protected:
+    void beforeOpening() override {
+        const std::filesystem::path file = root / "Resources" / InventoryLayer::kLayoutPath;
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string written = "<cell_radius value=\"30\"/>";
+        const size_t at = text.find(written);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, written.size(), std::string("<cell_radius value=\"") + GetParam() + "\"/>");
+        std::ofstream(file) << text;
+    }
 };
 
 TEST_F(InventoryDrag, DownwardsAtTheTopLiftsTheGearAndADropOnItsSlotAttaches) {
@@ -68,6 +92,17 @@ TEST_F(InventoryDrag, DownwardsAtTheTopLiftsTheGearAndADropOnItsSlotAttaches) {
     EXPECT_EQ(grid()->getStack(dynamic_cast<GearIcon*>(grid()->getItems()[stackIndex("power")].get())).size(),
               1u);
 }
+
+TEST_P(InventoryDragRadius, ADropOnTheSlotAttaches) {
+    press(cellCentre(stackIndex("power")), {{0, -30}, {0, -10}});
+    ASSERT_TRUE(grid()->isDragging());
+    const Vec2 slot = slotInWorld("power");
+    InputInjection::touchMoved(1, slot);
+    release(slot);
+    EXPECT_TRUE(equipment()->hasGearKind("bolter", "power"));
+    EXPECT_TRUE(logged(std::string("[") + GetParam() + "]"));
+}
+INSTANTIATE_TEST_SUITE_P(OutOfBound, InventoryDragRadius, ::testing::Values("nan", "-5", "1e30"));
 
 // The tower's picture takes a gear into the free slot of its kind, as the hint says; a slot of that kind
 // taken already says why the gear stays in the bag; a drop on neither glides back to its cell.

@@ -147,9 +147,10 @@ TEST(MapOffer, TextRoundTripAndTextsThatHoldNoOffer) {
 
     std::vector<std::string> lines;
     setLogSink([&lines](const std::string& line) { lines.push_back(line); });
-    for (const char* bad :
-         {"", "ACTIVATE_PROMO", "ACTIVATE_PROMO 3 GEM:1", "ACTIVATE_PROMO x",
-          "ACTIVATE_PROMO 99999999999999999999 A:1", "ACTIVATE_PROMO 1 GEM", "P 1 GEM:abc"}) {
+    for (const char* bad : {"", "ACTIVATE_PROMO", "ACTIVATE_PROMO 3 GEM:1", "ACTIVATE_PROMO x",
+                            "ACTIVATE_PROMO 99999999999999999999 A:1", "ACTIVATE_PROMO 1 GEM",
+                            // amounts no pack grants: none taken away, none past an int
+                            "P 1 GEM:-5000", "P 1 GOLD:99999999999", "P 1 GEM:12abc", "P 1 GEM:abc"}) {
         SCOPED_TRACE(bad);
         appgratis::Offer untouched;
         untouched.name = "keep";

@@ -213,6 +213,10 @@ TEST_F(MapTest, StoredViewIsClampedToTheMap) {
         {"-100", "-50", "abc", Vec2(-100, -50), 1.3f},
         {"-99999", "500", "0.1", Vec2(0, 0), 0.5f},
         {"-99999", "500", "1", Vec2(-1000, 0), 1.0f},
+        // Out of the save's bound: no stored value, each its default (the y one -200)
+        {"-100", "-50", "-1", Vec2(-100, -50), 1.3f},
+        {"-100", "-1e30", "1.5", Vec2(-100, -200), 1.5f},
+        {"-100", "inf", "nan", Vec2(-100, -200), 1.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -232,6 +236,7 @@ TEST_F(MapTest, StoredViewIsClampedToTheMap) {
         EXPECT_EQ(map->getMap()->getParent(), scroller);
     }
     EXPECT_TRUE(logged("[abc]"));
+    EXPECT_TRUE(logged("[-1e30]"));
 }
 
 TEST_F(MapTest, TheViewGoesToTheLatestOpenFlagForANewPlayerAndWhenItOpens) {

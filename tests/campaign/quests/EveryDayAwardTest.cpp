@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "QuestScreenFixture.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/widgets/DialogConfirm.h"
 
 using namespace cocos2d;
@@ -53,6 +56,47 @@ TEST_F(EveryDayAwardTest, TheDayDecidesTheAward) {
         ASSERT_TRUE(award);
         EXPECT_GE(award->getNumber(), 1u);
         EXPECT_LE(award->getNumber(), 6u);
+    }
+}
+
+// A stored day the clock never reaches, or one with more than digits in it, is no day: the award comes as
+// after a missing day (the run goes on) rather than being held back until then.
+TEST_F(EveryDayAwardTest, AStoredDayOutOfItsFormReadsAsNone) {
+    const std::string yesterday = std::to_string(today() - 1);
+    for (const std::string& day : {std::string("99999999"), yesterday + "abc", std::string("nan")}) {
+        SCOPED_TRACE(day);
+        wipeSave();
+        store()->set(EveryDayAward::kDayKey, day);
+        store()->set(EveryDayAward::kNumberKey, "4");
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        ASSERT_TRUE(award);
+        EXPECT_EQ(award->getNumber(), 5u);
+    }
+}
+
+// Today's slot is lit to the layout's opacity, held to a byte's range rather than wrapped round in it.
+TEST_F(EveryDayAwardTest, TodaysSlotOpacityIsHeldToItsRange) {
+    std::ifstream in(std::string(KAV_RESOURCES_DIR) + "/" + EveryDayAward::kLayout);
+    const std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = "<today_slot_opacity value=\"200\"/>";
+    ASSERT_NE(layout.find(shipped), std::string::npos);
+    const struct {
+        const char* written;
+        int opacity;
+    } cases[] = {{"200", 200}, {"300", 255}, {"-20", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string text = layout;
+        text.replace(text.find(shipped), shipped.size(),
+                     std::string("<today_slot_opacity value=\"") + c.written + "\"/>");
+        writeResource(EveryDayAward::kLayout, text);
+        forgetCaches();
+        wipeSave();
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        ASSERT_TRUE(award);
+        auto* slot = getNodeByPath(award.get(), "days/slot1");
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->getOpacity(), c.opacity);
     }
 }
 

@@ -73,6 +73,9 @@ TEST(ShopGearOffers, TheCallbackNamesTheGearAndItsLevel) {
         {"buy:rate:x3", false, "rate", -1},
         {"buy", false, "", 0},
         {"buy:rate:99999999999", false, "rate", -1},
+        // past the top of any gear table
+        {"buy:rate:101", false, "rate", -1},
+        {"buy:rate:100", true, "rate", 100},
     };
     for (const Row& row : rows) {
         ShopGear::Offer offer;
@@ -91,6 +94,15 @@ TEST_F(ShopGearTest, PricesAreReadFromTheButtonsAndAnOfferWithoutOneSellsNothing
     EXPECT_EQ(ShopGear::getItemCost(offer(shop.get(), "crit1")), 0);
     EXPECT_EQ(ShopGear::getItemCost(offer(shop.get(), "radius1")), 0);
     EXPECT_EQ(ShopGear::getItemCost(nullptr), 0);
+    // A price no pack of glimmers reaches is none: the offer sells nothing rather than never.
+    auto* cost = getNodeByPath<Label>(offer(shop.get(), "power2"), "normal/cost");
+    ASSERT_TRUE(cost);
+    for (const char* text : {"#20000000", "#0"}) {
+        cost->setString(text);
+        EXPECT_EQ(ShopGear::getItemCost(offer(shop.get(), "power2")), 0) << text;
+    }
+    EXPECT_TRUE(logged("[20000000]"));
+    cost->setString("#260");
     // The bar comes with the shop, and the layer's own commands still answer.
     EXPECT_TRUE(shop->getChildByName("scores"));
     EXPECT_TRUE(shop->getCallback("close"));
