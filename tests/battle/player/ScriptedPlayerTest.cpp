@@ -5,7 +5,8 @@
 // fourth of them from the second (CI splits the plays over processes so, each with its report
 // "scripted_player_report_1.tsv"), KAV_PLAYER_FAST plays each level once more at double speed, which must
 // give the same line, and KAV_PLAYER_TRACE prints every move. It plays only where
-// KAV_SCRIPTED_PLAYER is set: the game's tables must be the first its process reads.
+// KAV_SCRIPTED_PLAYER is set: the game's tables must be the first its process reads. KAV_PLAYER_FRAMES
+// ("frames") draws each battle into that folder every ten seconds, to watch how a strategy plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "../support/StagedLevels.h"
+#include "framework/support/DesignScreen.h"
 #include "FreshPlayerTest.h"
 #include "PlayerShard.h"
 #include "battle/units/Unit.h"
@@ -30,6 +32,9 @@ using playertest::Strategy;
 namespace {
 
 constexpr unsigned kSeeds[] = {1, 2, 3};
+// KAV_PLAYER_FRAMES names a folder for a picture of the battle every this many frames (ten battle seconds
+// at the player's frames of 1/30 s).
+constexpr int kFramesPerPicture = 300;
 // Levels the fixed strategy does not win yet: played and reported, their win not required until the
 // balance pass (the report says how far it gets).
 const std::set<int> kBalancePending = {};
@@ -64,14 +69,45 @@ protected:
     }
 
     PlayReport playFresh(int level, int mode, Strategy strategy, unsigned seed, bool fast = false) {
+        // Pictures of the battle every few seconds need a view that draws, set before the sheets load.
+        const char* frames = std::getenv("KAV_PLAYER_FRAMES");
+        IntrusivePtr<GLViewImpl> view;
+        if (frames && *frames) {
+            view = GLViewImpl::createOffscreen("scripted player", 683, 384);
+            if (view) {
+                Director::getInstance()->setOpenGLView(view.get());
+                view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
+            }
+        }
         if (!enterFreshPlayer("scripted-player", level)) return {};
         ScriptedPlayer player;
+        if (view) {
+            const std::filesystem::path folder = _started / frames;
+            std::filesystem::create_directories(folder);
+            player.setFrameObserver([&, folder](int frame) {
+                if (frame % kFramesPerPicture) return;
+                Director::getInstance()->drawScene(0);
+                int w = 0, h = 0;
+                std::vector<unsigned char> pixels = view->captureFrame(&w, &h);
+                Image picture;
+                if (pixels.empty() || !picture.initWithRawData(pixels.data(), w, h)) return;
+                char name[64];
+                std::snprintf(name, sizeof name, "level%d_mode%d_seed%u_%05d.png", level, mode, seed,
+                              frame / kFramesPerPicture);
+                picture.saveToFile((folder / name).string());
+            });
+        }
         if (fast) {
             // Frames of 1/60 s, two battle steps each, as on a common screen.
             player.setFastSpeed(true);
             player.setFrameLength(1.0f / 60);
         }
-        return player.play(level, mode, strategy, seed);
+        PlayReport report = player.play(level, mode, strategy, seed);
+        if (view) {
+            view->end();
+            kavtest::showDesignView(Director::getInstance(), 1366, 768);
+        }
+        return report;
     }
 
     void writeReport(const std::vector<PlayReport>& reports) const {
