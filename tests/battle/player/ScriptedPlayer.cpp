@@ -199,6 +199,7 @@ PlayReport ScriptedPlayer::playRunning(GameScene* scene, int level, int mode, St
     _framesPlayed = 0;
     _itemsTriedAt = -100;
     GameLayer* layer = scene->getGameLayer();
+    _strategy = strategy;
     _waterwayVeteran = false;
     if (strategy == Strategy::Veteran && layer)
         for (const Route& route : layer->getBoard().getRoutes())
@@ -522,6 +523,7 @@ bool ScriptedPlayer::useItem(GameLayer* layer, PlayReport& report) {
     // player drops it: the satchel opened, the item tapped, then the spot on the road.
     if (layer->getBoxMenus().empty() || _clock - _itemsTriedAt < kRetryAfter) return false;
     BoxMenu* box = layer->getBoxMenus().front().get();
+    const std::vector<Route>& routes = layer->getBoard().getRoutes();
     std::vector<Unit*> murk;
     for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits())
         if (unit->getUnitType() == UNIT_TYPE_CREEP && unit->getHealth() > 0) murk.push_back(unit.get());
@@ -529,6 +531,14 @@ bool ScriptedPlayer::useItem(GameLayer* layer, PlayReport& report) {
     int targetGroup = 0;
     for (Unit* unit : murk) {
         if (wayLeft(*unit) > kLastStretch) continue;
+        // The novice drops a charm only on a road it knows: the Murk of a lane it takes for scenery are
+        // not what it watches.
+        if (_strategy == Strategy::Novice) {
+            bool known = false;
+            for (size_t r = 0; r < routes.size(); ++r)
+                known = known || (routes[r].bodyType == unit->getUnitLayer() && knowsRoute(routes, r));
+            if (!known) continue;
+        }
         const int group = static_cast<int>(std::count_if(murk.begin(), murk.end(), [&](Unit* other) {
             return other->getPosition().distance(unit->getPosition()) <= kGroupReach;
         }));

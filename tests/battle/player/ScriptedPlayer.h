@@ -71,14 +71,18 @@ private:
     };
     Choice choose(cocos2d::GameLayer* layer) const;
     // A first-time player's move: a tower on the free place nearest a bend of a road it knows (every
-    // road, and a river, flight path or fog bank once its Murk took a lantern), the build bar's towers
-    // that shoot at a road it knows taken in turn, as soon as the money covers it; once three stand,
-    // the oldest tower whose upgrade the money covers (its card lights the button) before another build.
+    // road, and a river, flight path or fog bank once its Murk took a few lanterns) whose reach rings
+    // such a road, the build bar's towers that shoot at a road it knows taken in turn, as soon as the
+    // money covers it; once three stand, the oldest tower whose upgrade the money covers (its card
+    // lights the button) before another build.
     Choice chooseNovice(cocos2d::GameLayer* layer) const;
+    // Whether the novice knows route r carries Murk: a road always, another lane once it learnt it.
+    bool knowsRoute(const std::vector<cocos2d::Route>& routes, size_t r) const;
     // On a map with a waterway the veteran saves for a better move only while its defence holds: not
     // before the first waves are in, nor while the Murk took a lantern since the last wave began.
     bool defenceThin() const;
-    // The one rule for the satchel, the veteran's and the novice's; true when an item was dropped.
+    // The one rule for the satchel, the veteran's and the novice's (the novice's on the roads it knows
+    // alone); true when an item was dropped.
     bool useItem(cocos2d::GameLayer* layer, PlayReport& report);
     // Notes the routes the Murk come by, from the thieves' shrines, the wave icons and the Murk on the map.
     void watchRoutes(cocos2d::GameLayer* layer);
@@ -121,10 +125,11 @@ private:
         int most = 0;      // the most of the kind seen at once
     };
     std::map<std::string, MetMurk> _met;
-    std::vector<float> _leaks;      // lanterns taken, by route
-    int _lives = -1;                // at the last look
-    bool _waterwayVeteran = false;  // the veteran on a map with a waterway
-    std::vector<int> _livesAtWave;  // the lanterns as each wave began, by wave index
+    std::vector<float> _leaks;             // lanterns taken, by route
+    int _lives = -1;                       // at the last look
+    bool _waterwayVeteran = false;         // the veteran on a map with a waterway
+    Strategy _strategy = Strategy::Build;  // of the play under way
+    std::vector<int> _livesAtWave;         // the lanterns as each wave began, by wave index
     std::function<void(int)> _frameObserver;
     float _itemsTriedAt = -100;  // battle clock of the last drop tried
     int _framesPlayed = 0;

@@ -31,6 +31,9 @@ namespace {
 constexpr float kBendTolerance = 15;
 // The novice upgrades only once this many towers stand.
 constexpr int kNoviceTowersBeforeUpgrades = 3;
+// A lane that is not a road (a river, a flight path, a fog bank) is scenery to the novice until its Murk
+// took this many lanterns: the first few go unnoticed among the road's.
+constexpr float kNoviceLanternsToLearn = 3;
 
 int money() {
     return ScoreCounter::getInstance()->get(ScoreCounter::kBattleMoney);
@@ -59,19 +62,25 @@ void keepBends(const std::vector<RoutePoint>& points, size_t from, size_t to, st
 
 }  // namespace
 
+bool ScriptedPlayer::knowsRoute(const std::vector<Route>& routes, size_t r) const {
+    return routes[r].bodyType == UNIT_LAYER_EARTH ||
+           (r < _leaks.size() && _leaks[r] >= kNoviceLanternsToLearn);
+}
+
 ScriptedPlayer::Choice ScriptedPlayer::chooseNovice(GameLayer* layer) const {
     Choice choice;
     MenuCreateTower* menu = layer->getBuildMenu();
     if (!menu) return choice;
-    // A road is plain to see; a river, a flight path or a fog bank is scenery until its Murk take a
-    // lantern.
+    // A road is plain to see; a river, a flight path or a fog bank is scenery until its Murk took a few
+    // lanterns.
     std::vector<Vec2> bends;
     std::vector<int> kinds;  // of the roads it knows
+    std::vector<Route> knownRoutes;
     const std::vector<Route>& routes = layer->getBoard().getRoutes();
     for (size_t r = 0; r < routes.size(); ++r) {
-        const bool known = routes[r].bodyType == UNIT_LAYER_EARTH || (r < _leaks.size() && _leaks[r] > 0);
-        if (!known) continue;
+        if (!knowsRoute(routes, r)) continue;
         kinds.push_back(routes[r].bodyType);
+        knownRoutes.push_back(routes[r]);
         if (routes[r].main.size() > 2) keepBends(routes[r].main, 0, routes[r].main.size() - 1, bends);
     }
     // The build bar's towers a first-time player may tap, in its order, but for one whose card says it
@@ -105,9 +114,17 @@ ScriptedPlayer::Choice ScriptedPlayer::chooseNovice(GameLayer* layer) const {
     const std::string& tower = offered[standing.size() % offered.size()];
     const int cost = MenuCreateTower::towerCost(tower);
     if (cost <= 0 || cost > money()) return choice;
+    // The build menu rings the tower's reach: a place by a bend whose ring misses every road it knows is
+    // passed over, even where it would reach a lane the novice takes for scenery.
+    const TowerStats& stats = towerStats(tower, 1);
+    auto reachesKnownRoad = [&](const TowerPlace& place) {
+        return coveredRouteLength(knownRoutes, place.getPosition(), stats.radius * place.getRadius(),
+                                  stats.layers) > 0;
+    };
     float nearest = 0;
     for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces()) {
         if (!place->isActive() || !place->isVisible() || _unreachable.count(place.get())) continue;
+        if (!reachesKnownRoad(*place)) continue;
         for (const Vec2& bend : bends) {
             const float d = place->getPosition().distance(bend);
             if (!choice.place || d < nearest) {
