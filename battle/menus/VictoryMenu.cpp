@@ -31,7 +31,11 @@ const char* const kEmptySlot = "empty";
 // A slot's frame: the inventory's cell for a gear won, its empty cell for a slot that won none.
 const char* const kFilledCell = "inv::cell.png";
 const char* const kEmptyCell = "inv::cell_empty.png";
-// The caption under a gear: what its number is, in the current language.
+// The captions under a gear, as the bag names it: its name's text id, and what its number is, in the current
+// language.
+std::string gearNameId(const std::string& gear) {
+    return "gear" + gear + "_caption";
+}
 const char* const kLevelCaption = "#victory_gearlevel# ";
 
 // The defeat's hint, by what took the most lanterns: the road's is the file's own.
@@ -83,6 +87,7 @@ bool VictoryMenu::init(bool victory, int score, int stars, const LevelAwards& aw
         xmlLoader::erase_macro("gearvisible" + std::to_string(i));
         xmlLoader::erase_macro("slot" + std::to_string(i));
         xmlLoader::erase_macro("levelcaption" + std::to_string(i));
+        xmlLoader::erase_macro("namecaption" + std::to_string(i));
     }
 
     if (auto* hint = getNodeByPath<Text>(this, "window/awards_caption"); hint && !victory) {
@@ -169,9 +174,9 @@ void VictoryMenu::generateAward(int stars) {
 
 void VictoryMenu::showAwardSlots() {
     // Every gear handed out shows in its slot (the first screen's three whatever the stars), framed as the
-    // inventory's cells and captioned with its level; a slot without one is hidden, though it still holds
-    // the inventory's empty cell and the "empty" gear, with no caption, and its tap opens the empty page.
-    // Left unset, the slot's picture would be asked for by the macro's own name.
+    // inventory's cells and captioned with its name and level; a slot without one is hidden, though it still
+    // holds the inventory's empty cell and the "empty" gear, with no caption, and its tap opens the empty
+    // page. Left unset, the slot's picture would be asked for by the macro's own name.
     for (int i = 1; i <= kSlots; ++i) {
         const bool filled = i <= static_cast<int>(_shownAwards.size());
         const Award* award = filled ? &_shownAwards[static_cast<size_t>(i - 1)] : nullptr;
@@ -182,6 +187,8 @@ void VictoryMenu::showAwardSlots() {
         xmlLoader::set_macro("slot" + std::to_string(i), award ? kFilledCell : kEmptyCell);
         xmlLoader::set_macro("levelcaption" + std::to_string(i),
                              award ? kLevelCaption + std::to_string(award->level) : std::string());
+        xmlLoader::set_macro("namecaption" + std::to_string(i),
+                             award ? gearNameId(award->name) : std::string());
     }
 }
 

@@ -4,6 +4,7 @@
 // gave, the defeat screen, and the pause window with the music off, in English and Russian.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -124,6 +125,38 @@ TEST_F(FlowPictures, TheThreeStarVictoryScreen) {
         stage->run(nullptr, 90);
         EXPECT_TRUE(menu->getChildByName("star3")->isVisible());
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("victory3_") + language));
+        // Each gear found is named as the bag names it, over its level, and the names of slots side by
+        // side keep apart on the sheet.
+        std::vector<std::string> gearNames;
+        for (const char* kind : {"power", "rate", "radius", "crit", "critvalue"})
+            gearNames.push_back(Language::getInstance()->string(std::string("gear") + kind + "_caption"));
+        Node* window = getNodeByPath(menu.get(), "window");
+        const Rect sheet = getNodeByPath(menu.get(), "window/sheet")->getBoundingBox();
+        auto inWindow = [window](Node* node) {
+            const Rect box = node->getBoundingBox();
+            const Vec2 low = window->convertToNodeSpace(node->getParent()->convertToWorldSpace(box.origin));
+            const Vec2 high = window->convertToNodeSpace(
+                node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size)));
+            return Rect(low, Size(high - low));
+        };
+        Rect previous;
+        for (int slot = 1; slot <= 3; ++slot) {
+            SCOPED_TRACE(slot);
+            Node* award = getNodeByPath(menu.get(), "window/awards/award" + std::to_string(slot));
+            auto* name = award ? dynamic_cast<Label*>(award->getChildByName("name")) : nullptr;
+            auto* level = award ? dynamic_cast<Label*>(award->getChildByName("level")) : nullptr;
+            ASSERT_TRUE(name && level) << "a gear without its name";
+            EXPECT_NE(std::find(gearNames.begin(), gearNames.end(), name->getString()), gearNames.end())
+                << name->getString();
+            EXPECT_FALSE(name->getBoundingBox().intersectsRect(level->getBoundingBox()));
+            const Rect box = inWindow(name);
+            EXPECT_GE(box.getMinX(), sheet.getMinX());
+            EXPECT_LE(box.getMaxX(), sheet.getMaxX());
+            if (slot > 1) {
+                EXPECT_GT(box.getMinX(), previous.getMaxX() + 8) << "touches its neighbour";
+            }
+            previous = box;
+        }
     }
 }
 
@@ -154,6 +187,12 @@ TEST_F(FlowPictures, TheDefeatScreen) {
         scene->pushLayer(IntrusivePtr<Layer>(menu.get()), true);
         stage->run(nullptr, 90);
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("defeat_") + language));
+        // The banner keeps off the timber frame's edges.
+        auto* banner = getNodeByPath(menu.get(), "window/banner");
+        auto* frame = getNodeByPath(menu.get(), "window/frame");
+        ASSERT_TRUE(banner && frame);
+        EXPECT_GE(banner->getBoundingBox().getMinX(), frame->getBoundingBox().getMinX() + 48);
+        EXPECT_LE(banner->getBoundingBox().getMaxX(), frame->getBoundingBox().getMaxX() - 48);
     }
 }
 
@@ -170,8 +209,8 @@ TEST_F(FlowPictures, TheDefeatHintNamesWhatTookTheLanterns) {
          "Их пропустила река: стройте башни у её изгибов."},
         {LanternLoss::Sky, "The flyers got through: build towers that shoot the sky.",
          "Прорвались летуны: стройте башни, что бьют по небу."},
-        {LanternLoss::Thieves, "Thieves stole the lanterns: build towers before their shrine.",
-         "Фонари украли воры: стройте башни до их алтаря."},
+        {LanternLoss::Thieves, "Latchkins stole lanterns: build towers before their shrine.",
+         "Фонари украли щеколдыши: стройте башни до алтаря."},
         {LanternLoss::Cart, "The Murk caught the glim cart: build towers along its chase.",
          "Муть догоняла телегу искр: стройте башни вдоль погони."},
     };
@@ -195,6 +234,18 @@ TEST_F(FlowPictures, TheDefeatHintNamesWhatTookTheLanterns) {
             EXPECT_GE(box.getMinX(), page.getMinX());
             EXPECT_LE(box.getMaxX(), page.getMaxX());
             EXPECT_LT(box.size.height, 40) << "two lines";
+            // The thieves are named as their card named them when they first came.
+            if (c.by == LanternLoss::Thieves) {
+                std::string met = Language::getInstance()->string("latchkin_name");
+                for (char& letter : met)
+                    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+                std::string said = hint->getString();
+                for (char& letter : said)
+                    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+                // The Russian name is capitalised in Cyrillic: its first letter is left out of the match.
+                const std::string stem = std::string(language) == "en" ? met : met.substr(2);
+                EXPECT_NE(said.find(stem), std::string::npos) << "the hint does not name " << met;
+            }
         }
     }
 }

@@ -566,14 +566,15 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
         // No slot asks for a picture by a macro's own name, and no macro outlives the screen's file.
         EXPECT_FALSE(logged("gear/gear"));
         EXPECT_EQ(xmlLoader::expand_macros("##gear3##|##gearvisible1##"), "gear3|gearvisible1");
-        // The gears shown stand about the middle of the sheet, one slot's width apart.
+        // The gears shown stand about the middle of the sheet, at the description's spacing (a slot and
+        // room for its gear's name).
         std::vector<float> shownAt;
         for (int i = 0; i < 3; ++i)
             if (Node* item = getNodeByPath(menu.get(), "window/awards/award" + std::to_string(i + 1));
                 item && item->isVisible())
                 shownAt.push_back(item->getPositionX());
         for (size_t i = 0; i < shownAt.size(); ++i)
-            EXPECT_NEAR(shownAt[i], 150.0f * (static_cast<float>(i) - (shownAt.size() - 1) / 2.0f), 0.01f)
+            EXPECT_NEAR(shownAt[i], 190.0f * (static_cast<float>(i) - (shownAt.size() - 1) / 2.0f), 0.01f)
                 << "slot " << i + 1 << " of " << shownAt.size();
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i + 1);

@@ -257,13 +257,14 @@ TEST_F(ItemsPictures, TheFirstLevelsTutorialsInOrder) {
 }
 
 // The second level is the first with props a tap clears: as it starts, a hint says what the taps on a
-// thornbush and a mossy rock do, and a tap closes it.
+// thornbush and a mossy rock do, and a tap closes it; the next says whose the tower off the pads is.
 TEST_F(ItemsPictures, TheSecondLevelTeachesClearingItsProps) {
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
         useLanguage(language);
         std::srand(7);
         UserData::getInstance()->set<int>("tutorialt_clear", 0);
+        UserData::getInstance()->set<int>("tutorialt_ally", 0);
         TutorialManager* tutorials = TutorialManager::getInstance();
         tutorials->reset();
         battle = ::create<GameScene>(1, 0);
@@ -281,6 +282,28 @@ TEST_F(ItemsPictures, TheSecondLevelTeachesClearingItsProps) {
         run(0.5f, 0.1f);
         EXPECT_TRUE(
             kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_clear_") + language));
+        battletest::dispatchTap(Vec2(683, 384));
+        // Then the word on the level's given tower, which stands by the road off any pad from the start:
+        // it names the tower as the build bar does, and its box leaves the tower in view.
+        ASSERT_TRUE(tutorials->getCurrent());
+        EXPECT_EQ(tutorials->getCurrent()->getName(), "t_ally");
+        const std::string bolter = Language::getInstance()->string("bolter_name");
+        auto* said = getNodeByPath<Label>(tutorials->getCurrent(), "bubble/text1");
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->getString().find(bolter), std::string::npos) << said->getString();
+        Unit* given = nullptr;
+        for (const IntrusivePtr<Unit>& unit : battle->getGameLayer()->getBoard().getUnits())
+            if (unit->getUnitType() == UNIT_TYPE_TOWER) given = unit.get();
+        ASSERT_TRUE(given) << "the given tower is not on the field as the word about it shows";
+        Node* panel = getNodeByPath(tutorials->getCurrent(), "bubble/panel");
+        ASSERT_TRUE(panel);
+        const Rect box = panel->getBoundingBox();
+        const Rect hint(panel->getParent()->convertToWorldSpace(box.origin), box.size);
+        const Vec2 foot = given->getParent()->convertToWorldSpace(given->getPosition());
+        EXPECT_FALSE(hint.intersectsRect(Rect(foot.x - 40, foot.y, 80, 90))) << "the hint covers the tower";
+        run(0.5f, 0.1f);
+        EXPECT_TRUE(
+            kavtest::matchesReference(stage->view(), kArea, std::string("tutorial_ally_") + language));
         battletest::dispatchTap(Vec2(683, 384));
         EXPECT_FALSE(tutorials->getCurrent());
         stage->run(Scene::create(), 1);

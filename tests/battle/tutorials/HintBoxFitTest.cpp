@@ -20,6 +20,8 @@ namespace {
 
 // The parchment's rim, its highlight and its inner line take this much of each edge.
 constexpr float kRim = 14;
+// How far right of the parchment's middle, as a share of its width, the footer begins.
+constexpr float kFooterShare = 0.15f;
 
 class HintBoxFit : public ScreenTest {
 protected:
@@ -73,6 +75,11 @@ TEST_F(HintBoxFit, EveryHintTextStaysInsideItsParchmentInEachLanguage) {
                 EXPECT_LE(box.getMaxX(), panel.getMaxX() - kRim);
                 EXPECT_GE(box.getMinY(), panel.getMinY() + kRim);
                 EXPECT_LE(box.getMaxY(), panel.getMaxY() - kRim);
+                // The "tap" footer is a footnote in the corner, not one more line under the text: it keeps
+                // to the parchment's right part.
+                if (text->getName() == "tap") {
+                    EXPECT_GE(box.getMinX(), panel.getMidX() + kFooterShare * panel.size.width);
+                }
                 ++checked;
             }
             // Lines set one under another must not run into each other once wrapped.

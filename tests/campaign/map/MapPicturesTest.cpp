@@ -249,6 +249,30 @@ TEST_F(MapPictures, NoFlagIsEverDrawnBehindTheCommandColumn) {
     }
 }
 
+// The command buttons' captions keep within their dark column, off its rim, in either language.
+TEST_F(MapPictures, TheCommandCaptionsKeepInsideTheirColumnInBothLanguages) {
+    constexpr float kRim = 14;
+    const float screenRight = Director::getInstance()->getWinSize().width;
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        MapLayer* map = showMap();
+        ASSERT_TRUE(map);
+        run(0.5f);
+        const Rect column = worldBox(map->getChildByName("column"));
+        int captions = 0;
+        for (Node* button : getNodeByPath(map, "menu")->getChildren()) {
+            Node* caption = button->getChildByName("caption");
+            if (!caption || !button->isVisible()) continue;
+            const Rect box = worldBox(caption);
+            EXPECT_GE(box.getMinX(), column.getMinX() + kRim) << button->getName();
+            EXPECT_LE(box.getMaxX(), std::min(column.getMaxX(), screenRight) - kRim) << button->getName();
+            ++captions;
+        }
+        EXPECT_EQ(captions, 7);
+    }
+}
+
 TEST_F(MapPictures, MidCampaignTheRoadToLevelFourIsDotted) {
     for (int level = 0; level < 4; ++level) {
         store().setLevelComplete(level);

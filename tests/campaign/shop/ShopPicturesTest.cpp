@@ -271,7 +271,9 @@ TEST_F(ShopPictures, TheMapBarShowsTheDailyGlimmersBeneathTheAwardsWindow) {
 
 // The cards speak the player's language: the tale's title is set no smaller than the glimmer packs'
 // beside it (a title too long for its ribbon shrinks), and the emulated store's currency word on the
-// planks is translated too.
+// planks is translated too. On every card of both shops, with the gift and the errands board among them,
+// the plank's words keep well clear of its copper rivets, the title keeps off the ribbon's slanted ends,
+// and the line under the goods stays large enough to read.
 TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
     const std::pair<const char*, const char*> languages[] = {{"en", "50.99 emu."}, {"ru", "50.99 у. е."}};
     auto titleScale = [](const std::string& card) {
@@ -279,6 +281,12 @@ TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
         auto* title = item ? getNodeByPath<Label>(item.get(), "title") : nullptr;
         return title ? title->getScale() : 0.0f;
     };
+    // A plank's rivets stand 16 px in from each end, 4 px round with their ink; past them, room to spare.
+    constexpr float kRivetReach = 16 + 3.5f + 0.75f, kClear = 10;
+    // The ribbon's lower, narrower edge runs from 30 to 190 across the 220 px card.
+    constexpr float kRibbonLeft = 30, kRibbonRight = 190, kRibbonClear = 6;
+    // Below this the small font's letters run together.
+    constexpr float kReadable = 0.7f;
     for (const auto& [language, price] : languages) {
         SCOPED_TRACE(language);
         useLanguage(language);
@@ -286,28 +294,54 @@ TEST_F(ShopPictures, TheCardsTitlesAndPricesInBothLanguages) {
         for (int n = 1; n <= 5; ++n)
             packs = std::min(packs, titleScale(ShopLayer::goldProduct(n)));
         EXPECT_GE(titleScale("rewardvideo"), packs) << Language::getInstance()->string("shop_rewardvideo");
-        showScreen();
-        IntrusivePtr<ShopLayer> shop = openShop(false, false, false);
-        ASSERT_TRUE(shop);
-        run(0.5f);
-        const std::string pack = ShopLayer::goldProduct(1);
-        mlMenuItem* item = shop->getItemByName(pack);
-        ASSERT_TRUE(item);
-        auto* cost = getNodeByPath<Label>(item, "menu/" + pack + "/normal/cost");
-        ASSERT_TRUE(cost);
-        EXPECT_EQ(cost->getString(), price);
-        // The price stays between the plank's copper rivets (16 px in from each end of the 120 px plank).
-        auto* plank = getNodeByPath<mlMenuItem>(item, "menu/" + pack);
-        ASSERT_TRUE(plank);
-        const Rect box = cost->getBoundingBox();
-        const Vec2 low = plank->convertToNodeSpace(cost->getParent()->convertToWorldSpace(box.origin));
-        const Vec2 high =
-            plank->convertToNodeSpace(cost->getParent()->convertToWorldSpace(box.origin + Vec2(box.size)));
-        const float rivetInside = 20.0f, plankWidth = plank->getContentSize().width;
-        EXPECT_GE(low.x, rivetInside) << "the price runs over the left rivet";
-        EXPECT_LE(high.x, plankWidth - rivetInside) << "the price runs over the right rivet";
-        scene.reset();
-        screen.reset();
+        for (const bool battle : {false, true}) {
+            SCOPED_TRACE(battle ? "battle" : "map");
+            store()->set("shopgift", "gift_gold");
+            showScreen();
+            IntrusivePtr<ShopLayer> shop = openShop(false, battle, false);
+            ASSERT_TRUE(shop);
+            run(0.5f);
+            if (!battle) {
+                const std::string pack = ShopLayer::goldProduct(1);
+                mlMenuItem* item = shop->getItemByName(pack);
+                ASSERT_TRUE(item);
+                auto* cost = getNodeByPath<Label>(item, "menu/" + pack + "/normal/cost");
+                ASSERT_TRUE(cost);
+                EXPECT_EQ(cost->getString(), price);
+            }
+            ASSERT_FALSE(shop->getItems().empty());
+            for (const auto& card : shop->getItems()) {
+                const std::string name = card->getName();
+                SCOPED_TRACE(name);
+                auto* plank = getNodeByPath<mlMenuItem>(card.get(), "menu/" + name);
+                ASSERT_TRUE(plank);
+                const float plankWidth = plank->getContentSize().width;
+                for (const char* state : {"normal", "disabled"}) {
+                    auto* words = getNodeByPath<Label>(plank, std::string(state) + "/cost");
+                    if (!words || words->getString().empty()) continue;
+                    const Rect box = words->getBoundingBox();
+                    const Vec2 low =
+                        plank->convertToNodeSpace(words->getParent()->convertToWorldSpace(box.origin));
+                    const Vec2 high = plank->convertToNodeSpace(
+                        words->getParent()->convertToWorldSpace(box.origin + Vec2(box.size)));
+                    EXPECT_GE(low.x, kRivetReach + kClear)
+                        << "\"" << words->getString() << "\" meets the left rivet";
+                    EXPECT_LE(high.x, plankWidth - kRivetReach - kClear)
+                        << "\"" << words->getString() << "\" meets the right rivet";
+                }
+                if (auto* title = getNodeByPath<Label>(card.get(), "title")) {
+                    const Rect box = title->getBoundingBox();
+                    EXPECT_GE(box.getMinX(), kRibbonLeft + kRibbonClear) << title->getString();
+                    EXPECT_LE(box.getMaxX(), kRibbonRight - kRibbonClear) << title->getString();
+                }
+                if (auto* caption = getNodeByPath<Label>(card.get(), "caption");
+                    caption && caption->isVisible()) {
+                    EXPECT_GE(caption->getScale(), kReadable) << caption->getString();
+                }
+            }
+            scene.reset();
+            screen.reset();
+        }
     }
 }
 
