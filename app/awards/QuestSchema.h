@@ -37,6 +37,9 @@ inline const DataSchema kQuestSchema{"quest", {
     {"task",    "tower",       ValueKind::Name},
     {"task",    "towers",      ValueKind::Text},
     {"task",    "gears",       ValueKind::Text},
+    // the level after each "gear:level" item of "gears": past the tables (or below 0) no gear is there,
+    // so the item is never met
+    {"task gears", "level",    ValueKind::Whole,   0,   kMostGearLevel, kRefuse},
     {"task",    "event",       ValueKind::Text},
     {"task",    "name",        ValueKind::Text},
     {"award",   "type",        ValueKind::Text},

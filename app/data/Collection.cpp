@@ -14,9 +14,12 @@ void Collection::load() {
     _results.clear();
     ParamCollection pairs(UserData::getInstance()->get(kKey, ""));
     const SchemaReader reader(kav::data::kSaveSchema, "save");
-    for (const auto& [level, stars] : pairs)
-        _results[strTo<int>(level)] =
+    for (const auto& [level, stars] : pairs) {
+        const std::optional<double> index = reader.keyed(std::string(kKey) + " level", level);
+        if (!index) continue;
+        _results[static_cast<int>(*index)] =
             static_cast<int>(reader.keyed(std::string(kKey) + " level " + level, stars).value_or(0));
+    }
 }
 
 void Collection::save() {

@@ -66,6 +66,13 @@ inline const DataSchema kSaveSchema{"save", kStoreKeysSchema, {
     {"QuestIcon_onEnter_*",              "value",  ValueKind::Flag,    0,   1,           kRefuse},
     {"*promo",                           "value",  ValueKind::Flag,    0,   1,           kRefuse},
     {"map_level_*",                      "value",  ValueKind::Flag,    0,   1,           kRefuse},
+    // The level of each pair of the collection's key: a level no map has is no result.
+    {"Collection_levelsresults level",   "value",  ValueKind::Whole,   0,   kMostLevels, kRefuse},
+    // An older save's plain counters, read at its first load: past an int (or below 0) no counter the
+    // rules paid. The enciphered halves are any 32-bit block; the decipher refuses one the game did not write.
+    {"scores_*",                         "value",  ValueKind::Whole,   0,   2e9,         kRefuse},
+    {"scores_L*",                        "value",  ValueKind::Whole,   0,   4294967295., kRefuse},
+    {"scores_R*",                        "value",  ValueKind::Whole,   0,   4294967295., kRefuse},
 }};
 // clang-format on
 

@@ -46,12 +46,11 @@ int ScoreCounter::storedValue(int counter, bool clearCounters) {
     UserData* store = UserData::getInstance();
     const std::string first = store->get(firstHalfKey(counter), "");
     const std::string second = store->get(secondHalfKey(counter), "");
-    if (first.empty() && second.empty())
-        return clearCounters ? strTo<int>(store->get(plainKey(counter), "0")) : 0;
+    if (first.empty() && second.empty()) return clearCounters ? store->get<int>(plainKey(counter), 0) : 0;
     const CipherBlock zero = encipherValue(0);
     const std::optional<uint32_t> value =
-        decipherValue(first.empty() ? zero.first : strTo<unsigned int>(first),
-                      second.empty() ? zero.second : strTo<unsigned int>(second));
+        decipherValue(first.empty() ? zero.first : store->get<unsigned int>(firstHalfKey(counter), 0),
+                      second.empty() ? zero.second : store->get<unsigned int>(secondHalfKey(counter), 0));
     if (value) return static_cast<int>(*value);
     log("ScoreCounter: counter %d holds a block that does not decipher [%s,%s], read as 0", counter,
         first.c_str(), second.c_str());

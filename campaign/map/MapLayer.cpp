@@ -1,8 +1,6 @@
 #include "campaign/map/MapLayer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
 #include "app/data/LevelParams.h"
 #include "app/data/ScoreCounter.h"
@@ -13,7 +11,9 @@
 #include "campaign/map/MapNeighbours.h"
 #include "campaign/map/MapOffer.h"
 #include "campaign/map/MapPath.h"
+#include "campaign/map/MapSchema.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
@@ -30,13 +30,12 @@ mlUserData& store() {
     return *UserData::getInstance();
 }
 
-// A whole decimal, or false for any other text.
-bool parseInt(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+// A count of the locations through its row; -1 when it is missing or refused.
+int locationsValue(const pugi::xml_node& element, const char* tag, const char* attribute) {
+    static const SchemaReader reader(kav::data::kMapLocationsSchema,
+                                     std::string(MapLayer::kDirectory) + "/" + MapLayer::kFile);
+    if (!element.attribute(attribute)) return -1;
+    return static_cast<int>(reader.value(element, tag, attribute).value_or(-1));
 }
 
 // The stored float through its row of the save's table, or the default when it is missing or refused.
@@ -131,14 +130,7 @@ std::vector<MapLocation> MapLayer::readLocations(const pugi::xml_node& list) {
         location.position = strToPoint(child.attribute("pos").as_string("0x0"));
         location.controlA = strToPoint(child.attribute("controlA").as_string("0x0"));
         location.controlB = strToPoint(child.attribute("controlB").as_string("0x0"));
-        location.dependence = -1;
-        if (pugi::xml_attribute dependence = child.attribute("dependence")) {
-            long value = 0;
-            if (parseInt(dependence.as_string(), value))
-                location.dependence = static_cast<int>(value);
-            else
-                log("MapLayer: location dependence is no number [%s]", dependence.as_string());
-        }
+        location.dependence = locationsValue(child, "location", "dependence");
         result.push_back(location);
     }
     return result;
@@ -147,14 +139,7 @@ std::vector<MapLocation> MapLayer::readLocations(const pugi::xml_node& list) {
 void MapLayer::load(const pugi::xml_node& root) {
     NodeExt::load(root);
     pugi::xml_node main = root.child("locations");
-    _available = -1;
-    if (pugi::xml_attribute available = main.attribute("availabled")) {
-        long value = 0;
-        if (parseInt(available.as_string(), value))
-            _available = static_cast<int>(value);
-        else
-            log("MapLayer: availabled is no number [%s]; every location is open", available.as_string());
-    }
+    _available = locationsValue(main, "locations", "availabled");
     _locations = readLocations(main);
     _bonusLocations = readLocations(root.child("locations_add"));
     if (_available == -1) _available = static_cast<int>(_locations.size());

@@ -11,11 +11,15 @@ NS_CC_BEGIN
 
 namespace {
 
+const SchemaReader& quests() {
+    static const SchemaReader reader(kav::data::kQuestSchema, "quest task");
+    return reader;
+}
+
 // The attribute through its row, or `kept` when it is missing or refused.
 int readInt(const pugi::xml_node& element, const char* name, int kept) {
-    static const SchemaReader quests(kav::data::kQuestSchema, "quest task");
     if (!element.attribute(name)) return kept;
-    return static_cast<int>(quests.value(element, "task", name).value_or(kept));
+    return static_cast<int>(quests().value(element, "task", name).value_or(kept));
 }
 
 int counter(const std::string& key) {
@@ -38,7 +42,10 @@ void QuestTaskEquipment::load(const pugi::xml_node& element) {
             continue;
         }
         _gearNames.push_back(item.substr(0, colon));
-        _gearLevels.push_back(strToInt(item.substr(colon + 1)));
+        // An empty level is any level; one refused is never met, as an item without one.
+        const std::string level = item.substr(colon + 1);
+        _gearLevels.push_back(
+            level.empty() ? 0 : static_cast<int>(quests().value("task gears", "level", level).value_or(-1)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "framework/documents/DataBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cocos2d.h"
 #include "framework/foundations/TextConvert.h"
@@ -12,12 +13,17 @@ namespace cocos2d {
 
 namespace {
 
-// A value of a key checked against its row and told when out of its bound. The value is kept as written:
-// the readers of each table decide what a value out of bound refuses (a price, a count), and say so. A
-// range is drawn at load and left to them.
-void tell(const SchemaReader& reader, const kav::data::ValueRule& rule, const std::string& path,
-          const std::string& piece) {
-    if (piece.find("..") == std::string::npos) reader.checked(rule, path, piece);
+// A piece of a key's values as the table keeps it, told against the key's row when out of its bound. A
+// range is drawn at load, once, its ends held as a single value is; the readers of each table decide what a
+// value out of its row's bound refuses (a price, a count), and say so.
+double valueOf(const SchemaReader& reader, const kav::data::ValueRule* rule, const std::string& path,
+               const std::string& piece) {
+    const kav::data::CheckedRange written = kav::data::checkRange(kav::data::kDataBaseValueAsWritten, piece);
+    if (rule && piece.find("..") == std::string::npos) reader.checked(*rule, path, piece);
+    if (written.problem.empty()) return written.range ? strToFloat(piece) : written.ends->first;
+    if (rule && !std::isnan(rule->fallback)) return rule->fallback;
+    if (!rule) reader.checked(kav::data::kDataBaseValueAsWritten, path, piece);
+    return 0;
 }
 
 }  // namespace
@@ -45,10 +51,9 @@ void DataBase::onCreate() {
             std::replace(text.begin(), text.end(), ',', '.');
             // A section or key written twice in the file adds to its values.
             std::vector<std::string>& texts = _texts[sectionNumber][keyNumber];
-            std::vector<float>& numbers = _numbers[sectionNumber][keyNumber];
+            std::vector<double>& numbers = _numbers[sectionNumber][keyNumber];
             for (std::string& piece : splitToVector(text, ' ')) {
-                if (rule) tell(reader, *rule, path, piece);
-                numbers.push_back(strToFloat(piece));
+                numbers.push_back(valueOf(reader, rule, path, piece));
                 texts.push_back(std::move(piece));
             }
         }
@@ -84,12 +89,14 @@ bool DataBase::hasValue(const std::string& section, const std::string& key, int 
 
 int DataBase::getInt(const std::string& section, const std::string& key, int index) const {
     if (!hasValue(section, key, index)) return 0;
-    return strTo<int>((*textsOf(section, key))[index]);
+    // The whole part of the value kept, inside an int: "1e3" is 1000, as getFloat reads it.
+    const double value = _numbers.at(_names.at(section)).at(_names.at(key))[index];
+    return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
 float DataBase::getFloat(const std::string& section, const std::string& key, int index) const {
     if (!hasValue(section, key, index)) return 0;
-    return _numbers.at(_names.at(section)).at(_names.at(key))[index];
+    return static_cast<float>(_numbers.at(_names.at(section)).at(_names.at(key))[index]);
 }
 
 }  // namespace cocos2d

@@ -26,7 +26,7 @@ private:
 
     // Sections and keys share one numbering, in order of first appearance.
     std::map<std::string, int> _names;
-    std::map<int, std::map<int, std::vector<float>>> _numbers;
+    std::map<int, std::map<int, std::vector<double>>> _numbers;
     std::map<int, std::map<int, std::vector<std::string>>> _texts;
 };
 

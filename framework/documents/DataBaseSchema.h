@@ -41,4 +41,8 @@ inline const DataSchema kDataBaseSchema{"database", {
 }};
 // clang-format on
 
+// How the table keeps a value for its readers: the number as written, whatever its row's bound (told, for
+// the reader to refuse), so long as a float holds it; a text that is no number at all is the row's default.
+inline const ValueRule kDataBaseValueAsWritten{"database", "value", ValueKind::Number, -3.4e38, 3.4e38, 0};
+
 }  // namespace kav::data

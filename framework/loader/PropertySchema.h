@@ -28,6 +28,15 @@ inline const DataSchema kScreenPropertySchema{"screen property", {
     {"node",    "globalzorder",    ValueKind::Whole,   -1e6,             1e6,             0},
     // a cooldown's length in seconds
     {"node",    "duration",        ValueKind::Number,  0,                1e5,             kRefuse},
+    // a node's tag, which events find it by: past an int it would wrap round to another node's
+    {"node",    "tag",             ValueKind::Whole,   -2147483648.,     2147483647.,     kRefuse},
+    // Each coordinate of "posinterval" ("AxB", each a number or "a..b" drawn), and the parameters of
+    // "posradius" (point "circlepos" of "circlecount" round a circle, at the centre when no radius is
+    // written): a value refused leaves the position.
+    {"posinterval", "coordinate",  ValueKind::Number,  -kMostCoordinate, kMostCoordinate, kRefuse},
+    {"posradius", "circlecount",   ValueKind::Whole,   1,                1e6,             kRefuse},
+    {"posradius", "circlepos",     ValueKind::Whole,   0,                1e6,             kRefuse},
+    {"posradius", "radius",        ValueKind::Number,  -kMostCoordinate, kMostCoordinate, 0},
 }};
 
 // The parameters of the events a screen runs: a value out of its bound is refused and the parameter kept.

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <pugixml.hpp>
@@ -143,6 +144,11 @@ bool set_property(Node* node, const std::string& name, const std::string& value)
 // By id, with the macro-expanded value: the node's id hook, then the table. True when handled (a row
 // for another class of node is handled and does nothing).
 bool set_property(Node* node, int id, const std::string& value);
+
+// A number property's value through its row of the screens' table (`name` under `element`), told with the
+// file being loaded when out of its bound: cut to it, or empty when refused (the property stays as it was).
+std::optional<double> number_property(const std::string& name, const std::string& value,
+                                      const char* element = "node");
 
 }  // namespace xmlLoader
 

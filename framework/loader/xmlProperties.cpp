@@ -101,35 +101,54 @@ const BuiltIn kBuiltIns[] = {
     {"resource", kPropertyResource},
 };
 
-// One coordinate of "posinterval": a number, or "a..b" drawn uniformly when b is above a.
-float intervalValue(const std::string& text) {
-    const size_t dots = text.find("..");
-    if (dots == std::string::npos) return static_cast<float>(std::atof(text.c_str()));
-    const float a = static_cast<float>(std::atof(text.substr(0, dots).c_str()));
-    const float b = static_cast<float>(std::atof(text.substr(dots + 2).c_str()));
-    if (!(b > a)) return a;
-    return a + static_cast<float>(crtRand()) / static_cast<float>(CRT_RAND_MAX) * (b - a);
+// The row of a built-in number property, by its id; null for the other properties.
+const kav::data::ValueRule* numberRow(int id) {
+    static const std::map<int, const kav::data::ValueRule*> rows = [] {
+        std::map<int, const kav::data::ValueRule*> out;
+        for (const BuiltIn& builtIn : kBuiltIns)
+            if (const kav::data::ValueRule* rule =
+                    kav::data::kScreenPropertySchema.find("", "node", builtIn.name))
+                out.emplace(builtIn.id, rule);
+        return out;
+    }();
+    const auto found = rows.find(id);
+    return found == rows.end() ? nullptr : found->second;
+}
+
+// One coordinate of "posinterval": a number, or "a..b" drawn uniformly when b is above a; empty when
+// refused.
+std::optional<float> intervalValue(const std::string& text) {
+    static const kav::data::ValueRule& rule =
+        *kav::data::kScreenPropertySchema.find("", "posinterval", "coordinate");
+    const kav::data::CheckedRange checked = kav::data::checkRange(rule, text);
+    if (!checked.problem.empty()) number_property("coordinate", text, "posinterval");
+    if (!checked.ends) return std::nullopt;
+    const auto [a, b] = *checked.ends;
+    if (!(b > a)) return static_cast<float>(a);
+    return static_cast<float>(a + static_cast<double>(crtRand()) / CRT_RAND_MAX * (b - a));
 }
 
 void setPositionInterval(Node* node, const std::string& value) {
     const size_t x = value.find('x');
     if (x == std::string::npos) return;
-    node->setPosition(intervalValue(value.substr(0, x)), intervalValue(value.substr(x + 1)));
+    const std::optional<float> first = intervalValue(value.substr(0, x));
+    const std::optional<float> second = intervalValue(value.substr(x + 1));
+    if (first && second) node->setPosition(*first, *second);
 }
 
 void setPositionOnCircle(Node* node, const std::string& value) {
     const ParamCollection params(value);
-    const int count = strToInt(params.get("circlecount"));
-    const int index = strToInt(params.get("circlepos"));
-    if (count <= 0 || index < 0 || index >= count) {
+    auto read = [&params](const char* name) { return number_property(name, params.get(name), "posradius"); };
+    const std::optional<double> count = read("circlecount");
+    const std::optional<double> index = read("circlepos");
+    const std::optional<double> radius = read("radius");
+    if (!count || !index || !radius || *index >= *count) {
         log("xmlLoader: posradius needs 0 <= circlepos < circlecount [%s]", value.c_str());
         return;
     }
     // Point `index` of getPointsOnCircle(count, radius, 0), without building all `count` of them.
-    const float radius = strToFloat(params.get("radius"));
-    const float angle =
-        static_cast<float>(index) * 2.0f * static_cast<float>(M_PI) / static_cast<float>(count);
-    Vec2 point(radius * std::cos(angle), radius * std::sin(angle));
+    const float angle = static_cast<float>(*index * 2 * M_PI / *count);
+    Vec2 point(static_cast<float>(*radius) * std::cos(angle), static_cast<float>(*radius) * std::sin(angle));
     if (params.count("scale")) {
         const Vec2 scale = strToPoint(params.get("scale"));
         point.x *= scale.x;
@@ -408,28 +427,39 @@ bool set_property(Node* node, const std::string& name, const std::string& value)
     if (name == "template") return false;
     if (!propertiesFilled) init_properties();
     const int id = properties.emplace(name, kPropertyUnknown).first->second;
-    if (const kav::data::ValueRule* rule = kav::data::kScreenPropertySchema.find("", "node", name)) {
-        // A number held to its row: cut to the bound, or refused and the property left as it was.
-        const std::string expanded = expand_macros(value);
-        if (!kav::data::checkValue(*rule, expanded).problem.empty()) {
-            const std::string file = loading_file();
-            const SchemaReader reader(kav::data::kScreenPropertySchema, file.empty() ? "screen" : file);
-            const std::optional<double> held = reader.checked(*rule, name, expanded);
-            if (!held) return true;
-            // Whole numbers written out in full: the setters of counts read no exponent.
-            char text[64];
-            std::snprintf(text, sizeof text, std::trunc(*held) == *held ? "%.0f" : "%.9g", *held);
-            return set_property(node, id, text);
-        }
-    }
     if (set_property(node, id, value)) return true;
     if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) return ext->setProperty(name, value);
     return false;
 }
 
+std::optional<double> number_property(const std::string& name, const std::string& value,
+                                      const char* element) {
+    const std::string file = loading_file();
+    const SchemaReader reader(kav::data::kScreenPropertySchema, file.empty() ? "screen" : file);
+    // A node's own property is told by its name alone, as the file writes it.
+    const kav::data::ValueRule* rule = kav::data::kScreenPropertySchema.find("", element, name);
+    if (rule && std::string_view(element) == "node") return reader.checked(*rule, name, value);
+    return reader.value(element, name, value);
+}
+
 bool set_property(Node* node, int id, const std::string& value) {
     if (!node) return false;
-    const std::string expanded = expand_macros(value);
+    std::string expanded = expand_macros(value);
+    // A number held to its row, by id as by name (an event sets properties by id): cut to the bound, or
+    // refused and the property left as it was. The setter takes the number the row read, written out in
+    // full (the setters of counts read no exponent); a range it draws itself, its ends held.
+    const kav::data::ValueRule* rule = numberRow(id);
+    if (rule && !expanded.empty()) {
+        const kav::data::CheckedValue checked = kav::data::checkValue(*rule, expanded);
+        if (!checked.problem.empty() || expanded.find("..") == std::string::npos) {
+            const std::optional<double> held =
+                checked.problem.empty() ? checked.value : number_property(get_property_name(id), expanded);
+            if (!held) return true;
+            char text[64];
+            std::snprintf(text, sizeof text, std::trunc(*held) == *held ? "%.0f" : "%.9g", *held);
+            expanded = text;
+        }
+    }
     if (NodeExt* ext = dynamic_cast<NodeExt*>(node)) {
         if (ext->setProperty(id, expanded)) return true;
     }

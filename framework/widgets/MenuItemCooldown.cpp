@@ -156,7 +156,9 @@ bool MenuItemCooldown::setProperty(int id, const std::string& value) {
             setImageDisabled(value);
             return true;
         case xmlLoader::kPropertyDuration:
-            _duration = _remaining = strToFloat(value);
+            // A NaN or negative length would never end the cooldown, or end it before it starts.
+            if (const std::optional<double> duration = xmlLoader::number_property("duration", value))
+                _duration = _remaining = static_cast<float>(*duration);
             return true;
         default:
             return mlMenuItem::setProperty(id, value);

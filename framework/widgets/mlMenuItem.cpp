@@ -306,7 +306,9 @@ bool mlMenuItem::setProperty(const std::string& name, const std::string& value) 
 bool mlMenuItem::setProperty(int id, const std::string& value) {
     switch (id) {
         case xmlLoader::kPropertyFontSize:
-            setFontSize(strToInt(value));
+            // Held to its row here too: an event or a caller may set it by id.
+            if (const std::optional<double> size = xmlLoader::number_property("fontsize", value))
+                setFontSize(static_cast<int>(*size));
             return true;
         case xmlLoader::kPropertyScaleEffect:
             setScaleEffect(strToBool(value));

@@ -1,7 +1,7 @@
 // The quests' rules: the tree names quest files that exist, its "after" names are quests of the tree and
 // never wait on each other in a circle, every task and award is of a kind the game builds, an equipment
-// task's gears carry their level after ':', award amounts are whole numbers, the quest's icon and window
-// exist, and the frame the quest window shows for gold is in a sheet.
+// task's gears carry their level after ':' (held to the quest schema's row), award amounts are whole numbers,
+// the quest's icon and window exist, and the frame the quest window shows for gold is in a sheet.
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/awards/QuestSchema.h"
 #include "contentcheck/ContentChecker.h"
 
 namespace kav::check {
@@ -69,10 +70,18 @@ std::vector<Finding> ContentChecker::checkQuestData() const {
             if (!kTaskTypes.count(type))
                 out.push_back({path, "a task of the type [" + type + "], which the game does not build"});
             if (type == "equipment")
-                for (const std::string& item : commaList(task.attribute("gears").value()))
-                    if (item.find(':') == std::string::npos)
+                for (const std::string& item : commaList(task.attribute("gears").value())) {
+                    const size_t colon = item.find(':');
+                    if (colon == std::string::npos) {
                         out.push_back(
                             {path, "the gear [" + item + "] has no ':' and level, so it never counts"});
+                        continue;
+                    }
+                    static const data::ValueRule& level = *data::kQuestSchema.find("", "task gears", "level");
+                    const std::string problem = data::checkValue(level, item.substr(colon + 1)).problem;
+                    if (!problem.empty())
+                        out.push_back({path, "the gear [" + item + "]: " + problem + ", so it never counts"});
+                }
         }
         for (pugi::xml_node award : root.children("award")) {
             const std::string type = award.attribute("type").value();

@@ -93,6 +93,19 @@ TEST_F(CollectionTest, StoredStarsOutsideZeroToThreeAreCutAndLogged) {
     EXPECT_FLOAT_EQ(collection()->getRateMultiplier(4), 1.2f);
 }
 
+// A pair's level is read whole and held to the levels: one past an int is not cut to another level, and a
+// level with text after it is no level; such a pair is left out and the rest stay.
+TEST_F(CollectionTest, StoredLevelsThatAreNoLevelAreLeftOut) {
+    for (const char* level : {"4294967297", "2147483648", "-1", "1abc", "1e400", "x"}) {
+        SCOPED_TRACE(level);
+        logLines.clear();
+        store()->set(Collection::kKey, std::string("0:3,") + level + ":2");
+        collection()->load();
+        EXPECT_EQ(collection()->results(), (std::map<int, int>{{0, 3}}));
+        EXPECT_TRUE(logged(std::string("[") + level + "]"));
+    }
+}
+
 TEST_F(CollectionTest, ALevelEndRaisesOnlyToMoreStars) {
     collection()->raiseResult(3, 2);
     collection()->raiseResult(3, 1);

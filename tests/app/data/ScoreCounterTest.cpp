@@ -57,6 +57,21 @@ TEST_F(ScoreCounterTest, OlderSaveIsRewrittenEncipheredAtItsFirstLoad) {
     EXPECT_EQ(counters()->get(1), 250);
 }
 
+// An older save's plain counter is read whole and held inside an int: one past it, or with text after its
+// digits, is no count the rules paid, so the counter starts at 0 rather than near the top of an int.
+TEST_F(ScoreCounterTest, AnOlderSavesCounterPastAnIntOrWithTextIsNone) {
+    for (const char* stored : {"4294967297", "2147483648", "12abc", "1e12"}) {
+        SCOPED_TRACE(stored);
+        store()->set("version", "");
+        store()->set("scores_L1", "");
+        store()->set("scores_R1", "");
+        store()->set("scores_1", stored);
+        store()->flush();
+        restart();
+        EXPECT_EQ(counters()->get(1), 0);
+    }
+}
+
 TEST_F(ScoreCounterTest, AddWithoutSaveChangesOnlyMemory) {
     counters()->add(0, 200);
     counters()->add(0, -300);

@@ -349,6 +349,34 @@ TEST_F(MapTest, TheMapIsSeenOnlyLeftOfTheCommandColumnAndAFlagBehindItTakesNoPre
     EXPECT_EQ(map->calls, std::vector<std::string>{"flag 3"});
 }
 
+// The open count and a bonus location's dependence are counts of levels: one past an int, or below 0, is
+// refused (every location open; the bonus waits for its own level) rather than wrapped round to another.
+TEST_F(MapTest, AnOpenCountOrDependenceOutsideTheLevelsIsRefused) {
+    const struct {
+        const char* available;
+        const char* dependence;
+        int open;
+        int waits;
+    } cases[] = {
+        {"2", "5", 2, 5},
+        {"4294967297", "4294967296", 3, -1},
+        {"-5", "-2", 3, -1},
+        {"1e400", "nan", 3, -1},
+    };
+    captureLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.available);
+        writeLayer(3, std::string("availabled=\"") + c.available + "\"",
+                   std::string("<b pos=\"900x900\" dependence=\"") + c.dependence + "\"/>");
+        IntrusivePtr<MapLayer> map = ::create<MapLayer>();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->getAvailable(), c.open);
+        ASSERT_EQ(map->getBonusLocations().size(), 1u);
+        EXPECT_EQ(map->getBonusLocations()[0].dependence, c.waits);
+    }
+    EXPECT_TRUE(logged("[4294967297]"));
+}
+
 TEST_F(MapTest, BadDescriptionsLogTheirValueAndLeaveTheSaveAlone) {
     store().set("level_passed", "2");
     store().save();

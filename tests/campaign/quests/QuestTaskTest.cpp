@@ -104,6 +104,30 @@ TEST_F(QuestTaskTest, EquipmentCountsEveryListedGearOnEveryListedTower) {
     expectProgress(loose, {false, 1, 2});
 }
 
+// A gear of level 1 on the tower: the level after the colon is held to the gear levels, and one that is no
+// level (wrapping past an int, trailing text, below 0) is never met rather than read as some other level.
+TEST_F(QuestTaskTest, EquipmentGearLevelsOutsideTheTablesAreNeverMet) {
+    inventory()->addGear("power", 1);
+    equipment()->attachGear("bolter", inventory()->gears.front());
+    captureLog();
+    const struct {
+        const char* gears;
+        bool met;
+    } cases[] = {
+        {"power:1", true},           {"power:", true},
+        {"power:0", true},           {"power:2", false},
+        {"power:4294967297", false}, {"power:-4294967295", false},
+        {"power:1x", false},         {"power:-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gears);
+        IntrusivePtr<Quest> quest = activeQuest(
+            "q", std::string("<task type=\"equipment\" towers=\"bolter\" gears=\"") + c.gears + "\"/>");
+        expectProgress(quest, {c.met, c.met ? 1 : 0, 1});
+    }
+    EXPECT_TRUE(logged("[4294967297]")) << ::testing::PrintToString(logLines);
+}
+
 TEST_F(QuestTaskTest, TowerLumberjackAndLevelCounters) {
     store()->set<int>("questlumberjackcounter", 4);  // cleared before the quest was activated: counts
     IntrusivePtr<Quest> quest = activeQuest("q",

@@ -64,6 +64,31 @@ TEST_F(DataBaseTest, ReadsSectionsKeysAndValues) {
     EXPECT_FALSE(db.exists("creeps", "velocityrate"));
 }
 
+// A value is the number its text writes, read whole: the whole and the float reads agree on an exponent,
+// and a text with more than a number in it is none (the row's default), not its leading digits.
+TEST_F(DataBaseTest, AValueIsTheWholeTextsNumberOrItsRowsDefault) {
+    const struct {
+        const char* key;
+        const char* text;
+        int whole;
+        float number;
+    } cases[] = {
+        {"cost", "1e3", 1000, 1000}, {"cost", "2.5e1", 25, 25},       {"cost", "12abc", 0, 0},
+        {"cost", "1e39", 0, 0},      {"electroResist", "fast", 1, 1}, {"electroResist", "0.5", 0, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        const char* section = std::string(c.key) == "cost" ? "bonusitem_dynamit" : "creeps";
+        writeFile("Resources/ini/database.xml", std::string("<database><") + section + "><" + c.key + ">" +
+                                                    c.text + "</" + c.key + "></" + section + "></database>");
+        std::filesystem::remove(root / "dat/database.dat");
+        DataBase db;
+        db.onCreate();
+        EXPECT_EQ(db.getInt(section, c.key, 0), c.whole);
+        EXPECT_FLOAT_EQ(db.getFloat(section, c.key, 0), c.number);
+    }
+}
+
 TEST_F(DataBaseTest, AbsentValuesAreFalseAndZero) {
     writeFile("Resources/ini/database.xml", "<database><tower><damage>4</damage></tower></database>");
     DataBase db;

@@ -109,6 +109,7 @@ TEST_F(LoaderTest, NumberPropertiesOutOfTheirBoundAreCutOrRefused) {
     auto rotation = [](const Node& node) { return node.getRotation(); };
     auto opacity = [](const Node& node) { return static_cast<float>(node.getOpacity()); };
     auto z = [](const Node& node) { return static_cast<float>(node.getLocalZOrder()); };
+    auto tag = [](const Node& node) { return static_cast<float>(node.getTag()); };
     const Case cases[] = {
         {"x", "12", x, 12, false},
         {"x", "nan", x, 0, true},
@@ -118,6 +119,11 @@ TEST_F(LoaderTest, NumberPropertiesOutOfTheirBoundAreCutOrRefused) {
         {"opacity", "300", opacity, 255, true},
         {"opacity", "-5", opacity, 0, true},
         {"z", "1e12", z, 1e6f, true},
+        // read whole, not cut off at the exponent
+        {"opacity", "2e2", opacity, 200, false},
+        {"z", "3.5e1", z, 35, false},
+        {"tag", "4294967297", tag, -1, true},
+        {"tag", "7", tag, 7, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -128,6 +134,13 @@ TEST_F(LoaderTest, NumberPropertiesOutOfTheirBoundAreCutOrRefused) {
                       logged(std::string("screen ") + c.name + ": whole count"),
                   c.logs);
         EXPECT_EQ(logged(std::string("[") + c.value + "]"), c.logs);
+
+        // By id, as an event's "setproperty" sets it, the same row holds.
+        logLines.clear();
+        IntrusivePtr<Node> byId(Node::create());
+        EXPECT_TRUE(xmlLoader::set_property(byId, xmlLoader::properties.at(c.name), c.value));
+        EXPECT_FLOAT_EQ(c.read(*byId), c.expected);
+        EXPECT_EQ(logged(std::string("[") + c.value + "]"), c.logs);
     }
 
     // A font size past any screen's would draw its glyphs without bound: refused, the size as it was.
@@ -137,6 +150,35 @@ TEST_F(LoaderTest, NumberPropertiesOutOfTheirBoundAreCutOrRefused) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->getFontSize(), 50);
     EXPECT_TRUE(logged("ini/big.xml fontsize: whole count [100000]"));
+}
+
+// The numbers inside "posinterval" and "posradius" are held to the screen as "x" is: refused, the node
+// stays where it was; a radius past the screen is cut to its edge.
+TEST_F(LoaderTest, DrawnAndCirclePositionsAreHeldToTheScreen) {
+    const struct {
+        const char* name;
+        const char* value;
+        Vec2 expected;
+        const char* logs;
+    } cases[] = {
+        {"posinterval", "nanx5", Vec2::ZERO, "posinterval coordinate: number [nan]"},
+        {"posinterval", "1e30..1e31x0", Vec2::ZERO, "[1e30..1e31]"},
+        {"posinterval", "3x0..inf", Vec2::ZERO, "[0..inf]"},
+        {"posinterval", "3x2junk", Vec2::ZERO, "[2junk]"},
+        {"posradius", "radius:nan,circlepos:0,circlecount:4", Vec2::ZERO, "posradius radius: number [nan]"},
+        {"posradius", "radius:1e30,circlepos:0,circlecount:4", Vec2(1e5f, 0), "[1e30]"},
+        // an int's wrap would make 2^32 + 1 points one
+        {"posradius", "radius:10,circlepos:0,circlecount:4294967297", Vec2::ZERO, "[4294967297]"},
+        {"posradius", "radius:10,circlepos:-4294967295,circlecount:4", Vec2::ZERO, "[-4294967295]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        logLines.clear();
+        IntrusivePtr<Node> node = nodeWith(c.name, c.value);
+        EXPECT_NEAR(node->getPositionX(), c.expected.x, 1e-3);
+        EXPECT_NEAR(node->getPositionY(), c.expected.y, 1e-3);
+        EXPECT_TRUE(logged(c.logs)) << ::testing::PrintToString(logLines);
+    }
 }
 
 TEST_F(LoaderTest, MacrosAreExpandedInValues) {

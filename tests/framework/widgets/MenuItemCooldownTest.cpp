@@ -239,6 +239,24 @@ TEST_F(MenuItemCooldownTest, NoDurationIsReadyOnTheFirstFrame) {
     }
 }
 
+// Set by id (an event's "setproperty", the item box's own cooldown), the duration is held to its row as a
+// description's is: a NaN or negative one would never end the cooldown, or end it before it starts.
+TEST_F(MenuItemCooldownTest, ADurationSetByIdOutOfItsBoundIsRefused) {
+    const struct {
+        const char* value;
+        float duration;
+    } cases[] = {{"12", 12}, {"nan", 30}, {"-5", 30}, {"1e9", 30}, {"5junk", 30}};
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        IntrusivePtr<Item> item = makeItem();
+        EXPECT_TRUE(item->setProperty(xmlLoader::kPropertyDuration, c.value));
+        EXPECT_FLOAT_EQ(item->getDuration(), c.duration);
+        EXPECT_FLOAT_EQ(item->getRemaining(), c.duration);
+    }
+    EXPECT_TRUE(log.contains("duration: number [nan]"));
+}
+
 TEST_F(MenuItemCooldownTest, FramesRunTheCooldown) {
     widgettest::Stage stage;  // first: nodes take the director's scheduler when they are made
     IntrusivePtr<Item> item = makeItem("1");

@@ -8,6 +8,7 @@
 #include "WidgetFixture.h"
 #include "cocos2d.h"
 #include "framework/widgets/WidgetServices.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/widgets/mlMenuItem.h"
 
 using namespace cocos2d;
@@ -66,6 +67,25 @@ TEST_F(MenuItemTest, StateImagesAreCentredAndCaptionsFitted) {
     item->setText("");
     EXPECT_FALSE(item->getLabelNormal()->isVisible());
     EXPECT_FALSE(item->getLabelDisabled()->isVisible());
+}
+
+// Set by id, as an event's "setproperty" sets it, the font size is held to its row as a description's is:
+// past any screen's it is refused and the size kept, and an exponent is read, not cut off at the "e".
+TEST_F(MenuItemTest, AFontSizeSetByIdIsHeldToItsBound) {
+    const struct {
+        const char* value;
+        int size;
+    } cases[] = {{"24", 24}, {"2e1", 20}, {"100000", 30}, {"-3", 30}, {"4294967326", 30}};
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto item = mlMenuItem::create("mi/normal", "", "", "", "Go", nullptr);
+        ASSERT_TRUE(item);
+        item->setFontSize(30);
+        EXPECT_TRUE(xmlLoader::set_property(item, xmlLoader::kPropertyFontSize, c.value));
+        EXPECT_EQ(item->getFontSize(), c.size);
+    }
+    EXPECT_TRUE(log.contains("fontsize: whole count [100000]"));
 }
 
 TEST_F(MenuItemTest, CaptionsThatFitKeepTheFontsSize) {

@@ -79,6 +79,8 @@ TEST_F(QuestData, FlagsEachBrokenRule) {
          first("type=\"awardgear\"", "type=\"gearaward\""), "an award of the type [gearaward]"},
         {"a gear without its level", "src/ini/quests/first.xml", first("power:1", "power"),
          "the gear [power] has no ':'"},
+        {"a gear level past the tables", "src/ini/quests/first.xml", first("power:1", "power:4294967297"),
+         "the gear [power:4294967297]: outside 0..100, refused, so it never counts"},
         {"an amount that is no number", "src/ini/quests/first.xml",
          first("crystal=\"50\"", "crystal=\"fifty\""), "crystal [fifty] is not a whole number"},
         {"a missing window", "src/ini/quests/second.xml",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,6 +109,22 @@ std::string battleFileFindings(const fs::path& root) {
 class ShippedUnit : public checktest::CheckFolderTest {
 protected:
     ShippedUnit() : CheckFolderTest("schema") {}
+
+    // The folder anew with these shipped files, the first `from` in `edited` made `to` (as shipped when
+    // `from` is empty); false when the shipped file holds no `from`.
+    bool withOneEdit(std::initializer_list<const char*> files, const std::string& edited = "",
+                     const std::string& from = "", const std::string& to = "") {
+        fs::remove_all(root_);
+        for (const char* file : files)
+            checktest::writeText(root_ / file, readText(kSource / file));
+        if (from.empty()) return true;
+        std::string changed = readText(kSource / edited);
+        const size_t at = changed.find(from);
+        if (at == std::string::npos) return false;
+        changed.replace(at, from.size(), to);
+        checktest::writeText(root_ / edited, changed);
+        return true;
+    }
 };
 
 }  // namespace
@@ -142,24 +159,16 @@ TEST_F(ShippedUnit, ATutorialOrABoxItemMisspeltOrOutOfBoundIsFound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.to);
-        fs::remove_all(root_);
-        for (const char* file :
-             {"ini/tutorial/tutorials.xml", "ini/layers/itemshop.xml", "ini/gamescene/skillsmenu.xml",
-              "ini/tutorial/t_inventory.xml", "ini/database.xml"})
-            checktest::writeText(root_ / file, readText(kSource / file));
-        std::string changed = readText(kSource / c.file);
-        ASSERT_NE(changed.find(c.from), std::string::npos);
-        changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
-        checktest::writeText(root_ / c.file, changed);
+        ASSERT_TRUE(
+            withOneEdit({"ini/tutorial/tutorials.xml", "ini/layers/itemshop.xml",
+                         "ini/gamescene/skillsmenu.xml", "ini/tutorial/t_inventory.xml", "ini/database.xml"},
+                        c.file, c.from, c.to));
         const std::string findings = battleFileFindings(root_);
         EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
     }
 }
 
 TEST_F(ShippedUnit, AMisspeltAttributeOrAValueOutOfBoundIsFound) {
-    const std::string shipped = readText(kSource / "ini/units/clayback.xml");
-    ASSERT_NE(shipped.find(R"(armor="30")"), std::string::npos);
-    ASSERT_NE(shipped.find(R"(velocity="28")"), std::string::npos);
     const struct {
         const char* what;
         const char* from;
@@ -175,16 +184,12 @@ TEST_F(ShippedUnit, AMisspeltAttributeOrAValueOutOfBoundIsFound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string changed = shipped;
-        changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
-        fs::remove_all(root_);
-        checktest::writeText(root_ / "ini/units/clayback.xml", changed);
+        ASSERT_TRUE(withOneEdit({"ini/units/clayback.xml"}, "ini/units/clayback.xml", c.from, c.to));
         const std::string findings = joined(ContentChecker({root_, {}}, ContentRules{}).checkUnitRoots());
         EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
     }
     // The file as shipped is clean.
-    fs::remove_all(root_);
-    checktest::writeText(root_ / "ini/units/clayback.xml", shipped);
+    ASSERT_TRUE(withOneEdit({"ini/units/clayback.xml"}));
     EXPECT_EQ(joined(ContentChecker({root_, {}}, ContentRules{}).checkUnitRoots()), "");
 }
 
@@ -252,17 +257,11 @@ TEST_F(ShippedUnit, AMisspeltNameOrAValueOutOfBoundInTheTablesQuestsAndShopIsFou
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.to);
-        const std::string shipped = readText(kSource / c.file);
-        ASSERT_NE(shipped.find(c.from), std::string::npos);
-        std::string changed = shipped;
-        changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
-        fs::remove_all(root_);
-        checktest::writeText(root_ / c.file, changed);
+        ASSERT_TRUE(withOneEdit({c.file}, c.file, c.from, c.to));
         const std::string findings = joined(ContentChecker({root_, {}}, ContentRules{}).checkSchemas());
         EXPECT_NE(findings.find(c.found), std::string::npos) << findings;
 
-        fs::remove_all(root_);
-        checktest::writeText(root_ / c.file, shipped);
+        ASSERT_TRUE(withOneEdit({c.file}));
         EXPECT_EQ(joined(ContentChecker({root_, {}}, ContentRules{}).checkSchemas()), "");
     }
 }

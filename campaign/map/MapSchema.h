@@ -1,0 +1,19 @@
+// The world map's locations (ini/mapscene/layer.xml, "locations" and "locations_add"): how many of the
+// main ones are open, and the passed level a location waits for.
+#pragma once
+
+#include "framework/documents/StoreKeysSchema.h"
+
+namespace kav::data {
+
+// clang-format off
+inline const DataSchema kMapLocationsSchema{"map locations", {
+    // element     attribute     kind              low  high         default
+    // Refused (every location open, as when it is not written) rather than wrapped round to another count.
+    {"locations",  "availabled", ValueKind::Whole, 0,   kMostLevels, kRefuse},
+    // the "level_passed" a flag waits for; refused, it waits for its own level
+    {"location",   "dependence", ValueKind::Whole, 0,   kMostLevels, kRefuse},
+}};
+// clang-format on
+
+}  // namespace kav::data
