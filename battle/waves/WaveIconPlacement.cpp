@@ -73,7 +73,11 @@ Vec2 roadEntrance(const std::vector<Vec2>& road, const Size& screen) {
             enter = std::max(enter, a);
             leave = std::min(leave, b);
         }
-        if (!misses && enter <= leave) return from + (to - from) * enter;
+        if (!misses && enter <= leave) {
+            // On the edge it crosses, however the sum rounds: a hair outside, it would be off the screen.
+            const Vec2 at = from + (to - from) * enter;
+            return Vec2(std::clamp(at.x, 0.0f, screen.width), std::clamp(at.y, 0.0f, screen.height));
+        }
     }
     return road.front();
 }

@@ -128,6 +128,49 @@ bool underHud(Point place, double width, double height) {
     return false;
 }
 
+bool towerHidden(Point place, double width, double height) {
+    const Box tower = towerBox(place), pad = padBox(place);
+    if (tower.x0 < 0 || tower.y0 < 0 || tower.x1 > width || tower.y1 > height) return true;
+    for (const Box& b : hudBoxes(width, height))
+        if (overlap(pad, b) || overlap(tower, b)) return true;
+    return false;
+}
+
+bool roadEntrance(const std::vector<Point>& road, double bottom, Point& entrance) {
+    const double x0 = 0, y0 = bottom, x1 = kWindowWidth, y1 = bottom + kWindowHeight;
+    for (size_t i = 0; i < road.size(); ++i) {
+        Point a = road[i], b = i + 1 < road.size() ? road[i + 1] : road[i];
+        if (clipToBox(a, b, x0, y0, x1, y1)) {
+            entrance = a;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool entranceHidden(const std::vector<Point>& road, double width, double height) {
+    // A walker's width about the spot, inside the window, as the battle's own check measures it.
+    constexpr double kHalf = 30;
+    std::vector<double> bottoms{0};
+    if (height > kWindowHeight) bottoms.push_back(height - kWindowHeight);
+    bool seen = false;
+    for (const double bottom : bottoms) {
+        Point at;
+        if (!roadEntrance(road, bottom, at)) continue;
+        seen = true;
+        const Box spot{std::max(0.0, at.x - kHalf), std::max(bottom, at.y - kHalf),
+                       std::min(width, at.x + kHalf), std::min(bottom + kWindowHeight, at.y + kHalf)};
+        bool hidden = false;
+        for (Box b : hudBoxes(width, kWindowHeight)) {
+            b.y0 += bottom;
+            b.y1 += bottom;
+            hidden = hidden || overlap(spot, b);
+        }
+        if (!hidden) return false;
+    }
+    return seen;
+}
+
 bool reachesRoad(Point place, double reach, const std::vector<Point>& road, double width, double height) {
     // In a space whose y is stretched by the perspective the reach is a circle.
     const Point centre{place.x, place.y * kPerspective};
@@ -152,7 +195,8 @@ bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Poin
             if (std::hypot(p.x - q.x, p.y - q.y) < kPlaceApart) return false;
         for (const Point& q : rules.props)
             if (std::hypot(p.x - q.x, p.y - q.y) < kPropClear) return false;
-        if (underHud(p, rules.width, rules.height)) return false;
+        if (towerHidden(p, rules.width, rules.height)) return false;
+        if (rules.keeps && !rules.keeps(p)) return false;
         for (const auto& road : rules.murkRoads)
             if (reachesRoad(p, reach - kInside, road, rules.width, rules.height)) return true;
         return false;

@@ -3,6 +3,7 @@
 // half times, the reach is the tower's range times the place's factor, and a Murk within 5 px of the
 // map's edge cannot be aimed at. A place no tower can shoot a road from is a trap for the player, so the
 // maker refuses such a level or moves a generated place to the nearest spot that reaches.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,23 @@ bool overlap(const Box& a, const Box& b);
 // True when a tower place's pad lies partly under one of them.
 bool underHud(Point place, double width, double height);
 
+// True when the tallest tower built on a place, or its pad, lies partly under one of them or reaches
+// out of the map: the player must see the whole of what stands on a place, its head included.
+bool towerHidden(Point place, double width, double height);
+
+// The battle's window: a map taller than it scrolls up and down beneath it.
+inline constexpr double kWindowWidth = 1366, kWindowHeight = 768;
+
+// Where a road (the board's main lane, in the way its Murk walk) first comes into a window showing the
+// map's rows from `bottom` up: its first point when that is in it, else where the first segment that
+// reaches the window crosses its edge, in map coordinates; false when none of it is in the window.
+bool roadEntrance(const std::vector<Point>& road, double bottom, Point& entrance);
+
+// True when, in every view of the map (scrolled to its bottom and to its top), the spot where the road
+// comes into the window lies partly under the bars and buttons: the player would never see where its
+// Murk come from.
+bool entranceHidden(const std::vector<Point>& road, double width, double height);
+
 // What a moved place keeps clear of, as the maker's drawing rules ask.
 struct PlaceRules {
     double width = 1366, height = 768;
@@ -59,12 +77,13 @@ struct PlaceRules {
     std::vector<std::vector<Point>> earthRoads;  // a peatburner on them burns towers within 110 px
     std::vector<Point> places;                   // the other places
     std::vector<Point> props;
+    std::function<bool(Point)> keeps;  // what else the spot must do, e.g. guard what the place guarded
 };
 
 // The nearest spot of the 10 px grid to `from` that reaches a Murk road 5 px inside `reach` and keeps
 // the drawing rules: 70 to 190 px from the roads, 112 px from an earth road, 100 px from the other places,
-// 60 px from the props, off the battle's bars and buttons, inside the places' part of the map. False when
-// there is none.
+// 60 px from the props, its tower off the battle's bars and buttons and inside the map, and taking the
+// `keeps` test when one is given. False when there is none.
 bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Point& spot);
 
 }  // namespace kav::level

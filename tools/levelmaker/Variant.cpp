@@ -127,6 +127,44 @@ std::vector<Point> stretchFrom(const std::vector<Point>& line, double share) {
     return out;
 }
 
+// A road comes into the window where the bars and buttons leave its Murk in sight: when they cover the
+// spot, its first point, which lies just off the map, moves round the map's edge by the least that clears
+// it (a start on the map slides across it). False when no move within 800 px does.
+bool slideEntranceIntoSight(std::vector<Point>& points, int width, int height) {
+    auto hidden = [&](const std::vector<Point>& line) {
+        return entranceHidden(resample(catmullRom(line, 8), 40), width, height);
+    };
+    if (!hidden(points)) return true;
+    // The ring the layouts' starts lie on, 30 px off the map, walked anticlockwise from the bottom left.
+    const double off = 30, x0 = -off, y0 = -off, x1 = width + off, y1 = height + off;
+    const double w = x1 - x0, h = y1 - y0, ring = 2 * (w + h);
+    const Point start = points.front();
+    auto near = [](double a, double b) { return std::abs(a - b) < 0.5; };
+    const bool onRing = near(start.x, x0) || near(start.x, x1) || near(start.y, y0) || near(start.y, y1);
+    const double at = near(start.y, y0)   ? start.x - x0
+                      : near(start.x, x1) ? w + start.y - y0
+                      : near(start.y, y1) ? w + h + x1 - start.x
+                                          : 2 * w + h + y1 - start.y;
+    auto onRingAt = [&](double s) -> Point {
+        s = std::fmod(std::fmod(s, ring) + ring, ring);
+        if (s < w) return {x0 + s, y0};
+        if (s < w + h) return {x1, y0 + s - w};
+        if (s < 2 * w + h) return {x1 - (s - w - h), y1};
+        return {x0, y1 - (s - 2 * w - h)};
+    };
+    for (int step = 1; step <= 80; ++step)
+        for (const int sign : {1, -1}) {
+            std::vector<Point> moved = points;
+            moved.front() =
+                onRing ? onRingAt(at + sign * step * 10.0) : Point{start.x + sign * step * 10.0, start.y};
+            if (!hidden(moved)) {
+                points = std::move(moved);
+                return true;
+            }
+        }
+    return false;
+}
+
 }  // namespace
 
 namespace variant {
@@ -291,6 +329,10 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
             points[i] = transformed(points[i], row.transform, W, H);
             if (i > 0 && i + 1 < points.size()) points[i] = jittered(points[i], row.seed);
         }
+        if (!slideEntranceIntoSight(points, W, H)) {
+            error = "the road [" + std::to_string(r) + "] comes in under the battle's bars and buttons";
+            return false;
+        }
         std::vector<Point> smooth = catmullRom(points, 8);
         lines.push_back(smooth);
         pugi::xml_node route = routes.append_child("route");
@@ -346,9 +388,14 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
             if (!tryOne(-1, guard)) return false;
         return true;
     };
-    if (!beforeShrine.empty() && !guardWith(guards, kShrineGuards)) {
-        error = "no place fits before the shrine";
-        return false;
+    // What the places guard, and how many of them must: a moved place keeps its share.
+    std::vector<std::pair<Guards, int>> guarded;
+    if (!beforeShrine.empty()) {
+        if (!guardWith(guards, kShrineGuards)) {
+            error = "no place fits before the shrine";
+            return false;
+        }
+        guarded.emplace_back(guards, std::min(kShrineGuards, row.places));
     }
     for (const auto& [road, count] : row.endGuards) {
         if (road >= static_cast<int>(lines.size()) || (layout->cart && road == 0)) {
@@ -356,11 +403,12 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
             return false;
         }
         const std::vector<Point> lastHalf = stretchFrom(lines[static_cast<size_t>(road)], 0.5);
-        auto guardsEnd = [&](Point p) { return perspectiveDistance(p, lastHalf) <= kEndGuardReach; };
+        auto guardsEnd = [lastHalf](Point p) { return perspectiveDistance(p, lastHalf) <= kEndGuardReach; };
         if (!guardWith(guardsEnd, count)) {
             error = "no place fits by the end of road [" + std::to_string(road) + "]";
             return false;
         }
+        guarded.emplace_back(guardsEnd, std::min(count, row.places));
     }
     for (size_t r = 0; r < lines.size(); ++r) {
         bool served = false;
@@ -382,8 +430,10 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         const int at = rng.below(row.places);
         if (std::find(highAt.begin(), highAt.end(), at) == highAt.end()) highAt.push_back(at);
     }
-    // A place the level's shortest-ranged tower cannot shoot a road from, or that the battle's bars and
-    // buttons cover, moves to the nearest spot that reaches one (the glimcart's road does not count).
+    // A place the level's shortest-ranged tower cannot shoot a road from, or whose tower the battle's bars
+    // and buttons cover or the map's edge cuts, moves to the nearest spot that reaches one (the glimcart's
+    // road does not count). A place that is one of the few guarding a stretch moves to a spot that guards
+    // it too.
     const double range = shortestRange(L, row.exclude);
     PlaceRules rules;
     rules.width = W;
@@ -400,9 +450,16 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         const bool reaches =
             std::any_of(rules.murkRoads.begin(), rules.murkRoads.end(),
                         [&](const auto& road) { return reachesRoad(places[i], reach, road, W, H); });
-        if (reaches && !underHud(places[i], W, H)) continue;
+        if (reaches && !towerHidden(places[i], W, H)) continue;
         rules.places = places;
         rules.places.erase(rules.places.begin() + static_cast<std::ptrdiff_t>(i));
+        std::vector<Guards> kept;
+        for (const auto& [guard, count] : guarded)
+            if (guard(places[i]) && std::count_if(rules.places.begin(), rules.places.end(), guard) < count)
+                kept.push_back(guard);
+        rules.keeps = [&kept](Point p) {
+            return std::all_of(kept.begin(), kept.end(), [p](const Guards& guard) { return guard(p); });
+        };
         if (!nearestReachingSpot(places[i], reach, rules, places[i])) {
             error =
                 "no spot near the place [" + num(places[i].x) + "x" + num(places[i].y) + "] reaches a road";

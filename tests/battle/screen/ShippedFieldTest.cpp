@@ -25,9 +25,11 @@
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/TowerPlace.h"
+#include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveIconPlacement.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/resources/ImageManager.h"
 #include "levelmaker/PlaceReach.h"
 
@@ -37,6 +39,7 @@ namespace level = kav::level;
 namespace {
 
 const Size kScreen(1366, 768);
+constexpr int kFinale = 29;  // the last level, whose story asks the player a question as it starts
 
 level::Box toBox(const Rect& r) {
     return {r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY()};
@@ -184,6 +187,20 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
                                    [](const IntrusivePtr<WaveIcon>& icon) { return icon->isVisible(); });
             })) << "no wave icon came";
             ASSERT_TRUE(waitFor([game] { return game->isInputAllowed(); }));
+            // The last level's story asks its question over the frozen battle once the level has started,
+            // half a second on: answered as a player answers it.
+            if (index == kFinale) {
+                auto story = [&scene]() -> Tutorial* {
+                    return scene->getGroups().size() > 1
+                               ? dynamic_cast<Tutorial*>(scene->getGroups().back().back().get())
+                               : nullptr;
+                };
+                ASSERT_TRUE(waitFor([&] { return story() != nullptr; })) << "the story asked nothing";
+                auto* answer = dynamic_cast<MenuItem*>(getNodeByPath(story(), "menu/end1"));
+                ASSERT_TRUE(answer);
+                answer->activate();
+                ASSERT_TRUE(waitFor([&] { return story() == nullptr; })) << "the story's question stayed";
+            }
             for (const IntrusivePtr<BoxMenu>& box : game->getBoxMenus()) {
                 box->open();
                 box->process();

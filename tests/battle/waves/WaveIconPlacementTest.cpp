@@ -47,6 +47,7 @@ TEST(WaveIconPlacement, AnIconStandsWhereItsRoadComesOntoTheScreen) {
         const char* what;
         std::vector<Vec2> road;
         Vec2 entrance;
+        bool onScreen = true;
     };
     const std::vector<Case> cases = {
         {"a road that starts on the screen", {Vec2(300, 400), Vec2(900, 400)}, Vec2(300, 400)},
@@ -54,13 +55,16 @@ TEST(WaveIconPlacement, AnIconStandsWhereItsRoadComesOntoTheScreen) {
         {"a road that comes down a tall map and turns in above the screen",
          {Vec2(200, 1100), Vec2(200, 900), Vec2(600, 840), Vec2(760, 640)},
          Vec2(657.6f, 768)},
-        {"a road wholly off the screen", {Vec2(-100, 900), Vec2(-50, 1000)}, Vec2(-100, 900)},
+        // Level 17's road up from below the map, whose crossing rounds to a hair under the bottom edge.
+        {"a road that comes up from below", {Vec2(1166, -30), Vec2(1179, 7.7f)}, Vec2(1176.34f, 0)},
+        {"a road wholly off the screen", {Vec2(-100, 900), Vec2(-50, 1000)}, Vec2(-100, 900), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Vec2 at = placement::roadEntrance(c.road, kScreen);
         EXPECT_NEAR(at.x, c.entrance.x, 0.01f);
         EXPECT_NEAR(at.y, c.entrance.y, 0.01f);
+        EXPECT_EQ(at.x >= 0 && at.x <= kScreen.width && at.y >= 0 && at.y <= kScreen.height, c.onScreen);
     }
 }
 

@@ -164,6 +164,62 @@ TEST(PlaceReach, APadStaysOffTheBattlesBarsAndButtons) {
     }
 }
 
+TEST(PlaceReach, AWholeTowerStaysInTheMapAndOffTheBattlesBarsAndButtons) {
+    struct Case {
+        const char* what;
+        Point place;
+        double height;
+        bool hidden;
+    };
+    const std::vector<Case> cases = {
+        {"level 27's pad clear of the counters, its tower's head under them", {130, 580}, 768, true},
+        {"the same place lower", {130, 550}, 768, false},
+        {"level 24's pad clear of the buttons, its tower's head under them", {1240, 570}, 768, true},
+        {"a tower whose head is cut by the top of the map", {700, 650}, 768, true},
+        {"the same tower just inside it", {700, 644}, 768, false},
+        {"a tower leaving the map by its left edge", {40, 400}, 768, true},
+        {"a pad under the satchel", {200, 110}, 768, true},
+        {"a tall map's tower under its counters", {130, 830}, 1024, true},
+        {"the same tower on a tall map, clear of them", {160, 800}, 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(towerHidden(c.place, 1366, c.height), c.hidden);
+    }
+}
+
+TEST(PlaceReach, ARoadsEntranceIsHiddenOnlyWhereTheBarsCoverItInEveryView) {
+    struct Case {
+        const char* what;
+        std::vector<Point> road;
+        double height;
+        bool hidden;
+    };
+    const std::vector<Case> cases = {
+        {"in from the left under the counters", {{-30, 700}, {400, 600}}, 768, true},
+        {"in from the left below them", {{-30, 640}, {400, 600}}, 768, false},
+        {"in from the right under the buttons", {{1396, 700}, {900, 600}}, 768, true},
+        {"in from below under the satchel", {{300, -30}, {300, 400}}, 768, true},
+        {"in from below right of it", {{900, -30}, {900, 400}}, 768, false},
+        {"starting on the map under the satchel", {{80, 100}, {600, 300}}, 768, true},
+        // A tall map scrolls: the counters of the bottom view cover the entrance, those of the top view
+        // stand above it.
+        {"a tall map's road in at the height of its bottom view's counters",
+         {{-30, 700}, {400, 600}},
+         1024,
+         false},
+        {"a tall map's road under the satchel in both views",
+         {{200, -30}, {200, 164}, {640, 300}},
+         1024,
+         true},
+        {"a road that never comes into the window", {{-300, 400}, {-30, 400}}, 768, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(entranceHidden(c.road, 1366, c.height), c.hidden);
+    }
+}
+
 // The maker's boxes cover the battle's own bars and buttons, as their layout files place them.
 TEST(PlaceReach, TheBarsBoxesCoverTheBattlesOwnLayout) {
     const std::filesystem::path dir = std::filesystem::path(KAV_TESTS_DIR) / ".." / "Resources/ini/gamescene";

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "levelmaker/LevelMaker.h"
+#include "levelmaker/PlaceReach.h"
 #include "levelmaker/Variant.h"
 
 namespace fs = std::filesystem;
@@ -27,24 +28,24 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-double segmentDistance(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
 struct Level {
     int index = 0;
     pugi::xml_document doc;
     std::vector<std::vector<Point>> mains;  // by route position
     std::vector<std::string> types;
+    double width = 0, height = 0;  // the map's, as the painter paints it
     pugi::xml_node map() const { return doc.child("map"); }
 };
 
 // The level the maker writes from a source, its routes' main lanes read back.
 bool makeFrom(const std::string& source, Level& level, std::string& error) {
     Made made;
-    if (!makeLevel(source, made, error) || !level.doc.load_string(made.levelFile.c_str())) return false;
+    pugi::xml_document painter;
+    if (!makeLevel(source, made, error) || !level.doc.load_string(made.levelFile.c_str()) ||
+        !painter.load_string(made.painterDescription.c_str()))
+        return false;
+    level.width = painter.child("map").attribute("width").as_double();
+    level.height = painter.child("map").attribute("height").as_double();
     std::map<int, pugi::xml_node> byName;
     for (pugi::xml_node route : level.map().child("routes").children("route"))
         byName[route.attribute("name").as_int()] = route;
@@ -239,6 +240,30 @@ TEST(LevelVariants, PlacesKeepTheirDistancesAndPropsStayClear) {
         EXPECT_GE(props, 2);
         EXPECT_LE(props, 5);
     }
+}
+
+TEST(LevelVariants, EveryTowerAndRoadEntranceOfAGeneratedLevelStaysInSight) {
+    // A tower's head under the counters or the buttons, or the spot where a road comes in under them,
+    // is hidden from the player (level 27's towers by the counters, level 29's road under the satchel).
+    int rows = 0;
+    for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
+        pugi::xml_document source;
+        if (!source.load_file(entry.path().c_str()) ||
+            std::string(source.document_element().name()) != "variant")
+            continue;
+        ++rows;
+        const int index = std::stoi(entry.path().stem().string().substr(3));
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level level;
+        ASSERT_TRUE(makeShipped(index, level));
+        for (pugi::xml_node place : level.map().child("towerplaces").children()) {
+            const Point at{place.attribute("x").as_double(), place.attribute("y").as_double()};
+            EXPECT_FALSE(towerHidden(at, level.width, level.height)) << at.x << "x" << at.y;
+        }
+        for (size_t r = 0; r < level.mains.size(); ++r)
+            EXPECT_FALSE(entranceHidden(level.mains[r], level.width, level.height)) << "route " << r;
+    }
+    EXPECT_GE(rows, 20);
 }
 
 TEST(LevelVariants, TheThievesRoadBeforeItsShrineIsInReachOfTwoPlaces) {
