@@ -87,9 +87,15 @@ void BoxMenu::onEnterClose() {
     setEnabled(false);
     LifeToken::Watch alive = _life.watch();
     runAction(Sequence::create(DelayTime::create(kCloseBlock), CallFunc::create([alive, this] {
-                                   if (!alive.expired()) setEnabled(true);
+                                   if (!alive.expired() && !_ended) setEnabled(true);
                                }),
                                nullptr));
+}
+
+void BoxMenu::endPlay() {
+    _ended = true;
+    releaseChosen();
+    setEnabled(false);
 }
 
 void BoxMenu::releaseChosen() {

@@ -38,6 +38,8 @@ public:
     void close();
     // The first wave's call: every item with a node is enabled, a consumable one only with a count.
     void enableItems();
+    // The level's end: the box takes no touch from now on, a charm chosen is put back.
+    void endPlay();
     // After the board applied the item: one less of a consumable, then its cooldown, or disabled when
     // none is left.
     void onItemUsed(const std::string& name);
@@ -71,6 +73,7 @@ private:
     IntrusivePtr<MenuItemCooldown> _chosen;
     std::string _chosenName;
     std::map<std::string, bool> _items;
+    bool _ended = false;
 };
 
 NS_CC_END

@@ -1,6 +1,8 @@
 #include "battle/menus/MenuTower.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/data/ScoreCounter.h"
 #include "app/data/mlTowersInfo.h"
@@ -28,6 +30,16 @@ Label* costLabel(mlMenuItem* item) {
 
 void setShown(mlMenuItem* item, bool visible) {
     if (item) item->setVisible(visible);
+}
+
+// A node's box on the screen.
+Rect screenBox(Node* node) {
+    const Rect box = node->getBoundingBox();
+    Node* parent = node->getParent();
+    const Vec2 low = parent->convertToWorldSpace(box.origin);
+    const Vec2 high = parent->convertToWorldSpace(box.origin + Vec2(box.size));
+    return Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                std::fabs(high.y - low.y));
 }
 
 }  // namespace
@@ -240,7 +252,14 @@ void MenuTower::update(float) {
         scale *= ancestor->getScale();
     if (scale != 0) setScale(1.0f / scale);
 
-    _card.faceClearest(this);
+    // Every item, shown or not: the gold may bring the upgrade up under a card laid over its place.
+    std::vector<Rect> items;
+    for (mlMenuItem* item :
+         {_upgrade.get(), _upgradeUnavailable.get(), _lock.get(), _sell.get(), _confirm.get()})
+        if (item && item->getParent()) items.push_back(screenBox(item));
+    Node* map = _unit->getParent();
+    _card.faceClearest(
+        this, map ? map->convertToWorldSpace(_unit->getPosition()) : convertToWorldSpace(Vec2::ZERO), items);
 }
 
 NS_CC_END

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "app/data/mlTowersInfo.h"
+#include "battle/menus/FieldView.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/menus/MenuTower.h"
-#include "battle/screen/GameLayer.h"
 #include "battle/waves/WaveIconPlacement.h"
-#include "framework/scrolling/Scroller.h"
 #include "framework/resources/Language.h"
 
 NS_CC_BEGIN
@@ -37,6 +36,7 @@ void TowerCard::bind(Node* menu) {
 }
 
 void TowerCard::show(const std::string& tower, int level) {
+    _placed = false;
     mlTowersInfo* towers = mlTowersInfo::getInstance();
     const mlTowersInfo::TowerInfo* info = towers->getTower(tower);
     setLabelText(_name, Language::getInstance()->string(tower + "_name"));
@@ -51,65 +51,84 @@ void TowerCard::showReason(const std::string& tower, const std::string& reasonId
     setLabelText(_text, Language::getInstance()->string(reasonId));
 }
 
-void TowerCard::faceClearest(Node* menu) {
+void TowerCard::faceClearest(Node* menu, const Vec2& tower, const std::vector<Rect>& keep) {
     if (!_card || !menu) return;
     if (!_homeRead) {
         _home = Vec2(std::fabs(_card->getPositionX()), _card->getPositionY());
         _homeRead = true;
     }
+    const Vec2 origin = menu->convertToWorldSpace(Vec2::ZERO);
+    if (_placed && origin == _placedOrigin && tower == _placedTower) return;
+    _placed = true;
+    _placedOrigin = origin;
+    _placedTower = tower;
+
     const Size size = _card->getContentSize();
     const Size screen = Director::getInstance()->getVisibleSize();
-    const Vec2 origin = menu->convertToWorldSpace(Vec2::ZERO);
-    const std::vector<Rect> field = waveIconPlacement::battleField();
-    std::vector<Vec2> road;
-    if (GameLayer* layer = GameLayer::current)
-        if (Node* map = layer->getScroller())
-            for (const Route& route : layer->getBoard().getRoutes())
-                for (const RoutePoint& p : route.main)
-                    road.push_back(map->convertToWorldSpace(p.position));
+    const Rect own = waveIconPlacement::towerBox(tower);
+    std::vector<Rect> field;
+    for (const Rect& other : waveIconPlacement::battleField())
+        if (!other.containsPoint(tower)) field.push_back(other);
+    const std::vector<Vec2> road = fieldView::roadPoints(screen);
 
-    struct Way {
-        Vec2 anchor, position;
-    };
-    const bool rightFirst = origin.x <= screen.width * 0.5f;
-    std::vector<Way> ways;
-    for (bool right : {rightFirst, !rightFirst})
-        for (float lift : {0.0f, size.height * 0.6f, -size.height * 0.6f, size.height, -size.height})
-            ways.push_back(
-                {Vec2(right ? 0.0f : 1.0f, 0.5f), Vec2(right ? _home.x : -_home.x, _home.y + lift)});
-    auto cost = [&](const Way& way) {
-        const Vec2 low =
-            menu->convertToWorldSpace(way.position - Vec2(way.anchor.x * size.width, size.height / 2));
-        const Vec2 high =
-            menu->convertToWorldSpace(way.position + Vec2((1 - way.anchor.x) * size.width, size.height / 2));
-        const Rect box(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
-                       std::fabs(high.y - low.y));
-        float total = 0;
+    // The described place's centre on the side facing the screen's middle; the grid of centres is laid
+    // from it, so that it is one of them.
+    const bool right = origin.x <= screen.width * 0.5f;
+    const Vec2 home = origin + Vec2(right ? _home.x + size.width / 2 : -_home.x - size.width / 2, _home.y);
+    const Rect reach(own.getMinX() - kReach - size.width, own.getMinY() - kReach - size.height,
+                     own.size.width + 2 * (kReach + size.width),
+                     own.size.height + 2 * (kReach + size.height));
+    constexpr float kStep = 16;
+    // A pixel farther from the described place weighs as little as 4 square pixels of a neighbour.
+    constexpr float kNearWeight = 4;
+    // A place off the screen, or over the tower or the menu, is taken only where every place is.
+    constexpr float kOffScreen = 1e12f, kOverMenu = 1e10f;
+    auto cost = [&](const Vec2& centre) {
+        const Rect box(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
+        float total = centre.distance(home) * kNearWeight;
         if (box.getMinX() < 0 || box.getMinY() < 0 || box.getMaxX() > screen.width ||
             box.getMaxY() > screen.height - MenuTower::kHudBand)
-            total += 1e6f;
-        // Hidden pad and tower area counts, and a road point as much as a tenth of a pad.
-        for (const Rect& other : field) {
-            if (other.containsPoint(origin)) continue;
-            const float w =
-                std::min(box.getMaxX(), other.getMaxX()) - std::max(box.getMinX(), other.getMinX());
-            const float h =
-                std::min(box.getMaxY(), other.getMaxY()) - std::max(box.getMinY(), other.getMinY());
-            if (w > 0 && h > 0) total += w * h;
-        }
-        for (const Vec2& p : road)
-            if (box.containsPoint(p)) total += 500;
+            total += kOffScreen;
+        if (fieldView::sharedArea(box, own) > 0) total += kOverMenu;
+        for (const Rect& item : keep)
+            if (fieldView::sharedArea(box, item) > 0) total += kOverMenu;
+        if (total < kOverMenu) total += fieldView::hidden(box, road, field);
         return total;
     };
-    const Way* best = &ways.front();
-    float bestCost = cost(*best);
-    for (const Way& way : ways)
-        if (const float c = cost(way); c < bestCost) {
-            best = &way;
-            bestCost = c;
+    Vec2 best = home;
+    float bestCost = cost(home);
+    const int left = static_cast<int>(std::floor((reach.getMinX() + size.width / 2 - home.x) / kStep));
+    const int rightmost = static_cast<int>(std::ceil((reach.getMaxX() - size.width / 2 - home.x) / kStep));
+    const int low = static_cast<int>(std::floor((reach.getMinY() + size.height / 2 - home.y) / kStep));
+    const int high = static_cast<int>(std::ceil((reach.getMaxY() - size.height / 2 - home.y) / kStep));
+    for (int i = left; i <= rightmost; ++i)
+        for (int j = low; j <= high; ++j) {
+            const Vec2 centre = home + Vec2(static_cast<float>(i), static_cast<float>(j)) * kStep;
+            if (const float c = cost(centre); c < bestCost) {
+                best = centre;
+                bestCost = c;
+            }
         }
-    _card->setAnchorPoint(best->anchor);
-    _card->setPosition(best->position);
+
+    // Then finer about the best of the grid.
+    const Vec2 coarse = best;
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j) {
+            const Vec2 centre = coarse + Vec2(static_cast<float>(i), static_cast<float>(j)) * (kStep / 4);
+            if (const float c = cost(centre); c < bestCost) {
+                best = centre;
+                bestCost = c;
+            }
+        }
+
+    // Anchored at the edge that faces the tower, so that it pops out from beside it.
+    const Vec2 at = menu->convertToNodeSpace(best);
+    const Vec2 local = menu->convertToNodeSpace(tower);
+    const float anchorX = at.x - size.width / 2 >= local.x   ? 0.0f
+                          : at.x + size.width / 2 <= local.x ? 1.0f
+                                                             : 0.5f;
+    _card->setAnchorPoint(Vec2(anchorX, 0.5f));
+    _card->setPosition(at + Vec2((anchorX - 0.5f) * size.width, 0));
 }
 
 NS_CC_END

@@ -329,6 +329,8 @@ void GameLayer::finishLevel(const LevelResult& result) {
     _speedFactor = 1.0f;
     Director::getInstance()->getScheduler()->setTimeScale(1.0f);
     if (_menu) _menu->setEnabled(false);
+    for (const IntrusivePtr<BoxMenu>& box : _boxMenus)
+        box->endPlay();
     AudioEngine::getInstance()->playEffect(victory ? "##finish_level_win##" : "##finish_level_fail##");
     const int level = _board.getLevelIndex();
     mlUserData* user = mlUserData::current();

@@ -10,6 +10,18 @@
 
 NS_CC_BEGIN
 
+namespace {
+
+// Whether an item still takes a press that ends now: it and its menu enabled, and shown.
+bool answers(const Menu* menu, const MenuItem* item) {
+    if (!menu->isEnabled() || !item->isEnabled()) return false;
+    for (const Node* n = item; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+}  // namespace
+
 Menu* Menu::create() {
     return createWithArray(Vector<MenuItem*>());
 }
@@ -112,7 +124,8 @@ void Menu::onTouchEnded(Touch* /*touch*/, Event* /*event*/) {
         MenuItem* item = _selectedItem;
         item->retain();
         item->unselected();
-        item->activate();
+        // A menu or item turned off, or hidden, while the finger was down (a level's end) does not answer it.
+        if (answers(this, item)) item->activate();
         item->release();
     }
     _state = State::WAITING;

@@ -13,6 +13,7 @@
 #include "app/awards/QuestAward.h"
 #include "app/data/UserData.h"
 #include "app/gear/InventoryGear.h"
+#include "battle/items/BoxMenu.h"
 #include "battle/items/ChestIcon.h"
 #include "battle/menus/GamePauseLayer.h"
 #include "battle/menus/VictoryMenu.h"
@@ -423,6 +424,53 @@ TEST_F(LevelFlow, AResultScreenIgnoresATouchBegunBeforeItCameUp) {
         send(fresh.get(), EventTouch::EventCode::CANCELLED);
         EXPECT_EQ(shown->getAction(), VictoryMenu::kNone);
     }
+}
+
+// A finger that came down on a HUD button just before the level ended, and lifts after it, presses nothing:
+// the end turned the buttons off while it was down. The same press and lift within play does press.
+TEST_F(LevelFlow, AHudButtonHeldOverTheLevelsEndPressesNothing) {
+    auto send = [this](Touch* touch, EventTouch::EventCode code) {
+        EventTouch event;
+        event.setTouches({touch});
+        event.setEventCode(code);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    };
+    const struct {
+        const char* name;
+        bool inSatchel;
+    } buttons[] = {{"pause", false}, {"shop", false}, {"toggle_open", true}};
+    for (const auto& button : buttons)
+        for (bool ends : {false, true}) {
+            SCOPED_TRACE(std::string(button.name) + (ends ? ", the level ending" : ", in play"));
+            GameLayer* layer = open(0);
+            ASSERT_TRUE(layer);
+            ASSERT_FALSE(layer->getBoxMenus().empty());
+            BoxMenu* box = layer->getBoxMenus().front().get();
+            for (int i = 0; i < 600 && !(layer->getMenu()->isEnabled() && box->isEnabled()); ++i)
+                frames(1);
+            ASSERT_TRUE(layer->getMenu()->isEnabled() && box->isEnabled());
+            Node* item =
+                (button.inSatchel ? static_cast<Node*>(box) : layer->getMenu())->getChildByName(button.name);
+            ASSERT_TRUE(item);
+            const Size size = item->getContentSize();
+            IntrusivePtr<Touch> finger = ::make<Touch>();
+            const Vec2 at = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+            finger->setTouchInfo(3, at.x, at.y);
+            const size_t layers = scene->getChildrenCount();
+            send(finger.get(), EventTouch::EventCode::BEGAN);
+            if (ends) {
+                LevelResult result;
+                result.livesAtEnd = 3;
+                result.stars = 3;
+                layer->finishLevel(result);
+            }
+            send(finger.get(), EventTouch::EventCode::ENDED);
+            const bool pressed = button.inSatchel ? box->getStateId() != BoxMenu::kStateClose
+                                                  : scene->getChildrenCount() > layers;
+            EXPECT_EQ(pressed, !ends);
+            director->purgeDirector();
+            scene.reset();
+        }
 }
 
 TEST_F(LevelFlow, ResultAwardsFollowTheScreensAndCountWhatIsHandedOut) {
