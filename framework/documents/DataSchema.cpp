@@ -40,6 +40,8 @@ std::string boundText(const ValueRule& rule) {
             return "0..3";
         case ValueKind::Mode:
             return "0 or 1";
+        case ValueKind::Point:
+            return "each of x and y " + shown(rule.low) + ".." + shown(rule.high);
         default:
             return "";
     }
@@ -189,6 +191,23 @@ CheckedValue checkValue(const ValueRule& rule, std::string_view text) {
         case ValueKind::Text:
         case ValueKind::Name:
             return CheckedValue{0.0, {}};
+        case ValueKind::Point: {
+            const CheckedPoint point = checkPoint(rule, text);
+            return CheckedValue{point.place ? std::optional(0.0) : std::nullopt, point.problem};
+        }
+        case ValueKind::Colour: {
+            if (text.size() != 6) return fallbackFor(rule, "not six hexadecimal digits");
+            double packed = 0;
+            for (const char c : text) {
+                const int digit = c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+                if (digit < 0) return fallbackFor(rule, "not six hexadecimal digits");
+                packed = packed * 16 + digit;
+            }
+            return CheckedValue{packed, {}};
+        }
         case ValueKind::Flag:
             if (isYes(text)) return CheckedValue{1.0, {}};
             if (text == "no" || text == "No" || text == "false" || text == "False" || text == "0")
@@ -282,6 +301,10 @@ std::string_view kindName(ValueKind kind) {
             return "text";
         case ValueKind::Name:
             return "name";
+        case ValueKind::Point:
+            return "point";
+        case ValueKind::Colour:
+            return "colour";
     }
     return "value";
 }
@@ -319,6 +342,39 @@ CheckedRange checkRange(const ValueRule& rule, std::string_view text) {
         return out;
     }
     out.ends = std::pair(*low.value, *high.value);
+    return out;
+}
+
+}  // namespace kav::data
+
+namespace kav::data {
+
+CheckedPoint checkPoint(const ValueRule& rule, std::string_view text) {
+    CheckedPoint out;
+    auto fallback = [&rule, &out](std::string problem) {
+        if (!std::isnan(rule.fallback)) out.place = std::pair(rule.fallback, rule.fallback);
+        out.problem =
+            std::move(problem) + (out.place ? ", " + shown(rule.fallback) + " at both is used" : ", refused");
+        return out;
+    };
+    if (text.empty()) {
+        if (!std::isnan(rule.fallback)) out.place = std::pair(rule.fallback, rule.fallback);
+        return out;
+    }
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return fallback("not a point XxY");
+    const std::optional<double> first = parseNumber(text.substr(0, x));
+    const std::optional<double> second = parseNumber(text.substr(x + 1));
+    if (!first || !second) return fallback("not a point XxY");
+    if (!std::isfinite(*first) || !std::isfinite(*second)) return fallback("not a finite point");
+    // Each coordinate is cut on its own, as a number of the rule would be.
+    const CheckedValue cutX = cut(rule, *first, rule.low, rule.high);
+    const CheckedValue cutY = cut(rule, *second, rule.low, rule.high);
+    if (!cutX.value || !cutY.value) return fallback("outside " + boundText(rule));
+    out.place = std::pair(*cutX.value, *cutY.value);
+    if (!cutX.problem.empty() || !cutY.problem.empty())
+        out.problem =
+            "outside " + boundText(rule) + ", cut to " + shown(*cutX.value) + "x" + shown(*cutY.value);
     return out;
 }
 
