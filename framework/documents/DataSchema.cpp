@@ -1,6 +1,7 @@
 #include "framework/documents/DataSchema.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kav::data {
@@ -51,7 +52,13 @@ std::string boundText(const ValueRule& rule) {
 CheckedValue fallbackFor(const ValueRule& rule, std::string problem) {
     CheckedValue out;
     if (!std::isnan(rule.fallback)) out.value = rule.fallback;
-    out.problem = std::move(problem) + (out.value ? ", " + shown(*out.value) + " is used" : ", refused");
+    std::string used = out.value ? shown(*out.value) : "";
+    if (out.value && rule.kind == ValueKind::Colour) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%06X", static_cast<unsigned>(*out.value));
+        used = buffer;
+    }
+    out.problem = std::move(problem) + (out.value ? ", " + used + " is used" : ", refused");
     return out;
 }
 
