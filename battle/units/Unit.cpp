@@ -182,7 +182,12 @@ void Unit::loadBulletParams(const std::string& value) {
         std::string offset = parts[2];
         for (size_t i = 3; i < parts.size(); ++i)
             offset += "," + parts[i];
-        params.offset = strToPoint(offset);
+        const auto place = reader.point("bullet_params", "offset", offset);
+        if (!place) {
+            log("Unit: bullet_params entry left out [%s]", entry.c_str());
+            continue;
+        }
+        params.offset = Vec2(static_cast<float>(place->first), static_cast<float>(place->second));
         _bulletParams[params.angle] = params;
     }
 }
@@ -220,11 +225,11 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
 }
 
 void Unit::loadExtraProperties(const pugi::xml_node& element) {
-    auto point = [&element](const char* name) {
-        const pugi::xml_attribute attribute = element.attribute(name);
-        return attribute ? strToPoint(attribute.value()) : Vec2::ZERO;
-    };
     const SchemaReader reader = unitReader();
+    auto point = [&element, &reader](const char* name) {
+        const auto place = reader.point("extraproperties", name, element.attribute(name).value());
+        return place ? Vec2(static_cast<float>(place->first), static_cast<float>(place->second)) : Vec2::ZERO;
+    };
     auto number = [&element, &reader](const char* name, float) {
         return reader.number(element, "extraproperties", name);
     };
