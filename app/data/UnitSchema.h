@@ -52,15 +52,16 @@ inline const DataSchema kUnitSchema{"unit", {
     // and the shot's turn at its start. An entry with either out of bound is told and left out.
     {"bullet_params",          "angle",               ValueKind::Whole,   0,     360,     kRefuse},
     {"bullet_params",          "rotation",            ValueKind::Whole,   -360,  360,     kRefuse},
+    {"bullet_params",          "offset",              ValueKind::Point,   -1000, 1000,    kRefuse},
     {"unit",                   "additionalZorder",    ValueKind::Whole,   -1e5,  1e5,     0},
     {"unit",                   "fsm.push_event",      ValueKind::Text},
     {"unit",                   "fsm.state_move.alwaysmove", ValueKind::Flag, 0,  1,       0},
     {"unit",                   "pairunitname",        ValueKind::Name},
     {"unit",                   "name2",               ValueKind::Text},
-    // creeps tint themselves under a status effect
-    {"unit",                   "color_fire",          ValueKind::Text},
-    {"unit",                   "color_ice",           ValueKind::Text},
-    {"unit",                   "color_electro",       ValueKind::Text},
+    // creeps tint themselves under a status effect; white, empty or no colour, shows none
+    {"unit",                   "color_fire",          ValueKind::Colour,  0,     0,       0xFFFFFF},
+    {"unit",                   "color_ice",           ValueKind::Colour,  0,     0,       0xFFFFFF},
+    {"unit",                   "color_electro",       ValueKind::Colour,  0,     0,       0xFFFFFF},
     {"children",               "",                    ValueKind::Text,    0, 0, 0, Section::Nodes},
     {"actions",                "",                    ValueKind::Text,    0, 0, 0, Section::Nodes},
     {"events",                 "",                    ValueKind::Text,    0, 0, 0, Section::Nodes},
@@ -111,9 +112,9 @@ inline const DataSchema kUnitSchema{"unit", {
     {"allowangles",            "value",               ValueKind::Text},
     {"thresold",               "value",               ValueKind::Number,  0,     1e6,     0},
 
-    {"extraproperties",        "electro_pos",         ValueKind::Text},
-    {"extraproperties",        "fire_pos",            ValueKind::Text},
-    {"extraproperties",        "freezing_pos",        ValueKind::Text},
+    {"extraproperties",        "electro_pos",         ValueKind::Point,   -1000, 1000,    0},
+    {"extraproperties",        "fire_pos",            ValueKind::Point,   -1000, 1000,    0},
+    {"extraproperties",        "freezing_pos",        ValueKind::Point,   -1000, 1000,    0},
     {"extraproperties",        "electro_size",        ValueKind::Text},
     {"extraproperties",        "electro_scale",       ValueKind::Positive, 0,    100,     1},
     {"extraproperties",        "fire_scale",          ValueKind::Positive, 0,    100,     1},

@@ -6,6 +6,8 @@
 
 #include "app/data/UnitSchema.h"
 #include "battle/units/RangedValue.h"
+#include "battle/units/UnitParams.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/Geometry.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/TextConvert.h"
@@ -39,10 +41,9 @@ bool Bullet::init(const std::string& path, Unit* shooter, Unit* target, Vec2 sta
     }
     setUnitType(UNIT_TYPE_BULLET);
     if (_target) {
-        _aimOffset = strToPoint(_target->getParamCollection().get(_bodyPart));
-        const std::string spread = _target->getParamCollection().get("random_bullet");
-        if (!spread.empty()) {
-            const Vec2 size = strToPoint(spread);
+        _aimOffset = paramPoint(_target->getParamCollection(), _target->getName(), "bodypart", _bodyPart);
+        if (!_target->getParamCollection().get("random_bullet").empty()) {
+            const Vec2 size = unitParamPoint(*_target, "random_bullet");
             const float rx = signedRand();
             const float ry = signedRand();
             _aimOffset += Vec2(rx * size.x * 0.5f, ry * size.y * 0.5f);
@@ -58,6 +59,11 @@ bool Bullet::init(const std::string& path, Unit* shooter, Unit* target, Vec2 sta
 }
 
 bool Bullet::setProperty(const std::string& name, const std::string& value) {
+    auto flag = [](const std::string& name, const std::string& value) {
+        return SchemaReader(kav::data::kBulletSchema, xmlLoader::loading_file())
+                   .value("unit", name, value)
+                   .value_or(0) != 0;
+    };
     if (name == "trajectory") {
         if (value == "line")
             _trajectory = 0;
@@ -73,11 +79,11 @@ bool Bullet::setProperty(const std::string& name, const std::string& value) {
         _parabolicDuration =
             rangedValue(kav::data::kBulletSchema, xmlLoader::loading_file(), "unit", name, value);
     } else if (name == "steering") {
-        _steering = strToBool(value);
+        _steering = flag(name, value);
     } else if (name == "bodypart") {
         _bodyPart = value;
     } else if (name == "stuck") {
-        _stuck = strToBool(value);
+        _stuck = flag(name, value);
     } else {
         return Unit::setProperty(name, value);
     }
@@ -141,7 +147,8 @@ void Bullet::onDie() {
         setHealth(0);
         return;
     }
-    const Vec2 hitPoint = _target->getPosition() + strToPoint(_target->getParamCollection().get(_bodyPart));
+    const Vec2 hitPoint = _target->getPosition() + paramPoint(_target->getParamCollection(),
+                                                              _target->getName(), "bodypart", _bodyPart);
     const float d = getPosition().distance(hitPoint);
     getEffects() = _shooter->getEffects();
     const bool hits = getRadius() > d || getDamageBySector();

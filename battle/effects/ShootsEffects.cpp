@@ -8,6 +8,7 @@
 #include "battle/screen/BattleScreenSchema.h"
 #include "battle/units/RangedValue.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitParams.h"
 #include "framework/foundations/Geometry.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/ParamCollection.h"
@@ -71,15 +72,16 @@ std::vector<IntrusivePtr<Node>> createShootsEffects(Unit* attacker, Unit* target
         append(nodes, ::create<ShootsEffectsBullet>(target->getPosition()));
     } else if (type == "laser") {
         const int index = laserFacingIndex(attacker->getMover().getAngle());
-        const Vec2 offset = strToPoint(params.get("position" + std::to_string(index)));
+        const Vec2 offset =
+            paramPoint(params, attacker->getName(), "effect_on_shoot", "position" + std::to_string(index));
         append(nodes, ::create<ShootsEffectLaser>(attacker, target, offset));
     } else if (type == "lighting") {
-        const Vec2 offset = strToPoint(params.get("offset"));
+        const Vec2 offset = paramPoint(params, attacker->getName(), "effect_on_shoot", "offset");
         append(nodes, ::create<ShootsEffectsLighting>(attacker, target, offset));
         const Unit::EffectPlaces& places = target->getEffectPlaces();
         append(nodes, ::create<ShootsEffectsElectro>(target, places.electroPosition, places.electroScale));
     } else if (type == "wildfire") {
-        const Vec2 offset = strToPoint(params.get("offset"));
+        const Vec2 offset = paramPoint(params, attacker->getName(), "effect_on_shoot", "offset");
         const float duration =
             rangedValue(kav::data::kBattleScreenSchema, "ini/units/" + attacker->getName() + ".xml",
                         "effect_on_shoot", "duration", params.get("duration"));
@@ -187,7 +189,7 @@ void ShootsEffectsLighting::update(float dt) {
 bool ShootsEffectsWildFire::init(Unit* attacker, Unit* target, const Vec2& offset, float duration) {
     if (!attacker || !target || !Node::init()) return false;
     const Vec2 start = attacker->getPosition() + offset;
-    const Vec2 end = target->getPosition() + strToPoint(target->getParamCollection().get("head"));
+    const Vec2 end = target->getPosition() + unitParamPoint(*target, "head");
     return addGroove(start, end, duration);
 }
 

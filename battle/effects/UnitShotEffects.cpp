@@ -7,6 +7,7 @@
 #include "battle/effects/Fire.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitParams.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/resources/ImageManager.h"
 
@@ -79,8 +80,8 @@ bool ShootsEffectsFire::isFinished() const {
 }
 
 void ShootsEffectsFire::buildEffect() {
-    const Vec2 size = strToPoint(_target->getParamCollection().get("bodysize")) / 5.0f;
-    const Vec2 centre = strToPoint(_target->getParamCollection().get("bodycenter"));
+    const Vec2 size = unitParamPoint(*_target, "bodysize") / 5.0f;
+    const Vec2 centre = unitParamPoint(*_target, "bodycenter");
     if (IntrusivePtr<FireCircle> circle = ::create<FireCircle>(Vec2::ZERO, size, 0.0f, 0.1f, 3.0f)) {
         circle->setPosition(centre);
         addChild(circle.get());

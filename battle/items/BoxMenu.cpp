@@ -2,10 +2,12 @@
 
 #include "app/data/UserData.h"
 #include "battle/items/ItemShop.h"
+#include "battle/items/ItemShopSchema.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/DataBase.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/loader/xmlLoader.h"
 #include "framework/foundations/TextConvert.h"
@@ -182,7 +184,9 @@ void BoxMenu::chooseItem(Ref* sender, const std::string& name) {
 }
 
 bool BoxMenu::isAutoClose() const {
-    return strToBool(getParamCollection().get("autoclose", "false"));
+    static const SchemaReader reader(kav::data::kBoxMenuPageSchema, "ini/gamescene/skillsmenu.xml");
+    return reader.value("paramcollection", "autoclose", getParamCollection().get("autoclose")).value_or(0) !=
+           0;
 }
 
 void BoxMenu::dropChosen(const Vec2& location) {

@@ -181,9 +181,13 @@ void ItemShop::refreshUpgrades() {
                 button->setOpacity(255);
             } else {
                 const ParamCollection& params = button->getParamCollection();
-                button->setColor(strToColor3B(params.get("disablecolor")));
                 const SchemaReader page(kav::data::kItemShopPageSchema,
                                         _path + " " + item + "/menu/" + toStr(i));
+                const auto tint = static_cast<unsigned>(
+                    page.value("paramcollection", "disablecolor", params.get("disablecolor"))
+                        .value_or(0xFFFFFF));
+                button->setColor(Color3B(static_cast<GLubyte>(tint >> 16), static_cast<GLubyte>(tint >> 8),
+                                         static_cast<GLubyte>(tint)));
                 button->setOpacity(static_cast<uint8_t>(
                     page.value("paramcollection", "disableopacity", params.get("disableopacity"))
                         .value_or(0)));

@@ -44,7 +44,13 @@ inline const DataSchema kBonusItemRowsSchema{"bonus item rows", {
 inline const DataSchema kItemShopPageSchema{"item shop page", {
     // element          attribute         kind              low  high  default
     {"paramcollection", "disableopacity", ValueKind::Whole, 0,   255,  0},
+    // a locked level's tint; white when not written or no colour
+    {"paramcollection", "disablecolor",   ValueKind::Colour, 0,  0,    0xFFFFFF},
     {"callback",        "upgrade",        ValueKind::Whole, 1,   100,  kRefuse},
+}};
+// The satchel's page (ini/gamescene/skillsmenu.xml): whether it closes once an item is dropped.
+inline const DataSchema kBoxMenuPageSchema{"box menu page", {
+    {"paramcollection", "autoclose",      ValueKind::Flag,  0,   1,    0},
 }};
 // clang-format on
 

@@ -9,8 +9,11 @@
 #include "battle/board/RouteGeometry.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/screen/BattleScreenSchema.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitParams.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/TextConvert.h"
 
@@ -149,7 +152,10 @@ void MenuTower::placeUpgradeItems() {
     const ParamCollection& params = getParamCollection();
     std::string place = params.get("posupgrade_" + _unit->getName());
     if (place.empty()) place = params.get("posupgrade_default");
-    const Vec2 position = strToPoint(place);
+    const auto checked = SchemaReader(kav::data::kBattleScreenSchema, "ini/gamescene/menutower.xml")
+                             .point("menutower", "posupgrade", place);
+    const Vec2 position =
+        checked ? Vec2(static_cast<float>(checked->first), static_cast<float>(checked->second)) : Vec2::ZERO;
     if (_upgrade) _upgrade->setPosition(position);
     if (_upgradeUnavailable) _upgradeUnavailable->setPosition(position);
 }
@@ -159,10 +165,9 @@ void MenuTower::show() {
     showRangeCircle(_unit->getPosition(), _unit->getRadius());
     if (!_hidden) return;
     _hidden = false;
-    const ParamCollection& params = _unit->getParamCollection();
-    _upgradeShown = strToBool(params.get("showmenu_upgrade", "yes"));
+    _upgradeShown = unitParamFlag(*_unit, "showmenu_upgrade", true);
     const int levelIndex = GameLayer::current ? GameLayer::current->getBoard().getLevelIndex() : -1;
-    const bool sellShown = strToBool(params.get("showmenu_sell", boolToStr(levelIndex != 0)));
+    const bool sellShown = unitParamFlag(*_unit, "showmenu_sell", levelIndex != 0);
     setShown(_sell, sellShown);
     setEnabled(true);
     setVisible(true);

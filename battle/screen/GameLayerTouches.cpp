@@ -13,6 +13,7 @@
 #include "battle/screen/TowerPlace.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitParams.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/foundations/TextConvert.h"
 #include "framework/resources/AudioEngine.h"
@@ -167,7 +168,7 @@ void GameLayer::selectUnit(Unit* unit) {
     if (!unit) return;
     const int type = unit->getUnitType();
     if (type != UNIT_TYPE_TOWER && type != UNIT_TYPE_BASE) return;
-    const bool show = strToBool(unit->getParamCollection().get("showmenu", "yes"));
+    const bool show = unitParamFlag(*unit, "showmenu", true);
     if (show && unit != _selectedUnit && _upgradeMenu) {
         _upgradeMenu->setUnit(unit);
         if (mlMenuItem* sell = _upgradeMenu->getSellItem()) sell->setVisible(type != UNIT_TYPE_BASE);

@@ -165,6 +165,11 @@ Tutorial::~Tutorial() = default;
 
 bool Tutorial::setProperty(int id, const std::string& value) {
     GameLayer* layer = GameLayer::current;
+    auto flag = [&value](const char* name) {
+        return SchemaReader(kav::data::kTutorialGiftSchema, "tutorial " + xmlLoader::loading_file())
+                   .value("tutorial", name, value)
+                   .value_or(0) != 0;
+    };
     switch (id) {
         case xmlLoader::kPropertyPos:
             setPosition(getPosition() + strToPoint(value));
@@ -179,12 +184,12 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             }
             return true;
         case TutorialManager::kAsBlockingLayer:
-            if (strToBool(value))
+            if (flag("asblockinglayer"))
                 if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
                     scene->pushLayer(IntrusivePtr<Layer>(this), true);
             return true;
         case TutorialManager::kCloseByTap:
-            setCloseByTap(strToBool(value));
+            setCloseByTap(flag("closebytap"));
             return true;
         case TutorialManager::kNextTutorial:
             _nextTutorial = value;
@@ -193,7 +198,7 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             if (!g_loadingARepeat) UserData::getInstance()->set("shopgift", value);
             return true;
         case TutorialManager::kBlockGameLayer:
-            _blocksGameLayer = strToBool(value);
+            _blocksGameLayer = flag("blockgamelayer");
             if (layer) layer->setInputAllowed(!_blocksGameLayer);
             return true;
         case TutorialManager::kExcludeTower:
@@ -218,7 +223,7 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             return true;
         }
         case TutorialManager::kWavesPause:
-            _pausesWaves = strToBool(value);
+            _pausesWaves = flag("wavespause");
             WaveGenerator::getInstance()->setRunning(!_pausesWaves);
             return true;
         case TutorialManager::kAddGears:

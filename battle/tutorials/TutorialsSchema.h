@@ -1,6 +1,6 @@
 // The tutorials' schemas: the list (ini/tutorial/tutorials.xml) of each tutorial's file, the one it comes
 // after, how often it shows and the events that start and close it; and the gifts a tutorial's own file
-// gives ("addgears", pairs of a gear's name and its count, and "minsilver").
+// gives ("addgears", pairs of a gear's name and its count, and "minsilver") and the switches it sets.
 #pragma once
 
 #include "framework/documents/DataSchema.h"
@@ -33,6 +33,11 @@ inline const DataSchema kTutorialGiftSchema{"tutorial gift", {
     {"addgears",     "*",           ValueKind::Whole,   0,   100,   0},
     // the coppers a tutorial makes sure the player has in battle: enough to build, not a fortune
     {"tutorial",     "minsilver",   ValueKind::Whole,   0,   10000, 0},
+    // the switches a tutorial's own file sets: neither yes nor no is no, as not written
+    {"tutorial",     "asblockinglayer", ValueKind::Flag, 0,   1,     0},
+    {"tutorial",     "closebytap",  ValueKind::Flag,    0,   1,     0},
+    {"tutorial",     "blockgamelayer", ValueKind::Flag, 0,   1,     0},
+    {"tutorial",     "wavespause",  ValueKind::Flag,    0,   1,     0},
 }};
 // clang-format on
 

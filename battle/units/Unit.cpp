@@ -7,6 +7,7 @@
 #include "battle/units/MoverSchema.h"
 #include "app/data/UnitSchema.h"
 #include "battle/units/UnitSkills.h"
+#include "battle/units/UnitTablesSchema.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/documents/DataBase.h"
 #include "framework/foundations/GraphicsConvert.h"
@@ -22,6 +23,18 @@ namespace {
 // The unit's description being loaded: its root, a template of it, or the level's element for it.
 SchemaReader unitReader() {
     return SchemaReader(kav::data::kUnitSchema, xmlLoader::loading_file());
+}
+
+// A value of the balance tables' `section` at `row`, held to the unit's row `attribute` (`key` when
+// empty); empty when the table has none there or gives it out of its bound.
+std::optional<double> tableValue(const std::string& section, std::string_view tag, const std::string& key,
+                                 int row, std::string_view attribute = {}) {
+    const DataBase* base = DataBase::getInstance();
+    if (!base->hasValue(section, key, row)) return std::nullopt;
+    const SchemaReader reader(kav::data::kUnitTableRowsSchema,
+                              "ini/database.xml " + section + "/" + key + " row " + std::to_string(row));
+    return reader.value(tag, attribute.empty() ? std::string_view(key) : attribute,
+                        kav::data::numberText(base->getFloat(section, key, row)));
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -169,7 +182,12 @@ void Unit::loadBulletParams(const std::string& value) {
         std::string offset = parts[2];
         for (size_t i = 3; i < parts.size(); ++i)
             offset += "," + parts[i];
-        params.offset = strToPoint(offset);
+        const auto place = reader.point("bullet_params", "offset", offset);
+        if (!place) {
+            log("Unit: bullet_params entry left out [%s]", entry.c_str());
+            continue;
+        }
+        params.offset = Vec2(static_cast<float>(place->first), static_cast<float>(place->second));
         _bulletParams[params.angle] = params;
     }
 }
@@ -207,11 +225,11 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
 }
 
 void Unit::loadExtraProperties(const pugi::xml_node& element) {
-    auto point = [&element](const char* name) {
-        const pugi::xml_attribute attribute = element.attribute(name);
-        return attribute ? strToPoint(attribute.value()) : Vec2::ZERO;
-    };
     const SchemaReader reader = unitReader();
+    auto point = [&element, &reader](const char* name) {
+        const auto place = reader.point("extraproperties", name, element.attribute(name).value());
+        return place ? Vec2(static_cast<float>(place->first), static_cast<float>(place->second)) : Vec2::ZERO;
+    };
     auto number = [&element, &reader](const char* name, float) {
         return reader.number(element, "extraproperties", name);
     };
@@ -262,44 +280,44 @@ void Unit::applyTables() {
 }
 
 void Unit::applyTowerTable() {
-    const DataBase* base = DataBase::getInstance();
     const std::string& section = getName();
     const int row = _level - 1;
     auto read = [&](const char* key, auto&& apply) {
-        if (base->hasValue(section, key, row)) apply(base->getFloat(section, key, row));
+        if (const std::optional<double> value = tableValue(section, "tower", key, row)) apply(*value);
     };
-    read("fightdelay", [this](float v) { setShotDelay(v); });
-    if (base->hasValue(section, "charge_volume", row))
-        setChargeVolume(base->getInt(section, "charge_volume", row));
-    read("charging", [this](float v) { setChargingDuration(v); });
-    read("radius", [this](float v) { _radius = v; });
-    read("damage", [this](float v) { _effects.damage = v; });
-    read("electroRate", [this](float v) { _effects.electroRate = v; });
-    read("electroTime", [this](float v) { _effects.electroTime = v; });
-    read("iceRate", [this](float v) { _effects.iceRate = v; });
-    read("iceTime", [this](float v) { _effects.iceTime = v; });
-    read("fireRate", [this](float v) { _effects.fireRate = v; });
-    read("fireTime", [this](float v) { _effects.fireTime = v; });
-    read("velocityRate", [this](float v) { _effects.velocityRate = v; });
-    read("velocityTime", [this](float v) { _effects.velocityTime = v; });
+    read("fightdelay", [this](double v) { setShotDelay(static_cast<float>(v)); });
+    read("charge_volume", [this](double v) { setChargeVolume(static_cast<int>(v)); });
+    read("charging", [this](double v) { setChargingDuration(static_cast<float>(v)); });
+    read("radius", [this](double v) { _radius = static_cast<float>(v); });
+    read("damage", [this](double v) { _effects.damage = static_cast<float>(v); });
+    read("electroRate", [this](double v) { _effects.electroRate = static_cast<float>(v); });
+    read("electroTime", [this](double v) { _effects.electroTime = static_cast<float>(v); });
+    read("iceRate", [this](double v) { _effects.iceRate = static_cast<float>(v); });
+    read("iceTime", [this](double v) { _effects.iceTime = static_cast<float>(v); });
+    read("fireRate", [this](double v) { _effects.fireRate = static_cast<float>(v); });
+    read("fireTime", [this](double v) { _effects.fireTime = static_cast<float>(v); });
+    read("velocityRate", [this](double v) { _effects.velocityRate = static_cast<float>(v); });
+    read("velocityTime", [this](double v) { _effects.velocityTime = static_cast<float>(v); });
 }
 
 void Unit::applyCreepTable() {
     static const std::string kCreeps = "creeps";
-    const DataBase* base = DataBase::getInstance();
-    if (!base->hasValue(kCreeps, getName(), 0)) return;
-    const int row = base->getInt(kCreeps, getName(), 0);
-    // A key the table lacks at that row keeps the description's value: a missing health must not kill.
-    auto has = [&](const char* key) { return base->hasValue(kCreeps, key, row); };
-    if (has("health")) _health = _defaultHealth = _maxHealth = base->getFloat(kCreeps, "health", row);
-    if (has("armor")) _effects.armor = base->getFloat(kCreeps, "armor", row);
-    if (has("electroResist")) _effects.electroResist = base->getFloat(kCreeps, "electroResist", row);
-    if (has("velocity")) {
-        const float velocity = base->getFloat(kCreeps, "velocity", row);
-        _mover.setVelocity(velocity);
-        _mover.setBaseVelocity(velocity);
-    }
-    if (has("lifecost") && _lifeCost > 0) _lifeCost = base->getInt(kCreeps, "lifecost", row);
+    const std::optional<double> row = tableValue(kCreeps, "creep", getName(), 0, "row");
+    if (!row) return;
+    // A key the table lacks at that row, or gives out of its bound, keeps the description's value: a
+    // missing health must not kill.
+    auto read = [&](const char* key, auto&& apply) {
+        if (const std::optional<double> value = tableValue(kCreeps, "creep", key, static_cast<int>(*row)))
+            apply(static_cast<float>(*value));
+    };
+    read("health", [this](float v) { _health = _defaultHealth = _maxHealth = v; });
+    read("armor", [this](float v) { _effects.armor = v; });
+    read("electroResist", [this](float v) { _effects.electroResist = v; });
+    read("velocity", [this](float v) {
+        _mover.setVelocity(v);
+        _mover.setBaseVelocity(v);
+    });
+    if (_lifeCost > 0) read("lifecost", [this](float v) { _lifeCost = static_cast<int>(v); });
 }
 
 void Unit::applyGear() {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "app/data/UnitSchema.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -24,12 +27,19 @@ bool UnitWithFadeEffects::init(const std::string& file) {
 }
 
 bool UnitWithFadeEffects::setProperty(const std::string& name, const std::string& value) {
+    auto colour = [&name, &value](Color3B& tint) {
+        const auto rgb = static_cast<unsigned>(SchemaReader(kav::data::kUnitSchema, xmlLoader::loading_file())
+                                                   .value("unit", name, value)
+                                                   .value_or(0xFFFFFF));
+        tint = Color3B(static_cast<GLubyte>(rgb >> 16), static_cast<GLubyte>(rgb >> 8),
+                       static_cast<GLubyte>(rgb));
+    };
     if (name == "color_fire")
-        _fireColor = strToColor3B(value);
+        colour(_fireColor);
     else if (name == "color_ice")
-        _iceColor = strToColor3B(value);
+        colour(_iceColor);
     else if (name == "color_electro")
-        _electroColor = strToColor3B(value);
+        colour(_electroColor);
     else
         return Unit::setProperty(name, value);
     return true;

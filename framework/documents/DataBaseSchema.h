@@ -38,6 +38,21 @@ inline const DataSchema kDataBaseSchema{"database", {
     {"bonusitem_*/velocitytime",    "value",  ValueKind::Number, 0,   1e4,  0},
     // a creep's speed while it is slowed: a factor, never 0 (the creep would never arrive)
     {"bonusitem_*/velocityrate",    "value",  ValueKind::Rate,   0,   10,   1},
+    // Any tower's row by its level, by the tower's name (the mortar's above are two of them). A unit takes
+    // them over its description; one out of bound it refuses and keeps the description's.
+    {"*/fightdelay",                "value",  ValueKind::Number, 0,   3600, 0},
+    {"*/charge_volume",             "value",  ValueKind::Whole,  0,   1000, 0},
+    {"*/charging",                  "value",  ValueKind::Number, 0,   3600, 0},
+    {"*/radius",                    "value",  ValueKind::Number, 0,   5000, 0},
+    {"*/damage",                    "value",  ValueKind::Number, 0,   1e6,  0},
+    {"*/electroRate",               "value",  ValueKind::Number, 0,   1e6,  0},
+    {"*/electroTime",               "value",  ValueKind::Number, 0,   3600, 0},
+    {"*/iceRate",                   "value",  ValueKind::Number, 0,   1e6,  0},
+    {"*/iceTime",                   "value",  ValueKind::Number, 0,   3600, 0},
+    {"*/fireRate",                  "value",  ValueKind::Number, 0,   1e6,  0},
+    {"*/fireTime",                  "value",  ValueKind::Number, 0,   3600, 0},
+    {"*/velocityRate",              "value",  ValueKind::Rate,   0,   100,  1},
+    {"*/velocityTime",              "value",  ValueKind::Number, 0,   3600, 0},
 }};
 // clang-format on
 

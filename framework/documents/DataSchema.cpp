@@ -1,6 +1,7 @@
 #include "framework/documents/DataSchema.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kav::data {
@@ -40,6 +41,8 @@ std::string boundText(const ValueRule& rule) {
             return "0..3";
         case ValueKind::Mode:
             return "0 or 1";
+        case ValueKind::Point:
+            return "each of x and y " + shown(rule.low) + ".." + shown(rule.high);
         default:
             return "";
     }
@@ -49,7 +52,13 @@ std::string boundText(const ValueRule& rule) {
 CheckedValue fallbackFor(const ValueRule& rule, std::string problem) {
     CheckedValue out;
     if (!std::isnan(rule.fallback)) out.value = rule.fallback;
-    out.problem = std::move(problem) + (out.value ? ", " + shown(*out.value) + " is used" : ", refused");
+    std::string used = out.value ? shown(*out.value) : "";
+    if (out.value && rule.kind == ValueKind::Colour) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%06X", static_cast<unsigned>(*out.value));
+        used = buffer;
+    }
+    out.problem = std::move(problem) + (out.value ? ", " + used + " is used" : ", refused");
     return out;
 }
 
@@ -189,6 +198,23 @@ CheckedValue checkValue(const ValueRule& rule, std::string_view text) {
         case ValueKind::Text:
         case ValueKind::Name:
             return CheckedValue{0.0, {}};
+        case ValueKind::Point: {
+            const CheckedPoint point = checkPoint(rule, text);
+            return CheckedValue{point.place ? std::optional(0.0) : std::nullopt, point.problem};
+        }
+        case ValueKind::Colour: {
+            if (text.size() != 6) return fallbackFor(rule, "not six hexadecimal digits");
+            double packed = 0;
+            for (const char c : text) {
+                const int digit = c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+                if (digit < 0) return fallbackFor(rule, "not six hexadecimal digits");
+                packed = packed * 16 + digit;
+            }
+            return CheckedValue{packed, {}};
+        }
         case ValueKind::Flag:
             if (isYes(text)) return CheckedValue{1.0, {}};
             if (text == "no" || text == "No" || text == "false" || text == "False" || text == "0")
@@ -282,6 +308,10 @@ std::string_view kindName(ValueKind kind) {
             return "text";
         case ValueKind::Name:
             return "name";
+        case ValueKind::Point:
+            return "point";
+        case ValueKind::Colour:
+            return "colour";
     }
     return "value";
 }
@@ -319,6 +349,39 @@ CheckedRange checkRange(const ValueRule& rule, std::string_view text) {
         return out;
     }
     out.ends = std::pair(*low.value, *high.value);
+    return out;
+}
+
+}  // namespace kav::data
+
+namespace kav::data {
+
+CheckedPoint checkPoint(const ValueRule& rule, std::string_view text) {
+    CheckedPoint out;
+    auto fallback = [&rule, &out](std::string problem) {
+        if (!std::isnan(rule.fallback)) out.place = std::pair(rule.fallback, rule.fallback);
+        out.problem =
+            std::move(problem) + (out.place ? ", " + shown(rule.fallback) + " at both is used" : ", refused");
+        return out;
+    };
+    if (text.empty()) {
+        if (!std::isnan(rule.fallback)) out.place = std::pair(rule.fallback, rule.fallback);
+        return out;
+    }
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return fallback("not a point XxY");
+    const std::optional<double> first = parseNumber(text.substr(0, x));
+    const std::optional<double> second = parseNumber(text.substr(x + 1));
+    if (!first || !second) return fallback("not a point XxY");
+    if (!std::isfinite(*first) || !std::isfinite(*second)) return fallback("not a finite point");
+    // Each coordinate is cut on its own, as a number of the rule would be.
+    const CheckedValue cutX = cut(rule, *first, rule.low, rule.high);
+    const CheckedValue cutY = cut(rule, *second, rule.low, rule.high);
+    if (!cutX.value || !cutY.value) return fallback("outside " + boundText(rule));
+    out.place = std::pair(*cutX.value, *cutY.value);
+    if (!cutX.problem.empty() || !cutY.problem.empty())
+        out.problem =
+            "outside " + boundText(rule) + ", cut to " + shown(*cutX.value) + "x" + shown(*cutY.value);
     return out;
 }
 

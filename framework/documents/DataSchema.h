@@ -28,6 +28,8 @@ enum class ValueKind {
     Flag,      // yes or no
     Text,      // any text
     Name,      // the name of another file or unit (the content checker follows it)
+    Point,     // a place "XxY" of two finite numbers, each cut to [low, high]; otherwise the default at both
+    Colour,    // six hexadecimal digits "RRGGBB"; otherwise the default, written 0xRRGGBB
 };
 
 // What a rule's element stands for when its attribute is empty.
@@ -93,6 +95,7 @@ private:
 };
 
 // The text of a value checked against its rule. An empty text is a missing value: the default, no problem.
+// A colour's value is 0xRRGGBB; a point's is 0 (checkPoint gives its place).
 CheckedValue checkValue(const ValueRule& rule, std::string_view text);
 
 // A number already read (a count a reader computed, a value of the save's own form) checked against the
@@ -132,5 +135,13 @@ struct CheckedRange {
     std::string problem;
 };
 CheckedRange checkRange(const ValueRule& rule, std::string_view text);
+
+// A point "XxY" held to its rule: each number cut to [low, high]; a text that is no point gives the default
+// at both, or an empty `place` when the rule refuses. An empty text is the default, no problem.
+struct CheckedPoint {
+    std::optional<std::pair<double, double>> place;
+    std::string problem;
+};
+CheckedPoint checkPoint(const ValueRule& rule, std::string_view text);
 
 }  // namespace kav::data

@@ -58,6 +58,18 @@ std::optional<double> SchemaReader::value(std::string_view tag, std::string_view
     return checked(*found, std::string(tag) + " " + std::string(attribute), text);
 }
 
+std::optional<std::pair<double, double>> SchemaReader::point(std::string_view tag, std::string_view attribute,
+                                                             std::string_view text) const {
+    const ValueRule* found = rule(tag, attribute);
+    if (!found) return std::nullopt;
+    const kav::data::CheckedPoint result = kav::data::checkPoint(*found, text);
+    if (!result.problem.empty())
+        log("%s %.*s %.*s: point [%.*s] %s", _file.c_str(), static_cast<int>(tag.size()), tag.data(),
+            static_cast<int>(attribute.size()), attribute.data(), static_cast<int>(text.size()), text.data(),
+            result.problem.c_str());
+    return result.place;
+}
+
 std::optional<double> SchemaReader::drawn(std::string_view tag, std::string_view attribute,
                                           const std::string& text) const {
     const ValueRule* found = rule(tag, attribute);

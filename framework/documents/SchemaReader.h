@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -47,6 +48,11 @@ public:
     // both ends held to the row; in bound, the number drawn, otherwise what the row gives.
     std::optional<double> drawn(std::string_view tag, std::string_view attribute,
                                 const std::string& text) const;
+
+    // A point "XxY" of the declared row, held to it (see checkPoint): out of bound, logged as checked()
+    // logs; the default at both, the point cut, or empty when the row refuses.
+    std::optional<std::pair<double, double>> point(std::string_view tag, std::string_view attribute,
+                                                   std::string_view text) const;
 
     // The forms readers keep: refused values give 0 (or no) here, so use value() where a refusal matters.
     int whole(const pugi::xml_node& element, std::string_view tag, std::string_view attribute) const;

@@ -1,10 +1,13 @@
 #include "framework/loader/EventBase.h"
 
-#include <cstdlib>
+#include <optional>
 
+#include "framework/documents/SchemaReader.h"
 #include "framework/loader/NodeExt.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
+#include "framework/loader/PropertySchema.h"
+#include "framework/loader/xmlLoader.h"
 
 NS_CC_BEGIN
 
@@ -12,8 +15,19 @@ EventBase::~EventBase() = default;
 
 void EventBase::setParam(const std::string& name, const std::string& value) {
     if (name == "targettags") {
-        for (const std::string& piece : splitToVector(value, ','))
-            _targetTags.push_back(std::atoi(piece.c_str()));
+        // Each step through its row: one that is no tag leaves the event without a target, as a step that
+        // finds no node does, rather than leading to another node.
+        const std::string file = xmlLoader::loading_file();
+        const SchemaReader reader(kav::data::kEventParamSchema, file.empty() ? "event" : file);
+        for (const std::string& piece : splitToVector(value, ',')) {
+            const std::optional<double> tag = reader.value("event", "targettags", piece);
+            if (piece.empty())
+                log("%s targettags: a step without its tag [%s]", reader.file().c_str(), value.c_str());
+            if (tag && !piece.empty())
+                _targetTags.push_back(static_cast<int>(*tag));
+            else
+                _targetLost = true;
+        }
     } else if (name == "target") {
         _targetPath = value;
     }
@@ -25,6 +39,7 @@ bool EventBase::loadXmlEntity(const std::string&, const pugi::xml_node&) {
 
 Node* EventBase::getTarget(NodeExt* context) {
     Node* node = context ? context->asNode() : nullptr;
+    if (_targetLost) return nullptr;
     if (!_targetTags.empty()) return node ? cocos2d::getNodeByTags(node, _targetTags) : nullptr;
     if (_targetPath.empty()) return node;
     return node ? getNodeByPath(node, _targetPath) : nullptr;
@@ -36,6 +51,7 @@ const std::vector<int>& EventBase::getTargetTags() const {
 
 void EventBase::setTargetTags(const std::vector<int>& tags) {
     _targetTags = tags;
+    _targetLost = false;
 }
 
 const std::string& EventBase::getTargetPath() const {

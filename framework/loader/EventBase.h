@@ -20,8 +20,9 @@ public:
 
     // The event's work, done on getTarget(context) or wherever the concrete class chooses.
     virtual void execute(NodeExt* context) = 0;
-    // "targettags": comma-separated tags appended to the tag list (atoi: a non-number reads 0);
-    // "target": a node path that replaces the target path. Other names are ignored here.
+    // "targettags": comma-separated tags appended to the tag list (one that is no whole number is told, and
+    // the event has no target until the tags are set again); "target": a node path that replaces the target
+    // path. Other names are ignored here.
     virtual void setParam(const std::string& name, const std::string& value);
     virtual std::string getParam(const std::string& name) = 0;
     // A child element of the event's description; the base takes none.
@@ -41,6 +42,7 @@ protected:
 
 private:
     std::vector<int> _targetTags;
+    bool _targetLost = false;  // a tag written was no tag
     std::string _targetPath;
 };
 

@@ -47,6 +47,8 @@ inline const DataSchema kEventParamSchema{"event", {
     // the sound's place between the left (-1) and the right (1)
     {"event",   "panoram",         ValueKind::Number,  -1,               1,               0},
     {"event",   "additionalzorder", ValueKind::Whole,  -1e6,             1e6,             0},
+    // the node tags leading to the target, one a step: a step that is no tag would lead elsewhere
+    {"event",   "targettags",      ValueKind::Whole,   -1e9,             1e9,             kRefuse, Section::Plain, true},
 }};
 // clang-format on
 

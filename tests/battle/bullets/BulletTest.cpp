@@ -198,3 +198,33 @@ TEST_F(Bullets, AnArcOutOfItsBoundStillEndsOnItsTarget) {
             << testing::PrintToString(log.lines);
     }
 }
+
+TEST_F(Bullets, APlaceOnTheTargetOutOfItsBoundIsToldAndTheShotAimsAtItsFeet) {
+    // NaN or no end for the place the bolt aims at put it nowhere, and it never hit.
+    for (const char* chest : {"nanx10", "0xinf", "-infx-inf"}) {
+        SCOPED_TRACE(chest);
+        log.lines.clear();
+        IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
+        shooter->getEffects().damage = 10;
+        IntrusivePtr<Unit> target = unit(Vec2(100, 0));
+        target->getParamCollection()["chest"] = chest;
+        IntrusivePtr<Node> field(Node::create());
+        Node* bulletNode = Node::create();
+        bulletNode->setName("bullet_node");
+        target->addChild(bulletNode);
+        field->addChild(target.get());
+        IntrusivePtr<Bullet> bolt =
+            create<Bullet>("units/stuckbolt.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
+        ASSERT_TRUE(bolt);
+        field->addChild(bolt.get());
+        for (int i = 0; i < 600 && bolt->getHealth() > 0; ++i) {
+            bolt->update(1.0f / 60);
+            ASSERT_TRUE(std::isfinite(bolt->getPositionX()) && std::isfinite(bolt->getPositionY()));
+        }
+        EXPECT_FLOAT_EQ(target->getHealth(), 90);
+        EXPECT_TRUE(log.contains(std::string("bodypart chest: point [") + chest + "]"))
+            << testing::PrintToString(log.lines);
+        bolt->removeFromParent();
+        target->removeFromParent();
+    }
+}

@@ -282,26 +282,37 @@ TEST_F(ItemShopTest, OnlyALevelTheItemHasIsSold) {
     }
 }
 
-// A locked level's opacity is a byte: past it, it once wrapped (300 showed as 44, -5 as 251).
-TEST_F(ItemShopTest, ALockedLevelsOpacityIsHeldToAByte) {
+// A locked level's opacity is a byte: past it, it once wrapped (300 showed as 44, -5 as 251). Its tint is
+// six hexadecimal digits: a shorter one came out part black ("8080" as 808000).
+TEST_F(ItemShopTest, ALockedLevelsOpacityIsHeldToAByteAndItsTintToAColour) {
     struct Case {
-        const char* opacity;
-        int shown;
+        const char* param;
+        const char* text;
+        int opacity;
+        Color3B tint;
         bool told;
     };
+    const Color3B white(255, 255, 255);
     const Case cases[] = {
-        {"128", 128, false}, {"", 0, false}, {"300", 255, true}, {"-5", 0, true}, {"abc", 0, true},
+        {"disableopacity", "128", 128, white, false},
+        {"disableopacity", "", 0, white, false},
+        {"disableopacity", "300", 255, white, true},
+        {"disableopacity", "-5", 0, white, true},
+        {"disableopacity", "abc", 0, white, true},
+        {"disablecolor", "9A9487", 0, Color3B(0x9A, 0x94, 0x87), false},
+        {"disablecolor", "8080", 0, white, true},
+        {"disablecolor", "80808G", 0, white, true},
     };
     int index = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opacity);
+        SCOPED_TRACE(std::string(c.param) + "=" + c.text);
         const std::string path = "ini/layers/opacity" + std::to_string(index++) + ".xml";
         writeResource(path, std::string("<node type='layerext' name='itemshop'><boxitems>"
                                         "<item name='bonusitem_keg' consumable='yes'/></boxitems><children>"
                                         "<node type='node' name='bonusitem_keg'><children><node type='menu' "
                                         "name='menu'><children><node type='menuitem' name='2' "
-                                        "callback='upgrade:2'><paramcollection><disableopacity value='") +
-                                c.opacity +
+                                        "callback='upgrade:2'><paramcollection><") +
+                                c.param + " value='" + c.text +
                                 "'/></paramcollection></node></children></node></children>"
                                 "</node></children></node>");
         logLines.clear();
@@ -309,8 +320,9 @@ TEST_F(ItemShopTest, ALockedLevelsOpacityIsHeldToAByte) {
         ASSERT_TRUE(shop);
         auto* button = getNodeByPath<mlMenuItem>(shop.get(), "bonusitem_keg/menu/2");
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->getOpacity(), c.shown);
-        EXPECT_EQ(logged(std::string("[") + c.opacity + "]"), c.told);
+        EXPECT_EQ(button->getOpacity(), c.opacity);
+        EXPECT_EQ(button->getColor(), c.tint);
+        EXPECT_EQ(logged(std::string(c.param) + ": ") && logged(std::string("[") + c.text + "]"), c.told);
         shop.reset();
     }
 }

@@ -162,6 +162,29 @@ TEST_F(TowerMenu, TheFirstLevelHidesTheSaleUnlessTheTowerAsks) {
     EXPECT_TRUE(item("sell")->isVisible());
 }
 
+TEST_F(TowerMenu, ASaleSwitchThatIsNeitherYesNorNoIsToldAndTheLevelDecides) {
+    // Past the first level the sale shows unless the tower says no.
+    ASSERT_NO_FATAL_FAILURE(start(1));
+    const struct {
+        const char* written;
+        bool shown;
+    } cases[] = {
+        // Read as no, a misspelt yes hid the sale.
+        {"Yess", true},
+        {"yes", true},
+        {"no", false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        menu->hide();
+        tower->getParamCollection()["showmenu_sell"] = c.written;
+        open();
+        EXPECT_EQ(item("sell")->isVisible(), c.shown);
+    }
+    EXPECT_TRUE(logged("paramcollection showmenu_sell: flag [Yess]"));
+}
+
 // The out-of-coppers hint tells the player to sell a tower, on the first level too: every shipped tower
 // asks for its Sell there.
 TEST_F(TowerMenu, EveryShippedTowerIsSoldOnTheFirstLevelToo) {

@@ -48,9 +48,19 @@ TEST_F(FadeEffects, ColoursFromTheDescription) {
          {160, 160, 255}},
         // An empty colour is white, which shows nothing.
         {"<unit color_ice=''/>", {255, 0, 0}, {255, 255, 255}, {255, 255, 0}},
+        // One that is no colour is white too, and told (it was read as far as it went, the rest black).
+        {"<unit color_fire='FF20' color_ice='3070FG' color_electro='A0A0FF00'/>",
+         {255, 255, 255},
+         {255, 255, 255},
+         {255, 255, 255}},
     };
     for (const auto& c : cases) {
+        log.lines.clear();
         IntrusivePtr<UnitWithFadeEffects> creep = creepWith(c.xml);
+        if (std::string(c.xml).find("FF20'") != std::string::npos) {
+            EXPECT_TRUE(log.contains("unit color_fire: colour [FF20]")) << testing::PrintToString(log.lines);
+            EXPECT_TRUE(log.contains("[A0A0FF00]"));
+        }
         EXPECT_EQ(creep->getFireColor(), c.fire) << c.xml;
         EXPECT_EQ(creep->getIceColor(), c.ice) << c.xml;
         EXPECT_EQ(creep->getElectroColor(), c.electro) << c.xml;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -30,6 +32,9 @@ const DataSchema kSample{"sample", {
     {"root",     "mode",    ValueKind::Mode,     0, 1,   0},
     {"root",     "on",      ValueKind::Flag,     0, 1,   1},
     {"root",     "costs",   ValueKind::Positive, 0, 1000, kRefuse, Section::Plain, true},
+    {"root",     "tint",    ValueKind::Colour,   0, 0,   0xFFFFFF},
+    {"root",     "place",   ValueKind::Point,    -100, 100, 0},
+    {"root",     "spot",    ValueKind::Point,    -100, 100, kRefuse},
     {"item",     "name",    ValueKind::Name},
     {"box/item", "weight",  ValueKind::Number,   0, 9,   0},
     {"free",     "",        ValueKind::Text,     0, 0, 0, Section::Open},
@@ -99,6 +104,13 @@ TEST(DataSchema, EachKindHoldsItsBoundAndDefault) {
         // a range drawn at each use: both ends in bound
         {"x", "1..2", 1, false},
         {"x", "1..9", 5, true},
+        // colours: six hexadecimal digits, packed
+        {"tint", "9A9487", 0x9A9487, false},
+        {"tint", "ff2000", 0xFF2000, false},
+        {"tint", "FF20", 0xFFFFFF, true},
+        {"tint", "GG2000", 0xFFFFFF, true},
+        {"tint", "FF20001", 0xFFFFFF, true},
+        {"tint", "", 0xFFFFFF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attribute) + "=\"" + c.text + "\"");
@@ -108,6 +120,38 @@ TEST(DataSchema, EachKindHoldsItsBoundAndDefault) {
         else
             EXPECT_DOUBLE_EQ(checked.value.value_or(-999), c.value);
         EXPECT_EQ(!checked.problem.empty(), c.told) << checked.problem;
+    }
+}
+
+TEST(DataSchema, PointsHoldEachNumber) {
+    struct Case {
+        const char* attribute;
+        const char* text;
+        std::optional<std::pair<double, double>> place;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"place", "48x36", std::pair(48.0, 36.0), false},
+        {"place", "-15x166", std::pair(-15.0, 100.0), true},
+        {"place", "0.5x-2.5", std::pair(0.5, -2.5), false},
+        {"place", "nanx3", std::pair(0.0, 0.0), true},
+        {"place", "3xinf", std::pair(0.0, 0.0), true},
+        {"place", "48", std::pair(0.0, 0.0), true},
+        {"place", "48x", std::pair(0.0, 0.0), true},
+        {"place", "ax3", std::pair(0.0, 0.0), true},
+        {"place", "", std::pair(0.0, 0.0), false},
+        {"spot", "1x2", std::pair(1.0, 2.0), false},
+        {"spot", "nanx2", std::nullopt, true},
+        {"spot", "1x200", std::nullopt, true},
+        {"spot", "", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=\"" + c.text + "\"");
+        const CheckedPoint checked = checkPoint(ruleOf(c.attribute), c.text);
+        EXPECT_EQ(checked.place, c.place);
+        EXPECT_EQ(!checked.problem.empty(), c.told) << checked.problem;
+        // The audit tells the same points.
+        EXPECT_EQ(!checkValue(ruleOf(c.attribute), c.text).problem.empty(), c.told);
     }
 }
 

@@ -53,9 +53,38 @@ TEST_F(LoaderTest, EventTargetsByTagsAndPaths) {
     event.setTargetTags({});
     event.setParam("target", "a");
     EXPECT_EQ(event.getTarget(owner), a);
-    event.setParam("targettags", "x,,");  // not numbers: tag 0
-    EXPECT_EQ(event.getTargetTags(), (std::vector<int>{0, 0}));
     EXPECT_EQ(event.getTarget(nullptr), nullptr);
+
+    // A step that is no tag is told, and the event then has no target: tag 0 (the old reading of a
+    // non-number) or the remaining steps would lead to another node.
+    const struct {
+        const char* tags;
+        const char* told;
+    } bad[] = {
+        {"x", "event targettags: whole count [x]"},
+        {"1,x", "[x]"},
+        {"1,,2", "a step without its tag [1,,2]"},
+        {"1,nan", "[nan]"},
+        {"1,1e12", "[1e12]"},
+    };
+    // Nodes tagged 0 where the old reading would have led.
+    Node* zeroUnderOwner = Node::create();
+    zeroUnderOwner->setTag(0);
+    owner->addChild(zeroUnderOwner);
+    Node* zeroUnderA = Node::create();
+    zeroUnderA->setTag(0);
+    a->addChild(zeroUnderA);
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.tags);
+        event.setTargetTags({});
+        event.setParam("target", "");
+        event.setParam("targettags", c.tags);
+        EXPECT_EQ(event.getTarget(owner), nullptr);
+        EXPECT_TRUE(logged(c.told)) << c.told;
+        // Tags set again find their node.
+        event.setTargetTags({1});
+        EXPECT_EQ(event.getTarget(owner), a);
+    }
 }
 
 TEST_F(LoaderTest, ParametersAndPropertyLinks) {
