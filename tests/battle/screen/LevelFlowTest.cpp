@@ -456,7 +456,7 @@ TEST_F(LevelFlow, AHudButtonHeldOverTheLevelsEndPressesNothing) {
             IntrusivePtr<Touch> finger = ::make<Touch>();
             const Vec2 at = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
             finger->setTouchInfo(3, at.x, at.y);
-            const size_t layers = scene->getChildrenCount();
+            const auto layers = scene->getChildrenCount();
             send(finger.get(), EventTouch::EventCode::BEGAN);
             if (ends) {
                 LevelResult result;
