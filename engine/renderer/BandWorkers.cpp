@@ -58,14 +58,47 @@ BandWorkers::Crew& BandWorkers::crew() {
 bool BandWorkers::takeBands(Job& job) {
     bool last = false;
     for (int band = job.next.fetch_add(1); band < job.bands; band = job.next.fetch_add(1)) {
+        if (job.states) {
+            last = drawPiece(job, band) || last;
+            continue;
+        }
         job.work(band);
         last = job.done.fetch_add(1) + 1 == job.bands;
     }
     return last;
 }
 
+bool BandWorkers::drawPiece(Job& job, int piece) {
+    PieceState& state = job.states[static_cast<size_t>(piece)];
+    // What the piece starts from is read only while it is not written out.
+    int seen = state.load(std::memory_order_acquire);
+    do {
+        if (seen & kWritten) return false;
+    } while (
+        !state.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire));
+    thread_local Buffer buffer;
+    job.pieces.begin(piece, buffer);
+    state.fetch_sub(1, std::memory_order_release);
+    job.pieces.draw(piece, buffer, state);
+    for (;;) {
+        int open = 0;
+        if (state.compare_exchange_weak(open, kWritten, std::memory_order_acq_rel, std::memory_order_acquire))
+            break;
+        if (open & kWritten) return false;
+        // Another thread is reading what the piece starts from: a copy of a few rows.
+        if (open != 0) std::this_thread::yield();
+    }
+    job.pieces.commit(piece, buffer);
+    return job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.bands;
+}
+
 void BandWorkers::run(int bands, std::function<void(int band)> job) {
     start(bands, std::move(job));
+    wait();
+}
+
+void BandWorkers::run(Pieces pieces) {
+    start(std::move(pieces));
     wait();
 }
 
@@ -76,10 +109,28 @@ void BandWorkers::start(int bands, std::function<void(int band)> job) {
             job(band);
         return;
     }
-    Crew& workers = crew();
     auto next = std::make_shared<Job>();
     next->work = std::move(job);
     next->bands = bands;
+    launch(std::move(next));
+}
+
+void BandWorkers::start(Pieces pieces) {
+    wait();
+    auto next = std::make_shared<Job>();
+    next->bands = std::max(pieces.count, 0);
+    next->pieces = std::move(pieces);
+    next->states = std::make_unique<PieceState[]>(static_cast<size_t>(next->bands));
+    if (_workers == 0 || next->bands <= 1) {
+        for (int piece = 0; piece < next->bands; ++piece)
+            drawPiece(*next, piece);
+        return;
+    }
+    launch(std::move(next));
+}
+
+void BandWorkers::launch(std::shared_ptr<Job> next) {
+    Crew& workers = crew();
     {
         std::lock_guard<std::mutex> lock(workers.mutex);
         workers.job = next;
@@ -94,8 +145,12 @@ void BandWorkers::wait() {
     if (!_started) return;
     Job& job = *_job;
     takeBands(job);
+    // The pieces workers took and have not written out, oldest first: one whose worker the system set
+    // aside is drawn again here, and whichever thread finishes first writes it.
+    for (int piece = 0; job.states && piece < job.bands && job.done.load() < job.bands; ++piece)
+        if (!written(job.states[static_cast<size_t>(piece)])) drawPiece(job, piece);
     if (job.done.load() < job.bands) {
-        // Only bands a worker is drawing now are left.
+        // Only bands a worker is drawing (or, of pieces, writing out) now are left.
         std::unique_lock<std::mutex> lock(_crew->mutex);
         _crew->done.wait(lock, [&job] { return job.done.load() >= job.bands; });
     }
@@ -103,6 +158,19 @@ void BandWorkers::wait() {
     // and the caller takes no lock a worker set aside might hold.
     _job = nullptr;
     _started = false;
+}
+
+void BandWorkers::waitIdle() {
+    wait();
+    if (!_crew) return;
+    std::unique_lock<std::mutex> lock(_crew->mutex);
+    _crew->done.wait(lock, [this] { return _crew->working == 0; });
+}
+
+bool BandWorkers::idle() {
+    if (!_crew) return true;
+    std::lock_guard<std::mutex> lock(_crew->mutex);
+    return _crew->working == 0;
 }
 
 void BandWorkers::work(Crew& crew) {

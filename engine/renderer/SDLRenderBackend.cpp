@@ -119,6 +119,9 @@ SDLRenderBackend::SDLRenderBackend(SDL_Renderer* renderer, GLView* view) : _rend
 }
 
 SDLRenderBackend::~SDLRenderBackend() {
+    // Textures that go after the last back end are not waited for: no worker may still read them.
+    waitForCrew();
+    waitForLateWorkers();
     releaseTextures();
     auto& all = liveBackends();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
@@ -138,14 +141,17 @@ void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
 }
 
 void SDLRenderBackend::onTextureChanging(const Texture2D* /*texture*/) {
-    // The crew may still be reading its texels for the last frame.
+    // The crew may still be reading its texels for the last frame, a worker set aside even after it.
     for (SDLRenderBackend* backend : liveBackends())
         backend->waitForCrew();
+    waitForLateWorkers();
 }
 
 void SDLRenderBackend::forget(const Texture2D* texture) {
-    // Kept draws may read its texels: they are drawn before it goes.
+    // Kept draws may read its texels: they are drawn before it goes, and no worker set aside still reads
+    // them.
     settleOwnPixels();
+    waitForLateWorkers();
     if (_batchTexture == texture) {
         // Destroyed while batched (it cannot be drawn any more): drop the batch.
         _vertices.clear();

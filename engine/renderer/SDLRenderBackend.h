@@ -7,7 +7,9 @@
 // and the frame's course.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -104,8 +106,9 @@ private:
     SoftwareFrame ownFrame() const;
     void settleOwnPixels();
     void drawOwnPixels(bool wait);
-    void replayArea(size_t firstDraw, int rowFrom, int rowTo, int colFrom, int colTo) const;
     void waitForCrew();
+    // Waits for the crew's workers still inside a finished job: the texels they may read go next.
+    static void waitForLateWorkers();
     bool drawsOwnFrame() const { return _frame && _ownPixels && _software; }
     void fillArea(int rowFrom, int rowTo, int colFrom, int colTo) const;
     int tilesAcross() const;
@@ -142,6 +145,25 @@ private:
         bool clear = false;
     };
     class SpanJoiner;
+    // Where a replay draws: the frame's own pixels, or a piece's buffer whose pixel (x, y) is at
+    // pixels + y * pitch + x * 4 (the buffer holding only the piece).
+    struct ReplayTarget {
+        unsigned char* pixels = nullptr;
+        int pitch = 0;
+    };
+    // Every pixel of the area is drawn as the whole draw gives it; with a target, there instead of the
+    // frame, and stopped early once `written` says another thread wrote the piece out.
+    static void replayArea(const std::vector<OwnDraw>& draws, size_t firstDraw, int rowFrom, int rowTo,
+                           int colFrom, int colTo, const ReplayTarget* target = nullptr,
+                           const std::atomic<int>* written = nullptr);
+    // What the crew draws from, held by its job: a worker set aside and woken after the job reads it
+    // still whole while the back end goes on to the next frame.
+    struct CrewWork {
+        std::vector<OwnDraw> draws;
+        std::vector<Span> spans;
+    };
+    void runCrew(int threads, bool wait);
+    void takeBackDraws(bool keep);
     Span tileSpan(int band, int column) const;
     // A kept draw's key and the area it may touch, kept a frame to find the draws that changed.
     struct DrawMark {
@@ -192,6 +214,9 @@ private:
     std::vector<unsigned char> _tilesOpen;  // this frame's tiles SDL drew on: cleared and drawn in order
     size_t _drawnUpTo = 0;                  // the kept draws already in the open tiles
     std::vector<Span> _spans;               // areas to draw, cut into the crew's shares
+    std::shared_ptr<CrewWork> _crewWork;    // the last job's, while it may be drawing
+    std::shared_ptr<CrewWork> _lateWork;    // a job's a worker was still inside when it was done
+    std::vector<OwnDraw> _spareDraws;       // room for the next frame's kept draws
     bool _software = false;
     bool _reportedFailure = false;
     Color4B _clearColor = Color4B(0, 0, 0, 255);

@@ -192,4 +192,53 @@ TEST(BandWorkersTest, AForkedChildRunsJobsOfItsOwn) {
     }
 }
 
+// A worker set aside in the middle of a piece holds nothing: the caller draws that piece again, every
+// piece is written out once, by the thread that finished it first, and the worker, let go, finds its
+// piece written and writes nothing. Until then it is inside the job, and waitIdle waits for it.
+TEST(BandWorkersTest, AWorkerSetAsideInAPieceDoesNotHoldTheJob) {
+    constexpr int kPieces = 16;
+    BandWorkers workers(2);
+    std::thread::id caller;
+    std::atomic<bool> held{false}, letGo{false}, finished{false};
+    std::vector<std::atomic<int>> writes(kPieces);
+    std::vector<uint32_t> out(kPieces, 0);
+    BandWorkers::Pieces pieces;
+    pieces.count = kPieces;
+    pieces.begin = [](int, BandWorkers::Buffer& buffer) { buffer.assign(1, 0); };
+    pieces.draw = [&](int piece, BandWorkers::Buffer& buffer, const BandWorkers::PieceState&) {
+        if (std::this_thread::get_id() != caller) {
+            // The worker's first piece keeps it until let go.
+            if (!held.exchange(true))
+                while (!letGo.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            // The caller draws once the worker holds a piece.
+            within(std::chrono::seconds(10), [&] { return held.load(); });
+        }
+        buffer[0] = static_cast<uint32_t>(piece * 7 + 1);
+    };
+    pieces.commit = [&](int piece, const BandWorkers::Buffer& buffer) {
+        out[static_cast<size_t>(piece)] = buffer[0];
+        ++writes[static_cast<size_t>(piece)];
+    };
+    std::thread calling([&] {
+        caller = std::this_thread::get_id();
+        workers.run(pieces);
+        finished = true;
+    });
+    const bool inTime = within(std::chrono::seconds(10), [&] { return finished.load(); });
+    EXPECT_TRUE(held.load());
+    EXPECT_TRUE(inTime) << "the job waited for the worker held in its piece";
+    EXPECT_FALSE(workers.idle()) << "the held worker is still inside the job";
+    letGo = true;
+    calling.join();
+    workers.waitIdle();
+    EXPECT_TRUE(workers.idle());
+    for (int piece = 0; piece < kPieces; ++piece) {
+        EXPECT_EQ(writes[static_cast<size_t>(piece)], 1) << "piece " << piece;
+        EXPECT_EQ(out[static_cast<size_t>(piece)], static_cast<uint32_t>(piece * 7 + 1)) << "piece " << piece;
+    }
+    EXPECT_TRUE(everyBandOnce(workers, 64));
+}
+
 }  // namespace
