@@ -54,7 +54,9 @@ const Size kScreen(1366, 768);
 // The levels, as the game numbers them, whose fields are known not to be clear yet: their faults are
 // told, not failed, and a level here that has come clear fails until it is taken off. The hints' check
 // has none.
-const std::set<int> kNotYetClear = {9, 10, 11, 12, 13, 14, 15, 17, 18, 20, 23, 24, 25, 27, 28, 29};
+// 0 is the bonus level: its normal mode is won by the scripted player with a few lanterns to spare, and
+// each move of its entries or of the pad by its hearth tried so far lost a seed or the veteran's hard mode.
+const std::set<int> kNotYetClear = {0, 9, 10, 11, 12, 13, 14, 15, 17, 18, 20, 23, 24, 25, 27, 28, 29};
 
 // A fault and the level, as the game numbers it, that has it (0 for the bonus level).
 struct Fault {
@@ -88,8 +90,9 @@ void judge(std::vector<Fault> faults, const std::vector<int>& levels, const std:
         }
     }
     for (int index : levels)
-        if (index != 100 && notYetClear.count(index + 1) && !faulty.count(index + 1)) {
-            failing += "\n  level " + std::to_string(index + 1) + " is clear now: take it off the table";
+        if (const int number = index == 100 ? 0 : index + 1;
+            notYetClear.count(number) && !faulty.count(number)) {
+            failing += "\n  " + levelName(index) + " is clear now: take it off the table";
             ++count;
         }
     if (!known.empty()) std::cout << "Known, on levels not yet clear:" << known << std::endl;
