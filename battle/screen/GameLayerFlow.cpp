@@ -22,6 +22,7 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battle/waves/WaveIcon.h"
+#include "battle/waves/WaveIconPlacement.h"
 #include "battle/waves/WaveInfo.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/foundations/GraphicsConvert.h"
@@ -57,18 +58,32 @@ constexpr float kInfoColumnInset = 50;
 constexpr float kInfoTopSlot = 550;
 constexpr float kInfoSlotStep = 75;
 constexpr float kInfoIconHalf = 36;
-// What a pad, a tower or the hearth covers around its position: the tower rises above it.
-constexpr float kStandHalfWidth = 60;
+// How many columns the icons may take, from the right edge leftwards.
+constexpr int kInfoColumns = 6;
+// What a pad, a tower or the hearth covers around its position: the tallest tower's head rises 124 px
+// above it, and the hearth's picture is 128 px across.
+constexpr float kStandHalfWidth = 64;
 constexpr float kStandBelow = 50;
-constexpr float kStandAbove = 110;
+constexpr float kStandAbove = 124;
+// Half a walker's width about the spot where a road comes onto the screen.
+constexpr float kEntranceHalf = 30;
 // Above the HUD's button menu (99): an icon popping up over a button is drawn over it and takes its tap,
 // not the button beneath (the speed toggle at the top right, where many Murk come in).
 constexpr int kInfoIconZOrder = 100;
 
-// Where the pads, towers and the hearth stand, on the interface, which the map scrolls under.
-std::vector<Rect> standsOnInterface(Node* objects, Node* interface) {
+// Where the pads, towers and the hearth stand, and where each road comes onto the screen (a walker's
+// width about it), on the interface, which the map scrolls under.
+std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<Route>& routes) {
     std::vector<Rect> stands;
     if (!objects || !interface) return stands;
+    for (const Route& route : routes) {
+        std::vector<Vec2> road;
+        for (const RoutePoint& point : route.main)
+            road.push_back(objects->convertToWorldSpace(point.position));
+        if (road.empty()) continue;
+        const Vec2 at = interface->convertToNodeSpace(waveIconPlacement::roadEntrance(road, designSize()));
+        stands.emplace_back(at.x - kEntranceHalf, at.y - kEntranceHalf, 2 * kEntranceHalf, 2 * kEntranceHalf);
+    }
     for (Node* child : objects->getChildren()) {
         bool standing = false;
         if (auto* place = dynamic_cast<TowerPlace*>(child)) standing = place->isVisible();
@@ -82,19 +97,24 @@ std::vector<Rect> standsOnInterface(Node* objects, Node* interface) {
     return stands;
 }
 
-// The index-th slot of the column that covers no pad, tower or hearth; with too few free slots, the
-// column's own slot.
+// The index-th slot that covers no pad, tower or hearth, down the column at the right edge and then down
+// the columns beside it, leftwards: icons that met a crowded column never fall on the hearth. With too
+// few free slots in all of them, the first column's own slot.
 Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
-    const float x = designSize().width - kInfoColumnInset;
     int free = 0;
-    for (float y = kInfoTopSlot; y - kInfoIconHalf >= 0; y -= kInfoSlotStep) {
-        const Rect icon(x - kInfoIconHalf, y - kInfoIconHalf, 2 * kInfoIconHalf, 2 * kInfoIconHalf);
-        const bool covers = std::any_of(stands.begin(), stands.end(),
-                                        [&icon](const Rect& stand) { return stand.intersectsRect(icon); });
-        if (covers) continue;
-        if (free++ == index) return Vec2(x, y);
+    for (int column = 0; column < kInfoColumns; ++column) {
+        const float x = designSize().width - kInfoColumnInset - kInfoSlotStep * static_cast<float>(column);
+        for (float y = kInfoTopSlot; y - kInfoIconHalf >= 0; y -= kInfoSlotStep) {
+            const Rect icon(x - kInfoIconHalf, y - kInfoIconHalf, 2 * kInfoIconHalf, 2 * kInfoIconHalf);
+            const bool covers = std::any_of(stands.begin(), stands.end(), [&icon](const Rect& stand) {
+                return stand.intersectsRect(icon);
+            });
+            if (covers) continue;
+            if (free++ == index) return Vec2(x, y);
+        }
     }
-    return Vec2(x, kInfoTopSlot - kInfoSlotStep * static_cast<float>(index));
+    return Vec2(designSize().width - kInfoColumnInset,
+                kInfoTopSlot - kInfoSlotStep * static_cast<float>(index));
 }
 
 }  // namespace
@@ -270,7 +290,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     int index = 0;
     for (Node* child : _interface->getChildren())
         if (child->getName() == "unitinfo") ++index;
-    const Vec2 slot = unitInfoSlot(index, standsOnInterface(getObjects(), _interface));
+    const Vec2 slot = unitInfoSlot(index, standsOnInterface(getObjects(), _interface, _board.getRoutes()));
     xmlLoader::set_macro("infoicon_posx", toStr<float>(slot.x));
     xmlLoader::set_macro("infoicon_posy", toStr<float>(slot.y));
     IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit->getName());
@@ -290,7 +310,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
 
 void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
     if (!_interface) return;
-    const std::vector<Rect> stands = standsOnInterface(getObjects(), _interface);
+    const std::vector<Rect> stands = standsOnInterface(getObjects(), _interface, _board.getRoutes());
     int index = 0;
     for (Node* child : _interface->getChildren()) {
         if (child->getName() != "unitinfo" || child == leaving) continue;

@@ -11,6 +11,7 @@
 #include "app/services/Statistic.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/screen/GameLayer.h"
+#include "battle/tutorials/HintPlacement.h"
 #include "battle/tutorials/TutorialsSchema.h"
 #include "battle/waves/WaveGenerator.h"
 #include "framework/behaviour/SmartScene.h"
@@ -115,6 +116,8 @@ IntrusivePtr<Tutorial> Tutorial::create(const std::string& path) {
 bool Tutorial::init(const std::string& path) {
     if (!Layer::init()) return false;
     if (!load(path)) log("Tutorial: cannot load tutorial [%s]", path.c_str());
+    // A hint that stands free of the field moves off the pads and towers it would hide.
+    if (!_standsOnNode) hintPlacement::standClear(getChildByName("bubble"));
     return true;
 }
 
@@ -175,6 +178,7 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             setPosition(getPosition() + strToPoint(value));
             return true;
         case TutorialManager::kAutoPos:
+            _standsOnNode = true;
             if (Node* node = findFromRunningScene(value)) setPosition(getPosition() + node->getPosition());
             return true;
         case TutorialManager::kParent:

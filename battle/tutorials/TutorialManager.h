@@ -46,6 +46,8 @@ private:
     void setCloseByTap(bool enabled);
 
     std::string _nextTutorial;
+    // Set by "autopos": the hint stands on a node of the battle and points at it, so it stays there.
+    bool _standsOnNode = false;
     bool _blocksGameLayer = false;
     bool _pausesWaves = false;
 };
