@@ -37,6 +37,12 @@ inline const DataSchema kScreenPropertySchema{"screen property", {
     {"posradius", "circlecount",   ValueKind::Whole,   1,                1e6,             kRefuse},
     {"posradius", "circlepos",     ValueKind::Whole,   0,                1e6,             kRefuse},
     {"posradius", "radius",        ValueKind::Number,  -kMostCoordinate, kMostCoordinate, 0},
+    // Each coordinate of a node's place, size, scale and anchor, as the setter reads the text (its screen
+    // forms included): one that is no finite number is refused and the property left as it was.
+    {"point",   "pos",             ValueKind::Number,  -kMostCoordinate, kMostCoordinate, kRefuse},
+    {"point",   "size",            ValueKind::Number,  -kMostCoordinate, kMostCoordinate, kRefuse},
+    {"point",   "scale",           ValueKind::Number,  -kMostCoordinate, kMostCoordinate, kRefuse},
+    {"point",   "center",          ValueKind::Number,  -1e3,             1e3,             kRefuse},
 }};
 
 // The parameters of the events a screen runs: a value out of its bound is refused and the parameter kept.

@@ -115,6 +115,19 @@ const kav::data::ValueRule* numberRow(int id) {
     return found == rows.end() ? nullptr : found->second;
 }
 
+// A place, size, scale or anchor as its setter reads it ("frame:", "add:" and the other forms included),
+// each coordinate held to the property's row: one that is no finite number or past its bound is told and
+// the property left as it was.
+std::optional<Vec2> heldPoint(const char* name, const std::string& text) {
+    const Vec2 point = strToPoint(text);
+    for (const float coordinate : {point.x, point.y}) {
+        char written[64];
+        std::snprintf(written, sizeof written, "%.9g", coordinate);
+        if (!number_property(name, written, "point")) return std::nullopt;
+    }
+    return point;
+}
+
 // One coordinate of "posinterval": a number, or "a..b" drawn uniformly when b is above a; empty when
 // refused.
 std::optional<float> intervalValue(const std::string& text) {
@@ -150,11 +163,13 @@ void setPositionOnCircle(Node* node, const std::string& value) {
     const float angle = static_cast<float>(*index * 2 * M_PI / *count);
     Vec2 point(static_cast<float>(*radius) * std::cos(angle), static_cast<float>(*radius) * std::sin(angle));
     if (params.count("scale")) {
-        const Vec2 scale = strToPoint(params.get("scale"));
-        point.x *= scale.x;
-        point.y *= scale.y;
+        const std::optional<Vec2> scale = heldPoint("scale", params.get("scale"));
+        if (!scale) return;
+        point.x *= scale->x;
+        point.y *= scale->y;
     }
-    node->setPosition(point + strToPoint(params.get("pos")));
+    const std::optional<Vec2> centre = heldPoint("pos", params.get("pos"));
+    if (centre) node->setPosition(point + *centre);
 }
 
 void setImage(Sprite* sprite, ProgressTimer* timer, const std::string& value) {
@@ -303,7 +318,7 @@ bool applyNodeProperty(Node* node, int id, const std::string& value) {
         case kPropertyType:
             return true;
         case kPropertyPos:
-            node->setPosition(strToPoint(value));
+            if (const std::optional<Vec2> place = heldPoint("pos", value)) node->setPosition(*place);
             return true;
         case kPropertyX:
             node->setPositionX(strToFloat(value));
@@ -317,11 +332,10 @@ bool applyNodeProperty(Node* node, int id, const std::string& value) {
         case kPropertyPosRadius:
             setPositionOnCircle(node, value);
             return true;
-        case kPropertyScale: {
-            const Vec2 scale = strToPoint(value);
-            node->setScale(scale.x, scale.y);
+        case kPropertyScale:
+            if (const std::optional<Vec2> scale = heldPoint("scale", value))
+                node->setScale(scale->x, scale->y);
             return true;
-        }
         case kPropertyRotation:
             node->setRotation(strToFloat(value));
             return true;
@@ -335,11 +349,10 @@ bool applyNodeProperty(Node* node, int id, const std::string& value) {
             }
             return true;
         }
-        case kPropertySize: {
-            const Vec2 size = strToPoint(value);
-            node->setContentSize(Size(size.x, size.y));
+        case kPropertySize:
+            if (const std::optional<Vec2> size = heldPoint("size", value))
+                node->setContentSize(Size(size->x, size->y));
             return true;
-        }
         case kPropertyVisible:
             node->setVisible(strToBool(value));
             return true;
@@ -350,7 +363,7 @@ bool applyNodeProperty(Node* node, int id, const std::string& value) {
             node->setGlobalZOrder(static_cast<float>(strToInt(value)));
             return true;
         case kPropertyCenter:
-            node->setAnchorPoint(strToPoint(value));
+            if (const std::optional<Vec2> anchor = heldPoint("center", value)) node->setAnchorPoint(*anchor);
             return true;
         case kPropertyTag:
             node->setTag(strToInt(value));

@@ -261,8 +261,8 @@ TEST_F(EventsTest, CreateNodeFromElementOnceAndFromFileEveryTime) {
     </nodes></createnode>)");
     IntrusivePtr<NodeExt_> bare = create<NodeExt_>();
     plain->execute(bare);
-    // additionalzorder - y, clamped to the whole numbers.
-    const std::pair<const char*, int> zOrders[] = {{"low", -95}, {"far", -2147483520}, {"deep", 2147483520}};
+    // additionalzorder - y; a place past any screen is refused and the node left at 0.
+    const std::pair<const char*, int> zOrders[] = {{"low", -95}, {"far", 5}, {"deep", 5}};
     for (const auto& [name, z] : zOrders) {
         Node* created = bare->getChildByName(name);
         ASSERT_NE(created, nullptr) << name;

@@ -97,6 +97,46 @@ TEST_F(LoaderTest, TransformSizeVisibilityAndOrderProperties) {
 
 // A number property out of its bound is cut to it, or refused and the node left as it was, with a log line
 // naming the file, the property and the value.
+TEST_F(LoaderTest, PlacesSizesScalesAndAnchorsThatAreNoFiniteNumberAreRefused) {
+    // Before, a place of "nanx3" put the node at NaN, where it was never drawn nor touched again.
+    struct Case {
+        const char* name;
+        const char* value;
+        Vec2 (*read)(const Node&);
+        Vec2 expected;
+        bool logs;
+    };
+    auto pos = [](const Node& node) { return node.getPosition(); };
+    auto size = [](const Node& node) {
+        return Vec2(node.getContentSize().width, node.getContentSize().height);
+    };
+    auto scale = [](const Node& node) { return Vec2(node.getScaleX(), node.getScaleY()); };
+    auto anchor = [](const Node& node) { return node.getAnchorPoint(); };
+    const Vec2 anchorBefore = Node::create()->getAnchorPoint();
+    const Case cases[] = {
+        {"pos", "12x-30", pos, Vec2(12, -30), false},
+        {"pos", "nanx3", pos, Vec2(0, 0), true},
+        {"pos", "4x1e30", pos, Vec2(0, 0), true},
+        {"size", "100x-96", size, Vec2(100, -96), false},
+        {"size", "infx5", size, Vec2(10, 20), true},
+        {"scale", "0.75x0.75", scale, Vec2(0.75f, 0.75f), false},
+        {"scale", "nanxnan", scale, Vec2(1, 1), true},
+        {"scale", "1e9x1", scale, Vec2(1, 1), true},
+        // a shade is one pixel drawn this large
+        {"scale", "4000x4000", scale, Vec2(4000, 4000), false},
+        {"center", "0.5x1", anchor, Vec2(0.5f, 1), false},
+        {"center", "0.5xnan", anchor, anchorBefore, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        logLines.clear();
+        IntrusivePtr<Node> node = nodeWith(c.name, c.value);
+        EXPECT_FLOAT_EQ(c.read(*node).x, c.expected.x);
+        EXPECT_FLOAT_EQ(c.read(*node).y, c.expected.y);
+        EXPECT_EQ(logged(std::string("screen point ") + c.name + ": number"), c.logs);
+    }
+}
+
 TEST_F(LoaderTest, NumberPropertiesOutOfTheirBoundAreCutOrRefused) {
     struct Case {
         const char* name;
