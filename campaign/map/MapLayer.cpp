@@ -38,6 +38,14 @@ int locationsValue(const pugi::xml_node& element, const char* tag, const char* a
     return static_cast<int>(reader.value(element, tag, attribute).value_or(-1));
 }
 
+// A location's place through its row: the origin when it is not written or is no point.
+Vec2 locationPoint(const pugi::xml_node& element, const char* attribute) {
+    static const SchemaReader reader(kav::data::kMapLocationsSchema,
+                                     std::string(MapLayer::kDirectory) + "/" + MapLayer::kFile);
+    const auto place = reader.point("location", attribute, element.attribute(attribute).as_string("0x0"));
+    return place ? Vec2(static_cast<float>(place->first), static_cast<float>(place->second)) : Vec2::ZERO;
+}
+
 // The stored float through its row of the save's table, or the default when it is missing or refused.
 float storedFloat(const char* key, float defaultValue) {
     return store().get<float>(key, defaultValue);
@@ -127,9 +135,9 @@ std::vector<MapLocation> MapLayer::readLocations(const pugi::xml_node& list) {
         MapLocation location;
         if (!child.attribute("pos"))
             log("MapLayer: location [%d] of [%s] has no pos", static_cast<int>(result.size()), list.name());
-        location.position = strToPoint(child.attribute("pos").as_string("0x0"));
-        location.controlA = strToPoint(child.attribute("controlA").as_string("0x0"));
-        location.controlB = strToPoint(child.attribute("controlB").as_string("0x0"));
+        location.position = locationPoint(child, "pos");
+        location.controlA = locationPoint(child, "controlA");
+        location.controlB = locationPoint(child, "controlB");
         location.dependence = locationsValue(child, "location", "dependence");
         result.push_back(location);
     }

@@ -13,6 +13,11 @@ inline const DataSchema kMapLocationsSchema{"map locations", {
     {"locations",  "availabled", ValueKind::Whole, 0,   kMostLevels, kRefuse},
     // the "level_passed" a flag waits for; refused, it waits for its own level
     {"location",   "dependence", ValueKind::Whole, 0,   kMostLevels, kRefuse},
+    // a flag's place on the map and the two control points of the path drawn to it: a place that is no
+    // point of finite numbers stands at the origin, as one not written does
+    {"location",   "pos",        ValueKind::Point, -1e5, 1e5,        0},
+    {"location",   "controlA",   ValueKind::Point, -1e5, 1e5,        0},
+    {"location",   "controlB",   ValueKind::Point, -1e5, 1e5,        0},
 }};
 // clang-format on
 

@@ -377,6 +377,31 @@ TEST_F(MapTest, AnOpenCountOrDependenceOutsideTheLevelsIsRefused) {
     EXPECT_TRUE(logged("[4294967297]"));
 }
 
+TEST_F(MapTest, AFlagsPlaceThatIsNoPointStandsAtTheOrigin) {
+    // Before, "nanx3" put the flag at NaN, where it was neither drawn nor tapped.
+    const struct {
+        const char* pos;
+        Vec2 place;
+        bool told;
+    } cases[] = {
+        {"900x850", Vec2(900, 850), false},
+        {"nanx3", Vec2::ZERO, true},
+        {"4x1e30", Vec2(4, 1e5f), true},
+        {"north", Vec2::ZERO, true},
+    };
+    captureLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        writeLayer(3, "", std::string("<b pos=\"") + c.pos + "\" controlA=\"" + c.pos + "\"/>");
+        IntrusivePtr<MapLayer> map = ::create<MapLayer>();
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->getBonusLocations().size(), 1u);
+        EXPECT_EQ(map->getBonusLocations()[0].position, c.place);
+        EXPECT_EQ(map->getBonusLocations()[0].controlA, c.place);
+        EXPECT_EQ(logged(std::string("point [") + c.pos + "]"), c.told);
+    }
+}
+
 TEST_F(MapTest, BadDescriptionsLogTheirValueAndLeaveTheSaveAlone) {
     store().set("level_passed", "2");
     store().save();
