@@ -28,7 +28,9 @@ void Achievements::load() {
         achievement.award = reader.whole(node, "achievement", "award");
         achievement.value = reader.whole(node, "achievement", "value");
         achievement.progress = store->get<int>(name, 0);
-        achievement.pos = strToPoint(node.attribute("pos").value());
+        const auto place = reader.point("achievement", "pos", node.attribute("pos").value());
+        achievement.pos =
+            place ? Vec2(static_cast<float>(place->first), static_cast<float>(place->second)) : Vec2::ZERO;
         achievement.icon = std::string("images/achievements/") + node.attribute("icon").value();
     }
 }

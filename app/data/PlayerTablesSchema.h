@@ -37,7 +37,8 @@ inline const DataSchema kAchievementsSchema{"achievements", {
     // the count that completes it; 0 (or none) never completes
     {"achievement", "value",      ValueKind::Whole,    0,   1e9,       0},
     {"achievement", "award",      ValueKind::Whole,    0,   kMaxAward, 0},
-    {"achievement", "pos",        ValueKind::Text},
+    // its card's place on the achievements' page: no point of finite numbers puts it at the origin
+    {"achievement", "pos",        ValueKind::Point,    -1e5, 1e5,      0},
 }};
 // clang-format on
 

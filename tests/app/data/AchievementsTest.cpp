@@ -111,4 +111,24 @@ TEST_F(AchievementsTest, DisplayValuesAreKeptWithTheAchievement) {
     EXPECT_TRUE(completed.empty());
 }
 
+TEST_F(AchievementsTest, ACardsPlaceThatIsNoPointStandsAtTheOrigin) {
+    // Before, "nanx3" put the card at NaN on the achievements' page.
+    const struct {
+        const char* pos;
+        Vec2 place;
+    } cases[] = {{"100x200", Vec2(100, 200)}, {"nanx3", Vec2::ZERO}, {"east", Vec2::ZERO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        writeResource(
+            "ini/achievements.xml",
+            std::string("<achievements><achievement name=\"hunter\" event=\"kill_enemies\" value=\"10\""
+                        " pos=\"") +
+                c.pos + "\"/></achievements>");
+        forgetCaches();
+        reload();
+        EXPECT_EQ(achievements()->getAchievements().at("hunter").pos, c.place);
+    }
+    EXPECT_TRUE(logged("point [nanx3]"));
+}
+
 }  // namespace
