@@ -11,6 +11,7 @@
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "campaign/inventory/InventorySchema.h"
+#include "framework/loader/xmlLoader.h"
 #include "framework/behaviour/SmartScene.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
@@ -91,7 +92,8 @@ void UnitDetails::bindNodes() {
     for (const std::string& kind : gearKinds()) {
         _statLabels[kind] = getNodeByPath<Label>(this, "stats/" + kind);
         _previewLabels[kind] = getNodeByPath<Label>(this, "stats/gear" + kind);
-        _slotByKind[kind] = strToPoint(params.get("pos_" + kind, ""));
+        _slotByKind[kind] =
+            xmlLoader::point_property("pos", params.get("pos_" + kind, "")).value_or(Vec2::ZERO);
     }
 }
 

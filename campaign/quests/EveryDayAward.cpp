@@ -74,7 +74,8 @@ void EveryDayAward::show() {
     if (auto* label = dynamic_cast<Label*>(getNodeByPath(this, "award_caption")))
         setLabelTextId(label, getParamCollection().get("award_caption_" + number));
     if (!item) return;
-    const Vec2 target = strToPoint(getParamCollection().get("award_pos"));
+    const std::optional<Vec2> held = xmlLoader::point_property("pos", getParamCollection().get("award_pos"));
+    const Vec2 target = held.value_or(item->getPosition());
     auto* move = EaseInOut::create(EaseBackInOut::create(MoveTo::create(2.0f, target)), 2.0f);
     auto* scale =
         EaseInOut::create(Sequence::create(ScaleTo::create(1.0f, 1.5f), ScaleTo::create(1.0f, 1.0f)), 2.0f);

@@ -1,5 +1,6 @@
 #include "campaign/title/TitleLayer.h"
 
+#include "framework/loader/xmlLoader.h"
 #include "framework/behaviour/Events.h"
 #include "framework/documents/mlUserData.h"
 #include "framework/foundations/GraphicsConvert.h"
@@ -50,8 +51,8 @@ void TitleLayer::startLoading() {
     if (!loader) return;
     loader->addAtlases(_atlases);
     addChild(loader, kLoaderTag, kLoaderTag);
-    loader->setPosition(
-        strToPoint(getParamCollection().get("loadbar_pos", pointToStr(loader->getPosition()))));
+    const std::string place = getParamCollection().get("loadbar_pos", pointToStr(loader->getPosition()));
+    loader->setPosition(xmlLoader::point_property("pos", place).value_or(loader->getPosition()));
     loader->setName(kLoaderName);
 }
 

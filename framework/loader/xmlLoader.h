@@ -150,6 +150,11 @@ bool set_property(Node* node, int id, const std::string& value);
 std::optional<double> number_property(const std::string& name, const std::string& value,
                                       const char* element = "node");
 
+// A place, size, scale or anchor as a node's setter reads it (its screen forms included), each coordinate
+// held to the row of `name` ("pos", "size", "scale" or "center"): empty, and told, when one is no finite
+// number or past its bound.
+std::optional<Vec2> point_property(const char* name, const std::string& text);
+
 }  // namespace xmlLoader
 
 NS_CC_END

@@ -455,6 +455,10 @@ std::optional<double> number_property(const std::string& name, const std::string
     return reader.value(element, name, value);
 }
 
+std::optional<Vec2> point_property(const char* name, const std::string& text) {
+    return heldPoint(name, text);
+}
+
 bool set_property(Node* node, int id, const std::string& value) {
     if (!node) return false;
     std::string expanded = expand_macros(value);
