@@ -58,8 +58,6 @@ constexpr float kInfoColumnInset = 50;
 constexpr float kInfoTopSlot = 550;
 constexpr float kInfoSlotStep = 75;
 constexpr float kInfoIconHalf = 36;
-// How many columns the icons may take, from the right edge leftwards.
-constexpr int kInfoColumns = 6;
 // What a pad, a tower or the hearth covers around its position: the tallest tower's head rises 124 px
 // above it, and the hearth's picture is 128 px across.
 constexpr float kStandHalfWidth = 64;
@@ -98,12 +96,15 @@ std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<
 }
 
 // The index-th slot that covers no pad, tower or hearth, down the column at the right edge and then down
-// the columns beside it, leftwards: icons that met a crowded column never fall on the hearth. With too
-// few free slots in all of them, the first column's own slot.
+// the columns beside it, leftwards as far as the screen goes: icons that met a crowded column never fall
+// on the hearth or a road's entrance, nor below the screen (a level with every pad built at the right
+// edge has room for few in the first columns, and one met ten new creatures). With too few free slots in
+// all of them, the first column's own slot.
 Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
     int free = 0;
-    for (int column = 0; column < kInfoColumns; ++column) {
+    for (int column = 0;; ++column) {
         const float x = designSize().width - kInfoColumnInset - kInfoSlotStep * static_cast<float>(column);
+        if (x - kInfoIconHalf < 0) break;
         for (float y = kInfoTopSlot; y - kInfoIconHalf >= 0; y -= kInfoSlotStep) {
             const Rect icon(x - kInfoIconHalf, y - kInfoIconHalf, 2 * kInfoIconHalf, 2 * kInfoIconHalf);
             const bool covers = std::any_of(stands.begin(), stands.end(), [&icon](const Rect& stand) {

@@ -117,6 +117,11 @@ Box towerBox(Point place) {
     return {place.x - kHalfWidth, place.y - kBelow, place.x + kHalfWidth, place.y + kAbove};
 }
 
+Box hearthBox(Point at) {
+    constexpr double kHalf = 64, kRaise = 40;
+    return {at.x - kHalf, at.y + kRaise - kHalf, at.x + kHalf, at.y + kRaise + kHalf};
+}
+
 bool overlap(const Box& a, const Box& b) {
     return a.x1 > b.x0 && a.x0 < b.x1 && a.y1 > b.y0 && a.y0 < b.y1;
 }
@@ -196,6 +201,8 @@ bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Poin
         for (const Point& q : rules.props)
             if (std::hypot(p.x - q.x, p.y - q.y) < kPropClear) return false;
         if (towerHidden(p, rules.width, rules.height)) return false;
+        for (const Box& b : rules.pictures)
+            if (overlap(padBox(p), b)) return false;
         if (rules.keeps && !rules.keeps(p)) return false;
         for (const auto& road : rules.murkRoads)
             if (reachesRoad(p, reach - kInside, road, rules.width, rules.height)) return true;

@@ -46,6 +46,10 @@ Box padBox(Point place);
 // top, 124 px above the place.
 Box towerBox(Point place);
 
+// The hearth's picture as the battle draws it for a hearth at `at`: 128 px square, raised 40 px above
+// its foot. A pad under it is hidden behind the fire.
+Box hearthBox(Point at);
+
 // True when the boxes share more than an edge.
 bool overlap(const Box& a, const Box& b);
 
@@ -77,13 +81,14 @@ struct PlaceRules {
     std::vector<std::vector<Point>> earthRoads;  // a peatburner on them burns towers within 110 px
     std::vector<Point> places;                   // the other places
     std::vector<Point> props;
+    std::vector<Box> pictures;         // what a pad must stay off besides the HUD, e.g. the hearth
     std::function<bool(Point)> keeps;  // what else the spot must do, e.g. guard what the place guarded
 };
 
 // The nearest spot of the 10 px grid to `from` that reaches a Murk road 5 px inside `reach` and keeps
 // the drawing rules: 70 to 190 px from the roads, 112 px from an earth road, 100 px from the other places,
-// 60 px from the props, its tower off the battle's bars and buttons and inside the map, and taking the
-// `keeps` test when one is given. False when there is none.
+// 60 px from the props, its tower off the battle's bars and buttons and inside the map, its pad off the
+// `pictures`, and taking the `keeps` test when one is given. False when there is none.
 bool nearestReachingSpot(Point from, double reach, const PlaceRules& rules, Point& spot);
 
 }  // namespace kav::level

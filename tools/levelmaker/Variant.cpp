@@ -431,13 +431,15 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         if (std::find(highAt.begin(), highAt.end(), at) == highAt.end()) highAt.push_back(at);
     }
     // A place the level's shortest-ranged tower cannot shoot a road from, or whose tower the battle's bars
-    // and buttons cover or the map's edge cuts, moves to the nearest spot that reaches one (the glimcart's
-    // road does not count). A place that is one of the few guarding a stretch moves to a spot that guards
-    // it too.
+    // and buttons cover or the map's edge cuts, or whose pad lies under the hearth's picture, moves to the
+    // nearest spot that reaches one (the glimcart's road does not count). A place that is one of the few
+    // guarding a stretch moves to a spot that guards it too.
     const double range = shortestRange(L, row.exclude);
     PlaceRules rules;
     rules.width = W;
     rules.height = H;
+    const Point hearth = transformed(layout->hearth, row.transform, W, H);
+    rules.pictures.push_back(hearthBox(hearth));
     for (size_t r = 0; r < lines.size(); ++r) {
         rules.allRoads.push_back(lines[r]);
         if (layout->cart && r == 0) continue;
@@ -450,7 +452,8 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
         const bool reaches =
             std::any_of(rules.murkRoads.begin(), rules.murkRoads.end(),
                         [&](const auto& road) { return reachesRoad(places[i], reach, road, W, H); });
-        if (reaches && !towerHidden(places[i], W, H)) continue;
+        if (reaches && !towerHidden(places[i], W, H) && !overlap(padBox(places[i]), rules.pictures[0]))
+            continue;
         rules.places = places;
         rules.places.erase(rules.places.begin() + static_cast<std::ptrdiff_t>(i));
         std::vector<Guards> kept;
@@ -507,7 +510,6 @@ bool makeVariantSource(const Row& row, pugi::xml_document& source, std::string& 
     if (row.budget != 1) gen.append_attribute("budget") = row.budget;
 
     pugi::xml_node units = level.append_child("units");
-    const Point hearth = transformed(layout->hearth, row.transform, W, H);
     pugi::xml_node base = units.append_child("unit");
     base.append_attribute("name") = "hearth";
     base.append_attribute("pos") = (num(hearth.x) + "x" + num(hearth.y)).c_str();

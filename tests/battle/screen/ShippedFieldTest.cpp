@@ -58,9 +58,8 @@ const Size kScreen(1366, 768);
 // has none.
 // 0 is the bonus level: its normal mode is won by the scripted player with a few lanterns to spare, and
 // each move of its entries or of the pad by its hearth tried so far lost a seed or the veteran's hard mode.
-// 4, 10-13, 15 and 28: a pad under the hearth's picture or a road's entrance under the HUD; 20 and 24: the
-// first new-creature icon on a road's entrance; 30: tower cards over the entrance of road 3.
-const std::set<int> kNotYetClear = {0, 4, 10, 11, 12, 13, 15, 20, 24, 28, 30};
+// 4: a road's entrance under the HUD; 30: tower cards over the entrance of road 3.
+const std::set<int> kNotYetClear = {0, 4, 30};
 
 // A fault and the level, as the game numbers it, that has it (0 for the bonus level).
 struct Fault {

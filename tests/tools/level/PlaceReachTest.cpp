@@ -92,6 +92,13 @@ TEST(PlaceReach, AStrandedPlaceMovesToTheNearestGridSpotThatKeepsTheDrawingRules
     ASSERT_TRUE(nearestReachingSpot({503, 430}, 125, rules, spot));
     EXPECT_EQ(spot.y, 470);
 
+    // A hearth standing there: the pad keeps off its picture, not only the spot off its foot.
+    rules.pictures = {hearthBox({500, 430})};
+    ASSERT_TRUE(nearestReachingSpot({503, 430}, 125, rules, spot));
+    EXPECT_FALSE(overlap(padBox(spot), rules.pictures[0])) << spot.x << "x" << spot.y;
+    EXPECT_TRUE(reachesRoad(spot, 120, road, rules.width, rules.height));
+    rules.pictures.clear();
+
     // The glimcart's road is kept clear of but reached for nothing; a reach too short for any spot.
     rules.murkRoads.clear();
     EXPECT_FALSE(nearestReachingSpot({500, 600}, 125, rules, spot));

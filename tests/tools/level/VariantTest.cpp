@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -244,7 +245,8 @@ TEST(LevelVariants, PlacesKeepTheirDistancesAndPropsStayClear) {
 
 TEST(LevelVariants, EveryTowerAndRoadEntranceOfAGeneratedLevelStaysInSight) {
     // A tower's head under the counters or the buttons, or the spot where a road comes in under them,
-    // is hidden from the player (level 27's towers by the counters, level 29's road under the satchel).
+    // is hidden from the player (level 27's towers by the counters, level 29's road under the satchel);
+    // so is a pad behind the hearth's fire (levels 10-13, 15 and 28 had one).
     int rows = 0;
     for (const auto& entry : fs::directory_iterator(kRepo / "art" / "levels")) {
         pugi::xml_document source;
@@ -256,9 +258,13 @@ TEST(LevelVariants, EveryTowerAndRoadEntranceOfAGeneratedLevelStaysInSight) {
         SCOPED_TRACE("level " + std::to_string(index));
         Level level;
         ASSERT_TRUE(makeShipped(index, level));
+        const pugi::xml_node hearth = level.map().child("units").find_child_by_attribute("name", "hearth");
+        Point hearthAt;
+        ASSERT_EQ(std::sscanf(hearth.attribute("pos").as_string(), "%lfx%lf", &hearthAt.x, &hearthAt.y), 2);
         for (pugi::xml_node place : level.map().child("towerplaces").children()) {
             const Point at{place.attribute("x").as_double(), place.attribute("y").as_double()};
             EXPECT_FALSE(towerHidden(at, level.width, level.height)) << at.x << "x" << at.y;
+            EXPECT_FALSE(overlap(padBox(at), hearthBox(hearthAt))) << "hearth over " << at.x << "x" << at.y;
         }
         for (size_t r = 0; r < level.mains.size(); ++r)
             EXPECT_FALSE(entranceHidden(level.mains[r], level.width, level.height)) << "route " << r;
