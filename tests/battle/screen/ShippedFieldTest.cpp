@@ -174,6 +174,33 @@ protected:
         return done();
     }
 
+    // A level started for a fresh player past the hints (the first level's tutorial holds the map while it
+    // points at the horn; the hints have a check of their own), once its first horn shows and it takes
+    // input; null, with the reason told, when it does not come.
+    IntrusivePtr<GameScene> startPastTheHints(const char* player, int index, int mode) {
+        if (!enterFreshPlayer(player, index)) return nullptr;
+        UserData::getInstance()->set<bool>("usetutorial", false);
+        IntrusivePtr<GameScene> scene = ::create<GameScene>(index, mode);
+        if (!scene) return nullptr;
+        Director* director = Director::getInstance();
+        director->runWithScene(scene.get());
+        director->drawScene(0);
+        GameLayer* game = scene->getGameLayer();
+        if (!game) return nullptr;
+        if (!waitFor([game] {
+                return std::any_of(game->getWaveIcons().begin(), game->getWaveIcons().end(),
+                                   [](const IntrusivePtr<WaveIcon>& icon) { return icon->isVisible(); });
+            })) {
+            ADD_FAILURE() << "no wave icon came";
+            return nullptr;
+        }
+        if (!waitFor([game] { return game->isInputAllowed(); })) {
+            ADD_FAILURE() << "the level took no input";
+            return nullptr;
+        }
+        return scene;
+    }
+
     // Drags the map by `by` and waits for it to stand still.
     static void look(GameLayer* game, const Vec2& by) {
         if (by == Vec2::ZERO) return;  // a drag by nothing would be a tap in the middle
@@ -265,21 +292,9 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
             auto fault = [&](const std::string& text) {
                 faults.push_back({index == 100 ? 0 : index + 1, name + ": " + text});
             };
-            ASSERT_TRUE(enterFreshPlayer("field", index));
-            // As a player past the hints plays: the first level's tutorial holds the map while it points
-            // at the horn. The hints have a check of their own.
-            UserData::getInstance()->set<bool>("usetutorial", false);
-            IntrusivePtr<GameScene> scene = ::create<GameScene>(index, mode);
+            IntrusivePtr<GameScene> scene = startPastTheHints("field", index, mode);
             ASSERT_TRUE(scene);
-            director->runWithScene(scene.get());
-            director->drawScene(0);
             GameLayer* game = scene->getGameLayer();
-            ASSERT_TRUE(game);
-            ASSERT_TRUE(waitFor([game] {
-                return std::any_of(game->getWaveIcons().begin(), game->getWaveIcons().end(),
-                                   [](const IntrusivePtr<WaveIcon>& icon) { return icon->isVisible(); });
-            })) << "no wave icon came";
-            ASSERT_TRUE(waitFor([game] { return game->isInputAllowed(); }));
             for (const IntrusivePtr<BoxMenu>& box : game->getBoxMenus()) {
                 box->open();
                 box->process();
@@ -547,20 +562,10 @@ TEST_F(ShippedField, EveryHintStandsClearOfThePadsAndTowersItDoesNotPointAt) {
             if (h.everywhere || h.levels.count(index)) here.push_back(&h);
         if (here.empty()) continue;
         SCOPED_TRACE(levelName(index));
-        ASSERT_TRUE(enterFreshPlayer("hints", index));
         // Each hint is shown by hand, alone, over the level as it starts.
-        UserData::getInstance()->set<bool>("usetutorial", false);
-        IntrusivePtr<GameScene> scene = ::create<GameScene>(index, 0);
+        IntrusivePtr<GameScene> scene = startPastTheHints("hints", index, 0);
         ASSERT_TRUE(scene);
-        director->runWithScene(scene.get());
-        director->drawScene(0);
         GameLayer* game = scene->getGameLayer();
-        ASSERT_TRUE(game);
-        ASSERT_TRUE(waitFor([game] {
-            return std::any_of(game->getWaveIcons().begin(), game->getWaveIcons().end(),
-                               [](const IntrusivePtr<WaveIcon>& icon) { return icon->isVisible(); });
-        })) << "no wave icon came";
-        ASSERT_TRUE(waitFor([game] { return game->isInputAllowed(); }));
 
         // Every pad, and the tallest tower that may stand on it, and every tower the level gives.
         struct Stand {
