@@ -25,6 +25,36 @@ protected:
         made->setProperty("health", "100");
         return made;
     }
+
+    // A steering bolt shot from the origin at a target at (100, 0) whose chest is at the given place; both
+    // stand on one field and the target carries the node a stuck bolt moves under.
+    struct StuckBolt {
+        IntrusivePtr<Unit> shooter;
+        IntrusivePtr<Unit> target;
+        IntrusivePtr<Node> field;
+        Node* bulletNode = nullptr;
+        IntrusivePtr<Bullet> bolt;
+
+        ~StuckBolt() {
+            if (bolt) bolt->removeFromParent();
+            if (target) target->removeFromParent();
+        }
+    };
+
+    void stuckBoltAt(StuckBolt& made, const char* chest) {
+        made.shooter = unit(Vec2(0, 0));
+        made.shooter->getEffects().damage = 10;
+        made.target = unit(Vec2(100, 0));
+        made.target->getParamCollection()["chest"] = chest;
+        made.field = IntrusivePtr<Node>(Node::create());
+        made.bulletNode = Node::create();
+        made.bulletNode->setName("bullet_node");
+        made.target->addChild(made.bulletNode);
+        made.field->addChild(made.target.get());
+        made.bolt =
+            create<Bullet>("units/stuckbolt.xml", made.shooter.get(), made.target.get(), Vec2::ZERO, 0.0f);
+        if (made.bolt) made.field->addChild(made.bolt.get());
+    }
 };
 
 }  // namespace
@@ -109,28 +139,16 @@ TEST_F(Bullets, StoneFliesADefaultArcWithinItsSeededDuration) {
 }
 
 TEST_F(Bullets, SteeringBoltFollowsAndSticksUnderTheBulletNode) {
-    IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
-    shooter->getEffects().damage = 10;
-    IntrusivePtr<Unit> target = unit(Vec2(100, 0));
-    target->getParamCollection()["chest"] = "0x10";
-    IntrusivePtr<Node> field(Node::create());
-    Node* bulletNode = Node::create();
-    bulletNode->setName("bullet_node");
-    target->addChild(bulletNode);
-    field->addChild(target.get());
-    IntrusivePtr<Bullet> bolt =
-        create<Bullet>("units/stuckbolt.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
-    ASSERT_TRUE(bolt);
-    field->addChild(bolt.get());
-    for (int i = 0; i < 120 && bolt->getHealth() > 0; ++i) {
-        target->setPosition(target->getPosition() + Vec2(1, 0));
-        bolt->update(1.0f / 60);
+    StuckBolt shot;
+    stuckBoltAt(shot, "0x10");
+    ASSERT_TRUE(shot.bolt);
+    for (int i = 0; i < 120 && shot.bolt->getHealth() > 0; ++i) {
+        shot.target->setPosition(shot.target->getPosition() + Vec2(1, 0));
+        shot.bolt->update(1.0f / 60);
     }
-    EXPECT_FLOAT_EQ(target->getHealth(), 90);
-    EXPECT_EQ(bolt->getParent(), bulletNode);
-    EXPECT_EQ(bolt->getLocalZOrder(), -10);
-    bolt->removeFromParent();
-    target->removeFromParent();
+    EXPECT_FLOAT_EQ(shot.target->getHealth(), 90);
+    EXPECT_EQ(shot.bolt->getParent(), shot.bulletNode);
+    EXPECT_EQ(shot.bolt->getLocalZOrder(), -10);
 }
 
 TEST_F(Bullets, AKillIsCreditedOnceToTheShooter) {
@@ -204,27 +222,15 @@ TEST_F(Bullets, APlaceOnTheTargetOutOfItsBoundIsToldAndTheShotAimsAtItsFeet) {
     for (const char* chest : {"nanx10", "0xinf", "-infx-inf"}) {
         SCOPED_TRACE(chest);
         log.lines.clear();
-        IntrusivePtr<Unit> shooter = unit(Vec2(0, 0));
-        shooter->getEffects().damage = 10;
-        IntrusivePtr<Unit> target = unit(Vec2(100, 0));
-        target->getParamCollection()["chest"] = chest;
-        IntrusivePtr<Node> field(Node::create());
-        Node* bulletNode = Node::create();
-        bulletNode->setName("bullet_node");
-        target->addChild(bulletNode);
-        field->addChild(target.get());
-        IntrusivePtr<Bullet> bolt =
-            create<Bullet>("units/stuckbolt.xml", shooter.get(), target.get(), Vec2::ZERO, 0.0f);
-        ASSERT_TRUE(bolt);
-        field->addChild(bolt.get());
-        for (int i = 0; i < 600 && bolt->getHealth() > 0; ++i) {
-            bolt->update(1.0f / 60);
-            ASSERT_TRUE(std::isfinite(bolt->getPositionX()) && std::isfinite(bolt->getPositionY()));
+        StuckBolt shot;
+        stuckBoltAt(shot, chest);
+        ASSERT_TRUE(shot.bolt);
+        for (int i = 0; i < 600 && shot.bolt->getHealth() > 0; ++i) {
+            shot.bolt->update(1.0f / 60);
+            ASSERT_TRUE(std::isfinite(shot.bolt->getPositionX()) && std::isfinite(shot.bolt->getPositionY()));
         }
-        EXPECT_FLOAT_EQ(target->getHealth(), 90);
+        EXPECT_FLOAT_EQ(shot.target->getHealth(), 90);
         EXPECT_TRUE(log.contains(std::string("bodypart chest: point [") + chest + "]"))
             << testing::PrintToString(log.lines);
-        bolt->removeFromParent();
-        target->removeFromParent();
     }
 }
