@@ -25,8 +25,8 @@ constexpr float kDropDistance = 70.0f;
 std::optional<double> rowValue(const std::string& item, const char* key, int row) {
     const SchemaReader reader(kav::data::kBonusItemRowsSchema,
                               "ini/database.xml " + item + " row " + toStr(row));
-    return reader.value("bonusitem", key,
-                        kav::data::numberText(DataBase::getInstance()->getFloat(item, key, row)));
+    const DataBase* tables = DataBase::getInstance();
+    return reader.value("bonusitem", key, tables->getFloat(item, key, row), tables->getText(item, key, row));
 }
 
 }  // namespace

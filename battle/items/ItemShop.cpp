@@ -39,8 +39,9 @@ int itemLevel(const std::string& item) {
 std::optional<int> rowValue(const std::string& item, const std::string& key, int row) {
     const SchemaReader reader(kav::data::kBonusItemRowsSchema,
                               "ini/database.xml " + item + " row " + toStr(row));
-    const std::optional<double> value = reader.value(
-        "bonusitem", key, kav::data::numberText(DataBase::getInstance()->getInt(item, key, row)));
+    const DataBase* tables = DataBase::getInstance();
+    const std::optional<double> value =
+        reader.value("bonusitem", key, tables->getFloat(item, key, row), tables->getText(item, key, row));
     if (!value) return std::nullopt;
     return static_cast<int>(*value);
 }

@@ -34,7 +34,7 @@ std::optional<double> tableValue(const std::string& section, std::string_view ta
     const SchemaReader reader(kav::data::kUnitTableRowsSchema,
                               "ini/database.xml " + section + "/" + key + " row " + std::to_string(row));
     return reader.value(tag, attribute.empty() ? std::string_view(key) : attribute,
-                        kav::data::numberText(base->getFloat(section, key, row)));
+                        base->getFloat(section, key, row), base->getText(section, key, row));
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {

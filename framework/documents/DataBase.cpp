@@ -94,6 +94,11 @@ int DataBase::getInt(const std::string& section, const std::string& key, int ind
     return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
+std::string DataBase::getText(const std::string& section, const std::string& key, int index) const {
+    if (!hasValue(section, key, index)) return "";
+    return (*textsOf(section, key))[index];
+}
+
 float DataBase::getFloat(const std::string& section, const std::string& key, int index) const {
     if (!hasValue(section, key, index)) return 0;
     return static_cast<float>(_numbers.at(_names.at(section)).at(_names.at(key))[index]);

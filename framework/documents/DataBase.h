@@ -19,6 +19,9 @@ public:
     // A value that does not exist reads as 0.
     int getInt(const std::string& section, const std::string& key, int index) const;
     float getFloat(const std::string& section, const std::string& key, int index) const;
+    // The value as the file writes it (a decimal comma read as a point), for the readers' log lines;
+    // empty when it does not exist.
+    std::string getText(const std::string& section, const std::string& key, int index) const;
 
 private:
     int number(const std::string& name);

@@ -1,5 +1,6 @@
 #include "framework/documents/SchemaReader.h"
 
+#include <cstdio>
 #include <mutex>
 #include <set>
 
@@ -49,6 +50,28 @@ std::optional<double> SchemaReader::checked(const ValueRule& rule, std::string_v
             static_cast<int>(kindName(rule.kind).size()), kindName(rule.kind).data(),
             static_cast<int>(text.size()), text.data(), result.problem.c_str());
     return result.value;
+}
+
+std::optional<double> SchemaReader::checked(const ValueRule& rule, std::string_view key, double number,
+                                            std::string_view written) const {
+    const CheckedValue result = kav::data::checkNumberOf(rule, number);
+    if (result.problem.empty()) return result.value;
+    char shown[64];
+    if (written.empty()) {
+        std::snprintf(shown, sizeof shown, "%.9g", number);
+        written = shown;
+    }
+    log("%s %.*s: %.*s [%.*s] %s", _file.c_str(), static_cast<int>(key.size()), key.data(),
+        static_cast<int>(kindName(rule.kind).size()), kindName(rule.kind).data(),
+        static_cast<int>(written.size()), written.data(), result.problem.c_str());
+    return result.value;
+}
+
+std::optional<double> SchemaReader::value(std::string_view tag, std::string_view attribute, double number,
+                                          std::string_view written) const {
+    const ValueRule* found = rule(tag, attribute);
+    if (!found) return std::nullopt;
+    return checked(*found, std::string(tag) + " " + std::string(attribute), number, written);
 }
 
 std::optional<double> SchemaReader::value(std::string_view tag, std::string_view attribute,

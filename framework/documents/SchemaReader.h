@@ -43,6 +43,13 @@ public:
     // value in brackets; the default, the bound, or empty when the row refuses. Every read goes through it.
     std::optional<double> checked(const kav::data::ValueRule& rule, std::string_view key,
                                   std::string_view text) const;
+    // A number already taken (a coordinate the setter parsed, a table's stored value) checked as checked()
+    // checks its text; the log shows `written`, the value as its file writes it, or else the number.
+    std::optional<double> checked(const kav::data::ValueRule& rule, std::string_view key, double number,
+                                  std::string_view written = {}) const;
+    // The same through the row of `attribute` under `tag`.
+    std::optional<double> value(std::string_view tag, std::string_view attribute, double number,
+                                std::string_view written) const;
 
     // A number that may be a range "a..b", drawn anew at each read (as the screens and tables write them):
     // both ends held to the row; in bound, the number drawn, otherwise what the row gives.

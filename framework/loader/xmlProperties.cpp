@@ -119,12 +119,17 @@ const kav::data::ValueRule* numberRow(int id) {
 // each coordinate held to the property's row: one that is no finite number or past its bound is told and
 // the property left as it was.
 std::optional<Vec2> heldPoint(const char* name, const std::string& text) {
-    const Vec2 point = strToPoint(text);
-    for (const float coordinate : {point.x, point.y}) {
-        char written[64];
-        std::snprintf(written, sizeof written, "%.9g", coordinate);
-        if (!number_property(name, written, "point")) return std::nullopt;
+    const std::string file = loading_file();
+    const SchemaReader reader(kav::data::kScreenPropertySchema, file.empty() ? "screen" : file);
+    const kav::data::ValueRule* rule = kav::data::kScreenPropertySchema.find("", "point", name);
+    if (!rule) {
+        log("%s: the screen schema declares no [point %s]", reader.file().c_str(), name);
+        return std::nullopt;
     }
+    const std::string key = std::string("point ") + name;
+    const Vec2 point = strToPoint(text);
+    for (const float coordinate : {point.x, point.y})
+        if (!reader.checked(*rule, key, coordinate)) return std::nullopt;
     return point;
 }
 

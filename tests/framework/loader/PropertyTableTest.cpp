@@ -104,7 +104,7 @@ TEST_F(LoaderTest, PlacesSizesScalesAndAnchorsThatAreNoFiniteNumberAreRefused) {
         const char* value;
         Vec2 (*read)(const Node&);
         Vec2 expected;
-        bool logs;
+        const char* told;  // the coordinate refused, as the log shows it
     };
     auto pos = [](const Node& node) { return node.getPosition(); };
     auto size = [](const Node& node) {
@@ -114,18 +114,19 @@ TEST_F(LoaderTest, PlacesSizesScalesAndAnchorsThatAreNoFiniteNumberAreRefused) {
     auto anchor = [](const Node& node) { return node.getAnchorPoint(); };
     const Vec2 anchorBefore = Node::create()->getAnchorPoint();
     const Case cases[] = {
-        {"pos", "12x-30", pos, Vec2(12, -30), false},
-        {"pos", "nanx3", pos, Vec2(0, 0), true},
-        {"pos", "4x1e30", pos, Vec2(0, 0), true},
-        {"size", "100x-96", size, Vec2(100, -96), false},
-        {"size", "infx5", size, Vec2(10, 20), true},
-        {"scale", "0.75x0.75", scale, Vec2(0.75f, 0.75f), false},
-        {"scale", "nanxnan", scale, Vec2(1, 1), true},
-        {"scale", "1e9x1", scale, Vec2(1, 1), true},
+        {"pos", "12x-30", pos, Vec2(12, -30), nullptr},
+        {"pos", "nanx3", pos, Vec2(0, 0), "[nan]"},
+        // the coordinate as the setter holds it, a float
+        {"pos", "4x1e30", pos, Vec2(0, 0), "[1.00000002e+30]"},
+        {"size", "100x-96", size, Vec2(100, -96), nullptr},
+        {"size", "infx5", size, Vec2(10, 20), "[inf]"},
+        {"scale", "0.75x0.75", scale, Vec2(0.75f, 0.75f), nullptr},
+        {"scale", "nanxnan", scale, Vec2(1, 1), "[nan]"},
+        {"scale", "1e9x1", scale, Vec2(1, 1), "[1e+09]"},
         // a shade is one pixel drawn this large
-        {"scale", "4000x4000", scale, Vec2(4000, 4000), false},
-        {"center", "0.5x1", anchor, Vec2(0.5f, 1), false},
-        {"center", "0.5xnan", anchor, anchorBefore, true},
+        {"scale", "4000x4000", scale, Vec2(4000, 4000), nullptr},
+        {"center", "0.5x1", anchor, Vec2(0.5f, 1), nullptr},
+        {"center", "0.5xnan", anchor, anchorBefore, "[nan]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -133,7 +134,11 @@ TEST_F(LoaderTest, PlacesSizesScalesAndAnchorsThatAreNoFiniteNumberAreRefused) {
         IntrusivePtr<Node> node = nodeWith(c.name, c.value);
         EXPECT_FLOAT_EQ(c.read(*node).x, c.expected.x);
         EXPECT_FLOAT_EQ(c.read(*node).y, c.expected.y);
-        EXPECT_EQ(logged(std::string("screen point ") + c.name + ": number"), c.logs);
+        const std::string line = std::string("screen point ") + c.name + ": number";
+        EXPECT_EQ(logged(line), c.told != nullptr);
+        if (c.told) {
+            EXPECT_TRUE(logged(line + " " + c.told));
+        }
     }
 }
 
