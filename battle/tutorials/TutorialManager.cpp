@@ -175,7 +175,8 @@ bool Tutorial::setProperty(int id, const std::string& value) {
     };
     switch (id) {
         case xmlLoader::kPropertyPos:
-            setPosition(getPosition() + strToPoint(value));
+            // An offset that is no place of finite numbers is told and leaves the hint where it stands.
+            setPosition(getPosition() + xmlLoader::point_property("pos", value).value_or(Vec2::ZERO));
             return true;
         case TutorialManager::kAutoPos:
             _standsOnNode = true;

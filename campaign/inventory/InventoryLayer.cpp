@@ -11,10 +11,12 @@
 #include "battle/tutorials/TutorialManager.h"
 #include "campaign/inventory/GearIcon.h"
 #include "campaign/inventory/InventoryGearList.h"
+#include "campaign/inventory/InventorySchema.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
 #include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
@@ -181,12 +183,16 @@ ccMenuCallback InventoryLayer::getCallback(const std::string& description) {
 }
 
 bool InventoryLayer::setProperty(const std::string& name, const std::string& value) {
+    static const SchemaReader reader(kav::data::kInventoryScreenSchema, kLayoutPath);
+    auto flag = [&](const char* attribute) {
+        return reader.value("node", attribute, value).value_or(1) != 0;
+    };
     if (name == "dispatchkey") {
-        setDispatchKey(strToBool(value));
+        setDispatchKey(flag("dispatchkey"));
         return NodeExt::setProperty(name, value);
     }
     if (name == "showdialogs") {
-        _showDialogs = strToBool(value);
+        _showDialogs = flag("showdialogs");
         return true;
     }
     return NodeExt::setProperty(name, value);

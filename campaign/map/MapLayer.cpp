@@ -339,7 +339,8 @@ void MapLayer::enableMenu(bool enabled) {
 
 bool MapLayer::setProperty(int id, const std::string& value) {
     if (id != xmlLoader::kPropertyEnabled) return false;
-    if (_flagsMenu) _flagsMenu->setEnabled(strToBool(value));
+    static const SchemaReader reader(kav::data::kMapLocationsSchema, std::string(kDirectory) + "/" + kFile);
+    if (_flagsMenu) _flagsMenu->setEnabled(reader.value("node", "enabled", value).value_or(1) != 0);
     return true;
 }
 

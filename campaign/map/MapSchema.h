@@ -18,6 +18,9 @@ inline const DataSchema kMapLocationsSchema{"map locations", {
     {"location",   "pos",        ValueKind::Point, -1e5, 1e5,        0},
     {"location",   "controlA",   ValueKind::Point, -1e5, 1e5,        0},
     {"location",   "controlB",   ValueKind::Point, -1e5, 1e5,        0},
+    // the flags' menu switched by an event: neither yes nor no leaves the flags to be pressed, rather
+    // than the map locked
+    {"node",       "enabled",    ValueKind::Flag,  0,    1,          1},
 }};
 // clang-format on
 

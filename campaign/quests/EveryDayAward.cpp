@@ -89,11 +89,15 @@ void EveryDayAward::markTodaysSlot(const std::string& number) {
     auto* slot = dynamic_cast<Sprite*>(getNodeByPath(this, "days/slot" + number));
     Node* mark = getNodeByPath(this, "days/today");
     if (!slot || !mark) return;
-    slot->setColor(strToColor3B(getParamCollection().get("today_slot_color", "FFFFFF")));
+    static const SchemaReader reader(kav::data::kScreenPropertySchema, kLayout);
+    static const kav::data::ValueRule& tint = *kav::data::kScreenPropertySchema.find("", "colour", "tint");
+    const auto packed = static_cast<unsigned>(
+        reader.checked(tint, "today_slot_color", getParamCollection().get("today_slot_color"))
+            .value_or(0xFFFFFF));
+    slot->setColor(Color3B(packed >> 16 & 0xFF, packed >> 8 & 0xFF, packed & 0xFF));
     // A node's opacity as the screens hold it: 300 would wrap round to 44 in the byte.
     static const kav::data::ValueRule& opacity =
         *kav::data::kScreenPropertySchema.find("", "node", "opacity");
-    static const SchemaReader reader(kav::data::kScreenPropertySchema, kLayout);
     const std::string text = getParamCollection().get("today_slot_opacity", "255");
     slot->setOpacity(static_cast<GLubyte>(reader.checked(opacity, "today_slot_opacity", text).value_or(255)));
     mark->setPosition(slot->getPosition());

@@ -4,7 +4,9 @@
 #include "app/services/Statistic.h"
 #include "campaign/shop/PriceText.h"
 #include "campaign/shop/PromoIcon.h"
+#include "campaign/shop/ShopSchema.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/documents/SchemaReader.h"
 #include "framework/foundations/Macroses.h"
 #include "framework/foundations/NodeUtils.h"
 #include "framework/foundations/TextConvert.h"
@@ -98,7 +100,14 @@ bool PromoLayer::init(const std::string& path, const std::string& productName, P
         xmlLoader::erase_macro(entry.first + "_visible");
     }
     if (made) _promoProduct = productName;
+    _layoutPath = path;
     return made;
+}
+
+bool PromoLayer::isDisposable() const {
+    const SchemaReader reader(kav::data::kPromoWindowSchema, _layoutPath);
+    return reader.value("paramcollection", "disposable", getParamCollection().get("disposable"))
+               .value_or(0) != 0;
 }
 
 bool PromoLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
@@ -117,7 +126,7 @@ bool PromoLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& ele
 void PromoLayer::onPurchased(const inapp::PurchaseResult& result) {
     if (result.result != 0 || _awarded) return;
     _awarded = true;
-    if (strToBool(getParamCollection().get("disposable"))) PromoIcon::markBought(getName());
+    if (isDisposable()) PromoIcon::markBought(getName());
     disappear(false);
     for (const IntrusivePtr<QuestAward>& award : _awards)
         award->give();
@@ -125,7 +134,7 @@ void PromoLayer::onPurchased(const inapp::PurchaseResult& result) {
 
 std::function<void()> PromoLayer::lateAward() const {
     if (_awarded) return {};
-    const std::string promotion = strToBool(getParamCollection().get("disposable")) ? getName() : "";
+    const std::string promotion = isDisposable() ? getName() : "";
     return [awards = _awards, promotion] {
         if (!promotion.empty()) PromoIcon::markBought(promotion);
         for (const IntrusivePtr<QuestAward>& award : awards)

@@ -68,7 +68,11 @@ public:
     const std::vector<IntrusivePtr<QuestAward>>& getAwards() const { return _awards; }
 
 private:
+    // The window's "disposable" parameter through its row.
+    bool isDisposable() const;
+
     std::string _promoProduct;
+    std::string _layoutPath;
     std::vector<IntrusivePtr<QuestAward>> _awards;
     bool _awarded = false;
 };

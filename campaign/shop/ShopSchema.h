@@ -25,6 +25,12 @@ inline const DataSchema kShopGearSchema{"gear shop", {
     // a price past what any pack grants is no price: the offer sells nothing
     {"offer",   "cost",        ValueKind::Whole,   1,   1e7,    kRefuse},
 }};
+// A promotion's window (ini/promo/*.xml): whether its purchase marks the promotion bought, not offered
+// again. Neither yes nor no keeps it on offer, as when it is not written: the player loses no offer.
+inline const DataSchema kPromoWindowSchema{"promo window", {
+    // element          attribute     kind             low  high  default
+    {"paramcollection", "disposable", ValueKind::Flag, 0,   1,    0},
+}};
 // clang-format on
 
 }  // namespace kav::data

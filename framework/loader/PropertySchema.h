@@ -43,6 +43,8 @@ inline const DataSchema kScreenPropertySchema{"screen property", {
     {"point",   "size",            ValueKind::Number,  -kMostCoordinate, kMostCoordinate, kRefuse},
     {"point",   "scale",           ValueKind::Number,  -kMostCoordinate, kMostCoordinate, kRefuse},
     {"point",   "center",          ValueKind::Number,  -1e3,             1e3,             kRefuse},
+    // A tint a screen's code gives a node from its parameters: one that is no colour leaves it untinted.
+    {"colour",  "tint",            ValueKind::Colour,  0,                0,               0xFFFFFF},
 }};
 
 // The parameters of the events a screen runs: a value out of its bound is refused and the parameter kept.

@@ -118,6 +118,34 @@ TEST_F(TutorialManagerTest, MinSilverPastItsBoundIsCut) {
     }
 }
 
+TEST_F(TutorialManagerTest, AnOffsetThatIsNoPlaceIsToldAndLeavesTheHintWhereItStands) {
+    // Before, "nanx3" put the hint at NaN, where it was never drawn.
+    const struct {
+        const char* pos;
+        Vec2 place;
+        bool told;
+    } cases[] = {
+        {"30x-20", Vec2(30, -20), false},
+        {"nanx3", Vec2::ZERO, true},
+        {"4x1e30", Vec2::ZERO, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        writeResource("ini/tutorial/t_here.xml",
+                      std::string("<node name=\"t_here\" pos=\"") + c.pos + "\"/>");
+        writeResource("ini/tutorial/tutorials.xml",
+                      "<t><list><t_here filename=\"ini/tutorial/t_here.xml\"/></list><events><run>"
+                      "<go value=\"t_here\"/></run></events></t>");
+        manager()->reset();
+        data()->set<int>("tutorialt_here", 0);
+        logLines.clear();
+        ASSERT_TRUE(dispatch("go"));
+        ASSERT_TRUE(manager()->getCurrent());
+        EXPECT_EQ(manager()->getCurrent()->getPosition(), c.place);
+        EXPECT_EQ(logged("ini/tutorial/t_here.xml point pos: number"), c.told);
+    }
+}
+
 TEST_F(TutorialManagerTest, AfterLimitForcedAndUseTutorial) {
     // t_second needs t_first started at least once.
     EXPECT_FALSE(dispatch("ev_done"));

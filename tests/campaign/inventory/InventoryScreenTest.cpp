@@ -39,6 +39,30 @@ TEST_F(InventoryTest, LayoutWithoutANodeNamesEachMissingOneAndMakesNoScreen) {
     EXPECT_TRUE(create<InventoryLayer>());
 }
 
+TEST_F(InventoryTest, TheLayersSwitchesNeitherYesNorNoStayOnAndAreTold) {
+    // Before, any text but yes turned the switch off without a word.
+    const struct {
+        const char* name;
+        const char* value;
+        bool on;
+        bool told;
+    } cases[] = {
+        {"showdialogs", "no", false, false}, {"showdialogs", "yes", true, false},
+        {"showdialogs", "sure", true, true}, {"dispatchkey", "no", false, false},
+        {"dispatchkey", "yes", true, false}, {"dispatchkey", "sure", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        logLines.clear();
+        IntrusivePtr<InventoryLayer> plain = create<InventoryLayer>();
+        ASSERT_TRUE(plain);
+        plain->setProperty(c.name, c.value);
+        const std::string name = c.name;
+        EXPECT_EQ(name == "showdialogs" ? plain->getShowDialogs() : plain->getDispatchKey(), c.on);
+        EXPECT_EQ(logged("ini/inventory/layer.xml node " + name + ": flag [" + c.value + "]"), c.told);
+    }
+}
+
 TEST_F(InventoryTest, OpensOnTheFirstTowerTypeWithItsStatistics) {
     addGears("power", 1, 2);
     ASSERT_TRUE(openScreen());

@@ -402,6 +402,30 @@ TEST_F(MapTest, AFlagsPlaceThatIsNoPointStandsAtTheOrigin) {
     }
 }
 
+TEST_F(MapTest, AnEventsSwitchOfTheFlagsThatIsNeitherYesNorNoLeavesThemPressableAndIsTold) {
+    // Before, any text but yes locked the map's flags.
+    const struct {
+        const char* value;
+        bool enabled;
+        bool told;
+    } cases[] = {
+        {"no", false, false},
+        {"yes", true, false},
+        {"sure", true, true},
+    };
+    captureLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        IntrusivePtr<MapLayer> map = ::create<MapLayer>();
+        ASSERT_TRUE(map);
+        ASSERT_TRUE(map->getFlagsMenu());
+        map->getFlagsMenu()->setEnabled(!c.enabled);
+        EXPECT_TRUE(map->setProperty(xmlLoader::kPropertyEnabled, c.value));
+        EXPECT_EQ(map->getFlagsMenu()->isEnabled(), c.enabled);
+        EXPECT_EQ(logged(std::string("ini/mapscene/layer.xml node enabled: flag [") + c.value + "]"), c.told);
+    }
+}
+
 TEST_F(MapTest, BadDescriptionsLogTheirValueAndLeaveTheSaveAlone) {
     store().set("level_passed", "2");
     store().save();

@@ -100,6 +100,41 @@ TEST_F(EveryDayAwardTest, TodaysSlotOpacityIsHeldToItsRange) {
     }
 }
 
+// Today's slot is tinted to the layout's colour; one that is no colour leaves it untinted, and is told.
+TEST_F(EveryDayAwardTest, TodaysSlotColourThatIsNoColourLeavesTheSlotUntinted) {
+    std::ifstream in(std::string(KAV_RESOURCES_DIR) + "/" + EveryDayAward::kLayout);
+    const std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = "<today_slot_color value=\"FFC857\"/>";
+    ASSERT_NE(layout.find(shipped), std::string::npos);
+    const struct {
+        const char* written;
+        Color3B colour;
+        bool told;
+    } cases[] = {
+        {"FFC857", Color3B(0xFF, 0xC8, 0x57), false},
+        // before, the pairs read as far as they went: a near-black slot, or half a colour
+        {"GG0000", Color3B::WHITE, true},
+        {"FF", Color3B::WHITE, true},
+        {"FFC8570", Color3B::WHITE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string text = layout;
+        text.replace(text.find(shipped), shipped.size(),
+                     std::string("<today_slot_color value=\"") + c.written + "\"/>");
+        writeResource(EveryDayAward::kLayout, text);
+        forgetCaches();
+        wipeSave();
+        logLines.clear();
+        IntrusivePtr<EveryDayAward> award = ::create<EveryDayAward>();
+        ASSERT_TRUE(award);
+        auto* slot = getNodeByPath(award.get(), "days/slot1");
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->getColor(), c.colour);
+        EXPECT_EQ(logged(std::string("today_slot_color: colour [") + c.written + "]"), c.told);
+    }
+}
+
 TEST_F(EveryDayAwardTest, AClockSetBackPaysNothingUntilItPassesTheStoredDayAgain) {
     IntrusivePtr<EveryDayAward> first = ::create<EveryDayAward>();
     ASSERT_TRUE(first);

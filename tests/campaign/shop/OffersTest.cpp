@@ -176,6 +176,35 @@ TEST_F(OffersTest, TheBackKeyLeavesAWaitingPurchaseAndAWindowGoneByTheAnswerStil
     EXPECT_EQ(glimmers(), 150);
 }
 
+TEST_F(OffersTest, ADisposableSwitchThatIsNeitherYesNorNoKeepsTheOfferAndIsTold) {
+    // Before, any text but yes kept the offer without a word.
+    const struct {
+        const char* value;
+        bool bought;
+        bool told;
+    } cases[] = {
+        {"yes", true, false},
+        {"no", false, false},
+        {"sure", false, true},
+    };
+    IntrusivePtr<PromoIcon> icon = addIcon(offer("path:ini/promo/offer1.xml,name:spring"));
+    ASSERT_TRUE(icon);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        store()->set("springpromo", "");
+        logLines.clear();
+        IntrusivePtr<PromoLayer> window = openWindow(icon.get());
+        ASSERT_TRUE(window);
+        window->getParamCollection()["disposable"] = c.value;
+        window->buy();
+        run(1.1f);
+        EXPECT_EQ(PromoIcon::isBought("spring"), c.bought);
+        EXPECT_EQ(
+            logged(std::string("ini/promo/offer1.xml paramcollection disposable: flag [") + c.value + "]"),
+            c.told);
+    }
+}
+
 TEST_F(OffersTest, AForeignOrFailedResultOnlyTakesTheBlockLayerAway) {
     IntrusivePtr<PromoLayer> window = openWindow(nullptr);
     ASSERT_TRUE(window);
