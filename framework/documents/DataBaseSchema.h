@@ -18,7 +18,8 @@ inline const DataSchema kDataBaseSchema{"database", {
     {"creeps/health",               "value",  ValueKind::Number, 0,   1e7,  0},
     {"creeps/armor",                "value",  ValueKind::Number, 0,   1e6,  0},
     {"creeps/electroResist",        "value",  ValueKind::Rate,   0,   100,  1},
-    {"creeps/velocity",             "value",  ValueKind::Number, 0,   1e4,  0},
+    // as the unit's own row: a creep that never moves would never arrive
+    {"creeps/velocity",             "value",  ValueKind::Positive, 0, 1e4,  kRefuse},
     {"creeps/lifecost",             "value",  ValueKind::Whole,  0,   1000, 0},
     // The bonus items, one value a level. A price below 0 would pay the player for the item.
     {"bonusitem_*/maxlevel",        "value",  ValueKind::Whole,  0,   100,  0},

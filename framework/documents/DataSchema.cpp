@@ -78,9 +78,16 @@ CheckedValue cut(const ValueRule& rule, double value, double low, double high) {
 CheckedValue checkNumber(const ValueRule& rule, double value) {
     const std::string outside = "outside " + boundText(rule);
     switch (rule.kind) {
-        case ValueKind::Whole:
+        case ValueKind::Whole: {
             if (std::isnan(value)) return fallbackFor(rule, "not a number");
-            return cut(rule, std::trunc(value), rule.low, rule.high);
+            // The fraction dropped, as it always was, and told: refused, a save's passed level or a gear's
+            // level would be lost; rounded up, it would give a level never reached.
+            const double whole = std::trunc(value);
+            CheckedValue out = cut(rule, whole, rule.low, rule.high);
+            if (out.problem.empty() && whole != value)
+                out.problem = "not whole, " + shown(whole) + " is used";
+            return out;
+        }
         case ValueKind::Number:
             if (!std::isfinite(value)) return fallbackFor(rule, "not a finite number");
             return cut(rule, value, rule.low, rule.high);

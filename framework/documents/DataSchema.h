@@ -18,7 +18,7 @@
 namespace kav::data {
 
 enum class ValueKind {
-    Whole,     // a whole count, cut to [low, high]; a fraction is dropped
+    Whole,     // a whole count, cut to [low, high]; a fraction is dropped, and told
     Positive,  // a positive finite number up to `high`; otherwise the default, or refused when it has none
     Number,    // a finite number, cut to [low, high]
     Rate,      // a positive finite multiplier up to `high`; otherwise the default

@@ -80,7 +80,8 @@ TEST_F(UserDataTest, StoredNumbersOutOfTheirKeysBoundAreCutWithALogLine) {
         // the loops over the passed levels would not end
         {"level_passed", "2000000000", 1000, true},
         {"level_passed", "-3", 0, true},
-        {"level_passed", "2.7", 2, false},
+        // the fraction dropped, never rounded up to a level not passed
+        {"level_passed", "2.7", 2, true},
         {"level_passed", "many", 0, true},
         // a count of items held below 0
         {"bonusitembomb", "-5", 0, true},

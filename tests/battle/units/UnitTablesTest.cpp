@@ -80,6 +80,16 @@ TEST_F(UnitTables, ValuesOutOfTheirBoundKeepTheDescription) {
         {"a velocity of 0 never arrives", creep("velocity", "0"), false,
          [](const Unit& u) { EXPECT_FLOAT_EQ(u.getMover().getVelocity(), 12); },
          "velocity: positive number [0]"},
+        // the table's own row refuses it as the unit's does, told as the table loads
+        {"a velocity of 0 is told by the table", creep("velocity", "0"), false,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getMover().getVelocity(), 12); },
+         "ini/database.xml creeps/velocity: positive number [0]"},
+        // The unit's line shows the value as the table writes it, not the float it keeps.
+        {"a velocity that is no number", creep("velocity", "abc"), false,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getMover().getVelocity(), 12); },
+         "creep velocity: positive number [abc]"},
+        {"a negative shot delay of a fraction", gunner("fightdelay", "-0,3"), true,
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getShotDelay(), 0.9f); }, "tower fightdelay: number [-0.3]"},
         {"a health of 0 dies unhit", creep("health", "0"), false,
          [](const Unit& u) { EXPECT_FLOAT_EQ(u.getMaxHealth(), 5); }, "creep health: positive number [0]"},
         {"a health of NaN nothing kills", creep("health", "nan"), false,

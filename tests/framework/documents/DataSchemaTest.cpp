@@ -63,9 +63,12 @@ TEST(DataSchema, EachKindHoldsItsBoundAndDefault) {
     };
     const double refused = std::nan("");
     const std::vector<Case> cases = {
-        // whole counts: cut to the bound, the fraction dropped, text no number gives the default
+        // whole counts: cut to the bound, a fraction dropped and told, text no number gives the default
         {"count", "7", 7, false},
-        {"count", "7.9", 7, false},
+        {"count", "7.0", 7, false},
+        {"count", "7.9", 7, true},
+        {"count", "-0.5", 0, true},
+        {"count", "10.4", 10, true},
         {"count", "-3", 0, true},
         {"count", "99", 10, true},
         {"count", "nan", 2, true},
