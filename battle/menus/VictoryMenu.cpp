@@ -105,6 +105,7 @@ bool VictoryMenu::init(bool victory, int score, int stars, const LevelAwards& aw
     if (cost && GameLayer::current) cost->setString(std::to_string(fuelCost()));
     if (Node* star = getChildByName("star" + std::to_string(stars))) star->setVisible(true);
     centreShownAwards();
+    matchGearNames();
     // A defeat that won no glimmers shows no count of nothing; with no gear either, its hint stands alone in
     // the middle of the sheet.
     if (Node* line = getChildByName("score"); line && !victory && score <= 0) {
@@ -170,6 +171,28 @@ void VictoryMenu::generateAward(int stars) {
     _pendingAwards = drawLevelAwards(stars);
     _shownAwards = _pendingAwards;
     showAwardSlots();
+}
+
+void VictoryMenu::matchGearNames() {
+    std::vector<Text*> names;
+    for (int i = 1; i <= kSlots; ++i)
+        if (auto* name = getNodeByPath<Text>(this, "window/awards/award" + std::to_string(i) + "/name"))
+            names.push_back(name);
+    if (names.empty()) return;
+    // Each name measured in the slot's font and room, off the screen.
+    IntrusivePtr<Text> probe = ::create<Text>();
+    if (!probe) return;
+    probe->setHotLocalisation(false);
+    probe->setBMFontFilePath(names.front()->getBMFontFilePath());
+    probe->setStrech(names.front()->getStrech());
+    float scale = 1;
+    for (GearsBase::Kind kind :
+         {GearsBase::Damage, GearsBase::Radius, GearsBase::Rate, GearsBase::Crit, GearsBase::CritValue}) {
+        probe->setString(Language::getInstance()->string(gearNameId(GearsBase::gearNameOf(kind))));
+        scale = std::min(scale, probe->getFitScale());
+    }
+    for (Text* name : names)
+        if (!name->getString().empty()) name->setScale(std::min(scale, name->getFitScale()));
 }
 
 void VictoryMenu::showAwardSlots() {

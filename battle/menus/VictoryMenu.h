@@ -53,6 +53,9 @@ public:
 
 private:
     void showAwardSlots();
+    // The gears' names at one size, the largest at which every gear's name fits its slot: names side by
+    // side read alike whichever gears the screen gives.
+    void matchGearNames();
     void leaveToMap();
 
     bool _victory = true;

@@ -22,9 +22,25 @@ void Text::setString(const std::string& text) {
     // A text set in code is its own source: a number written over a loaded id stays that number.
     _sourceText = text;
     Label::setString(text);
+    refit();
+}
+
+void Text::refit() {
     applyStretch(this, labelFit(_strech));
     _fitScale = std::min(std::fabs(getScaleX()), std::fabs(getScaleY()));
     if (_onFitted) _onFitted();
+}
+
+bool Text::setBMFontFilePath(const std::string& path, const Vec2& imageOffset) {
+    const bool loaded = Label::setBMFontFilePath(path, imageOffset);
+    if (!path.empty()) refit();
+    return loaded;
+}
+
+bool Text::setTTFConfig(const TTFConfig& config) {
+    const bool loaded = Label::setTTFConfig(config);
+    refit();
+    return loaded;
 }
 
 StrechInfo Text::labelFit(const StrechInfo& strech) {
@@ -49,10 +65,6 @@ void Text::setFontSize(int size) {
 
 void Text::applyTTF() {
     setTTFConfig(TTFConfig(_fontTTF, static_cast<float>(_fontSize)));
-    const std::string current = getString();
-    const std::string source = _sourceText;
-    setString(current);
-    _sourceText = source;
 }
 
 void Text::setHotLocalisation(bool enabled) {
@@ -65,12 +77,10 @@ void Text::setHotLocalisation(bool enabled) {
 
 void Text::onLanguageChanged() {
     const std::string font = getBMFontFilePath();
-    setBMFontFilePath(font, Vec2::ZERO);
+    Label::setBMFontFilePath(font, Vec2::ZERO);
     // As setString, the source kept: what the switch shows is a translation of it.
     Label::setString(widgets::translate(xmlLoader::expand_macros(_sourceText)));
-    applyStretch(this, labelFit(_strech));
-    _fitScale = std::min(std::fabs(getScaleX()), std::fabs(getScaleY()));
-    if (_onFitted) _onFitted();
+    refit();
 }
 
 void setLabelTextId(Label* label, const std::string& id) {

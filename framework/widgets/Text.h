@@ -33,6 +33,10 @@ public:
     // Takes effect at the next text change.
     virtual const StrechInfo& getStrech() const { return _strech; }
     virtual void setStrech(const StrechInfo& strech) { _strech = strech; }
+    // A font set after the text refits it: the room the text needs changes with its font, whichever
+    // of the two a description names first.
+    bool setBMFontFilePath(const std::string& path, const Vec2& imageOffset = Vec2::ZERO) override;
+    bool setTTFConfig(const TTFConfig& config) override;
     // Each applies the TrueType file and size, then refits the current text.
     virtual const std::string& getFontTTF() const { return _fontTTF; }
     virtual void setFontTTF(const std::string& path);
@@ -52,6 +56,8 @@ public:
 
 private:
     void applyTTF();
+    // The stretch applied to the text as it is laid out now.
+    void refit();
 
     std::string _sourceText;
     StrechInfo _strech;

@@ -157,6 +157,26 @@ TEST_F(FlowPictures, TheThreeStarVictoryScreen) {
             }
             previous = box;
         }
+        // The names read at one size, the largest at which every gear's name fits the slot's room.
+        auto* first = getNodeByPath<Text>(menu.get(), "window/awards/award1/name");
+        ASSERT_TRUE(first);
+        IntrusivePtr<Text> probe = ::create<Text>();
+        probe->setHotLocalisation(false);
+        probe->setBMFontFilePath(first->getBMFontFilePath());
+        probe->setStrech(first->getStrech());
+        float largest = 1;
+        for (const std::string& gearName : gearNames) {
+            probe->setString(gearName);
+            largest = std::min(largest, probe->getFitScale());
+        }
+        for (int slot = 1; slot <= 3; ++slot) {
+            SCOPED_TRACE(slot);
+            auto* name =
+                getNodeByPath<Text>(menu.get(), "window/awards/award" + std::to_string(slot) + "/name");
+            ASSERT_TRUE(name);
+            EXPECT_FLOAT_EQ(name->getScaleX(), largest) << name->getString();
+            EXPECT_FLOAT_EQ(name->getScaleY(), largest) << name->getString();
+        }
     }
 }
 
@@ -193,6 +213,19 @@ TEST_F(FlowPictures, TheDefeatScreen) {
         ASSERT_TRUE(banner && frame);
         EXPECT_GE(banner->getBoundingBox().getMinX(), frame->getBoundingBox().getMinX() + 48);
         EXPECT_LE(banner->getBoundingBox().getMaxX(), frame->getBoundingBox().getMaxX() - 48);
+        // No stars stand between the banner and the sheet: the banner stands just over it, in a frame
+        // centred on the screen.
+        auto* sheet = getNodeByPath(menu.get(), "window/sheet");
+        ASSERT_TRUE(sheet);
+        const Rect title = banner->getBoundingBox();
+        EXPECT_GE(title.getMinY(), sheet->getBoundingBox().getMaxY());
+        EXPECT_LE(title.getMinY() - sheet->getBoundingBox().getMaxY(), title.size.height / 2)
+            << "an empty band under the banner";
+        const Rect box = frame->getBoundingBox();
+        const Vec2 middle = frame->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
+        const Size screen = Director::getInstance()->getWinSize();
+        EXPECT_NEAR(middle.x, screen.width / 2, 2);
+        EXPECT_NEAR(middle.y, screen.height / 2, 2);
     }
 }
 

@@ -622,7 +622,7 @@ TEST_F(LevelFlow, EveryAwardSlotShowsItsGearOrStandsEmptyWithTheEmptyPage) {
                 item && item->isVisible())
                 shownAt.push_back(item->getPositionX());
         for (size_t i = 0; i < shownAt.size(); ++i)
-            EXPECT_NEAR(shownAt[i], 190.0f * (static_cast<float>(i) - (shownAt.size() - 1) / 2.0f), 0.01f)
+            EXPECT_NEAR(shownAt[i], 210.0f * (static_cast<float>(i) - (shownAt.size() - 1) / 2.0f), 0.01f)
                 << "slot " << i + 1 << " of " << shownAt.size();
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i + 1);

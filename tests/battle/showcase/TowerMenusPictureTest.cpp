@@ -17,6 +17,7 @@
 #include "battle/board/RouteGeometry.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/menus/MenuTower.h"
+#include "battle/menus/TowerCard.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/units/Unit.h"
@@ -40,6 +41,42 @@ constexpr double kMenuTolerance = 0.01;
 void run(int frames) {
     for (int i = 0; i < frames; ++i)
         Director::getInstance()->drawScene(kFrame);
+}
+
+// A child's box in its card's space.
+Rect boxIn(Node* card, const std::string& name) {
+    Node* child = card->getChildByName(name);
+    return child ? child->getBoundingBox() : Rect();
+}
+
+// Every tower's description and every reason a tower is barred, on the card of `menu`: the text stays
+// inside the parchment, under the name, and stands off the ratings' captions by more than its own lines
+// stand apart, so its last line does not read as the start of the ratings.
+void expectCardTextsFit(Node* menu) {
+    Node* card = menu->getChildByName("desc");
+    ASSERT_TRUE(card);
+    auto* text = dynamic_cast<Label*>(card->getChildByName("text"));
+    ASSERT_TRUE(text);
+    TowerCard shown;
+    shown.bind(menu);
+    const Rect panel = boxIn(card, "panel");
+    const float line = text->getLineHeight() * text->getScaleY();
+    for (const char* tower : {"bolter", "mortar", "coil", "prism", "brazier", "rime"})
+        for (const char* reason : {"", "build_locked", "build_excluded", "build_excluded_hard"}) {
+            if (*reason)
+                shown.showReason(tower, reason);
+            else
+                shown.show(tower, 0);
+            SCOPED_TRACE(text->getString());
+            ASSERT_FALSE(text->getString().empty());
+            const Rect box = text->getBoundingBox();
+            EXPECT_GE(box.getMinX(), panel.getMinX() + 16);
+            EXPECT_LE(box.getMaxX(), panel.getMaxX() - 16);
+            EXPECT_LE(box.getMaxY(), boxIn(card, "name").getMinY()) << "runs into the name";
+            for (const char* caption : {"dmg_caption", "rng_caption", "spd_caption"})
+                EXPECT_GE(box.getMinY(), boxIn(card, caption).getMaxY() + line / 3)
+                    << "touches the ratings' caption " << caption;
+        }
 }
 
 }  // namespace
@@ -120,6 +157,14 @@ void pictureMenus(const std::string& language, const std::string& suffix) {
         ASSERT_TRUE(upgrade->getItem("confirm")->isVisible());
         EXPECT_TRUE(kavtest::matchesReferenceFrom(launch, stage.view(), "../battle/showcase",
                                                   "sell_confirm" + suffix, 8, kMenuTolerance));
+        {
+            SCOPED_TRACE("the build bar's card");
+            expectCardTextsFit(build);
+        }
+        {
+            SCOPED_TRACE("the upgrade menu's card");
+            expectCardTextsFit(upgrade);
+        }
 
         scene->removeAllChildren();
         scene.reset();

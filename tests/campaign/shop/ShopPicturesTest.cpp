@@ -151,6 +151,27 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Each card's own words (its ribbon's title, the caption under its goods) keep the margin of the
+    // ribbon's lower corners, 30 of the card's 220, from the card's sides.
+    static ::testing::AssertionResult wordsKeepTheCardsMargin(ShopLayer* shop) {
+        for (const auto& item : shop->getItems()) {
+            const Rect card = worldBox(item.get());
+            const float width = item->getContentSize().width;
+            if (width <= 0) return ::testing::AssertionFailure() << "a card without a size";
+            const float margin = 30 * card.size.width / width;
+            for (Node* child : item->getChildren()) {
+                auto* words = dynamic_cast<Label*>(child);
+                if (!words || !words->isVisible() || words->getString().empty()) continue;
+                const Rect box = worldBox(words);
+                if (box.getMinX() < card.getMinX() + margin || box.getMaxX() > card.getMaxX() - margin)
+                    return ::testing::AssertionFailure()
+                           << "\"" << words->getString() << "\" spans " << box.getMinX() << ".."
+                           << box.getMaxX() << " on a card of " << card.getMinX() << ".." << card.getMaxX();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<Layer> screen;
     IntrusivePtr<SmartScene> scene;
@@ -168,6 +189,7 @@ TEST_F(ShopPictures, TheMapFormInEnglishAndRussian) {
         EXPECT_EQ(shop->getPosition(), shop->getHomePosition());
         EXPECT_TRUE(kavtest::matchesReference(stage->view(), kArea, std::string("shop_map_") + language));
         EXPECT_TRUE(cardsFillTheRoom(shop.get()));
+        EXPECT_TRUE(wordsKeepTheCardsMargin(shop.get()));
         scene.reset();
         screen.reset();
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "2d/FontAtlas.h"
 #include "renderer/Texture2D.h"
@@ -126,6 +128,50 @@ TEST_F(LabelTest, APathWithoutSpacesBreaksAfterItsSeparators) {
         EXPECT_EQ(
             std::count_if(glyphs.begin(), glyphs.end(), [&](const Rect& g) { return g.getMaxY() == top; }),
             c.firstLine);
+    }
+}
+
+// The shipped card font, wrapped as the tower cards wrap it: every line keeps each of its letters, the
+// capital that opens a line included, and starts at the line's left edge.
+TEST_F(LabelTest, AWrappedLineKeepsTheLetterItStartsWith) {
+    const std::string font = std::string(KAV_RESOURCES_DIR) + "/fonts/body20.fnt";
+    const char* const prism = "A heavy beam of sunlight that burns flyers out of the sky. Flyers only.";
+    struct Case {
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {365, {"A heavy beam of sunlight that", "burns flyers out of the sky. Flyers", "only."}},
+        {240, {"A heavy beam of", "sunlight that burns", "flyers out of the sky.", "Flyers only."}},
+    };
+    LabelProbe* label = LabelProbe::make();
+    ASSERT_TRUE(label->setBMFontFilePath(font));
+    label->setString(prism);
+    FontAtlas* atlas = label->getFontAtlas();
+    ASSERT_TRUE(atlas);
+    const float lineHeight = label->getLineHeight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        label->setMaxLineWidth(c.width);
+        ASSERT_EQ(label->getStringNumLines(), static_cast<int>(c.lines.size()));
+        const float top = label->getContentSize().height;
+        std::vector<std::vector<Rect>> perLine(c.lines.size());
+        for (const Rect& g : label->glyphs()) {
+            const int line = static_cast<int>((top - g.getMaxY()) / lineHeight);
+            ASSERT_GE(line, 0);
+            ASSERT_LT(line, static_cast<int>(c.lines.size()));
+            perLine[static_cast<size_t>(line)].push_back(g);
+        }
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(c.lines[i]);
+            const std::string& words = c.lines[i];
+            EXPECT_EQ(perLine[i].size(), static_cast<size_t>(std::count_if(
+                                             words.begin(), words.end(), [](char ch) { return ch != ' '; })));
+            ASSERT_FALSE(perLine[i].empty());
+            FontLetterDefinition first;
+            ASSERT_TRUE(atlas->getLetterDefinitionForChar(static_cast<char32_t>(words.front()), first));
+            EXPECT_EQ(perLine[i].front().getMinX(), first.offsetX) << "the line does not start at its edge";
+            EXPECT_EQ(perLine[i].front().size.width, first.width);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "WidgetFixture.h"
 #include "cocos2d.h"
@@ -214,6 +215,49 @@ TEST_F(TextTest, AStretchShrinksALabelButGrowsItOnlyAsFarAsItsLimitsAllow) {
         EXPECT_FLOAT_EQ(text->getScaleX(), std::min(fit, c.largest));
         EXPECT_FLOAT_EQ(text->getScaleY(), std::min(fit, c.largest));
     }
+}
+
+// The room a text needs depends on its font: a font named after the text, in a description or in code,
+// refits it as one named before does.
+TEST_F(TextTest, AFontSetAfterTheTextRefitsIt) {
+    // The staged fonts by their names in the game's folder, as descriptions name them.
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> previousSearchPaths = files->getSearchPaths();
+    files->setSearchPaths({std::string(KAV_RESOURCES_DIR) + "/"});
+    files->purgeCachedEntries();
+    const std::string large = "fonts/ui26.fnt";
+    const std::string small = "fonts/body20.fnt";
+    const std::string fitting = R"(strech="100x30:min" text="Complete the errands")";
+    struct Case {
+        const char* what;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"font first", R"(<node type="text" font=")" + small + R"(" )" + fitting + "/>"},
+        {"font last", R"(<node type="text" )" + fitting + R"( font=")" + small + R"("/>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = loadText(c.xml);
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->getBMFontFilePath(), small);
+        const Size content = text->getContentSize();
+        ASSERT_GT(content.width, 100) << "the text must need shrinking to show the fault";
+        const float fit = std::min(1.0f, std::min(100 / content.width, 30 / content.height));
+        EXPECT_FLOAT_EQ(text->getScaleX(), fit);
+        EXPECT_FLOAT_EQ(text->getScaleY(), fit);
+        EXPECT_FLOAT_EQ(text->getFitScale(), fit);
+    }
+    // In code, from the small font to the large one: shrunk further, still inside its room.
+    auto text = loadText(cases[0].xml);
+    ASSERT_TRUE(text);
+    const float before = text->getScaleX();
+    text->setBMFontFilePath(large);
+    EXPECT_LT(text->getScaleX(), before);
+    EXPECT_LE(text->getContentSize().width * text->getScaleX(), 100.01f);
+    EXPECT_EQ(text->getString(), "Complete the errands");
+    files->setSearchPaths(previousSearchPaths);
+    files->purgeCachedEntries();
 }
 
 TEST_F(TextTest, FontSizeAloneKeepsTheFontFileAndRendersTheTextAgain) {
