@@ -4,9 +4,9 @@
 // icons). A flag's picture keeps off every tree and stone and out of the water; at the map's scroll
 // extremes (its four corners with the whole valley in view and at the usual scale) and at the view each flag
 // is shown from, no flag the clear area shows stands under a panel (of the flags that view is there to
-// show: the one just opened and the one just won); at the usual scale's extremes, where the map opens for
-// a new player and for the flags by its edges, no tree or stone stands half hidden under one either, as
-// the player cannot pan it out; and no panel covers another.
+// show: the one just opened and the one just won); at the corners at the usual and the largest scale, where
+// the map opens for a new player and for the flags by its edges, no tree or stone stands half hidden under
+// one, as the player cannot pan it out; and no panel covers another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +70,8 @@ struct View {
     Vec2 position;
     float scale;
     std::vector<size_t> shown;
-    bool decor;  // whether the decor is held clear of the panels there
+    bool flags;  // whether the flags are held clear of the panels there
+    bool decor;  // and the decor
 };
 
 Rect seenAt(const Rect& mapBox, const View& view) {
@@ -199,8 +200,9 @@ TEST_F(MapCovering, NothingOnTheMapCoversAFlagItsStarsOrTheValleysDecor) {
     // The views the player can reach that hold the map still: its corners, and each flag as the map
     // shows it, with the whole valley in view and at the usual scale.
     std::vector<View> views;
-    for (float wanted : {0.0f, MapLayer::kDefaultScale}) {
+    for (float wanted : {0.0f, MapLayer::kDefaultScale, MapLayer::kMaximumScale}) {
         const float scale = map->viewScale(wanted);
+        const bool flagsToo = wanted != MapLayer::kMaximumScale;
         const Vec2 low = map->withinMap(Vec2(-1e6f, -1e6f), scale);
         for (float x : {low.x, 0.0f})
             for (float y : {low.y, 0.0f})
@@ -209,17 +211,18 @@ TEST_F(MapCovering, NothingOnTheMapCoversAFlagItsStarsOrTheValleysDecor) {
                                  Vec2(x, y),
                                  scale,
                                  {},
-                                 wanted == MapLayer::kDefaultScale});
+                                 flagsToo,
+                                 wanted != 0.0f});
         // The view of a flag just opened shows it and the one just won.
-        for (size_t f = 0; f < map->getLocations().size(); ++f)
+        for (size_t f = 0; flagsToo && f < map->getLocations().size(); ++f)
             views.push_back({"the view of flag " + std::to_string(f) + " at " + std::to_string(scale),
                              map->viewShowing(map->getLocations()[f].position, scale), scale,
-                             f > 0 ? std::vector<size_t>{f - 1, f} : std::vector<size_t>{f}, false});
+                             f > 0 ? std::vector<size_t>{f - 1, f} : std::vector<size_t>{f}, true, false});
     }
     const Rect clear = map->getClearArea();
     for (const View& view : views) {
         SCOPED_TRACE(view.what);
-        for (size_t f = 0; f < flags.size(); ++f) {
+        for (size_t f = 0; view.flags && f < flags.size(); ++f) {
             const Drawn& flag = flags[f];
             if (!view.shown.empty() && std::find(view.shown.begin(), view.shown.end(), f) == view.shown.end())
                 continue;
