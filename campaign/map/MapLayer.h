@@ -119,6 +119,12 @@ public:
     // The part of the window the map is seen through: left of the command column (its backing "column"
     // and its buttons), so no flag ever stands behind a command.
     Rect getClearArea() const;
+    // The scale as the scroller clamps it, and a position kept within the map's edges at that scale.
+    float viewScale(float scale) const;
+    Vec2 withinMap(const Vec2& position, float scale) const;
+    // The scroller's position that puts the location in the middle of the screen left of the fixed
+    // buttons, as far as the map's edges allow.
+    Vec2 viewShowing(const Vec2& location, float scale) const;
 
     Node* getMap() const { return _map; }
     Scroller* getScroller() const { return _scroller; }
@@ -142,12 +148,6 @@ private:
     // view that cuts the latest flag (the one played, back from a battle) moves to show it whole.
     // opened: the latest flag has just opened (its road not yet shown).
     void createScroller(bool opened);
-    // The scale as the scroller clamps it, and a position kept within the map's edges at that scale.
-    float viewScale(float scale) const;
-    Vec2 withinMap(const Vec2& position, float scale) const;
-    // The scroller's position that puts the location in the middle of the screen left of the fixed
-    // buttons, as far as the map's edges allow.
-    Vec2 viewShowing(const Vec2& location, float scale) const;
     // The stored view moved the least that shows the box (in map space) whole, when part of it is seen;
     // a box out of sight leaves the view as stored.
     Vec2 viewKeeping(const Rect& box, const Vec2& position, float scale) const;

@@ -243,6 +243,58 @@ void decor(cairo_t* cr, const Palette& pal, const std::string& act, double kind)
     }
 }
 
+// The ground texture's blobs, and the stream's draws each takes (place, radius, tone, strength).
+int textureBlobs(const WorldMapDescription& map) {
+    return map.width * map.height / 900;
+}
+constexpr int kTextureDraws = 5;
+
+WorldMapDecor::Kind kindOf(double draw) {
+    if (draw < 0.45) return WorldMapDecor::Kind::tuft;
+    if (draw < 0.68) return WorldMapDecor::Kind::flowers;
+    if (draw < 0.8) return WorldMapDecor::Kind::stone;
+    return WorldMapDecor::Kind::tree;
+}
+
+// What decor() draws of each kind at scale 1 about the foot, outlines and contact shadows included.
+PictureBox unitBox(WorldMapDecor::Kind kind) {
+    switch (kind) {
+        case WorldMapDecor::Kind::tuft:
+            return {-9, -22, 18, 23};
+        case WorldMapDecor::Kind::flowers:
+            return {-10, -3, 20, 10};
+        case WorldMapDecor::Kind::stone:
+            return {-11, -9, 26, 21};
+        case WorldMapDecor::Kind::tree:
+            break;
+    }
+    return {-20, -46, 42, 66};  // the winter cap stays within the crown's outline
+}
+
+// Decor in reading order of its feet, so nearer items overlap farther ones.
+std::vector<WorldMapDecor> placeDecor(const WorldMapDescription& map, Rng& rng) {
+    std::vector<WorldMapDecor> items;
+    for (int i = 0; i < map.width * map.height / 5200; ++i) {
+        WorldMapDecor item;
+        item.foot.x = rng.range(0, map.width);
+        item.foot.y = rng.range(0, map.height);
+        item.draw = rng.next();
+        item.size = rng.range(0.7, 1.3);
+        item.kind = kindOf(item.draw);
+        const PictureBox unit = unitBox(item.kind);
+        item.box = {item.foot.x + unit.x * item.size, item.foot.y + unit.y * item.size, unit.w * item.size,
+                    unit.h * item.size};
+        if (!clearForDecor(map, item.foot, 30 * item.size)) continue;
+        if (std::any_of(map.kept.begin(), map.kept.end(),
+                        [&](const PictureBox& kept) { return kept.meets(item.box); }))
+            continue;
+        items.push_back(item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorldMapDecor& a, const WorldMapDecor& b) { return a.foot.y < b.foot.y; });
+    return items;
+}
+
 }  // namespace
 
 bool inWater(const WorldMapDescription& map, Pt p, double margin) {
@@ -286,6 +338,9 @@ WorldMapDescription readWorldMapDescription(const std::string& path) {
             d.roads.push_back(p);
     for (auto f : m.children("flag"))
         d.flags.push_back({f.attribute("x").as_double(), f.attribute("y").as_double()});
+    for (auto k : m.children("keep"))
+        d.kept.push_back({k.attribute("x").as_double(), k.attribute("y").as_double(),
+                          k.attribute("w").as_double(), k.attribute("h").as_double()});
     if (d.patches.empty()) throw std::runtime_error("no <patch> in [" + path + "]");
     return d;
 }
@@ -295,13 +350,21 @@ std::string actAt(const WorldMapDescription& map, Pt point) {
     return map.patches[std::max_element(w.begin(), w.end()) - w.begin()].act;
 }
 
+std::vector<WorldMapDecor> worldMapDecor(const WorldMapDescription& map) {
+    // The decor's draws follow the ground texture's on the same stream.
+    Rng rng(map.seed);
+    for (int i = 0; i < textureBlobs(map) * kTextureDraws; ++i)
+        rng.next();
+    return placeDecor(map, rng);
+}
+
 Surface paintWorldMap(const WorldMapDescription& map, const Palette& pal) {
     Surface img = makeSurface(map.width, map.height);
     paintGround(img, map, pal);
     cairo_t* cr = cairo_create(img.get());
     Rng rng(map.seed);
     // Ground texture: soft blobs of the light and dark tones of the act beneath each.
-    for (int i = 0; i < map.width * map.height / 900; ++i) {
+    for (int i = 0; i < textureBlobs(map); ++i) {
         const Pt p{rng.range(0, map.width), rng.range(0, map.height)};
         const double r = rng.range(8, 30);
         const ActLook look = lookOf(actAt(map, p));
@@ -314,22 +377,11 @@ Surface paintWorldMap(const WorldMapDescription& map, const Palette& pal) {
         cairo_fill(cr);
     }
     paintWater(cr, map, pal);
-    // Decor in reading order of its feet, so nearer items overlap farther ones.
-    struct Item {
-        Pt p;
-        double kind, size;
-    };
-    std::vector<Item> items;
-    for (int i = 0; i < map.width * map.height / 5200; ++i) {
-        Item item{{rng.range(0, map.width), rng.range(0, map.height)}, rng.next(), rng.range(0.7, 1.3)};
-        if (clearForDecor(map, item.p, 30 * item.size)) items.push_back(item);
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.p.y < b.p.y; });
-    for (const Item& item : items) {
+    for (const WorldMapDecor& item : placeDecor(map, rng)) {
         cairo_save(cr);
-        cairo_translate(cr, item.p.x, item.p.y);
+        cairo_translate(cr, item.foot.x, item.foot.y);
         cairo_scale(cr, item.size, item.size);
-        decor(cr, pal, actAt(map, item.p), item.kind);
+        decor(cr, pal, actAt(map, item.foot), item.draw);
         cairo_restore(cr);
     }
     cairo_pattern_t* v = cairo_pattern_create_radial(map.width / 2.0, map.height / 2.0, map.height * 0.5,

@@ -20,6 +20,25 @@ struct Lake {
     double rx = 150, ry = 90;
 };
 
+// A box of the picture, y downward: left, top, width, height.
+struct PictureBox {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool meets(const PictureBox& other) const {
+        return x < other.x + other.w && other.x < x + w && y < other.y + other.h && other.y < y + h;
+    }
+};
+
+// One item of decor as the painter stands it: its foot, what it is, its scale, and the box its drawing
+// (contact shadow and outline included) fills.
+struct WorldMapDecor {
+    enum class Kind { tuft, flowers, stone, tree };
+    Pt foot;
+    Kind kind = Kind::tuft;
+    double size = 1;
+    double draw = 0;  // the painter's pick of the kind, kept for drawing
+    PictureBox box;
+};
+
 // The world map behind the level flags: y grows downward, in pixels. The roads between the flags are
 // drawn by the game; `roads` only keeps the decor off them.
 struct WorldMapDescription {
@@ -31,18 +50,24 @@ struct WorldMapDescription {
     std::vector<Lake> lakes;
     std::vector<Pt> roads;  // the locations in order
     std::vector<Pt> flags;  // locations off the road (the bonus level's)
+    // Parts of the picture the screen's fixed panels stand over at the edges the map scrolls to: decor
+    // there would show half hidden behind a panel, so none stands in them.
+    std::vector<PictureBox> kept;
 };
 
 // Whether the file's root is <worldmap>.
 bool isWorldMapDescription(const std::string& path);
 // <worldmap width= height= seed= quality=><patch act= x= y= r=/><river points="x,y x,y"/>
-// <lake x= y= rx= ry=/><road points="x,y ..."/><flag x= y=/></worldmap>. Throws std::runtime_error when
-// unreadable.
+// <lake x= y= rx= ry=/><road points="x,y ..."/><flag x= y=/><keep x= y= w= h=/></worldmap>. Throws
+// std::runtime_error when unreadable.
 WorldMapDescription readWorldMapDescription(const std::string& path);
 
 // The acts' grounds blended between their patches, rivers and lakes, each act's decor kept off the
-// roads, the flags and the water, and a soft vignette.
+// roads, the flags, the water and the kept boxes, and a soft vignette.
 Surface paintWorldMap(const WorldMapDescription& map, const Palette& palette);
+
+// The decor the painter stands on the map, in the order it draws it (reading order of the feet).
+std::vector<WorldMapDecor> worldMapDecor(const WorldMapDescription& map);
 
 // The act whose patch weighs most at the point.
 std::string actAt(const WorldMapDescription& map, Pt point);

@@ -249,7 +249,8 @@ TEST_F(MapPictures, NoFlagIsEverDrawnBehindTheCommandColumn) {
     }
 }
 
-// The command buttons' captions keep within their dark column, off its rim, in either language.
+// The command buttons' captions keep within their dark column, off its rim, in either language, all
+// at one size: a caption shrunk to fit reads smaller than its neighbours.
 TEST_F(MapPictures, TheCommandCaptionsKeepInsideTheirColumnInBothLanguages) {
     constexpr float kRim = 14;
     const float screenRight = Director::getInstance()->getWinSize().width;
@@ -267,6 +268,7 @@ TEST_F(MapPictures, TheCommandCaptionsKeepInsideTheirColumnInBothLanguages) {
             const Rect box = worldBox(caption);
             EXPECT_GE(box.getMinX(), column.getMinX() + kRim) << button->getName();
             EXPECT_LE(box.getMaxX(), std::min(column.getMaxX(), screenRight) - kRim) << button->getName();
+            EXPECT_FLOAT_EQ(caption->getScaleX(), 1.0f) << button->getName();
             ++captions;
         }
         EXPECT_EQ(captions, 7);

@@ -89,6 +89,34 @@ TEST_F(WorldMapPainter, NothingStandsUnderAFlagsPictureOrItsStars) {
     }
 }
 
+// The decor list is what the painter draws: each tree listed stands inked in its box, and a kept box holds
+// no decor, listed or painted.
+TEST_F(WorldMapPainter, TheDecorListIsWhatIsPaintedAndKeptBoxesHoldNone) {
+    const kavart::PictureBox kept{300, 0, 300, 220};
+    const std::vector<kavart::WorldMapDecor> before = kavart::worldMapDecor(map_);
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [&](const kavart::WorldMapDecor& item) {
+        return item.box.meets(kept);
+    })) << "nothing stood in the box to keep clear";
+    map_.kept = {kept};
+    kavart::Surface img = kavart::paintWorldMap(map_, palette_);
+    auto darkest = [&](const kavart::PictureBox& box) {
+        int dark = 255;
+        for (int y = std::max(0, int(box.y)); y < std::min(400, int(box.y + box.h)); ++y)
+            for (int x = std::max(0, int(box.x)); x < std::min(900, int(box.x + box.w)); ++x)
+                dark = std::min(dark, luminance(pixel(img, x, y)));
+        return dark;
+    };
+    int trees = 0;
+    for (const kavart::WorldMapDecor& item : kavart::worldMapDecor(map_)) {
+        EXPECT_FALSE(item.box.meets(kept)) << item.foot.x << "," << item.foot.y;
+        if (item.kind != kavart::WorldMapDecor::Kind::tree) continue;
+        ++trees;
+        EXPECT_LT(darkest(item.box), 60) << "no tree drawn at " << item.foot.x << "," << item.foot.y;
+    }
+    EXPECT_GT(trees, 0);
+    EXPECT_GT(darkest(kept), 60);
+}
+
 TEST_F(WorldMapPainter, SamePictureEveryTime) {
     kavart::Surface a = kavart::paintWorldMap(map_, palette_);
     kavart::Surface b = kavart::paintWorldMap(map_, palette_);
