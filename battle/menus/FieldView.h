@@ -26,6 +26,29 @@ float hidden(const Rect& box, const std::vector<Vec2>& road, const std::vector<R
 // The area two boxes share.
 float sharedArea(const Rect& a, const Rect& b);
 
+// The field as a menu beside a place sees it: the screen up to the HUD's row, the roads, the pads and
+// towers it may hide at a cost, and what it must leave in view (the place's tower, the menu's buttons).
+struct Surroundings {
+    Size screen;
+    float top = 0;
+    std::vector<Vec2> road;
+    std::vector<Rect> others;
+    std::vector<Rect> keep;
+};
+
+// The running battle's field about the place whose tower stands at `tower` on the screen: the tallest
+// tower there is kept in view with `keep` and a walker's width about each road's entrance on the screen,
+// every other pad and tower may be hidden; the screen's top stops `hudBand` short of its edge.
+constexpr float kEntranceHalf = 30;
+Surroundings around(const Vec2& tower, const std::vector<Rect>& keep, float hudBand);
+
+// What a box standing on the screen costs, the less the better: one reaching off the screen or into the
+// HUD's row, or over what is kept, only where every box does; else what it hides, then how far it stands
+// from `home` (a pixel of it weighs as little as kNearWeight square pixels of a neighbour).
+constexpr float kNearWeight = 4;
+constexpr float kOffScreen = 1e12f, kOverKept = 1e10f;
+float spotCost(const Rect& box, const Vec2& home, const Surroundings& field);
+
 }  // namespace fieldView
 
 NS_CC_END

@@ -6,10 +6,10 @@
 #include "app/data/UserData.h"
 #include "app/data/mlTowersInfo.h"
 #include "battle/board/RouteGeometry.h"
+#include "battle/menus/FieldView.h"
 #include "battle/menus/MenuTower.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/tutorials/TutorialManager.h"
-#include "battle/waves/WaveIconPlacement.h"
 #include "battle/units/Unit.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/mlMenuItem.h"
@@ -134,6 +134,7 @@ void MenuCreateTower::show() {
     if (_busy || !_hidden) return;
     lockBusy();
     _hidden = false;
+    _arranged = false;  // the towers about the place may have changed since it was last open
     withdrawConfirmation();
     runEvent("appearance");
     startListening();
@@ -308,6 +309,7 @@ void MenuCreateTower::confirm(Ref*, bool available) {
 
 void MenuCreateTower::setPlacePosition(const Vec2& position) {
     _placePosition = position;
+    _arranged = false;
     arrangeClearOfPlace();
 }
 
@@ -318,41 +320,55 @@ void MenuCreateTower::arrangeClearOfPlace() {
     Vec2 place = _placePosition;
     if (GameLayer* layer = GameLayer::current)
         if (Node* map = layer->getScroller()) place = map->convertToWorldSpace(_placePosition);
-    const Rect keep = waveIconPlacement::towerBox(convertToNodeSpace(place));
+    // Weighed again only when the place moved on the screen (the map panned, another place was picked).
+    if (_arranged && place == _arrangedFor) return;
+    _arranged = true;
+    _arrangedFor = place;
+
     Node* picture = content->getChildByName("bar");
     const Size bar = picture ? picture->getContentSize() : Size::ZERO;
     const Size cardSize = card ? card->getContentSize() : Size::ZERO;
     const Size screen = Director::getInstance()->getVisibleSize();
-    // At the bottom as described, or at the top under the HUD's row with the card just below the bar; the
-    // card in the middle, at either end of the bar or at either side of the screen.
-    constexpr float kGap = 8;
+    // At the bottom as described, or at the top under the HUD's row with the card as far below the bar; the
+    // card anywhere along the bar's side of the screen, kGap inside its sides, every kStep from where the
+    // description puts it.
+    constexpr float kGap = 8, kStep = 8;
     const float topBar = screen.height - MenuTower::kHudBand - bar.height / 2;
-    const float topCard = topBar - bar.height / 2 - kGap - cardSize.height / 2;
-    const float side = std::max(0.0f, (bar.width - cardSize.width) / 2);
-    const float edge = std::max(side, screen.width / 2 - cardSize.width / 2 - kGap);
-    struct Way {
-        Vec2 bar, card;
+    const float topCard = topBar - (_cardHome.y - _barHome.y);
+    const float cardX = convertToWorldSpace(_cardHome).x;
+    const float leftmost = std::min(0.0f, kGap + cardSize.width / 2 - cardX);
+    const float rightmost = std::max(0.0f, screen.width - kGap - cardSize.width / 2 - cardX);
+    std::vector<float> shifts = {0.0f, leftmost, rightmost};
+    for (float shift = kStep; shift < std::max(-leftmost, rightmost); shift += kStep) {
+        if (-shift > leftmost) shifts.push_back(-shift);
+        if (shift < rightmost) shifts.push_back(shift);
+    }
+
+    // The bar and its card both keep the place's tower in view and hide as little of the field as they
+    // can, each weighed as the tower card weighs its spot.
+    const fieldView::Surroundings field = fieldView::around(place, {}, MenuTower::kHudBand);
+    auto box = [](const Vec2& centre, const Size& size) {
+        return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
     };
-    std::vector<Way> ways;
+    const Vec2 barHome = convertToWorldSpace(_barHome), cardHome = convertToWorldSpace(_cardHome);
+    auto cost = [&](const Vec2& barAt, const Vec2& cardAt) {
+        float total = fieldView::spotCost(box(convertToWorldSpace(barAt), bar), barHome, field);
+        if (card) total += fieldView::spotCost(box(convertToWorldSpace(cardAt), cardSize), cardHome, field);
+        return total;
+    };
+    Vec2 bestBar = _barHome, bestCard = _cardHome;
+    float bestCost = cost(bestBar, bestCard);
     for (const auto& [barY, cardY] : {std::pair{_barHome.y, _cardHome.y}, std::pair{topBar, topCard}})
-        for (float shift : {0.0f, -side, side, -edge, edge})
-            ways.push_back({Vec2(_barHome.x, barY), Vec2(_cardHome.x + shift, cardY)});
-    auto covered = [&](const Way& way) {
-        auto area = [&](const Rect& r) {
-            const float w = std::min(r.getMaxX(), keep.getMaxX()) - std::max(r.getMinX(), keep.getMinX());
-            const float h = std::min(r.getMaxY(), keep.getMaxY()) - std::max(r.getMinY(), keep.getMinY());
-            return w > 0 && h > 0 ? w * h : 0.0f;
-        };
-        const Rect barBox(way.bar.x - bar.width / 2, way.bar.y - bar.height / 2, bar.width, bar.height);
-        const Rect cardBox(way.card.x - cardSize.width / 2, way.card.y - cardSize.height / 2, cardSize.width,
-                           cardSize.height);
-        return area(barBox) + (card ? area(cardBox) : 0.0f);
-    };
-    const Way* best = &ways.front();
-    for (const Way& way : ways)
-        if (covered(way) < covered(*best)) best = &way;
-    content->setPosition(best->bar);
-    if (card) card->setPosition(best->card);
+        for (float shift : shifts) {
+            const Vec2 barAt(_barHome.x, barY), cardAt(_cardHome.x + shift, cardY);
+            if (const float c = cost(barAt, cardAt); c < bestCost) {
+                bestBar = barAt;
+                bestCard = cardAt;
+                bestCost = c;
+            }
+        }
+    content->setPosition(bestBar);
+    if (card) card->setPosition(bestCard);
 }
 
 void MenuCreateTower::update(float) {

@@ -2,8 +2,9 @@
 // gold covers, the description and range of the one picked, and the build on confirmation. Its look comes
 // from "ini/gamescene/menucreatetower.xml": a "content/menu" holding one item per tower, each with an
 // unavailable twin named tower + "_un", and optionally "confirm" and "confirm_un". The bar and its card
-// stand at the bottom of the screen, or at the top below the HUD's row where the place, or the tower that
-// would rise on it, lies under them at the bottom.
+// stand at the bottom of the screen, or at the top below the HUD's row, the card anywhere along the bar's
+// side: clear of the place and the tower that would rise on it, wherever they hide the least of the roads,
+// then of the other pads and towers, and nearest where the description puts them.
 #pragma once
 
 #include <map>
@@ -79,6 +80,9 @@ private:
     Vec2 _placePosition;
     // Where the description puts the bar and the card's centre, at the bottom of the screen.
     Vec2 _barHome, _cardHome;
+    // The place's point on the screen when the bar and the card were last arranged.
+    Vec2 _arrangedFor;
+    bool _arranged = false;
     IntrusivePtr<Node> _menu;
     IntrusivePtr<MenuItem> _confirm;
     IntrusivePtr<MenuItem> _confirmUnavailable;

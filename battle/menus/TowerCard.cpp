@@ -66,10 +66,7 @@ void TowerCard::faceClearest(Node* menu, const Vec2& tower, const std::vector<Re
     const Size size = _card->getContentSize();
     const Size screen = Director::getInstance()->getVisibleSize();
     const Rect own = waveIconPlacement::towerBox(tower);
-    std::vector<Rect> field;
-    for (const Rect& other : waveIconPlacement::battleField())
-        if (!other.containsPoint(tower)) field.push_back(other);
-    const std::vector<Vec2> road = fieldView::roadPoints(screen);
+    const fieldView::Surroundings field = fieldView::around(tower, keep, MenuTower::kHudBand);
 
     // The described place's centre on the side facing the screen's middle; the grid of centres is laid
     // from it, so that it is one of them.
@@ -79,21 +76,9 @@ void TowerCard::faceClearest(Node* menu, const Vec2& tower, const std::vector<Re
                      own.size.width + 2 * (kReach + size.width),
                      own.size.height + 2 * (kReach + size.height));
     constexpr float kStep = 16;
-    // A pixel farther from the described place weighs as little as 4 square pixels of a neighbour.
-    constexpr float kNearWeight = 4;
-    // A place off the screen, or over the tower or the menu, is taken only where every place is.
-    constexpr float kOffScreen = 1e12f, kOverMenu = 1e10f;
     auto cost = [&](const Vec2& centre) {
         const Rect box(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
-        float total = centre.distance(home) * kNearWeight;
-        if (box.getMinX() < 0 || box.getMinY() < 0 || box.getMaxX() > screen.width ||
-            box.getMaxY() > screen.height - MenuTower::kHudBand)
-            total += kOffScreen;
-        if (fieldView::sharedArea(box, own) > 0) total += kOverMenu;
-        for (const Rect& item : keep)
-            if (fieldView::sharedArea(box, item) > 0) total += kOverMenu;
-        if (total < kOverMenu) total += fieldView::hidden(box, road, field);
-        return total;
+        return fieldView::spotCost(box, home, field);
     };
     Vec2 best = home;
     float bestCost = cost(home);

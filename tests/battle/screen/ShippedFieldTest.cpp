@@ -55,11 +55,8 @@ const Size kScreen(1366, 768);
 
 // The levels, as the game numbers them, whose fields are known not to be clear yet: their faults are
 // told, not failed, and a level here that has come clear fails until it is taken off. The hints' check
-// has none.
-// 0 is the bonus level: its normal mode is won by the scripted player with a few lanterns to spare, and
-// each move of its entries or of the pad by its hearth tried so far lost a seed or the veteran's hard mode.
-// 4: a road's entrance under the HUD; 30: tower cards over the entrance of road 3.
-const std::set<int> kNotYetClear = {0, 4, 30};
+// has none, and neither has this one now.
+const std::set<int> kNotYetClear = {};
 
 // A fault and the level, as the game numbers it, that has it (0 for the bonus level).
 struct Fault {
@@ -633,8 +630,10 @@ TEST_F(ShippedField, EveryHintStandsClearOfThePadsAndTowersItDoesNotPointAt) {
 
 // An open tower's card hides as little of the roads as a card beside it can: the screen area of the roads
 // (48 px wide about their middle lines) under the card, against the least under any card of its size within
-// the card's reach of the tower, inside the screen below the HUD's row, clear of the tower and its menu's
-// buttons and hiding no more of the other pads and towers. A card over clearly more of them is a fault.
+// the card's reach of the tower, inside the screen below the HUD's row, clear of the tower, its menu's
+// buttons and where the roads come in, and hiding no more of the other pads and towers. A card over clearly
+// more of them is a fault; so is a build bar with its card over clearly more than the bar at either end of
+// the screen with its card anywhere along it.
 TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
     if (!std::getenv("KAV_SHIPPED_FIELD"))
         GTEST_SKIP() << "played in a process of its own, with KAV_SHIPPED_FIELD";
@@ -645,19 +644,14 @@ TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
     constexpr int kGrain = 2, kWide = 1366 / kGrain, kHigh = 768 / kGrain;
     constexpr double kAllowance = 48 * 48, kShare = 1.2;
     std::vector<std::string> faults;
-    int cards = 0, overRoad = 0;
+    int cards = 0, bars = 0, overRoad = 0;
     double areaUnder = 0, areaAtBest = 0;
     for (int index : levels) {
         const std::string name = index == 100 ? "the bonus level" : "level " + std::to_string(index + 1);
         SCOPED_TRACE(name);
-        ASSERT_TRUE(enterFreshPlayer("card", index));
-        IntrusivePtr<GameScene> scene = ::create<GameScene>(index, 0);
+        IntrusivePtr<GameScene> scene = startPastTheHints("card", index, 0);
         ASSERT_TRUE(scene);
-        director->runWithScene(scene.get());
-        director->drawScene(0);
         GameLayer* game = scene->getGameLayer();
-        ASSERT_TRUE(game);
-        ASSERT_TRUE(waitFor([game] { return game->isInputAllowed(); }));
         ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 1000000);
         const std::vector<Vec2> views = {Vec2::ZERO, Vec2(0, 4000), Vec2(0, -4000), Vec2(4000, 0),
                                          Vec2(-4000, 0)};
@@ -707,6 +701,34 @@ TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
             const auto s = [&](int x, int y) { return sums[y * (kWide + 1) + x]; };
             return static_cast<double>(s(x1, y1) - s(x0, y1) - s(x1, y0) + s(x0, y0)) * kGrain * kGrain;
         };
+        // Where the description lays the build bar, before any place moved it.
+        MenuCreateTower* bar = game->getBuildMenu();
+        Node* content = bar->getChildByName("content");
+        Node* barPicture = content ? content->getChildByName("bar") : nullptr;
+        ASSERT_TRUE(barPicture);
+        Node* barCard = bar->getChildByName("desc");
+        ASSERT_TRUE(barCard);
+        const Vec2 barHome = content->getParent()->convertToWorldSpace(content->getPosition()),
+                   cardHome = barCard->getParent()->convertToWorldSpace(barCard->getPosition());
+        // The other pads and towers about a place.
+        auto neighboursOf = [&](const Vec2& mapPoint) {
+            std::vector<level::Box> out;
+            for (const IntrusivePtr<TowerPlace>& p : game->getTowerPlaces())
+                if (p->isVisible() && p->getPosition().distance(mapPoint) > 1) {
+                    const Vec2 s = onScreenAt(p->getPosition());
+                    out.push_back(level::padBox({s.x, s.y}));
+                }
+            for (const IntrusivePtr<Unit>& unit : game->getBoard().getUnits())
+                if (unit->getUnitType() == UNIT_TYPE_TOWER && unit->getPosition().distance(mapPoint) > 60) {
+                    const Vec2 s = onScreenAt(unit->getPosition());
+                    out.push_back(level::towerBox({s.x, s.y}));
+                }
+            return out;
+        };
+        auto countUnder = [](const std::vector<level::Box>& boxes, const level::Box& box) {
+            return std::count_if(boxes.begin(), boxes.end(),
+                                 [&](const level::Box& n) { return level::overlap(box, n); });
+        };
         for (Place& place : places) {
             SCOPED_TRACE("the place at " + place.name);
             bool seen = false;
@@ -716,7 +738,6 @@ TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
                 if ((seen = onScreen(level::towerBox({at.x, at.y})))) break;
             }
             if (!seen) continue;  // the other test tells of a tower never wholly in the window
-            MenuCreateTower* bar = game->getBuildMenu();
             waitFor([bar] { return bar->getNumberOfRunningActions() == 0; });
             battletest::tapMap(game, place.mapPoint);
             // A pad or tower that opens no menu is the other test's fault.
@@ -735,6 +756,55 @@ TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
                     break;
                 }
             ASSERT_FALSE(tower.empty()) << "no tower to build";
+            // The bar and its card, against the bar at either end of the screen (at the bottom as described,
+            // or at the top under the HUD's row) with its card anywhere along the bar's side.
+            if (Node* desc = bar->getChildByName("desc");
+                desc && waitFor([desc] { return shown(desc) && desc->getNumberOfRunningActions() == 0; })) {
+                ++bars;
+                const level::Box barBox = screenBox(barPicture), cardBox = screenBox(desc);
+                const std::vector<int> road = roadSums();
+                const double under = roadIn(barBox, road) + roadIn(cardBox, road);
+                const Vec2 at = onScreenAt(place.mapPoint);
+                // The tallest tower as the battle weighs it, which the bar keeps in view.
+                std::vector<level::Box> keep = {toBox(waveIconPlacement::towerBox(at))};
+                for (const Target& t : entrances(game))
+                    keep.push_back(t.box);
+                const std::vector<level::Box> neighbours = neighboursOf(place.mapPoint);
+                const auto hiddenNeighbours =
+                    countUnder(neighbours, barBox) + countUnder(neighbours, cardBox);
+                const double bw = barBox.x1 - barBox.x0, bh = barBox.y1 - barBox.y0,
+                             cw = cardBox.x1 - cardBox.x0, ch = cardBox.y1 - cardBox.y0;
+                double best = under;
+                level::Box bestBar = barBox, bestCard = cardBox;
+                // The card stands as far from the bar at the top as the description puts it at the bottom.
+                const double topBar = kScreen.height - MenuTower::kHudBand - bh / 2;
+                for (const auto& [barY, cardY] :
+                     {std::pair{static_cast<double>(barHome.y), cardHome.y - ch / 2},
+                      std::pair{topBar, topBar - (cardHome.y - barHome.y) - ch / 2}}) {
+                    const level::Box b{barHome.x - bw / 2, barY - bh / 2, barHome.x + bw / 2, barY + bh / 2};
+                    // The bar's card keeps the layout's margin of 8 from the screen's sides.
+                    for (double x0 = 8; x0 + cw <= kScreen.width - 8; x0 += 8) {
+                        const level::Box c{x0, cardY, x0 + cw, cardY + ch};
+                        if (std::any_of(keep.begin(), keep.end(), [&](const level::Box& k) {
+                                return level::overlap(b, k) || level::overlap(c, k);
+                            }))
+                            continue;
+                        const double r = roadIn(b, road) + roadIn(c, road);
+                        if (countUnder(neighbours, b) + countUnder(neighbours, c) <= hiddenNeighbours &&
+                            r < best) {
+                            best = r;
+                            bestBar = b;
+                            bestCard = c;
+                        }
+                    }
+                }
+                if (under > best * kShare + kAllowance)
+                    faults.push_back(name + ": the build bar at " + place.name + " " + where(barBox) +
+                                     " and its card " + where(cardBox) + " hide " +
+                                     std::to_string(static_cast<int>(under)) + " px of road where " +
+                                     std::to_string(static_cast<int>(best)) + " would do, the bar at " +
+                                     where(bestBar) + " and its card at " + where(bestCard));
+            }
             bar->confirm(bar->getConfirmItem(), true);
             ASSERT_TRUE(waitFor([bar] {
                 Node* content = bar->getChildByName("content");
@@ -759,23 +829,11 @@ TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
             std::vector<level::Box> keep = {own};
             for (const char* item : {"upgrade", "upgrade_un", "sell", "lock"})
                 if (Node* node = menu->getItem(item)) keep.push_back(screenBox(node));
+            for (const Target& t : entrances(game))
+                keep.push_back(t.box);
             // The other pads and towers: a card may hide road where every clearer one hides more of them.
-            std::vector<level::Box> neighbours;
-            for (const IntrusivePtr<TowerPlace>& p : game->getTowerPlaces())
-                if (p->isVisible() && p->getPosition().distance(place.mapPoint) > 1) {
-                    const Vec2 s = onScreenAt(p->getPosition());
-                    neighbours.push_back(level::padBox({s.x, s.y}));
-                }
-            for (const IntrusivePtr<Unit>& unit : game->getBoard().getUnits())
-                if (unit->getUnitType() == UNIT_TYPE_TOWER &&
-                    unit->getPosition().distance(place.mapPoint) > 60) {
-                    const Vec2 s = onScreenAt(unit->getPosition());
-                    neighbours.push_back(level::towerBox({s.x, s.y}));
-                }
-            auto neighboursUnder = [&](const level::Box& box) {
-                return std::count_if(neighbours.begin(), neighbours.end(),
-                                     [&](const level::Box& n) { return level::overlap(box, n); });
-            };
+            const std::vector<level::Box> neighbours = neighboursOf(place.mapPoint);
+            auto neighboursUnder = [&](const level::Box& box) { return countUnder(neighbours, box); };
             const auto hiddenNeighbours = neighboursUnder(chosen);
             const double w = chosen.x1 - chosen.x0, h = chosen.y1 - chosen.y0, reach = TowerCard::kReach;
             double best = under;
@@ -813,14 +871,16 @@ TEST_F(ShippedField, ATowersCardHidesNoMoreRoadThanACardBesideItMust) {
         all += "\n  " + f;
     // The figures for the record (--gtest_output=xml), whether or not it fails.
     RecordProperty("cards", cards);
+    RecordProperty("bars", bars);
     RecordProperty("cardsOverRoad", overRoad);
     RecordProperty("roadUnderCards", static_cast<int>(areaUnder));
     RecordProperty("roadUnderBestCards", static_cast<int>(areaAtBest));
     RecordProperty("faults", static_cast<int>(faults.size()));
-    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cards
-                                << " cards hide more road than they must (" << overRoad << " over some road; "
-                                << static_cast<int>(areaUnder) << " px of road under them, "
-                                << static_cast<int>(areaAtBest) << " at the best places):" << all;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cards << " cards and " << bars
+                                << " build bars hide more road than they must (" << overRoad
+                                << " over some road; " << static_cast<int>(areaUnder)
+                                << " px of road under them, " << static_cast<int>(areaAtBest)
+                                << " at the best places):" << all;
 }
 
 }  // namespace
