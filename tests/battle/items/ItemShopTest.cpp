@@ -175,7 +175,7 @@ TEST_F(ItemShopTest, AnOfferWithoutAValidPriceOrCountIsRefused) {
          "menu/bonusitem_keg_buy10", "bonusitem_keg row 0 bonusitem cost10: whole count [-100]"},
         {"cost of the wrong type", "<cost>free 200</cost><cost5>180</cost5><cost10>320</cost10>",
          "buy:bonusitem_keg", "menu/bonusitem_keg_buy",
-         "bonusitem_keg row 0 bonusitem cost: whole count [0]"},
+         "bonusitem_keg row 0 bonusitem cost: whole count [free]"},
         {"an item that is never spent has no count to buy",
          "<cost>40 200</cost><cost5>180</cost5><cost10>320</cost10>", "buy:bonusitem_storm", nullptr,
          "[bonusitem_storm] is not sold by count"},

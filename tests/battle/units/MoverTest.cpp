@@ -274,7 +274,7 @@ TEST(Mover, AnAngleThatIsNoWholeDegreeIsLeftOutAndTold) {
         const char* told;  // part of the log line, or null for none
     } cases[] = {
         {"0, 90,180", {0, 90, 180}, nullptr},
-        {"45.7,135", {45, 135}, nullptr},
+        {"45.7,135", {45, 135}, "item [45.7] not whole, 45 is used"},
         // Read as 0 before: a facing the file never asked for.
         {"north,180", {180}, "[north]"},
         {"90,,270", {90, 270}, "item [] empty"},

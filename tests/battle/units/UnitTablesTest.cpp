@@ -101,7 +101,7 @@ TEST_F(UnitTables, ValuesOutOfTheirBoundKeepTheDescription) {
         {"a negative life cost gives lives", creep("lifecost", "-3"), false,
          [](const Unit& u) { EXPECT_EQ(u.getLifeCost(), 2); }, "creep lifecost: whole count [-3]"},
         {"a row past every table", "<creeps><grub>1e9</grub><health>60</health></creeps>", false,
-         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getHealth(), 5); }, "creep row: whole count [1000000000]"},
+         [](const Unit& u) { EXPECT_FLOAT_EQ(u.getHealth(), 5); }, "creep row: whole count [1e9]"},
         {"a negative shot delay", gunner("fightdelay", "-1"), true,
          [](const Unit& u) { EXPECT_FLOAT_EQ(u.getShotDelay(), 0.9f); },
          "ini/database.xml gunner/fightdelay row 0 tower fightdelay: number [-1]"},

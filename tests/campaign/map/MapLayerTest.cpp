@@ -414,6 +414,7 @@ TEST_F(MapTest, AnEventsSwitchOfTheFlagsThatIsNeitherYesNorNoLeavesThemPressable
         {"sure", true, true},
     };
     captureLog();
+    writeLayer(3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         IntrusivePtr<MapLayer> map = ::create<MapLayer>();
