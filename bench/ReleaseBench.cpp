@@ -10,7 +10,9 @@
 //                                frame, in MB;
 //   BM_BattleResidentMemory      the largest level launched from the map and played by the scripted
 //                                player to its result in the real start-up, window and renderer
-//                                (bench/played): the battle's peak and median resident memory, in MB;
+//                                (bench/played): the battle's peak and median resident memory, the
+//                                map's before it, and the renderer's copies of the pictures on both
+//                                (those held twice apart), in MB;
 //   BM_StillMapOverPausedBattle  a new player's still screens in the same start-up (bench/played, its
 //                                frames kept to the main loop's rhythm): the world map left alone, then
 //                                the first battle with its pause open, each measured over 10 s after 3 s
@@ -523,7 +525,9 @@ void BM_BattleResidentMemory(benchmark::State& state) {
         }
         std::map<std::string, double> figures = printedFigures(copy.output());
         state.SetIterationTime(figures["battle_seconds"]);
-        for (const char* name : {"battle_peak_mb", "battle_median_mb", "waves_reached", "waves", "won"})
+        for (const char* name :
+             {"battle_peak_mb", "battle_median_mb", "map_rss_mb", "map_sdl_copies_mb", "map_held_twice_mb",
+              "battle_sdl_copies_mb", "battle_held_twice_mb", "waves_reached", "waves", "won"})
             state.counters[name] = figures[name];
     }
 }

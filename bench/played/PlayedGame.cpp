@@ -4,6 +4,10 @@
 // by the scripted player to its result, as a player who has reached that level's flag (its towers open).
 // Frames are 1/30 s of game time drawn back to back. Prints "<figure> <value>" lines:
 //   battle_peak_mb, battle_median_mb   resident memory over the battle, sampled every second;
+//   map_rss_mb                         resident memory on the world map before the launch;
+//   {map,battle}_sdl_copies_mb         the renderer's copies of the pictures there (the battle's at its
+//                                      end), and of them the ones still held beside the pictures' own
+//   {map,battle}_held_twice_mb         pixels as well;
 //   waves_reached, waves, won          how far the play went;
 //   battle_seconds                     the wall-clock time of the battle.
 //   kavrinth_played <level> [<battle seconds limit>]
@@ -48,6 +52,8 @@
 #include "campaign/map/MapLayer.h"
 #include "campaign/map/MapScene.h"
 #include "cocos2d.h"
+#include "desktop/GLViewImpl.h"
+#include "renderer/SDLRenderBackend.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ResidentMemory.h"
 #include "shell/AppDelegate.h"
@@ -72,6 +78,15 @@ bool framesUntil(const std::function<bool()>& condition, int frames, float dt = 
         if (Director::getInstance()->isEndRequested()) return false;
     }
     return condition();
+}
+
+// The renderer's copies of the pictures, and those of them held twice, in MB.
+void printCopies(const char* where) {
+    auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+    const SDLRenderBackend* backend = view ? view->getBackend() : nullptr;
+    const double copies = backend ? static_cast<double>(backend->sdlCopyBytes()) / (1 << 20) : 0;
+    const double twice = backend ? static_cast<double>(backend->heldTwiceBytes()) / (1 << 20) : 0;
+    std::printf("%s_sdl_copies_mb %.1f\n%s_held_twice_mb %.1f\n", where, copies, where, twice);
 }
 
 GameScene* runningBattle() {
@@ -235,6 +250,8 @@ int main(int argc, char** argv) {
         return timedFrames(argc > 2 ? std::atoi(argv[2]) : 0,
                            argc > 3 ? static_cast<float>(std::atof(argv[3])) : 30.0f);
 
+    std::printf("map_rss_mb %.1f\n", platform::residentMegabytes());
+    printCopies("map");
     UserData::getInstance()->set<int>("level_passed", level);
     IntrusivePtr<LevelLoadingScene> loading = ::create<LevelLoadingScene>(level, 0);
     if (!loading) return fail("no loading scene");
@@ -258,6 +275,7 @@ int main(int argc, char** argv) {
     const double peak = *std::max_element(samples.begin(), samples.end());
     std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
     std::printf("battle_peak_mb %.1f\nbattle_median_mb %.1f\n", peak, samples[samples.size() / 2]);
+    printCopies("battle");
     std::printf("waves_reached %d\nwaves %d\nwon %d\nbattle_seconds %.2f\n", report.wavesReached,
                 report.waves, report.won ? 1 : 0, seconds);
     std::fflush(stdout);

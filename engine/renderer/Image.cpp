@@ -18,7 +18,7 @@ void ensureImageLib() {
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
-bool surfaceToRGBA(SDL_Surface* src, std::vector<unsigned char>& out, int& w, int& h) {
+bool surfaceToRGBA(SDL_Surface* src, PixelBuffer& out, int& w, int& h) {
     if (!src) return false;
     // Straight into the pixels kept: a converted surface between would hold the whole picture once more
     // while it is copied (16 MB for a 2048x2048 sheet). Palettes and colour keys go through SDL's
@@ -114,8 +114,8 @@ bool Image::saveToFile(const std::string& path) const {
     return true;
 }
 
-std::vector<unsigned char> Image::takePixels() {
-    std::vector<unsigned char> out;
+PixelBuffer Image::takePixels() {
+    PixelBuffer out;
     out.swap(_pixels);
     _width = _height = 0;
     return out;

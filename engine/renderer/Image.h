@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "base/Ref.h"
+#include "renderer/PixelBuffer.h"
 
 NS_CC_BEGIN
 
@@ -32,10 +32,10 @@ public:
     bool saveToFile(const std::string& path) const;
 
     // Hands the pixels over without copying (the image is empty afterwards).
-    std::vector<unsigned char> takePixels();
+    PixelBuffer takePixels();
 
 private:
-    std::vector<unsigned char> _pixels;
+    PixelBuffer _pixels;
     int _width = 0;
     int _height = 0;
     std::string _filePath;

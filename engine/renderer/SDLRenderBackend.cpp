@@ -140,10 +140,16 @@ void SDLRenderBackend::onTextureDestroyed(const Texture2D* texture) {
         backend->forget(texture);
 }
 
-void SDLRenderBackend::onTextureChanging(const Texture2D* /*texture*/) {
+void SDLRenderBackend::onTextureChanging(const Texture2D* texture) {
     // The crew may still be reading its texels for the last frame, a worker set aside even after it.
-    for (SDLRenderBackend* backend : liveBackends())
+    for (SDLRenderBackend* backend : liveBackends()) {
         backend->waitForCrew();
+        // Lent pixels are SDL's copy itself, changed in place: what SDL was handed of them is drawn first.
+        if (texture && texture->lentTo() && backend->_sdlPending && backend->_renderer) {
+            SDL_RenderFlush(backend->_renderer);
+            backend->_sdlPending = false;
+        }
+    }
     waitForLateWorkers();
 }
 
@@ -162,11 +168,14 @@ void SDLRenderBackend::forget(const Texture2D* texture) {
     auto it = _textures.find(texture);
     if (it == _textures.end()) return;
     forgetKeptStretches(it->second.serial);
-    destroyGpu(it->second);
+    destroyGpu(it->second, false);
     _textures.erase(it);
 }
 
-void SDLRenderBackend::destroyGpu(GpuTexture& gpu) {
+void SDLRenderBackend::destroyGpu(GpuTexture& gpu, bool ownerLives) {
+    if (gpu.home && ownerLives && gpu.owner && gpu.owner->lentTo() == gpu.home) gpu.owner->reclaimPixels();
+    gpu.home = nullptr;
+    gpu.lendDue = false;
     for (Tile& tile : gpu.tiles)
         if (tile.texture) SDL_DestroyTexture(tile.texture);
     gpu.tiles.clear();
@@ -174,6 +183,7 @@ void SDLRenderBackend::destroyGpu(GpuTexture& gpu) {
 
 void SDLRenderBackend::releaseTextures() {
     settleOwnPixels();
+    waitForLateWorkers();  // lent pixels move back and their copies go
     if (_probe) SDL_DestroyTexture(_probe);
     _probe = nullptr;
     _blendsMet.clear();
@@ -195,14 +205,24 @@ void SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu) {
         sameLayout = covered == w * h && gpu.tiles.front().w == std::min(w, edge) &&
                      gpu.tiles.front().h == std::min(h, edge);
     }
+    // SDL's software renderer keeps a streaming texture's pixels in a surface of its own, plain memory
+    // that lasts as long as the texture, and its lock hands out that very memory: a texture in one tile
+    // can lend its pixels there (lendDuePixels), held once. It draws from it as from a static one.
+    const bool canLend = _software && w <= edge && h <= edge;
     if (!sameLayout) {
+        if (gpu.home && texture->lentTo() == gpu.home) {
+            // Its pixels move back out of the copy that goes: nothing may read them there any more.
+            settleOwnPixels();
+            waitForLateWorkers();
+        }
         destroyGpu(gpu);
         for (int y = 0; y < h; y += edge) {
             for (int x = 0; x < w; x += edge) {
                 Tile tile;
                 tile.x = x, tile.y = y, tile.w = std::min(edge, w - x), tile.h = std::min(edge, h - y);
-                tile.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                 tile.w, tile.h);
+                tile.texture = SDL_CreateTexture(
+                    _renderer, SDL_PIXELFORMAT_RGBA32,
+                    canLend ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tile.w, tile.h);
                 if (!tile.texture) {
                     log("Renderer: cannot create a texture of [%dx%d]: %s", tile.w, tile.h, SDL_GetError());
                     continue;
@@ -211,15 +231,46 @@ void SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu) {
             }
         }
     }
-    const unsigned char* pixels = texture->getPixels().data();
+    const unsigned char* pixels = texture->getPixelData();
+    // Pixels lent here were changed where SDL reads them.
+    const bool inPlace = gpu.home && pixels == gpu.home;
     for (Tile& tile : gpu.tiles) {
         SDL_Rect area{0, 0, tile.w, tile.h};
-        SDL_UpdateTexture(tile.texture, &area, pixels + (static_cast<size_t>(tile.y) * w + tile.x) * 4,
-                          w * 4);
+        if (!inPlace)
+            SDL_UpdateTexture(tile.texture, &area, pixels + (static_cast<size_t>(tile.y) * w + tile.x) * 4,
+                              w * 4);
         SDL_SetTextureScaleMode(tile.texture,
                                 texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     gpu.revision = texture->getRevision();
+    if (!inPlace) gpu.home = nullptr;
+    if (canLend && !inPlace && gpu.tiles.size() == 1 && !texture->lentTo()) {
+        gpu.lendDue = true;
+        _lendsDue = true;
+    }
+}
+
+// The textures uploaded whole last frame give their pixels over to SDL's copy, now that no kept draw
+// and no worker reads their own any more; a texture another back end holds, or that changed since, does
+// not.
+void SDLRenderBackend::lendDuePixels() {
+    if (!_lendsDue || !_ownDraws.empty()) return;
+    _lendsDue = false;
+    waitForLateWorkers();
+    for (auto& [key, gpu] : _textures) {
+        if (!gpu.lendDue) continue;
+        gpu.lendDue = false;
+        Texture2D* texture = gpu.owner;
+        if (!texture || texture->lentTo() || gpu.tiles.size() != 1 || gpu.revision != texture->getRevision())
+            continue;
+        void* at = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(gpu.tiles.front().texture, nullptr, &at, &pitch) != 0) continue;
+        SDL_UnlockTexture(gpu.tiles.front().texture);
+        if (!at || pitch != texture->getPixelsWide() * 4) continue;
+        gpu.home = static_cast<unsigned char*>(at);
+        texture->lendPixels(gpu.home);
+    }
 }
 
 int64_t SDLRenderBackend::sdlCopyBytes() const {
@@ -230,9 +281,18 @@ int64_t SDLRenderBackend::sdlCopyBytes() const {
     return bytes;
 }
 
+int64_t SDLRenderBackend::heldTwiceBytes() const {
+    int64_t bytes = 0;
+    for (const auto& [texture, gpu] : _textures)
+        if (!gpu.tiles.empty() && texture->lentTo() == nullptr)
+            bytes += static_cast<int64_t>(texture->getPixelBytes());
+    return bytes;
+}
+
 SDLRenderBackend::GpuTexture& SDLRenderBackend::entryFor(Texture2D* texture) {
     GpuTexture& gpu = _textures[texture];
     if (gpu.serial == 0) gpu.serial = ++s_textureSerial;
+    gpu.owner = texture;
     return gpu;
 }
 
@@ -282,6 +342,7 @@ void SDLRenderBackend::setBlend(SDL_Texture* texture, const BlendFunc& blend) {
 void SDLRenderBackend::beginFrame() {
     s_current = this;  // the scissor hook goes to the back end drawing, of any view
     waitForCrew();
+    lendDuePixels();
     _drawCalls = 0;
     _vertices.clear();
     _indices.clear();

@@ -74,9 +74,11 @@ public:
     // that do not overlap; the whole frame after a frame drawn any other way.
     void takeChangedAreas(std::vector<SoftwareRect>& areas);
 
-    // The bytes of SDL's copies of the textures, held beside their own pixels: made only for a texture
-    // SDL has drawn.
+    // The bytes of SDL's copies of the textures: made only for a texture SDL has drawn. With the
+    // software renderer such a texture's pixels then live in SDL's copy alone, from the next frame on.
     int64_t sdlCopyBytes() const;
+    // Of them, the bytes of the textures that still hold their own pixels as well.
+    int64_t heldTwiceBytes() const;
 
     // The back end drawing now, if any (the scissor hook and texture destruction use it).
     static SDLRenderBackend* current() { return s_current; }
@@ -90,6 +92,9 @@ private:
         uint64_t serial = 0;  // never given twice, though a new texture may take a gone one's address
         uint32_t revision = 0;
         std::vector<Tile> tiles;
+        Texture2D* owner = nullptr;
+        unsigned char* home = nullptr;  // the one tile's pixels, once the owner's are lent there
+        bool lendDue = false;           // uploaded whole into a tile that can take the pixels over
     };
 
     GpuTexture& entryFor(Texture2D* texture);
@@ -97,7 +102,9 @@ private:
     int effectiveBlend(const BlendFunc& blend);  // an SDL_BlendMode
     bool ownPixelsDrawBatch();
     void uploadTiles(Texture2D* texture, GpuTexture& gpu);
-    void destroyGpu(GpuTexture& gpu);
+    // The owner, if it lives on, gets back the pixels it lent.
+    void destroyGpu(GpuTexture& gpu, bool ownerLives = true);
+    void lendDuePixels();
     void forget(const Texture2D* texture);
     void setBlend(SDL_Texture* texture, const BlendFunc& blend);
     void drawTiled(const GpuTexture& gpu, int texW, int texH);
@@ -175,6 +182,7 @@ private:
     SDL_Renderer* _renderer;
     GLView* _view;
     std::unordered_map<const Texture2D*, GpuTexture> _textures;
+    bool _lendsDue = false;
     SDL_Texture* _probe = nullptr;                // a texel to ask SDL about blend modes
     std::vector<std::pair<int, int>> _blendsMet;  // asked, given
 

@@ -124,7 +124,7 @@ void SDLRenderBackend::drawBatchWithOwnPixels() {
     };
     SoftwareFrame frame = ownFrame();
     SoftwareTexture source;
-    source.pixels = _batchTexture->getPixels().data();
+    source.pixels = _batchTexture->getPixelData();
     source.width = _batchTexture->getPixelsWide(), source.height = _batchTexture->getPixelsHigh();
     source.serial = _batchTextureSerial, source.revision = _batchTexture->getRevision();
     // As SDL's copy samples it (uploadTiles).

@@ -32,15 +32,16 @@ bool Texture2D::initWithImage(Image* image) {
 
 bool Texture2D::initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh) {
     if (!rgba || pixelsWide <= 0 || pixelsHigh <= 0) return false;
-    std::vector<unsigned char> copy(rgba, rgba + static_cast<size_t>(pixelsWide) * pixelsHigh * 4);
+    PixelBuffer copy(rgba, rgba + static_cast<size_t>(pixelsWide) * pixelsHigh * 4);
     return initWithPixels(std::move(copy), pixelsWide, pixelsHigh);
 }
 
-bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh) {
+bool Texture2D::initWithPixels(PixelBuffer&& rgba, int pixelsWide, int pixelsHigh) {
     if (pixelsWide <= 0 || pixelsHigh <= 0 || rgba.size() < static_cast<size_t>(pixelsWide) * pixelsHigh * 4)
         return false;
     if (s_changeListener) s_changeListener(this);
     _pixels = std::move(rgba);
+    _lentTo = nullptr;  // the lent copy is the old picture's: the back end copies the new one over
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
     ++_revision;
@@ -52,11 +53,24 @@ bool Texture2D::updateWithData(const unsigned char* rgba, int x, int y, int widt
         y + height > _pixelsHigh)
         return false;
     if (s_changeListener) s_changeListener(this);
+    unsigned char* pixels = _lentTo ? _lentTo : _pixels.data();
     for (int row = 0; row < height; ++row)
-        std::memcpy(_pixels.data() + (static_cast<size_t>(y + row) * _pixelsWide + x) * 4,
+        std::memcpy(pixels + (static_cast<size_t>(y + row) * _pixelsWide + x) * 4,
                     rgba + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
     ++_revision;
     return true;
+}
+
+void Texture2D::lendPixels(unsigned char* home) {
+    if (!home || _pixels.empty()) return;
+    _lentTo = home;
+    PixelBuffer().swap(_pixels);
+}
+
+void Texture2D::reclaimPixels() {
+    if (!_lentTo) return;
+    _pixels.assign(_lentTo, _lentTo + getPixelBytes());
+    _lentTo = nullptr;
 }
 
 void Texture2D::setAliasTexParameters() {

@@ -75,7 +75,7 @@ protected:
     // An opaque noisy backdrop over the whole design area, so that blending meets varied pixels.
     void backdrop() {
         Texture2D* t = noise(64, 32, true);
-        std::vector<unsigned char> px = t->getPixels();
+        std::vector<unsigned char> px(t->getPixelData(), t->getPixelData() + t->getPixelBytes());
         for (size_t i = 3; i < px.size(); i += 4)
             px[i] = 255;
         t->initWithData(px.data(), 64, 32);
@@ -440,6 +440,64 @@ TEST_F(OwnPixels, SDLsCopyOfATextureIsMadeOnlyWhenSDLDrawsIt) {
         EXPECT_EQ(backend->sdlCopyBytes() - before >= sheetBytes, c.copied)
             << backend->sdlCopyBytes() - before;
         EXPECT_TRUE(sameBothWays());
+    }
+}
+
+// A texture SDL draws is held once, in SDL's copy, from the frame after its first: drawn there by SDL and
+// by own pixels alike, changed there in place, and given back its own pixels when the renderer goes.
+TEST_F(OwnPixels, ATextureSDLDrawsIsHeldOnceInSDLsCopy) {
+    open(320, 200, 320, 200);
+    struct Case {
+        const char* name;
+        bool someOwn;  // some of its sprites drawn with own pixels, the rest added light (SDL's)
+    } const cases[] = {{"drawn by SDL alone", false}, {"drawn by SDL and with own pixels", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pieces.clear();
+        backdrop();
+        Texture2D* sheet = noise(200, 100, true);
+        for (int i = 0; i < 12; ++i)
+            addSprite(sheet, Rect(std::floor(coordinate(0, 250)), std::floor(coordinate(0, 150)), 50, 40),
+                      Rect(0.25f, 0.3f, 0.25f, 0.4f), Color4B::WHITE, false, 0,
+                      c.someOwn && i % 2 ? BlendFunc::ALPHA_NON_PREMULTIPLIED : BlendFunc::ADDITIVE);
+        Texture2D* drawn = sheet;
+        auto drawnWith = [&](Texture2D* texture) {
+            for (auto& p : pieces) {
+                if (p->command.getTexture() == drawn)
+                    p->command.init(0, texture, p->command.getBlendFunc(), p->vertices.data(), 4,
+                                    p->indices.data(), 6);
+                renderer->addCommand(&p->command);
+            }
+            drawn = texture;
+            renderer->render();
+            return view->captureFrame();
+        };
+        const std::vector<unsigned char> first = drawnWith(sheet);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(drawnWith(sheet), first);
+        EXPECT_NE(sheet->lentTo(), nullptr);
+        EXPECT_EQ(backend->heldTwiceBytes(), 0);
+
+        std::vector<unsigned char> pixels(sheet->getPixelData(),
+                                          sheet->getPixelData() + sheet->getPixelBytes());
+        std::vector<unsigned char> patch(60 * 40 * 4);
+        for (unsigned char& b : patch)
+            b = byte();
+        ASSERT_TRUE(sheet->updateWithData(patch.data(), 40, 20, 60, 40));
+        for (int row = 0; row < 40; ++row)
+            std::copy_n(patch.begin() + row * 60 * 4, 60 * 4, pixels.begin() + ((20 + row) * 200 + 40) * 4);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), sheet->getPixelData()));
+        const std::vector<unsigned char> changed = drawnWith(sheet);
+        EXPECT_NE(changed, first);
+        Texture2D* fresh = new Texture2D();
+        fresh->initWithData(pixels.data(), 200, 100);
+        textures.push_back(fresh);
+        EXPECT_EQ(drawnWith(fresh), changed) << "as a texture made with those pixels";
+
+        backend->releaseTextures();
+        EXPECT_EQ(sheet->lentTo(), nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), sheet->getPixelData()));
+        EXPECT_EQ(drawnWith(sheet), changed) << "after the renderer's copies went";
     }
 }
 

@@ -92,8 +92,8 @@ TEST_F(TextureFiles, AddImageCachesByFullPath) {
     EXPECT_EQ(t->getPixelsHigh(), 3);
     EXPECT_EQ(t->getContentSize(), Size(4, 3));
     EXPECT_FALSE(t->hasPremultipliedAlpha());
-    EXPECT_EQ(t->getPixels()[4 * 5 + 0], 10);  // pixel (1, 1): red encodes x, green y
-    EXPECT_EQ(t->getPixels()[4 * 5 + 1], 10);
+    EXPECT_EQ(t->getPixelData()[4 * 5 + 0], 10);  // pixel (1, 1): red encodes x, green y
+    EXPECT_EQ(t->getPixelData()[4 * 5 + 1], 10);
     EXPECT_EQ(cache->addImage("images/a.png"), t);
     EXPECT_EQ(cache->addImage(full), t);  // the same file by its full path
     EXPECT_EQ(cache->getTextureForKey(full), t);
@@ -110,8 +110,8 @@ TEST_F(TextureFiles, ReadsJpegToo) {
     Texture2D* t = cache->addImage("images/maps/map1.jpg");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getPixelsWide(), 64);
-    EXPECT_NEAR(t->getPixels()[0], 200, 4);
-    EXPECT_EQ(t->getPixels()[3], 255);
+    EXPECT_NEAR(t->getPixelData()[0], 200, 4);
+    EXPECT_EQ(t->getPixelData()[3], 255);
 }
 
 TEST_F(TextureFiles, FailuresLogTheNameAndGiveNull) {

@@ -36,7 +36,7 @@ void writeBitmapFontFromTTF(const std::string& dir, const std::string& name, flo
     ASSERT_EQ(atlas->getTextureCount(), 1);
     Texture2D* page = atlas->getTexture(0);
     Image image;
-    image.initWithRawData(page->getPixels().data(), page->getPixelsWide(), page->getPixelsHigh());
+    image.initWithRawData(page->getPixelData(), page->getPixelsWide(), page->getPixelsHigh());
     std::filesystem::create_directories(dir + "fonts");
     ASSERT_TRUE(image.saveToFile(dir + "fonts/" + name + ".png"));
     std::ofstream fnt(dir + "fonts/" + name + ".fnt");
