@@ -16,6 +16,7 @@
 
 #include "../support/CampaignPicturesTest.h"
 #include "../support/CampaignSetUp.h"
+#include "../support/MapStageTest.h"
 #include "app/data/LevelParams.h"
 #include "app/data/UserData.h"
 #include "artkit/WorldMapPainter.h"
@@ -78,25 +79,9 @@ Rect seenAt(const Rect& mapBox, const View& view) {
     return Rect(view.position + mapBox.origin * view.scale, mapBox.size * view.scale);
 }
 
-class MapCovering : public campaigntest::CampaignPicturesTest {
+class MapCovering : public campaigntest::MapStageTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(openFolder("mapcovering"));
-        ASSERT_NO_FATAL_FAILURE(showStage({"images", "inv", "shop"}, "images::point.png"));
-        LevelParams::getInstance()->clear();
-        LevelParams::getInstance()->load();
-        campaigntest::registerQuestKinds();
-        startQuests();
-    }
-
-    void TearDown() override {
-        scene.reset();
-        closeStage();
-        ProgramTest::TearDown();
-        restoreQuestsAndGold();
-    }
-
-    IntrusivePtr<MapScene> scene;
+    MapCovering() : MapStageTest("mapcovering") {}
 };
 
 }  // namespace

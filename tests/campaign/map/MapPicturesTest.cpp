@@ -13,6 +13,7 @@
 
 #include "../support/CampaignPicturesTest.h"
 #include "../support/CampaignSetUp.h"
+#include "../support/MapStageTest.h"
 #include "app/data/LevelParams.h"
 #include "app/data/UserData.h"
 #include "battle/menus/GamePauseLayer.h"
@@ -38,25 +39,9 @@ namespace {
 
 const char* const kArea = "../campaign/map";
 
-class MapPictures : public campaigntest::CampaignPicturesTest {
+class MapPictures : public campaigntest::MapStageTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(openFolder("mappictures"));
-        ASSERT_NO_FATAL_FAILURE(showStage({"images", "inv", "shop"}, "images::point.png"));
-        LevelParams::getInstance()->clear();
-        LevelParams::getInstance()->load();
-        // The quests' kinds, as the start-up registers them, so the quest scrolls do not depend on which
-        // tests ran before.
-        campaigntest::registerQuestKinds();
-        startQuests();
-    }
-
-    void TearDown() override {
-        scene.reset();
-        closeStage();
-        ProgramTest::TearDown();
-        restoreQuestsAndGold();
-    }
+    MapPictures() : MapStageTest("mappictures") {}
 
     ::testing::AssertionResult matches(const std::string& name) const {
         return kavtest::matchesReferenceFrom(launchDirectory, stage->view(), kArea, name);
@@ -117,8 +102,6 @@ protected:
         if (right <= left || top <= bottom) return Rect::ZERO;
         return Rect(left, bottom, right - left, top - bottom);
     }
-
-    IntrusivePtr<MapScene> scene;
 };
 
 }  // namespace
