@@ -154,6 +154,15 @@ protected:
         return from + (to - from) * static_cast<float>(random() % 10000) / 10000.0f;
     }
 
+    // Twelve 50x40 pieces of the sheet's middle scattered over a 300x190 field, the i-th drawn with
+    // `blendOf(i)`.
+    template <typename BlendOf>
+    void scatterTwelve(Texture2D* sheet, BlendOf blendOf) {
+        for (int i = 0; i < 12; ++i)
+            addSprite(sheet, Rect(std::floor(coordinate(0, 250)), std::floor(coordinate(0, 150)), 50, 40),
+                      Rect(0.25f, 0.3f, 0.25f, 0.4f), Color4B::WHITE, false, 0, blendOf(i));
+    }
+
     GLViewImpl* view = nullptr;
     SDLRenderBackend* backend = nullptr;
     std::unique_ptr<Renderer> renderer;
@@ -425,9 +434,7 @@ TEST_F(OwnPixels, SDLsCopyOfATextureIsMadeOnlyWhenSDLDrawsIt) {
         pieces.clear();
         backdrop();
         Texture2D* sheet = noise(200, 100, true);
-        for (int i = 0; i < 12; ++i)
-            addSprite(sheet, Rect(std::floor(coordinate(0, 250)), std::floor(coordinate(0, 150)), 50, 40),
-                      Rect(0.25f, 0.3f, 0.25f, 0.4f), Color4B::WHITE, false, 0, c.blend);
+        scatterTwelve(sheet, [&](int) { return c.blend; });
         const int64_t before = backend->sdlCopyBytes();
         backend->setOwnPixels(c.ownPixels);
         for (auto& p : pieces)
@@ -456,10 +463,9 @@ TEST_F(OwnPixels, ATextureSDLDrawsIsHeldOnceInSDLsCopy) {
         pieces.clear();
         backdrop();
         Texture2D* sheet = noise(200, 100, true);
-        for (int i = 0; i < 12; ++i)
-            addSprite(sheet, Rect(std::floor(coordinate(0, 250)), std::floor(coordinate(0, 150)), 50, 40),
-                      Rect(0.25f, 0.3f, 0.25f, 0.4f), Color4B::WHITE, false, 0,
-                      c.someOwn && i % 2 ? BlendFunc::ALPHA_NON_PREMULTIPLIED : BlendFunc::ADDITIVE);
+        scatterTwelve(sheet, [&](int i) {
+            return c.someOwn && i % 2 ? BlendFunc::ALPHA_NON_PREMULTIPLIED : BlendFunc::ADDITIVE;
+        });
         Texture2D* drawn = sheet;
         auto drawnWith = [&](Texture2D* texture) {
             for (auto& p : pieces) {
