@@ -198,13 +198,19 @@ bool MapLayer::init() {
     _eventDispatcher->addEventListenerWithSceneGraphPriority(touches, this);
 
     buildFlags();
-    // The view is chosen once the flags stand, so that it can keep the latest one whole on the screen.
+    addPromoIcons();
+    // The view is chosen once the flags and the panels over them stand, so that it can keep the latest
+    // flag whole on the screen and clear of them.
     createScroller(opened);
     AudioEngine::getInstance()->playMusic("##music_map##");
     tapjoy::requestPoints();
     setDispatchKey(false);
-    addPromoIcons();
     return true;
+}
+
+bool MapLayer::init(const std::vector<Rect>& covers) {
+    _covers = covers;
+    return init();
 }
 
 void MapLayer::createScroller(bool opened) {
@@ -220,9 +226,9 @@ void MapLayer::createScroller(bool opened) {
         const size_t latest =
             static_cast<size_t>(std::clamp(passed, 0, static_cast<int>(_locations.size()) - 1));
         if (!stored || opened)
-            position = viewShowing(_locations[latest].position, scale);
+            position = viewShowing(latest, scale);
         else if (_flagsMenu && latest < _flagsMenu->getItems().size())
-            position = viewKeeping(_flagsMenu->getItems().at(latest)->getBoundingBox(), position, scale);
+            position = viewKeeping(flagPicture(latest), position, scale);
     }
     _scroller = make<Scroller>();
     if (!_scroller) return;
@@ -274,13 +280,19 @@ Vec2 MapLayer::withinMap(const Vec2& position, float scale) const {
                 std::clamp(position.y, std::min(clear.height - mapSize.height * scale, 0.0f), 0.0f));
 }
 
-Vec2 MapLayer::viewShowing(const Vec2& location, float scale) const {
+Vec2 MapLayer::viewShowing(size_t level, float scale) const {
+    if (level >= _locations.size()) return withinMap(Vec2::ZERO, viewScale(scale));
     const float clamped = viewScale(scale);
     // The command buttons stand in a column at the right edge: the middle is that of the screen left of
     // them, and the map's right edge stops at the column.
     const Size clear = getClearArea().size;
     const Vec2 middle(clear.width / 2, clear.height / 2);
-    return withinMap(middle - location * clamped, clamped);
+    const Vec2 centred = withinMap(middle - _locations[level].position * clamped, clamped);
+    std::vector<Rect> shown{flagPicture(level)};
+    if (level > 0) shown.push_back(flagPicture(level - 1));
+    if (std::optional<Vec2> both = viewClearing(shown, centred, clamped)) return *both;
+    shown.resize(1);
+    return viewClearing(shown, centred, clamped).value_or(centred);
 }
 
 Vec2 MapLayer::viewKeeping(const Rect& box, const Vec2& position, float scale) const {
@@ -290,7 +302,9 @@ Vec2 MapLayer::viewKeeping(const Rect& box, const Vec2& position, float scale) c
     const Rect seen(from + box.origin * clamped, box.size * clamped);
     // Far off, the player had turned to another part of the valley: that view stays.
     if (!seen.intersectsRect(clear)) return position;
-    // The least move that brings the box whole into the clear area.
+    if (std::optional<Vec2> kept = viewClearing({box}, from, clamped)) return *kept;
+    // No view clears the box of every panel (a box larger than the clear area): the least move that
+    // brings it into the clear area, its lower left first.
     auto shift = [](float low, float high, float clearLow, float clearHigh) {
         if (low < clearLow) return clearLow - low;
         if (high > clearHigh) return std::max(clearHigh - high, clearLow - low);
@@ -299,6 +313,91 @@ Vec2 MapLayer::viewKeeping(const Rect& box, const Vec2& position, float scale) c
     const Vec2 move(shift(seen.getMinX(), seen.getMaxX(), clear.getMinX(), clear.getMaxX()),
                     shift(seen.getMinY(), seen.getMaxY(), clear.getMinY(), clear.getMaxY()));
     return withinMap(from + move, clamped);
+}
+
+std::optional<Vec2> MapLayer::viewClearing(const std::vector<Rect>& boxes, const Vec2& wanted,
+                                           float scale) const {
+    const float clamped = viewScale(scale);
+    const Rect clear = getClearArea();
+    const std::vector<Rect> covers = getCovers();
+    const Vec2 low = withinMap(Vec2(-1e9f, -1e9f), clamped);
+    const Vec2 start = withinMap(wanted, clamped);
+    // The positions that clear the boxes form rectangles whose edges put a box's edge on a cover's or the
+    // clear area's; the nearest of them to the wanted view has each coordinate either on such an edge or
+    // the wanted one's, or on the map's limits. A pixel's gap keeps a box off the edge it is put by.
+    constexpr float kGap = 1;
+    std::vector<float> xs{start.x, low.x, 0}, ys{start.y, low.y, 0};
+    for (const Rect& box : boxes) {
+        const Rect scaled(box.origin * clamped, box.size * clamped);
+        for (const Rect& cover : covers) {
+            xs.insert(xs.end(),
+                      {cover.getMaxX() + kGap - scaled.getMinX(), cover.getMinX() - kGap - scaled.getMaxX()});
+            ys.insert(ys.end(),
+                      {cover.getMaxY() + kGap - scaled.getMinY(), cover.getMinY() - kGap - scaled.getMaxY()});
+        }
+        xs.insert(xs.end(), {clear.getMinX() - scaled.getMinX(), clear.getMaxX() - scaled.getMaxX()});
+        ys.insert(ys.end(), {clear.getMinY() - scaled.getMinY(), clear.getMaxY() - scaled.getMaxY()});
+    }
+    auto clears = [&](const Vec2& position) {
+        for (const Rect& box : boxes) {
+            const Rect seen(position + box.origin * clamped, box.size * clamped);
+            if (seen.getMinX() < clear.getMinX() || seen.getMaxX() > clear.getMaxX() ||
+                seen.getMinY() < clear.getMinY() || seen.getMaxY() > clear.getMaxY())
+                return false;
+            for (const Rect& cover : covers)
+                if (seen.getMinX() < cover.getMaxX() && cover.getMinX() < seen.getMaxX() &&
+                    seen.getMinY() < cover.getMaxY() && cover.getMinY() < seen.getMaxY())
+                    return false;
+        }
+        return true;
+    };
+    std::optional<Vec2> best;
+    for (float x : xs) {
+        if (x < low.x || x > 0) continue;
+        for (float y : ys) {
+            if (y < low.y || y > 0) continue;
+            const Vec2 position(x, y);
+            if ((!best || position.distanceSquared(start) < best->distanceSquared(start)) && clears(position))
+                best = position;
+        }
+    }
+    return best;
+}
+
+std::vector<Rect> MapLayer::getCovers() const {
+    std::vector<Rect> covers = _covers;
+    if (_questsMenu && _questsMenu->isVisible())
+        covers.emplace_back(_questsMenu->convertToWorldSpace(_questsMenu->getScissorRect().origin),
+                            _questsMenu->getScissorRect().size);
+    if (auto* promo = getNodeByPath<ScrollMenu>(const_cast<MapLayer*>(this), "promomenu"))
+        for (mlMenuItem* icon : promo->getItems()) {
+            if (!icon->isVisible()) continue;
+            const Rect box = icon->getBoundingBox();
+            const Vec2 a = promo->convertToWorldSpace(box.origin);
+            const Vec2 b = promo->convertToWorldSpace(box.origin + Vec2(box.size));
+            covers.emplace_back(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                                std::abs(b.y - a.y));
+        }
+    return covers;
+}
+
+Rect MapLayer::flagPicture(size_t index) const {
+    if (!_flagsMenu || !_map || index >= _flagsMenu->getItems().size()) return Rect::ZERO;
+    mlMenuItem* flag = _flagsMenu->getItems().at(index).get();
+    auto inMap = [this](Node* node, const Rect& box) {
+        const Vec2 a = _map->convertToNodeSpace(node->convertToWorldSpace(box.origin));
+        const Vec2 b = _map->convertToNodeSpace(node->convertToWorldSpace(box.origin + Vec2(box.size)));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    // The item's own box is where a tap reaches it; its parts, the stars above all, may stand beyond.
+    Rect picture = inMap(flag, Rect(Vec2::ZERO, flag->getContentSize()));
+    for (Node* part : flag->getChildren()) {
+        // Marks without a picture (an event's node) draw nothing to keep clear.
+        if (!part->isVisible() || part->getContentSize().width <= 0 || part->getContentSize().height <= 0)
+            continue;
+        picture = picture.unionWithRect(inMap(flag, part->getBoundingBox()));
+    }
+    return picture;
 }
 
 Rect MapLayer::getClearArea() const {

@@ -6,6 +6,7 @@
 // level 100 + i. "level_passed" is the level the player plays next.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     ~MapLayer() override;
 
     bool init() override;
+    // The map under more of the scene's panels: covers are their boxes on the screen (the counters bar
+    // and its button), which the views the map chooses keep its flags clear of.
+    bool init(const std::vector<Rect>& covers);
     void onEnter() override;
 
     using NodeExt::load;
@@ -122,9 +126,22 @@ public:
     // The scale as the scroller clamps it, and a position kept within the map's edges at that scale.
     float viewScale(float scale) const;
     Vec2 withinMap(const Vec2& position, float scale) const;
-    // The scroller's position that puts the location in the middle of the screen left of the fixed
-    // buttons, as far as the map's edges allow.
-    Vec2 viewShowing(const Vec2& location, float scale) const;
+    // What stands over the map on the screen: the quest scrolls' column, the promotion icons and the
+    // scene's covers. The map pans beneath them, so a view the map chooses keeps its flags off them.
+    std::vector<Rect> getCovers() const;
+    // A flag in map space: the box a tap reaches it in and its picture, the stars shown above it
+    // included. Zero for no such flag.
+    Rect flagPicture(size_t index) const;
+    // The scroller's position nearest `wanted`, within the map's edges, at which every box (in map space)
+    // stands whole in the clear area and off every cover; none when there is no such position.
+    std::optional<Vec2> viewClearing(const std::vector<Rect>& boxes, const Vec2& wanted, float scale) const;
+    // The view of main location `level` as it opens: the location in the middle of the clear area as far
+    // as the map's edges allow, moved the least that brings its flag and the one just won (the one
+    // before) clear of every cover; when both cannot be, its own flag alone.
+    Vec2 viewShowing(size_t level, float scale) const;
+    // The stored view moved the least that shows the box (in map space) whole and off every cover, when
+    // part of it is seen; a box out of sight leaves the view as stored.
+    Vec2 viewKeeping(const Rect& box, const Vec2& position, float scale) const;
 
     Node* getMap() const { return _map; }
     Scroller* getScroller() const { return _scroller; }
@@ -148,9 +165,6 @@ private:
     // view that cuts the latest flag (the one played, back from a battle) moves to show it whole.
     // opened: the latest flag has just opened (its road not yet shown).
     void createScroller(bool opened);
-    // The stored view moved the least that shows the box (in map space) whole, when part of it is seen;
-    // a box out of sight leaves the view as stored.
-    Vec2 viewKeeping(const Rect& box, const Vec2& position, float scale) const;
     void saveView();
     void buildList(const std::vector<MapLocation>& list, int base, bool bonus, int passed, bool fresh);
     void addPromoIcons();
@@ -164,6 +178,7 @@ private:
     std::vector<MapLocation> _locations;
     std::vector<MapLocation> _bonusLocations;
     std::vector<Node*> _pathDots;  // owned by the map node
+    std::vector<Rect> _covers;
     int _available = -1;
     bool _questsListening = false;
 };

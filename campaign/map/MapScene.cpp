@@ -10,7 +10,10 @@
 NS_CC_BEGIN
 
 bool MapScene::init() {
-    IntrusivePtr<MapLayer> layer = ::create<MapLayer>();
+    // The counters stand over the map: it is told where, so that the views it chooses keep flags clear.
+    IntrusivePtr<ScoreLayer> counters = ::create<ScoreLayer>(kScores);
+    IntrusivePtr<MapLayer> layer =
+        counters ? ::create<MapLayer>(counters->getScreenBoxes()) : ::create<MapLayer>();
     Scene::init();
     setShadowImage("images/square.png");
     resetMainLayer(layer);
@@ -19,7 +22,7 @@ bool MapScene::init() {
         offerTheWayOut();
         return true;
     }
-    pushLayer(::create<ScoreLayer>(kScores), false);
+    pushLayer(counters, false);
     if (IntrusivePtr<RateMe> rate = ::create<RateMe>(false)) pushLayer(rate, true);
     return true;
 }

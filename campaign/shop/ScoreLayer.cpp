@@ -1,8 +1,12 @@
 #include "campaign/shop/ScoreLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/data/ScoreCounter.h"
 #include "campaign/shop/ShopLayer.h"
 #include "framework/behaviour/SmartScene.h"
+#include "framework/foundations/NodeUtils.h"
 #include "framework/scrolling/ActionText.h"
 
 NS_CC_BEGIN
@@ -39,6 +43,19 @@ bool ScoreLayer::init(const std::string& path) {
     setFuel(_shownFuel);
     setTime(_shownTime);
     return true;
+}
+
+std::vector<Rect> ScoreLayer::getScreenBoxes() {
+    std::vector<Rect> boxes;
+    for (const char* path : {"panel", "menu/shop"}) {
+        Node* node = getNodeByPath(this, path);
+        if (!node || !node->isVisible() || !node->getParent()) continue;
+        const Rect box = node->getBoundingBox();
+        const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 b = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size));
+        boxes.emplace_back(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    return boxes;
 }
 
 ccMenuCallback ScoreLayer::getCallback(const std::string& name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
@@ -33,6 +34,8 @@ public:
     void setTime(int seconds);
     // Opens the currency shop over this bar's scene unless one is open there.
     void openShop();
+    // The boxes of the bar's panel and its shop button on the screen: what it stands over a screen with.
+    std::vector<Rect> getScreenBoxes();
 
     int getShownGold() const { return _shownGold; }
     // "1m 15s", "2m ", "59s", "" for 0.

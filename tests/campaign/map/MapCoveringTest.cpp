@@ -1,12 +1,14 @@
 // Nothing the world map draws covers what the player must see or tap: the shipped map, its flags won with
 // every star and gem, the decor its painter stands on the valley (read from the art's description), and
 // the fixed panels over it (the counters bar, its shop button, the quest scrolls' column, the promotion
-// icons). A flag's picture keeps off every tree and stone and out of the water; at the map's scroll
-// extremes (its four corners with the whole valley in view and at the usual scale) and at the view each flag
-// is shown from, no flag the clear area shows stands under a panel (of the flags that view is there to
-// show: the one just opened and the one just won); at the corners at the usual and the largest scale, where
-// the map opens for a new player and for the flags by its edges, no tree or stone stands half hidden under
-// one, as the player cannot pan it out; and no panel covers another.
+// icons). A flag's picture keeps off every tree and stone and out of the water. At the map's scroll
+// extremes (its four corners with the whole valley in view and at the usual scale) no flag the clear area
+// shows stands under a panel. The views the game chooses, at any zoom the player may have left the map at
+// (the view a flag opens with, and a stored view moved to show the latest flag), show the flags they are
+// there for whole and clear of every panel. At any zoom every flag can be panned out from under the
+// panels. At the corners at the usual and the largest scale, where the map opens for a new player and for
+// the flags by its edges, no tree or stone stands half hidden under a panel, as the player cannot pan it
+// out; and no panel covers another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +45,13 @@ Rect common(const Rect& a, const Rect& b) {
     const float bottom = std::max(a.getMinY(), b.getMinY()), top = std::min(a.getMaxY(), b.getMaxY());
     if (right <= left || top <= bottom) return Rect::ZERO;
     return Rect(left, bottom, right - left, top - bottom);
+}
+
+// Whether the box stands whole in the area, to a hundredth of a pixel.
+bool within(const Rect& box, const Rect& area) {
+    constexpr float kSlack = 0.01f;
+    return box.getMinX() >= area.getMinX() - kSlack && box.getMaxX() <= area.getMaxX() + kSlack &&
+           box.getMinY() >= area.getMinY() - kSlack && box.getMaxY() <= area.getMaxY() + kSlack;
 }
 
 std::string told(const Rect& box) {
@@ -182,12 +191,12 @@ TEST_F(MapCovering, NothingOnTheMapCoversAFlagItsStarsOrTheValleysDecor) {
             EXPECT_TRUE(common(panels[a].box, panels[b].box).size.width <= 0)
                 << panels[a].what << " over " << panels[b].what;
 
-    // The views the player can reach that hold the map still: its corners, and each flag as the map
-    // shows it, with the whole valley in view and at the usual scale.
+    // The views the player can reach that hold the map still: its corners with the whole valley in view
+    // and at the usual scale (at the largest, decor only: a flag there is panned out from under a panel).
+    const Rect clear = map->getClearArea();
     std::vector<View> views;
     for (float wanted : {0.0f, MapLayer::kDefaultScale, MapLayer::kMaximumScale}) {
         const float scale = map->viewScale(wanted);
-        const bool flagsToo = wanted != MapLayer::kMaximumScale;
         const Vec2 low = map->withinMap(Vec2(-1e6f, -1e6f), scale);
         for (float x : {low.x, 0.0f})
             for (float y : {low.y, 0.0f})
@@ -196,21 +205,49 @@ TEST_F(MapCovering, NothingOnTheMapCoversAFlagItsStarsOrTheValleysDecor) {
                                  Vec2(x, y),
                                  scale,
                                  {},
-                                 flagsToo,
+                                 wanted != MapLayer::kMaximumScale,
                                  wanted != 0.0f});
-        // The view of a flag just opened shows it and the one just won.
-        for (size_t f = 0; flagsToo && f < map->getLocations().size(); ++f)
-            views.push_back({"the view of flag " + std::to_string(f) + " at " + std::to_string(scale),
-                             map->viewShowing(map->getLocations()[f].position, scale), scale,
-                             f > 0 ? std::vector<size_t>{f - 1, f} : std::vector<size_t>{f}, true, false});
     }
-    const Rect clear = map->getClearArea();
+    // The views the game chooses, at every zoom the player may leave the map at: a flag just opened shows
+    // it and the one just won; a stored view that cuts the latest flag, wherever on the screen, moves to
+    // show it.
+    const float zooms[] = {0.0f, 1.0f, MapLayer::kDefaultScale, 1.65f, MapLayer::kMaximumScale};
+    for (float wanted : zooms) {
+        const float scale = map->viewScale(wanted);
+        for (size_t f = 0; f < map->getLocations().size(); ++f) {
+            views.push_back({"the view of flag " + std::to_string(f) + " at " + std::to_string(scale),
+                             map->viewShowing(f, scale), scale,
+                             f > 0 ? std::vector<size_t>{f - 1, f} : std::vector<size_t>{f}, true, false});
+            const Rect& box = flags[f].box;
+            const Vec2 middle(box.getMidX() * scale, box.getMidY() * scale);
+            for (int across = 0; across <= 6; ++across)
+                for (int up = 0; up <= 6; ++up) {
+                    const Vec2 spot(clear.getMinX() + clear.size.width * static_cast<float>(across) / 6,
+                                    clear.getMinY() + clear.size.height * static_cast<float>(up) / 6);
+                    const Vec2 stored = map->withinMap(spot - middle, scale);
+                    if (common(seenAt(box, {"", stored, scale, {}, true, false}), clear).size.width <= 0)
+                        continue;
+                    views.push_back({"the stored view " + told(Rect(stored, Size::ZERO)) + " kept for flag " +
+                                         std::to_string(f) + " at " + std::to_string(scale),
+                                     map->viewKeeping(box, stored, scale),
+                                     scale,
+                                     {f},
+                                     true,
+                                     false});
+                }
+        }
+    }
     for (const View& view : views) {
         SCOPED_TRACE(view.what);
         for (size_t f = 0; view.flags && f < flags.size(); ++f) {
             const Drawn& flag = flags[f];
-            if (!view.shown.empty() && std::find(view.shown.begin(), view.shown.end(), f) == view.shown.end())
-                continue;
+            const bool named = std::find(view.shown.begin(), view.shown.end(), f) != view.shown.end();
+            if (!view.shown.empty() && !named) continue;
+            // A flag the view is there to show stands whole on it.
+            if (named) {
+                EXPECT_TRUE(within(seenAt(flag.box, view), clear))
+                    << flag.what << " (" << told(seenAt(flag.box, view)) << ") cut by the clear area's edge";
+            }
             const Rect seen = common(seenAt(flag.box, view), clear);
             if (seen.size.width <= 0) continue;
             for (const Drawn& panel : panels)
@@ -224,6 +261,44 @@ TEST_F(MapCovering, NothingOnTheMapCoversAFlagItsStarsOrTheValleysDecor) {
             for (const Drawn& panel : panels)
                 EXPECT_TRUE(common(seen, panel.box).size.width <= 0)
                     << "the " << item.what << " (" << told(seen) << ") under " << panel.what;
+        }
+    }
+
+    // The views a new player's first wins open with, at the usual scale, show no tree or stone half hidden
+    // under the counters, which stand over every view.
+    for (size_t f = 0; f < 5; ++f) {
+        const float scale = map->viewScale(MapLayer::kDefaultScale);
+        const View view{"", map->viewShowing(f, scale), scale, {}, false, true};
+        for (const Drawn& item : decor) {
+            const Rect seen = common(seenAt(item.box, view), clear);
+            for (const Drawn& panel : panels) {
+                if (!panel.what.starts_with("the counters")) continue;
+                EXPECT_TRUE(seen.size.width <= 0 || common(seen, panel.box).size.width <= 0)
+                    << "the " << item.what << " (" << told(seen) << ") under " << panel.what
+                    << " in the view of flag " << f;
+            }
+        }
+    }
+
+    // Whatever the zoom, every flag can be panned out from under the panels: a sweep of the pans the map's
+    // limits allow finds one that shows it whole and clear.
+    constexpr float kStep = 8;
+    for (float wanted : zooms) {
+        const float scale = map->viewScale(wanted);
+        const Vec2 low = map->withinMap(Vec2(-1e6f, -1e6f), scale);
+        for (const Drawn& flag : flags) {
+            bool found = false;
+            for (float x = 0; !found && x >= low.x - kStep; x -= kStep)
+                for (float y = 0; !found && y >= low.y - kStep; y -= kStep) {
+                    const Rect seen = seenAt(
+                        flag.box, {"", Vec2(std::max(x, low.x), std::max(y, low.y)), scale, {}, true, false});
+                    found = within(seen, clear) &&
+                            std::none_of(panels.begin(), panels.end(), [&](const Drawn& panel) {
+                                return common(seen, panel.box).size.width > 0;
+                            });
+                }
+            EXPECT_TRUE(found) << flag.what << " (" << told(flag.box) << ") under a panel in every pan at "
+                               << scale;
         }
     }
 }
