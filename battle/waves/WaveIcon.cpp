@@ -105,10 +105,12 @@ void WaveIcon::update(float dt) {
                 screen = waveIconPlacement::roadEntrance(road, visible);
             }
         }
-    // Placed anew every frame: the map pans under it, the HUD's speed button changes its face, and towers
-    // rise on the pads.
+    // Placed anew every frame: the map pans under it, the HUD's speed button changes its face, towers
+    // rise on the pads, and new-creature icons come and go.
     std::vector<Rect> kept = waveIconPlacement::battleHud();
     for (const Rect& box : waveIconPlacement::battleField())
+        kept.push_back(box);
+    for (const Rect& box : waveIconPlacement::newCreatureIcons())
         kept.push_back(box);
     const Vec2 pinned = waveIconPlacement::place(screen, visible, kept);
     setPosition(pinned);

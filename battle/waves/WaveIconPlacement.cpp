@@ -144,6 +144,17 @@ std::vector<Rect> battleHud() {
     return boxes;
 }
 
+std::vector<Rect> newCreatureIcons() {
+    std::vector<Rect> boxes;
+    if (GameLayer* layer = GameLayer::current)
+        if (Node* interface = layer->getInterface())
+            for (Node* child : interface->getChildren())
+                if (child->getName() == "unitinfo" && shown(child))
+                    if (Node* icon = child->getChildByName("icon"); icon && shown(icon))
+                        boxes.push_back(worldBox(icon));
+    return boxes;
+}
+
 std::vector<Rect> battleField() {
     std::vector<Rect> boxes;
     GameLayer* layer = GameLayer::current;

@@ -44,6 +44,10 @@ Rect iconBox(const Vec2& centre);
 // its bonus items' boxes, and the counters' plank.
 std::vector<Rect> battleHud();
 
+// The screen boxes of the running battle's new-creature icons: a wave icon over one would hide it and take
+// its tap.
+std::vector<Rect> newCreatureIcons();
+
 // The screen boxes of the running battle's field: every visible tower place's pad and every tower.
 std::vector<Rect> battleField();
 
