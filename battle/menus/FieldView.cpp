@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "battle/screen/GameLayer.h"
+#include "battle/screen/TowerPlace.h"
+#include "battle/units/Unit.h"
 #include "battle/waves/WaveIconPlacement.h"
 #include "framework/scrolling/Scroller.h"
 
@@ -18,7 +20,34 @@ namespace {
 // sooner than the road.
 constexpr float kRoadPointWeight = 2 * 96 * 152 / 5;
 
+// A box of `node`'s parent on the screen.
+Rect onScreen(const Node* parent, const Rect& box) {
+    const Vec2 low = parent->convertToWorldSpace(box.origin);
+    const Vec2 high = parent->convertToWorldSpace(box.origin + Vec2(box.size));
+    return Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                std::fabs(high.y - low.y));
+}
+
+bool shown(Node* node) {
+    for (Node* up = node; up; up = up->getParent())
+        if (!up->isVisible()) return false;
+    return true;
+}
+
 }  // namespace
+
+Rect padBox(const TowerPlace& place) {
+    const Node* parent = place.getParent();
+    if (!parent) return Rect();
+    if (place.getRadius() > 1) {
+        const Vec2 at = place.getPosition();
+        return onScreen(parent, Rect(at.x - kKnollHalfWidth, at.y - kKnollDrop - kKnollHalfHeight,
+                                     2 * kKnollHalfWidth, 2 * kKnollHalfHeight));
+    }
+    const Rect stone = onScreen(parent, place.getBoundingBox());
+    return Rect(stone.getMinX() - kPadGap, stone.getMinY() - kPadGap, stone.size.width + 2 * kPadGap,
+                stone.size.height + 2 * kPadGap);
+}
 
 std::vector<Vec2> roadPoints(const Size& screen) {
     std::vector<Vec2> points;
@@ -85,8 +114,19 @@ Surroundings around(const Vec2& tower, const std::vector<Rect>& keep, float hudB
     field.screen = Director::getInstance()->getVisibleSize();
     field.top = field.screen.height - hudBand;
     field.road = roadPoints(field.screen);
-    for (const Rect& other : waveIconPlacement::battleField())
-        if (!other.containsPoint(tower)) field.others.push_back(other);
+    if (GameLayer* layer = GameLayer::current) {
+        for (const IntrusivePtr<TowerPlace>& place : layer->getTowerPlaces())
+            if (place && place->getParent() && shown(place.get())) {
+                const Rect box = padBox(*place);
+                if (!box.containsPoint(tower)) field.others.push_back(box);
+            }
+        for (const IntrusivePtr<Unit>& unit : layer->getBoard().getUnits())
+            if (unit && unit->getUnitType() == UNIT_TYPE_TOWER && unit->getParent()) {
+                const Rect box =
+                    waveIconPlacement::towerBox(unit->getParent()->convertToWorldSpace(unit->getPosition()));
+                if (!box.containsPoint(tower)) field.others.push_back(box);
+            }
+    }
     field.keep.push_back(waveIconPlacement::towerBox(tower));
     // Where a road comes onto the screen the player watches for what comes next.
     if (GameLayer* layer = GameLayer::current)
@@ -108,8 +148,9 @@ float spotCost(const Rect& box, const Vec2& home, const Surroundings& field) {
     // Half a pixel of slack: a box laid right under the HUD's row must not count as reaching into it.
     constexpr float kSlack = 0.5f;
     float total = Vec2(box.getMidX(), box.getMidY()).distance(home) * kNearWeight;
-    if (box.getMinX() < -kSlack || box.getMinY() < -kSlack || box.getMaxX() > field.screen.width + kSlack ||
-        box.getMaxY() > field.top + kSlack)
+    const float inset = field.margin - kSlack;
+    if (box.getMinX() < inset || box.getMinY() < inset || box.getMaxX() > field.screen.width - inset ||
+        box.getMaxY() > field.top - inset)
         total += kOffScreen;
     for (const Rect& kept : field.keep)
         if (sharedArea(box, kept) > 0) total += kOverKept;

@@ -8,6 +8,8 @@
 
 NS_CC_BEGIN
 
+class TowerPlace;
+
 namespace fieldView {
 
 // A road is kRoadHalfWidth to either side of its middle line, and is told by five points across it, one
@@ -26,11 +28,21 @@ float hidden(const Rect& box, const std::vector<Vec2>& road, const std::vector<R
 // The area two boxes share.
 float sharedArea(const Rect& a, const Rect& b);
 
+// A pad as a menu beside it must leave it: its stone with a gap about it, so that nothing is laid flush
+// against it; a high place (one whose range the level raises) with the knoll the map shows it on, which
+// the painter draws up to 80 px to either side of the place and two thirds as high, its outline 3 px
+// wider, its middle 4 px below the place.
+constexpr float kPadGap = 8;
+constexpr float kKnollHalfWidth = 83, kKnollHalfHeight = 56, kKnollDrop = 4;
+Rect padBox(const TowerPlace& place);
+
 // The field as a menu beside a place sees it: the screen up to the HUD's row, the roads, the pads and
 // towers it may hide at a cost, and what it must leave in view (the place's tower, the menu's buttons).
+// A box keeps `margin` inside the screen's edges and below `top`.
 struct Surroundings {
     Size screen;
     float top = 0;
+    float margin = 0;
     std::vector<Vec2> road;
     std::vector<Rect> others;
     std::vector<Rect> keep;
@@ -38,7 +50,7 @@ struct Surroundings {
 
 // The running battle's field about the place whose tower stands at `tower` on the screen: the tallest
 // tower there is kept in view with `keep` and a walker's width about each road's entrance on the screen,
-// every other pad and tower may be hidden; the screen's top stops `hudBand` short of its edge.
+// every other pad (its padBox) and tower may be hidden; the screen's top stops `hudBand` short of its edge.
 constexpr float kEntranceHalf = 30;
 Surroundings around(const Vec2& tower, const std::vector<Rect>& keep, float hudBand);
 

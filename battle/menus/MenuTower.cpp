@@ -7,12 +7,14 @@
 #include "app/data/ScoreCounter.h"
 #include "app/data/mlTowersInfo.h"
 #include "battle/board/RouteGeometry.h"
+#include "battle/menus/FieldView.h"
 #include "battle/menus/MenuCreateTower.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/BattleScreenSchema.h"
 #include "battle/tutorials/TutorialManager.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitParams.h"
+#include "battle/waves/WaveIconPlacement.h"
 #include "framework/documents/SchemaReader.h"
 #include "framework/foundations/GraphicsConvert.h"
 #include "framework/foundations/TextConvert.h"
@@ -73,6 +75,9 @@ bool MenuTower::init() {
         {"confirm", &_confirm, true}, {"confirm_un", &_confirmUnavailable, false}, {"lock", &_lock, false}};
     for (const Slot& slot : slots) {
         *slot.item = getItemByName(slot.name);
+        // The sale's check takes the sale's place when it shows.
+        if (*slot.item && slot.item != &_confirm)
+            _homes.push_back({slot.item->get(), (*slot.item)->getPosition()});
         if (!*slot.item)
             log("menutower: no item [%s]", slot.name);
         else if (slot.costed && !costLabel(*slot.item))
@@ -107,44 +112,86 @@ void MenuTower::setUnit(IntrusivePtr<Unit> tower) {
     setLabelText(costLabel(_upgradeUnavailable), cost);
     setLabelText(costLabel(_sell), std::to_string(mlTowersInfo::getInstance()->getSellPrice(name, level)));
     placeUpgradeItems();
-
-    setPosition(keptOnScreen(_unit->getPosition()));
+    setPosition(_unit->getPosition());
+    _buttonsPlaced = false;
 
     // The card tells of the level the tower has (levels count from 1).
     _card.show(name, std::min(level, _unit->getMaxLevel()) - 1);
 }
 
-Vec2 MenuTower::keptOnScreen(const Vec2& at) const {
-    // The items' extent around the menu's origin at rest; the raise button stands high above the tower.
-    float left = 0, right = 0, bottom = 0, top = 0;
-    bool any = false;
-    for (mlMenuItem* item : {_upgrade.get(), _upgradeUnavailable.get(), _lock.get(), _sell.get()}) {
-        if (!item) continue;
-        const Size size = item->getContentSize();
-        const Vec2 from = item->getPosition() -
-                          Vec2(item->getAnchorPoint().x * size.width, item->getAnchorPoint().y * size.height);
-        left = any ? std::min(left, from.x) : from.x;
-        bottom = any ? std::min(bottom, from.y) : from.y;
-        right = any ? std::max(right, from.x + size.width) : from.x + size.width;
-        top = any ? std::max(top, from.y + size.height) : from.y + size.height;
-        any = true;
-    }
-    const Node* parent = getParent();
-    if (!any || !parent) return at;
+void MenuTower::placeButtons(const Vec2& tower) {
+    if (_buttonsPlaced && tower == _buttonsTower) return;
+    _buttonsPlaced = true;
+    _buttonsTower = tower;
 
-    // In screen space, where the menu keeps its size however far the map is zoomed (see update). Its top
-    // stays under the HUD's row (the counters and the round buttons reach 86 points down), so that no item
-    // lies under the shop or pause button.
-    const float margin = 8;
-    const Size screen = Director::getInstance()->getVisibleSize();
-    auto keep = [](float value, float lowest, float highest) {
-        // A screen smaller than the menu keeps its lower edge, where the tower stands.
-        return highest < lowest ? lowest : std::clamp(value, lowest, highest);
+    // The groups in the layout's order, the upgrade's first: each keeps clear of those placed before it.
+    struct Group {
+        Vec2 home;
+        std::vector<mlMenuItem*> items;
     };
-    const Vec2 world = parent->convertToWorldSpace(at);
-    const Vec2 kept(keep(world.x, margin - left, screen.width - margin - right),
-                    keep(world.y, margin - bottom, screen.height - kHudBand - margin - top));
-    return kept == world ? at : parent->convertToNodeSpace(kept);
+    std::vector<Group> groups;
+    for (const Home& home : _homes) {
+        if (!home.item->getParent()) continue;
+        auto same =
+            std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.home == home.at; });
+        if (same == groups.end())
+            groups.push_back({home.at, {home.item}});
+        else
+            same->items.push_back(home.item);
+    }
+    if (groups.empty()) return;
+
+    fieldView::Surroundings field = fieldView::around(tower, waveIconPlacement::battleHud(), kHudBand);
+    field.margin = kButtonMargin;
+    const Rect own = waveIconPlacement::towerBox(tower);
+    const Vec2 origin = convertToWorldSpace(Vec2::ZERO);
+    const float scale = convertToWorldSpace(Vec2(1, 0)).x - origin.x;
+    for (Group& group : groups) {
+        // The group's box about its items' position, on the screen; the widest and tallest of them.
+        Size size;
+        for (mlMenuItem* item : group.items)
+            size = Size(std::max(size.width, item->getContentSize().width),
+                        std::max(size.height, item->getContentSize().height));
+        size = size * scale;
+        const Vec2 anchor = group.items.front()->getAnchorPoint();
+        const Vec2 toCentre((0.5f - anchor.x) * size.width, (0.5f - anchor.y) * size.height);
+        auto boxAround = [&](const Vec2& centre) {
+            return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
+        };
+        const Vec2 home = convertToWorldSpace(group.home) + toCentre;
+        auto cost = [&](const Vec2& centre) { return fieldView::spotCost(boxAround(centre), home, field); };
+        Vec2 best = home;
+        float bestCost = cost(home);
+        if (bestCost >= fieldView::kOverKept) {
+            // Every spot whose box comes within the reach of the tower's, on a grid laid from the tower, then
+            // finer about the best of it.
+            constexpr float kStep = 8;
+            const float halfWidth = own.size.width / 2 + kButtonReach + size.width / 2;
+            const float below = tower.y - own.getMinY() + kButtonReach + size.height / 2;
+            const float above = own.getMaxY() - tower.y + kButtonReach + size.height / 2;
+            for (float x = -std::ceil(halfWidth / kStep) * kStep; x <= halfWidth; x += kStep)
+                for (float y = -std::ceil(below / kStep) * kStep; y <= above; y += kStep)
+                    if (const float c = cost(tower + Vec2(x, y)); c < bestCost) {
+                        best = tower + Vec2(x, y);
+                        bestCost = c;
+                    }
+            const Vec2 coarse = best;
+            for (int i = -3; i <= 3; ++i)
+                for (int j = -3; j <= 3; ++j) {
+                    const Vec2 centre =
+                        coarse + Vec2(static_cast<float>(i), static_cast<float>(j)) * (kStep / 4);
+                    if (const float c = cost(centre); c < bestCost) {
+                        best = centre;
+                        bestCost = c;
+                    }
+                }
+        }
+        for (mlMenuItem* item : group.items)
+            item->setPosition(best == home ? group.home
+                                           : item->getParent()->convertToNodeSpace(best - toCentre));
+        field.keep.push_back(boxAround(best));
+    }
+    if (_confirm && _sell) _confirm->setPosition(_sell->getPosition());
 }
 
 void MenuTower::placeUpgradeItems() {
@@ -156,8 +203,9 @@ void MenuTower::placeUpgradeItems() {
                              .point("menutower", "posupgrade", place);
     const Vec2 position =
         checked ? Vec2(static_cast<float>(checked->first), static_cast<float>(checked->second)) : Vec2::ZERO;
-    if (_upgrade) _upgrade->setPosition(position);
-    if (_upgradeUnavailable) _upgradeUnavailable->setPosition(position);
+    for (Home& home : _homes)
+        if (home.item == _upgrade || home.item == _upgradeUnavailable) home.at = position;
+    _buttonsPlaced = false;
 }
 
 void MenuTower::show() {
@@ -257,14 +305,16 @@ void MenuTower::update(float) {
         scale *= ancestor->getScale();
     if (scale != 0) setScale(1.0f / scale);
 
+    Node* map = _unit->getParent();
+    const Vec2 tower = map ? map->convertToWorldSpace(_unit->getPosition()) : convertToWorldSpace(Vec2::ZERO);
+    placeButtons(tower);
+
     // Every item, shown or not: the gold may bring the upgrade up under a card laid over its place.
     std::vector<Rect> items;
     for (mlMenuItem* item :
          {_upgrade.get(), _upgradeUnavailable.get(), _lock.get(), _sell.get(), _confirm.get()})
         if (item && item->getParent()) items.push_back(screenBox(item));
-    Node* map = _unit->getParent();
-    _card.faceClearest(
-        this, map ? map->convertToWorldSpace(_unit->getPosition()) : convertToWorldSpace(Vec2::ZERO), items);
+    _card.faceClearest(this, tower, items);
 }
 
 NS_CC_END

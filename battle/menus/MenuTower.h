@@ -4,6 +4,8 @@
 // "ini/gamescene/menutower.xml"; a missing one is logged and the menu works without it.
 #pragma once
 
+#include <vector>
+
 #include "cocos2d.h"
 #include "framework/foundations/IntrusivePtr.h"
 #include "battle/menus/TowerCard.h"
@@ -19,6 +21,10 @@ class MenuTower : public ScrollMenu, public NodeExt {
 public:
     // The screen's top band the HUD's row takes: the menu keeps below it.
     static constexpr float kHudBand = 88;
+    // How far a button keeps inside the screen's edges, and how far from its tower's box it may stand when
+    // its described place does not do.
+    static constexpr float kButtonMargin = 8;
+    static constexpr float kButtonReach = 48;
 
     MenuTower() = default;
     // Stops listening to the gold.
@@ -47,8 +53,13 @@ public:
 
 private:
     void placeUpgradeItems();
-    // Where the menu stands for a tower at `at`: as close to it as keeps every item inside the screen.
-    Vec2 keptOnScreen(const Vec2& at) const;
+    // The items about the tower standing at `tower` on the screen, each group of them (those the layout
+    // puts in one place: the upgrade and its grey twin, the sale and its checks) where the layout puts
+    // it when it stands there whole inside the screen, below the HUD's row, off the HUD and clear of the
+    // tower, the roads' entrances and the groups placed before it; else at the spot within kButtonReach of
+    // the tower's box that is, hiding the least of the field, nearest to its described place. Placed again
+    // only when the tower moved on the screen.
+    void placeButtons(const Vec2& tower);
     void hideConfirmation();
     void stopListening();
 
@@ -58,6 +69,14 @@ private:
     IntrusivePtr<Unit> _unit;
     IntrusivePtr<mlMenuItem> _upgrade, _upgradeUnavailable, _sell, _confirm, _confirmUnavailable, _lock;
     TowerCard _card;
+    // Each item's place about the tower as described.
+    struct Home {
+        mlMenuItem* item;
+        Vec2 at;
+    };
+    std::vector<Home> _homes;
+    Vec2 _buttonsTower;
+    bool _buttonsPlaced = false;
 };
 
 NS_CC_END

@@ -61,8 +61,8 @@ protected:
 TEST_F(TowerMenu, CostsAndAPlaceThatKeepsEveryItemOnScreen) {
     ASSERT_NO_FATAL_FAILURE(start(2));
     const Size screen = Director::getInstance()->getVisibleSize();
-    // A tower in the open keeps the menu on itself; one at an edge or a corner moves it just inside, and one
-    // near the top just under the HUD.
+    // A tower in the open keeps the items where the layout puts them; one at an edge or a corner moves those
+    // that would leave the screen just inside, and one near the top just under the HUD.
     const Vec2 towers[] = {{300, 200}, {10, 10}, {1000, 760}, {620, screen.height - 20}};
     for (const Vec2& at : towers) {
         tower->setPosition(at);
@@ -84,8 +84,9 @@ TEST_F(TowerMenu, CostsAndAPlaceThatKeepsEveryItemOnScreen) {
             EXPECT_LE(high.y, top) << name << " for a tower at " << at.x << "," << at.y;
             nearest = std::min({nearest, low.x, low.y, screen.width - high.x, top - high.y});
         }
+        EXPECT_EQ(menu->getPosition(), at);
         if (at == Vec2(300, 200))
-            EXPECT_EQ(menu->getPosition(), at);
+            EXPECT_EQ(item("upgrade")->getPosition(), Vec2(0, 150));
         else
             EXPECT_NEAR(nearest, 8, 0.5f) << "moved no farther than needed: " << at.x << "," << at.y;
         menu->hide();
@@ -93,7 +94,6 @@ TEST_F(TowerMenu, CostsAndAPlaceThatKeepsEveryItemOnScreen) {
     EXPECT_EQ(costOf(item("upgrade")), "80");
     EXPECT_EQ(costOf(item("upgrade_un")), "80");
     EXPECT_EQ(costOf(item("sell")), "25");
-    EXPECT_EQ(item("upgrade")->getPosition(), Vec2(0, 60));
 }
 
 TEST_F(TowerMenu, GoldDecidesTheUpgradeItemAndTheLastLevelHasNone) {
