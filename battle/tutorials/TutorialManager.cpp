@@ -294,12 +294,16 @@ void TutorialManager::load() {
 }
 
 void TutorialManager::reset() {
+    clear();
+    load();
+}
+
+void TutorialManager::clear() {
     _tutorials.clear();
     _runs.clear();
     _closes.clear();
     closingTasks().clear();
     if (_current) close(_current.get());
-    load();
 }
 
 bool TutorialManager::dispatch(const std::string& event) {

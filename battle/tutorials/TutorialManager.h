@@ -82,6 +82,8 @@ public:
     bool close(Tutorial* tutorial);
     // Forgets the file, closes the current tutorial (its next one cannot start) and reads the file again.
     void reset();
+    // The same without reading: no tutorial is known until load or reset (the file may be gone).
+    void clear();
     void load();
 
     Tutorial* getCurrent() const { return _current.get(); }

@@ -144,6 +144,9 @@ void SDLRenderBackend::onTextureChanging(const Texture2D* texture) {
     // The crew may still be reading its texels for the last frame, a worker set aside even after it.
     for (SDLRenderBackend* backend : liveBackends()) {
         backend->waitForCrew();
+        // This frame's kept draws of it read its pixels where they are now: drawn before they change, or
+        // before the buffer holding them goes, as SDL draws what it was handed before a texture changes.
+        if (texture && backend->keptDrawsRead(texture->getPixelData())) backend->settleOwnPixels();
         // Lent pixels are SDL's copy itself, changed in place: what SDL was handed of them is drawn first.
         if (texture && texture->lentTo() && backend->_sdlPending && backend->_renderer) {
             SDL_RenderFlush(backend->_renderer);
@@ -151,6 +154,13 @@ void SDLRenderBackend::onTextureChanging(const Texture2D* texture) {
         }
     }
     waitForLateWorkers();
+}
+
+bool SDLRenderBackend::keptDrawsRead(const unsigned char* pixels) const {
+    if (!pixels) return false;
+    for (const OwnDraw& draw : _ownDraws)
+        if (!draw.sdl && draw.texture.pixels == pixels) return true;
+    return false;
 }
 
 void SDLRenderBackend::forget(const Texture2D* texture) {

@@ -125,6 +125,8 @@ private:
     void openTiles(int rowFrom, int rowTo, int colFrom, int colTo);
     void drawSpans(bool wait);
     void markAllChanged();
+    // Whether a draw kept this frame reads the texels at `pixels`.
+    bool keptDrawsRead(const unsigned char* pixels) const;
     static void onTextureChanging(const Texture2D* texture);
     static void onTextureDestroyed(const Texture2D* texture);
 

@@ -28,8 +28,11 @@ double valueOf(const SchemaReader& reader, const kav::data::ValueRule* rule, con
 
 }  // namespace
 
+namespace {
+constexpr const char* kFile = "ini/database.xml";
+}  // namespace
+
 void DataBase::onCreate() {
-    static constexpr const char* kFile = "ini/database.xml";
     XmlDocumentPtr doc = loadXmlDocument(kFile);
     const SchemaReader reader(kav::data::kDataBaseSchema, kFile);
     // Read again, the tables are the file's alone, as on the first read: nothing of the old ones stays
@@ -89,9 +92,14 @@ bool DataBase::hasValue(const std::string& section, const std::string& key, int 
 
 int DataBase::getInt(const std::string& section, const std::string& key, int index) const {
     if (!hasValue(section, key, index)) return 0;
-    // The whole part of the value kept, inside an int: "1e3" is 1000, as getFloat reads it.
+    // Read as a whole count inside an int ("1e3" is 1000, as getFloat reads it): a fraction is dropped and
+    // a value past an int cut to it, each told with the value as written.
+    static constexpr kav::data::ValueRule kInt{
+        "", "value", kav::data::ValueKind::Whole, -2147483648.0, 2147483647.0, 0};
     const double value = _numbers.at(_names.at(section)).at(_names.at(key))[index];
-    return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+    const SchemaReader reader(kav::data::kDataBaseSchema, kFile);
+    return static_cast<int>(
+        reader.checked(kInt, section + "/" + key, value, getText(section, key, index)).value_or(0));
 }
 
 std::string DataBase::getText(const std::string& section, const std::string& key, int index) const {

@@ -75,19 +75,21 @@ CheckedValue cut(const ValueRule& rule, double value, double low, double high) {
     return out;
 }
 
+// The fraction dropped, as it always was, and told: refused, a save's passed level or a level's stars
+// would be lost; rounded up, they would give a level never reached, a star never won.
+CheckedValue wholeWithin(const ValueRule& rule, double value, double low, double high) {
+    if (std::isnan(value)) return fallbackFor(rule, "not a number");
+    const double whole = std::trunc(value) + 0.0;  // -0.5 is 0, not "-0"
+    CheckedValue out = cut(rule, whole, low, high);
+    if (out.problem.empty() && whole != value) out.problem = "not whole, " + shown(whole) + " is used";
+    return out;
+}
+
 CheckedValue checkNumber(const ValueRule& rule, double value) {
     const std::string outside = "outside " + boundText(rule);
     switch (rule.kind) {
-        case ValueKind::Whole: {
-            if (std::isnan(value)) return fallbackFor(rule, "not a number");
-            // The fraction dropped, as it always was, and told: refused, a save's passed level or a gear's
-            // level would be lost; rounded up, it would give a level never reached.
-            const double whole = std::trunc(value);
-            CheckedValue out = cut(rule, whole, rule.low, rule.high);
-            if (out.problem.empty() && whole != value)
-                out.problem = "not whole, " + shown(whole) + " is used";
-            return out;
-        }
+        case ValueKind::Whole:
+            return wholeWithin(rule, value, rule.low, rule.high);
         case ValueKind::Number:
             if (!std::isfinite(value)) return fallbackFor(rule, "not a finite number");
             return cut(rule, value, rule.low, rule.high);
@@ -99,8 +101,7 @@ CheckedValue checkNumber(const ValueRule& rule, double value) {
             if (std::isnan(value)) return fallbackFor(rule, "not a number");
             return cut(rule, value, 0, 1);
         case ValueKind::Stars:
-            if (std::isnan(value)) return fallbackFor(rule, "not a number");
-            return cut(rule, std::trunc(value), 0, 3);
+            return wholeWithin(rule, value, 0, 3);
         case ValueKind::Mode:
             if (value == 0 || value == 1) return CheckedValue{value, {}};
             return CheckedValue{0.0, "neither normal (0) nor hard (1), normal is used"};

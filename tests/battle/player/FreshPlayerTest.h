@@ -22,7 +22,9 @@ protected:
 
     void TearDown() override {
         BattleProgramTest::TearDown();
-        cocos2d::TutorialManager::getInstance()->reset();
+        // Forgotten, not read again: with the program folder gone the file is not found, and the next
+        // fresh player reads it.
+        cocos2d::TutorialManager::getInstance()->clear();
     }
 
     // A new program folder named after `area` with a new player's save at `level`; false, with the

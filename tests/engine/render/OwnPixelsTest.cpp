@@ -537,6 +537,89 @@ TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
     backend->setDrawThreads(0);
 }
 
+// A texture changed between two of its draws in one frame (a command run in between) is drawn, before the
+// change, as it was and after it as it is, as SDL draws it: the draws kept before the change read neither
+// its new texels nor the buffer its old ones went with. Held in its own pixels or lent to SDL's copy,
+// given new pixels whole or a patch written in place.
+TEST_F(OwnPixels, ATextureChangedWithinAFrameIsDrawnAsItWasUpToTheChange) {
+    open(320, 200, 320, 200);
+    struct Case {
+        const char* name;
+        bool lent;      // drawn by SDL the frame before, so that its pixels live in SDL's copy
+        bool replaced;  // initWithData; else updateWithData
+    } const cases[] = {
+        {"its own pixels replaced", false, true},
+        {"its own pixels patched", false, false},
+        {"lent pixels replaced", true, true},
+        {"lent pixels patched", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pieces.clear();
+        backdrop();
+        Texture2D* sheet = noise(200, 100, true);
+        const std::vector<unsigned char> before(sheet->getPixelData(),
+                                                sheet->getPixelData() + sheet->getPixelBytes());
+        std::vector<unsigned char> patch(120 * 60 * 4);
+        for (unsigned char& b : patch)
+            b = byte();
+        std::vector<unsigned char> after = before;
+        for (int row = 0; row < 60; ++row)
+            std::copy_n(patch.begin() + row * 120 * 4, 120 * 4, after.begin() + ((20 + row) * 200 + 40) * 4);
+        // Each kind of kept draw: a copy at its own size and turned triangles, before the change and after.
+        const size_t firstBefore = pieces.size();
+        addSprite(sheet, Rect(10, 10, 120, 60), Rect(0.2f, 0.2f, 0.6f, 0.6f), Color4B::WHITE);
+        addSprite(sheet, Rect(150, 20, 120, 60), Rect(0.2f, 0.2f, 0.6f, 0.6f), Color4B::WHITE, false, 30);
+        const size_t firstAfter = pieces.size();
+        addSprite(sheet, Rect(10, 110, 120, 60), Rect(0.2f, 0.2f, 0.6f, 0.6f), Color4B::WHITE);
+        addSprite(sheet, Rect(170, 110, 120, 60), Rect(0.2f, 0.2f, 0.6f, 0.6f), Color4B::WHITE, false, -30);
+        auto drawnWith = [&](Texture2D* first, Texture2D* second, const std::function<void()>& between) {
+            CustomCommand change;
+            change.func = between;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                Piece& p = *pieces[i];
+                if (i == firstAfter) renderer->addCommand(&change);
+                Texture2D* texture = i >= firstAfter    ? second
+                                     : i >= firstBefore ? first
+                                                        : p.command.getTexture();
+                p.command.init(0, texture, p.command.getBlendFunc(), p.vertices.data(), 4, p.indices.data(),
+                               6);
+                renderer->addCommand(&p.command);
+            }
+            renderer->render();
+            return view->captureFrame();
+        };
+        // As SDL draws the two pictures, each a texture of its own.
+        Texture2D* old = new Texture2D();
+        old->initWithData(before.data(), 200, 100);
+        Texture2D* fresh = new Texture2D();
+        fresh->initWithData(after.data(), 200, 100);
+        textures.push_back(old), textures.push_back(fresh);
+        backend->setOwnPixels(false);
+        const std::vector<unsigned char> expected = drawnWith(old, fresh, [] {});
+        backend->setOwnPixels(true);
+        ASSERT_FALSE(expected.empty());
+
+        if (c.lent) {
+            Piece glow;
+            glow.vertices = pieces[firstBefore]->vertices;
+            glow.indices = pieces[firstBefore]->indices;
+            glow.command.init(0, sheet, BlendFunc::ADDITIVE, glow.vertices.data(), 4, glow.indices.data(), 6);
+            renderer->addCommand(&glow.command);
+            renderer->render();
+            view->captureFrame();
+        }
+        const std::vector<unsigned char> drawn = drawnWith(sheet, sheet, [&] {
+            EXPECT_EQ(sheet->lentTo() != nullptr, c.lent);
+            if (c.replaced)
+                sheet->initWithData(after.data(), 200, 100);
+            else
+                sheet->updateWithData(patch.data(), 40, 20, 120, 60);
+        });
+        EXPECT_TRUE(drawn == expected);
+    }
+}
+
 // Frame after frame, only the tiles whose draws changed are drawn again: every frame must be the very
 // frame drawn whole (a second view draws each one whole), a tile left as it was must hold what the
 // whole frame has there, and the areas said to have changed must cover the change and little more.

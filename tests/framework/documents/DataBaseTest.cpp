@@ -89,6 +89,41 @@ TEST_F(DataBaseTest, AValueIsTheWholeTextsNumberOrItsRowsDefault) {
     }
 }
 
+// A whole read of a value drops its fraction and holds it inside an int, as a whole count's row does, and
+// says so with the value as written; the float read keeps it as it is.
+TEST_F(DataBaseTest, AWholeReadTellsWhatItDrops) {
+    const struct {
+        const char* written;
+        int whole;
+        const char* told;  // empty: nothing
+    } cases[] = {
+        {"7", 7, ""},
+        {"7.0", 7, ""},
+        {"1,5", 1, "whole count [1.5] not whole, 1 is used"},
+        {"-0.5", 0, "whole count [-0.5] not whole, 0 is used"},
+        {"1e12", 2147483647, "whole count [1e12] outside"},
+        {"-1e12", -2147483647 - 1, "whole count [-1e12] outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        writeFile("Resources/ini/database.xml",
+                  std::string("<database><gun><power>") + c.written + "</power></gun></database>");
+        std::filesystem::remove(root / "dat/database.dat");
+        DataBase db;
+        db.onCreate();
+        logLines.clear();
+        EXPECT_EQ(db.getInt("gun", "power", 0), c.whole);
+        if (*c.told) {
+            EXPECT_TRUE(logged(std::string("ini/database.xml gun/power: ") + c.told))
+                << ::testing::PrintToString(logLines);
+        } else {
+            EXPECT_TRUE(logLines.empty()) << logLines.front();
+        }
+        EXPECT_EQ(db.getFloat("gun", "power", 0),
+                  static_cast<float>(std::stod(db.getText("gun", "power", 0))));
+    }
+}
+
 TEST_F(DataBaseTest, AbsentValuesAreFalseAndZero) {
     writeFile("Resources/ini/database.xml", "<database><tower><damage>4</damage></tower></database>");
     DataBase db;

@@ -60,14 +60,15 @@ TEST(DataSchema, EachKindHoldsItsBoundAndDefault) {
         const char* text;
         double value;  // NaN: refused
         bool told;
+        const char* says = "";  // what it tells, where the case says
     };
     const double refused = std::nan("");
     const std::vector<Case> cases = {
         // whole counts: cut to the bound, a fraction dropped and told, text no number gives the default
         {"count", "7", 7, false},
         {"count", "7.0", 7, false},
-        {"count", "7.9", 7, true},
-        {"count", "-0.5", 0, true},
+        {"count", "7.9", 7, true, "not whole, 7 is used"},
+        {"count", "-0.5", 0, true, "not whole, 0 is used"},
         {"count", "10.4", 10, true},
         {"count", "-3", 0, true},
         {"count", "99", 10, true},
@@ -97,8 +98,15 @@ TEST(DataSchema, EachKindHoldsItsBoundAndDefault) {
         {"share", "1.5", 1, true},
         {"share", "-0.1", 0, true},
         {"stars", "3", 3, false},
+        {"stars", "3.0", 3, false},
+        {"stars", "2.5", 2, true, "not whole, 2 is used"},
+        {"stars", "0.9", 0, true, "not whole, 0 is used"},
+        {"stars", "-0.5", 0, true, "not whole, 0 is used"},
+        {"stars", "3.5", 3, true, "not whole, 3 is used"},
         {"stars", "4", 3, true},
+        {"stars", "4.5", 3, true, "outside 0..3, cut to 3"},
         {"stars", "-1", 0, true},
+        {"stars", "nan", 0, true},
         {"mode", "1", 1, false},
         {"mode", "2", 0, true},
         {"on", "no", 0, false},
@@ -123,6 +131,9 @@ TEST(DataSchema, EachKindHoldsItsBoundAndDefault) {
         else
             EXPECT_DOUBLE_EQ(checked.value.value_or(-999), c.value);
         EXPECT_EQ(!checked.problem.empty(), c.told) << checked.problem;
+        if (*c.says) {
+            EXPECT_EQ(checked.problem, c.says);
+        }
     }
 }
 
