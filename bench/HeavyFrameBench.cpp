@@ -2,8 +2,11 @@
 // 20 bolters from the game's own descriptions firing at them quickly, and never fewer than 500 stones,
 // bolts and hit splashes on the field, updated and drawn with the game's sheets on the software
 // renderer at 1366 x 768. BM_HeavyBattleFrame is the whole frame (the scheduler's board update, actions
-// and particles, then drawing), on a quiet machine (argument 0) and with all its processors but one
-// kept busy by other processes (1: "busy_processes" of them, see support/BusyCores.h), in one run;
+// and particles, then drawing), on a quiet machine (busy:0) and with all its processors but one kept
+// busy by other processes (busy:1, "busy_processes" of them, see support/BusyCores.h), in one run, by
+// the default crew of draw threads (threads:0) and by one of 16, its CPU time the whole process's (every
+// draw thread's); "load" is the machine's load average just before, which says whether the quiet figure
+// was quiet;
 // BM_HeavyBattleDrawOnly draws exactly the same scene without updating it, the frame drawn whole each
 // time as a battle's moving frame is (its tiles redrawn all), beside the same drawing on one thread and
 // all through SDL (the same pixels, byte for byte, SDL drawing it whole too);
@@ -264,15 +267,34 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
         return;
     }
     Director* director = Director::getInstance();
+    SDLRenderBackend* backend = backendOf(director->getRenderer());
+    if (backend) backend->setDrawThreads(static_cast<int>(state.range(1)));
+    // What else the machine ran just before: a figure taken beside other programs' work is not a quiet one.
+    double load[1] = {-1};
+    getloadavg(load, 1);
     kavbench::BusyCores busy(state.range(0) == 1 ? kavbench::BusyCores::allButOne() : 0);
     for (auto _ : state)
         director->drawScene(kFrame);
     battle.report(state);
     state.counters["busy_processes"] = busy.count();
-    if (SDLRenderBackend* backend = backendOf(director->getRenderer()))
+    state.counters["load"] = load[0];
+    if (backend) {
         state.counters["threads"] = backend->getDrawThreads();
+        backend->setDrawThreads(0);
+    }
 }
-BENCHMARK(BM_HeavyBattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The default crew (a thread a core, up to 8), then one of 16: with the machine kept busy, more of the
+// frame's threads wait in the system's queues, which gains a larger share where the system shares the
+// processors by thread, and none where it shares them by program (session or control group) first.
+BENCHMARK(BM_HeavyBattleFrame)
+    ->ArgNames({"busy", "threads"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 16})
+    ->Args({1, 16})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The unchanged scene drawn `threads` wide (0: the default), whole each time or, when `still`, again
 // only where it changed.
