@@ -539,8 +539,9 @@ TEST_F(OwnPixels, ATexturePreparedInSlicesDrawsAsOneItsDrawUploaded) {
             // The first call makes SDL's copy, which spends a slice's bytes and more.
             int64_t bytes = slice == 0 ? static_cast<int64_t>(w) * h * 4 : fifth;
             ready = backend->prepare(sheet, bytes);
-            if (slice == 0 && c.changedMidway)
+            if (slice == 0 && c.changedMidway) {
                 ASSERT_TRUE(sheet->updateWithData(patch.data(), 40, 50, 60, 40));
+            }
         }
         EXPECT_EQ(ready, c.uploadsByTheDraw == 0);
         // The reference: a texture of the same pixels, not prepared, drawn by SDL first as it is drawn.
