@@ -27,6 +27,8 @@
 //                                the longest frame after it, in 16.7 ms frame budgets (the worst run's),
 //                                and the wall-clock time from Play to the battle's first frame; the main
 //                                thread's processor time in that longest frame and the most in any frame;
+//                                the textures handed to the renderer by a draw in the battle's first
+//                                frame and after it (the most of any run);
 // The level figures run the game's code in a fresh process of the benchmark itself, on the staged data
 // and an offscreen 1366 x 768 view with the software renderer:
 //   BM_LevelLaunchToFirstFrame   from the map, a level's loading scene to the battle's first frame, its
@@ -540,7 +542,7 @@ void BM_BattleFramesFromPlay(benchmark::State& state) {
         return;
     }
     constexpr double kBudgetMs = 1000.0 / 60;
-    double first = 0, longest = 0, kinds = 0, longestCpu = 0, mostCpu = 0;
+    double first = 0, longest = 0, kinds = 0, longestCpu = 0, mostCpu = 0, firstUploads = 0, laterUploads = 0;
     std::vector<double> loading;
     for (auto _ : state) {
         ProgramCopy copy;
@@ -561,6 +563,8 @@ void BM_BattleFramesFromPlay(benchmark::State& state) {
         kinds = figures["tower_kinds_built"];
         if (figures["longest_frame_ms"] / kBudgetMs >= longest) longestCpu = figures["longest_frame_cpu_ms"];
         mostCpu = std::max(mostCpu, figures["most_frame_cpu_ms"]);
+        firstUploads = std::max(firstUploads, figures["first_frame_uploads"]);
+        laterUploads = std::max(laterUploads, figures["uploads_after_first"]);
         state.counters["busy_processes"] = busy.count();
     }
     state.counters["first_frame_budgets"] = first;
@@ -569,6 +573,8 @@ void BM_BattleFramesFromPlay(benchmark::State& state) {
     state.counters["tower_kinds_built"] = kinds;
     state.counters["longest_cpu_ms"] = longestCpu;
     state.counters["most_cpu_ms"] = mostCpu;
+    state.counters["first_frame_uploads"] = firstUploads;
+    state.counters["uploads_after_first"] = laterUploads;
 }
 BENCHMARK(BM_BattleFramesFromPlay)
     ->Args({0, 0})

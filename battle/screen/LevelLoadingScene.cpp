@@ -1,7 +1,10 @@
 #include "battle/screen/LevelLoadingScene.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "2d/FontAtlasCache.h"
 #include "app/services/ScreenKeys.h"
 #include "app/data/LevelSchema.h"
 #include "battle/screen/BattleScreenSchema.h"
@@ -25,6 +28,9 @@ constexpr int kHalvoryUnits = 9;
 constexpr int kLoaderTag = 999;
 // Frame times add up with rounding: a frame within this of the end counts as reaching it.
 constexpr double kTimeTolerance = 1e-4;
+// Of the pictures handed to the renderer, about this many bytes a frame: a towers sheet in five frames,
+// none of them long.
+constexpr int64_t kReadiedBytesPerFrame = 4 << 20;
 
 }  // namespace
 
@@ -175,6 +181,21 @@ void LevelLoadingScene::preparePictures() {
     });
 }
 
+// Each picture's first draw would hand it to the renderer in the battle's frame; here the renderer
+// makes it ready a slice a frame: the cached pictures (the map's, the sheets, the bitmap fonts) and the
+// glyph pages of the fonts in use. Only once the scene shows: the screen before it is gone, and with it
+// the pictures only it drew.
+void LevelLoadingScene::readyPicturesForDrawing() {
+    Director* director = Director::getInstance();
+    RenderBackend* backend = director->getRenderer() ? director->getRenderer()->getBackend() : nullptr;
+    TextureCache* cache = director->getTextureCache();
+    if (!backend || !cache || !isRunning()) return;
+    int64_t bytes = kReadiedBytesPerFrame;
+    for (const std::vector<Texture2D*>& textures : {cache->getTextures(), FontAtlasCache::pageTextures()})
+        for (Texture2D* texture : textures)
+            if (!backend->prepare(texture, bytes) && bytes <= 0) return;
+}
+
 void LevelLoadingScene::countLaunch() {
     if (mlUserData* userData = mlUserData::current()) userData->addLevelReplay(_level, _mode);
 }
@@ -192,6 +213,7 @@ void LevelLoadingScene::update(float dt) {
     _elapsed += dt;
     const double percent = _elapsed / kDuration * 100.0;
     if (_bar) _bar->setPercentage(static_cast<float>(std::min(percent, 100.0)));
+    readyPicturesForDrawing();
     if (_started && !_battleStarted && _elapsed + kTimeTolerance >= kDuration) startBattle();
 }
 

@@ -1,7 +1,8 @@
 // The scene between the map and the battle: a hint, a 10.1 s bar, the unit count and the launch count.
-// Meanwhile the battle's map picture is decoded on the texture cache's loader thread and kept, so that
-// the battle finds it ready. It then replaces itself with the battle scene and hands the battle the
-// number of creeps to come.
+// Meanwhile the battle's map picture is decoded on the texture cache's loader thread and kept, and every
+// picture the game holds (the map's, the sheets, the fonts) is handed to the renderer a little each
+// frame, so that the battle finds them ready to draw. It then replaces itself with the battle scene and
+// hands the battle the number of creeps to come.
 #pragma once
 
 #include <map>
@@ -53,6 +54,7 @@ private:
     void countGeneratedUnits(const std::string& name);
     void startLoading();
     void preparePictures();
+    void readyPicturesForDrawing();
     void countLaunch();
     void showHint();
 

@@ -27,6 +27,8 @@
 //                             draw crew, or for a processor);
 //   most_frame_cpu_ms         the most processor time of the main thread in any frame after the first;
 //   loading_seconds           the wall-clock time from Play to the battle's first frame;
+//   first_frame_uploads       the textures the renderer was handed by a draw in that first frame, and
+//   uploads_after_first       after it (a picture the loading screen did not make ready);
 //   towers_built, tower_kinds_built
 //   kavrinth_played frames <level> <battle seconds>
 
@@ -87,6 +89,13 @@ void printCopies(const char* where) {
     const double copies = backend ? static_cast<double>(backend->sdlCopyBytes()) / (1 << 20) : 0;
     const double twice = backend ? static_cast<double>(backend->heldTwiceBytes()) / (1 << 20) : 0;
     std::printf("%s_sdl_copies_mb %.1f\n%s_held_twice_mb %.1f\n", where, copies, where, twice);
+}
+
+// The times a draw handed a texture to the renderer so far.
+int64_t drawUploads() {
+    auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+    const SDLRenderBackend* backend = view ? view->getBackend() : nullptr;
+    return backend ? backend->drawUploads() : 0;
 }
 
 GameScene* runningBattle() {
@@ -186,8 +195,10 @@ int timedFrames(int level, float battleSeconds) {
         director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
     const auto played = std::chrono::steady_clock::now();
     double firstFrame = 0, loading = 0;
+    int64_t uploadsBefore = 0;
     for (int i = 0; i < 100000 && !runningBattle(); ++i) {
         const auto start = std::chrono::steady_clock::now();
+        uploadsBefore = drawUploads();
         frame(static_cast<float>(interval));
         firstFrame = millisecondsSince(start);
         if (director->isEndRequested()) return fail("the game ended");
@@ -199,6 +210,7 @@ int timedFrames(int level, float battleSeconds) {
     GameScene* scene = runningBattle();
     if (!scene || !GameLayer::current) return fail("no battle");
     loading = millisecondsSince(played) / 1000;
+    const int64_t uploadsAtFirst = drawUploads();
     // Money for a build of every kind, and more.
     ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 100000);
 
@@ -220,6 +232,9 @@ int timedFrames(int level, float battleSeconds) {
     std::printf("first_battle_frame_ms %.3f\nlongest_frame_ms %.3f\nloading_seconds %.3f\n", firstFrame,
                 longest, loading);
     std::printf("longest_frame_cpu_ms %.3f\nmost_frame_cpu_ms %.3f\n", longestCpu, mostCpu);
+    std::printf("first_frame_uploads %lld\nuploads_after_first %lld\n",
+                static_cast<long long>(uploadsAtFirst - uploadsBefore),
+                static_cast<long long>(drawUploads() - uploadsAtFirst));
     std::printf("towers_built %d\ntower_kinds_built %d\n", report.towersBuilt,
                 static_cast<int>(kinds.size()));
     std::fflush(stdout);

@@ -74,6 +74,14 @@ bool FontAtlasCache::releaseFontAtlas(FontAtlas* atlas) {
     return false;
 }
 
+std::vector<Texture2D*> FontAtlasCache::pageTextures() {
+    std::vector<Texture2D*> pages;
+    for (const auto& [key, atlas] : atlases())
+        for (int slot = 0; slot < atlas->getTextureCount(); ++slot)
+            if (Texture2D* page = atlas->getTexture(slot)) pages.push_back(page);
+    return pages;
+}
+
 void FontAtlasCache::purgeCachedData() {
     auto& map = atlases();
     for (auto& [key, atlas] : map)

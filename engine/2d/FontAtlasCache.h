@@ -2,12 +2,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "math/Vec2.h"
 
 NS_CC_BEGIN
 
 class FontAtlas;
+class Texture2D;
 struct TTFConfig;
 
 class FontAtlasCache {
@@ -22,6 +24,8 @@ public:
     static bool releaseFontAtlas(FontAtlas* atlas);
     // Drops every atlas; labels keep the ones they hold until their font is set again.
     static void purgeCachedData();
+    // The glyph pages of every cached atlas, in no set order.
+    static std::vector<Texture2D*> pageTextures();
 };
 
 NS_CC_END

@@ -91,6 +91,9 @@ public:
     virtual void endFrame() {}
     // Draw calls issued since beginFrame.
     virtual int drawCalls() const { return 0; }
+    // Makes ready now what the texture's first draw would otherwise make in its frame (the drawing
+    // API's copy of it), about `bytes` of that work at most, taken off `bytes`; true once it is ready.
+    virtual bool prepare(Texture2D* /*texture*/, int64_t& /*bytes*/) { return true; }
 };
 
 class Renderer {

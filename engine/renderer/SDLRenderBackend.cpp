@@ -204,60 +204,93 @@ void SDLRenderBackend::releaseTextures() {
     _textures.clear();
 }
 
-void SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu) {
+bool SDLRenderBackend::uploadTiles(Texture2D* texture, GpuTexture& gpu, int64_t* bytes) {
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const int edge = _maxTextureSize > 0 ? _maxTextureSize : std::max(w, h);
-    bool sameLayout = !gpu.tiles.empty();
-    if (sameLayout) {
-        int covered = 0;
-        for (const Tile& t : gpu.tiles)
-            covered += t.w * t.h;
-        sameLayout = covered == w * h && gpu.tiles.front().w == std::min(w, edge) &&
-                     gpu.tiles.front().h == std::min(h, edge);
-    }
     // SDL's software renderer keeps a streaming texture's pixels in a surface of its own, plain memory
     // that lasts as long as the texture, and its lock hands out that very memory: a texture in one tile
     // can lend its pixels there (lendDuePixels), held once. It draws from it as from a static one.
     const bool canLend = _software && w <= edge && h <= edge;
-    if (!sameLayout) {
-        if (gpu.home && texture->lentTo() == gpu.home) {
-            // Its pixels move back out of the copy that goes: nothing may read them there any more.
-            settleOwnPixels();
-            waitForLateWorkers();
+    // A preparation of these very pixels goes on where it stopped; anything else starts at the top.
+    const bool goOn = gpu.uploading && gpu.revision == texture->getRevision();
+    if (!goOn) {
+        bool sameLayout = !gpu.tiles.empty();
+        if (sameLayout) {
+            int covered = 0;
+            for (const Tile& t : gpu.tiles)
+                covered += t.w * t.h;
+            sameLayout = covered == w * h && gpu.tiles.front().w == std::min(w, edge) &&
+                         gpu.tiles.front().h == std::min(h, edge);
         }
-        destroyGpu(gpu);
-        for (int y = 0; y < h; y += edge) {
-            for (int x = 0; x < w; x += edge) {
-                Tile tile;
-                tile.x = x, tile.y = y, tile.w = std::min(edge, w - x), tile.h = std::min(edge, h - y);
-                tile.texture = SDL_CreateTexture(
-                    _renderer, SDL_PIXELFORMAT_RGBA32,
-                    canLend ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tile.w, tile.h);
-                if (!tile.texture) {
-                    log("Renderer: cannot create a texture of [%dx%d]: %s", tile.w, tile.h, SDL_GetError());
-                    continue;
-                }
-                gpu.tiles.push_back(tile);
+        if (!sameLayout) {
+            if (gpu.home && texture->lentTo() == gpu.home) {
+                // Its pixels move back out of the copy that goes: nothing may read them there any more.
+                settleOwnPixels();
+                waitForLateWorkers();
             }
+            destroyGpu(gpu);
+            for (int y = 0; y < h; y += edge) {
+                for (int x = 0; x < w; x += edge) {
+                    Tile tile;
+                    tile.x = x, tile.y = y, tile.w = std::min(edge, w - x), tile.h = std::min(edge, h - y);
+                    tile.texture = SDL_CreateTexture(
+                        _renderer, SDL_PIXELFORMAT_RGBA32,
+                        canLend ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tile.w, tile.h);
+                    if (!tile.texture) {
+                        log("Renderer: cannot create a texture of [%dx%d]: %s", tile.w, tile.h,
+                            SDL_GetError());
+                        continue;
+                    }
+                    gpu.tiles.push_back(tile);
+                }
+            }
+            // SDL clears what it makes: that counts as much as filling it.
+            if (bytes) *bytes -= static_cast<int64_t>(w) * h * 4;
         }
+        for (Tile& tile : gpu.tiles)
+            SDL_SetTextureScaleMode(tile.texture,
+                                    texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        gpu.rowsUploaded = 0;
     }
     const unsigned char* pixels = texture->getPixelData();
     // Pixels lent here were changed where SDL reads them.
     const bool inPlace = gpu.home && pixels == gpu.home;
+    int rowTo = h;
+    if (bytes && !inPlace) {
+        const int64_t row = static_cast<int64_t>(w) * 4;
+        rowTo = static_cast<int>(std::min<int64_t>(h, gpu.rowsUploaded + std::max<int64_t>(*bytes, 0) / row));
+        *bytes -= (rowTo - gpu.rowsUploaded) * row;
+    }
     for (Tile& tile : gpu.tiles) {
-        SDL_Rect area{0, 0, tile.w, tile.h};
-        if (!inPlace)
-            SDL_UpdateTexture(tile.texture, &area, pixels + (static_cast<size_t>(tile.y) * w + tile.x) * 4,
-                              w * 4);
-        SDL_SetTextureScaleMode(tile.texture,
-                                texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        const int from = std::max(gpu.rowsUploaded, tile.y), to = std::min(rowTo, tile.y + tile.h);
+        if (inPlace || to <= from) continue;
+        SDL_Rect area{0, from - tile.y, tile.w, to - from};
+        SDL_UpdateTexture(tile.texture, &area, pixels + (static_cast<size_t>(from) * w + tile.x) * 4, w * 4);
     }
     gpu.revision = texture->getRevision();
+    gpu.rowsUploaded = rowTo;
+    gpu.uploading = rowTo < h;
+    if (gpu.uploading) return false;
     if (!inPlace) gpu.home = nullptr;
     if (canLend && !inPlace && gpu.tiles.size() == 1 && !texture->lentTo()) {
         gpu.lendDue = true;
         _lendsDue = true;
     }
+    return true;
+}
+
+bool SDLRenderBackend::prepare(Texture2D* texture, int64_t& bytes) {
+    if (!_renderer || !texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return true;
+    auto it = _textures.find(texture);
+    if (it != _textures.end() && (it->second.refused || (!it->second.tiles.empty() && !it->second.uploading)))
+        return true;
+    if (bytes <= 0) return false;
+    // The tiles are new and no draw has named them yet: SDL queues nothing of them and the crew reads
+    // only the texture's own pixels, so nothing here waits for either.
+    GpuTexture& gpu = entryFor(texture);
+    const bool ready = uploadTiles(texture, gpu, &bytes);
+    if (gpu.tiles.empty()) gpu.refused = true, gpu.uploading = false;
+    return ready || gpu.refused;
 }
 
 // The textures uploaded whole last frame give their pixels over to SDL's copy, now that no kept draw
@@ -309,7 +342,11 @@ SDLRenderBackend::GpuTexture& SDLRenderBackend::entryFor(Texture2D* texture) {
 const SDLRenderBackend::GpuTexture* SDLRenderBackend::gpuTextureFor(Texture2D* texture) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return nullptr;
     GpuTexture& gpu = entryFor(texture);
-    if (gpu.revision != texture->getRevision() || gpu.tiles.empty()) uploadTiles(texture, gpu);
+    if (gpu.revision != texture->getRevision() || gpu.tiles.empty() || gpu.uploading) {
+        // Pixels lent to SDL's copy were changed there: nothing is handed over.
+        if (gpu.tiles.empty() || !gpu.home || texture->getPixelData() != gpu.home) ++_drawUploads;
+        uploadTiles(texture, gpu);
+    }
     return gpu.tiles.empty() ? nullptr : &gpu;
 }
 

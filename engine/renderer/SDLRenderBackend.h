@@ -39,6 +39,12 @@ public:
     void endFrame() override;
     void finish() override;
     int drawCalls() const override { return _drawCalls; }
+    // SDL's copy of a texture SDL has none of yet, made and filled a run of rows at a time; a texture
+    // SDL already holds is left to its draw, which hands over any change as before.
+    bool prepare(Texture2D* texture, int64_t& bytes) override;
+    // How many times a draw had to hand a texture's pixels to SDL: made its copy, finished one being
+    // prepared, or copied a change in (a change made in pixels lent to SDL's copy is already there).
+    int64_t drawUploads() const { return _drawUploads; }
 
     void setClearColor(const Color4B& color) { _clearColor = color; }
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
@@ -95,13 +101,18 @@ private:
         Texture2D* owner = nullptr;
         unsigned char* home = nullptr;  // the one tile's pixels, once the owner's are lent there
         bool lendDue = false;           // uploaded whole into a tile that can take the pixels over
+        int rowsUploaded = 0;           // while being prepared: the texture's rows already in the tiles
+        bool uploading = false;         // prepared in part: a draw hands over the rest first
+        bool refused = false;           // SDL would make no copy of it when it was prepared
     };
 
     GpuTexture& entryFor(Texture2D* texture);
     const GpuTexture* gpuTextureFor(Texture2D* texture);
     int effectiveBlend(const BlendFunc& blend);  // an SDL_BlendMode
     bool ownPixelsDrawBatch();
-    void uploadTiles(Texture2D* texture, GpuTexture& gpu);
+    // The texture's pixels to its tiles (made first if need be); with `bytes`, about that many of them
+    // now, the rows after them on a later call. True once every row is there.
+    bool uploadTiles(Texture2D* texture, GpuTexture& gpu, int64_t* bytes = nullptr);
     // The owner, if it lives on, gets back the pixels it lent.
     void destroyGpu(GpuTexture& gpu, bool ownerLives = true);
     void lendDuePixels();
@@ -196,6 +207,7 @@ private:
     std::vector<int> _indices;
 
     int _drawCalls = 0;
+    int64_t _drawUploads = 0;
     int _maxTextureSize = 0;
     bool _clipEmpty = false;
     bool _clipSet = false;

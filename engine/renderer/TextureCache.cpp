@@ -215,6 +215,14 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     return it == _textures.end() ? nullptr : it->second;
 }
 
+std::vector<Texture2D*> TextureCache::getTextures() const {
+    std::vector<Texture2D*> textures;
+    textures.reserve(_textures.size());
+    for (const auto& [key, texture] : _textures)
+        textures.push_back(texture);
+    return textures;
+}
+
 std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
     for (auto& kv : _textures)
         if (kv.second == texture) return kv.first;

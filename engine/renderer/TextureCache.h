@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Ref.h"
 
@@ -44,6 +45,8 @@ public:
     void removeUnusedTextures();
 
     size_t getTextureCount() const { return _textures.size(); }
+    // Every cached texture, in no set order.
+    std::vector<Texture2D*> getTextures() const;
     std::string getCachedTextureInfo() const;
 
     // Stops the loader thread; pending loads are dropped.

@@ -507,6 +507,78 @@ TEST_F(OwnPixels, ATextureSDLDrawsIsHeldOnceInSDLsCopy) {
     }
 }
 
+// A texture prepared ahead, a slice of rows at a time, is drawn as one its draw handed to SDL whole, and
+// that draw hands nothing over; one drawn or changed while being prepared is drawn with all its pixels,
+// as they are then. Also in tiles, where the renderer takes no texture as large.
+TEST_F(OwnPixels, ATexturePreparedInSlicesDrawsAsOneItsDrawUploaded) {
+    open(320, 200, 320, 200);
+    struct Case {
+        const char* name;
+        int slices;            // prepare calls before the draw, each of about a fifth of the texture
+        bool changedMidway;    // its pixels changed after the first slice
+        int maxTextureSize;    // 0: no limit
+        int uploadsByTheDraw;  // the draw's hand-overs
+    } const cases[] = {
+        {"prepared whole", 6, false, 0, 0},
+        {"drawn half prepared", 2, false, 0, 1},
+        {"changed while being prepared", 7, true, 0, 0},
+        {"in tiles", 6, false, 64, 0},
+        {"in tiles, drawn half prepared", 2, false, 64, 1},
+    };
+    const int w = 200, h = 100;
+    const int64_t fifth = static_cast<int64_t>(w) * h * 4 / 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->setMaxTextureSize(c.maxTextureSize);
+        Texture2D* sheet = noise(w, h, true);
+        std::vector<unsigned char> patch(60 * 40 * 4);
+        for (unsigned char& b : patch)
+            b = byte();
+        bool ready = false;
+        for (int slice = 0; slice < c.slices; ++slice) {
+            // The first call makes SDL's copy, which spends a slice's bytes and more.
+            int64_t bytes = slice == 0 ? static_cast<int64_t>(w) * h * 4 : fifth;
+            ready = backend->prepare(sheet, bytes);
+            if (slice == 0 && c.changedMidway) {
+                ASSERT_TRUE(sheet->updateWithData(patch.data(), 40, 50, 60, 40));
+            }
+        }
+        EXPECT_EQ(ready, c.uploadsByTheDraw == 0);
+        // The reference: a texture of the same pixels, not prepared, drawn by SDL first as it is drawn.
+        Texture2D* fresh = new Texture2D();
+        fresh->initWithData(sheet->getPixelData(), w, h);
+        textures.push_back(fresh);
+        pieces.clear();
+        backdrop();
+        scatterTwelve(fresh,
+                      [](int i) { return i % 2 ? BlendFunc::ALPHA_NON_PREMULTIPLIED : BlendFunc::ADDITIVE; });
+        auto frameOf = [&](Texture2D* texture) {
+            for (auto& p : pieces) {
+                if (p->command.getTexture() == fresh || p->command.getTexture() == sheet)
+                    p->command.init(0, texture, p->command.getBlendFunc(), p->vertices.data(), 4,
+                                    p->indices.data(), 6);
+                renderer->addCommand(&p->command);
+            }
+            renderer->render();
+            return view->captureFrame();
+        };
+        const std::vector<unsigned char> expected = frameOf(fresh);
+        ASSERT_FALSE(expected.empty());
+        const int64_t uploads = backend->drawUploads();
+        EXPECT_EQ(frameOf(sheet), expected);
+        EXPECT_EQ(backend->drawUploads() - uploads, c.uploadsByTheDraw);
+        int64_t more = fifth;
+        EXPECT_TRUE(backend->prepare(sheet, more));
+        EXPECT_EQ(more, fifth) << "a texture SDL holds costs nothing more";
+        if (c.maxTextureSize == 0) {
+            // Held once from the next frame on, as if its draw had made SDL's copy.
+            EXPECT_EQ(frameOf(sheet), expected);
+            EXPECT_NE(sheet->lentTo(), nullptr);
+        }
+    }
+    backend->setMaxTextureSize(0);
+}
+
 // The crew draws a frame's last draws while the caller goes on to the next frame: a texture changed or
 // destroyed right after the frame is still drawn as it was, and a capture shows the finished frame.
 TEST_F(OwnPixels, AFrameStillBeingDrawnSeesItsTexturesAsTheyWere) {
