@@ -69,8 +69,8 @@ constexpr float kEntranceHalf = 30;
 // not the button beneath (the speed toggle at the top right, where many Murk come in).
 constexpr int kInfoIconZOrder = 100;
 
-// Where the pads, towers and the hearth stand, and where each road comes onto the screen (a walker's
-// width about it), on the interface, which the map scrolls under.
+// Where the pads, towers and the hearth stand, where each road comes onto the screen (a walker's width
+// about it) and the buttons shown over the field, on the interface, which the map scrolls under.
 std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<Route>& routes) {
     std::vector<Rect> stands;
     if (!objects || !interface) return stands;
@@ -92,6 +92,16 @@ std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<
         stands.emplace_back(at.x - kStandHalfWidth, at.y - kStandBelow, 2 * kStandHalfWidth,
                             kStandBelow + kStandAbove);
     }
+    // What the player taps there already: the HUD's buttons, and the open tower menu's, which an icon that
+    // comes up while it is open keeps off.
+    for (const std::vector<Rect>& boxes :
+         {waveIconPlacement::battleHud(), waveIconPlacement::openTowerMenuButtons()})
+        for (const Rect& box : boxes) {
+            const Vec2 low = interface->convertToNodeSpace(box.origin);
+            const Vec2 high = interface->convertToNodeSpace(box.origin + Vec2(box.size));
+            stands.emplace_back(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                                std::fabs(high.y - low.y));
+        }
     return stands;
 }
 
@@ -304,6 +314,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     const Size screen = designSize();
     at.x = std::clamp(at.x, kInfoColumnInset, screen.width - kInfoColumnInset);
     at.y = std::clamp(at.y, kInfoColumnInset, screen.height - kInfoColumnInset);
+    icon->setSlot(slot);
     icon->setPosition(_interface->convertToNodeSpace(at));
     _interface->addChild(icon, kInfoIconZOrder);
     icon->runEvent("appearance");
@@ -315,6 +326,7 @@ void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
     int index = 0;
     for (Node* child : _interface->getChildren()) {
         if (child->getName() != "unitinfo" || child == leaving) continue;
+        if (auto* info = dynamic_cast<UnitInfo*>(child)) info->setSlot(unitInfoSlot(index, stands));
         child->runAction(Sequence::create(
             DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, unitInfoSlot(index, stands))),
             nullptr));

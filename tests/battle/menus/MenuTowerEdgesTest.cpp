@@ -21,7 +21,9 @@
 #include "battle/screen/TowerPlace.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveIconPlacement.h"
+#include "battle/waves/WaveInfo.h"
 #include "engine/support/ImageTest.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
@@ -228,4 +230,44 @@ TEST_F(ShippedBattle, ATowersCardLeavesAHighPlacesKnollInView) {
         game->getBoard().sellTower(tower);
         run(30);
     }
+}
+
+// A wave icon on show where the upgrade button's layout place is: the menu opened then puts the button
+// off it, and the icon, there first, stays where it stood.
+TEST_F(ShippedBattle, AWaveIconOnShowKeepsTheUpgradeButtonOffIt) {
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    ASSERT_FALSE(game->getTowerPlaces().empty());
+    IntrusivePtr<Unit> tower = build(game->getTowerPlaces().front()->getPosition(), "bolter");
+    ASSERT_TRUE(tower);
+    Node* map = tower->getParent();
+    tower->setPosition(map->convertToNodeSpace(Vec2(683, 384)));
+    MenuTower* menu = openMenu(tower);
+    mlMenuItem* upgrade = menu->getItem("upgrade");
+    ASSERT_TRUE(upgrade && upgrade->isVisible());
+    const level::Box home = screenBox(upgrade);
+    menu->hide();
+    run(30);
+
+    // The icon's middle a little above the button's, so that it stays clear of the tower below.
+    const Vec2 at((home.x0 + home.x1) / 2, home.y1);
+    WaveInfo wave;
+    wave.waveNumber = 999;
+    const size_t before = game->getWaveIcons().size();
+    game->addWaveIcon(map->convertToNodeSpace(at), wave, 0.0f);
+    ASSERT_EQ(game->getWaveIcons().size(), before + 1);
+    WaveIcon* icon = game->getWaveIcons().back().get();
+    run(2);
+    ASSERT_TRUE(icon->isVisible());
+    const Vec2 iconAt = icon->getPosition();
+    const level::Box iconBox =
+        toBox(waveIconPlacement::iconBox(icon->getParent()->convertToWorldSpace(iconAt)));
+    ASSERT_TRUE(level::overlap(home, iconBox))
+        << "the icon " << text(iconBox) << " is not on the button's place " << text(home);
+
+    openMenu(tower);
+    const level::Box moved = screenBox(upgrade);
+    EXPECT_FALSE(level::overlap(moved, iconBox))
+        << "the upgrade button " << text(moved) << " under the icon " << text(iconBox);
+    EXPECT_EQ(icon->getPosition(), iconAt) << "the icon gave way to the menu";
+    menu->hide();
 }
