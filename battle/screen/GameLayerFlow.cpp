@@ -109,8 +109,8 @@ std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<
 // the columns beside it, leftwards as far as the screen goes: icons that met a crowded column never fall
 // on the hearth or a road's entrance, nor below the screen (a level with every pad built at the right
 // edge has room for few in the first columns, and one met ten new creatures). With too few free slots in
-// all of them, the first column's own slot.
-Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
+// all of them, the first column's `fallback`-th slot.
+Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands, int fallback) {
     int free = 0;
     for (int column = 0;; ++column) {
         const float x = designSize().width - kInfoColumnInset - kInfoSlotStep * static_cast<float>(column);
@@ -125,7 +125,7 @@ Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
         }
     }
     return Vec2(designSize().width - kInfoColumnInset,
-                kInfoTopSlot - kInfoSlotStep * static_cast<float>(index));
+                kInfoTopSlot - kInfoSlotStep * static_cast<float>(fallback));
 }
 
 }  // namespace
@@ -301,7 +301,16 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     int index = 0;
     for (Node* child : _interface->getChildren())
         if (child->getName() == "unitinfo") ++index;
-    const Vec2 slot = unitInfoSlot(index, standsOnInterface(getObjects(), _interface, _board.getRoutes()));
+    // The first slot no icon already takes: those lined up before stand where the field stood then (the
+    // map may have been dragged, towers built since), so the index-th free slot now may be one of theirs.
+    std::vector<Rect> stands = standsOnInterface(getObjects(), _interface, _board.getRoutes());
+    for (Node* child : _interface->getChildren())
+        if (auto* other = dynamic_cast<UnitInfo*>(child); other && other->getName() == "unitinfo") {
+            const Vec2 at = other->getSlot();
+            stands.emplace_back(at.x - kInfoIconHalf, at.y - kInfoIconHalf, 2 * kInfoIconHalf,
+                                2 * kInfoIconHalf);
+        }
+    const Vec2 slot = unitInfoSlot(0, stands, index);
     xmlLoader::set_macro("infoicon_posx", toStr<float>(slot.x));
     xmlLoader::set_macro("infoicon_posy", toStr<float>(slot.y));
     IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit->getName());
@@ -326,10 +335,10 @@ void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
     int index = 0;
     for (Node* child : _interface->getChildren()) {
         if (child->getName() != "unitinfo" || child == leaving) continue;
-        if (auto* info = dynamic_cast<UnitInfo*>(child)) info->setSlot(unitInfoSlot(index, stands));
-        child->runAction(Sequence::create(
-            DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, unitInfoSlot(index, stands))),
-            nullptr));
+        const Vec2 slot = unitInfoSlot(index, stands, index);
+        if (auto* info = dynamic_cast<UnitInfo*>(child)) info->setSlot(slot);
+        child->runAction(Sequence::create(DelayTime::create(1.0f),
+                                          EaseBackOut::create(MoveTo::create(0.5f, slot)), nullptr));
         ++index;
     }
 }

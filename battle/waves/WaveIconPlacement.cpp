@@ -161,10 +161,14 @@ std::vector<Rect> newCreatureIcons() {
                             boxes.push_back(worldBox(icon));
                             continue;
                         }
-                        const Rect own = icon->getBoundingBox();
-                        const Vec2 low = interface->convertToWorldSpace(info->getSlot() + own.origin);
-                        const Vec2 high =
-                            interface->convertToWorldSpace(info->getSlot() + own.origin + Vec2(own.size));
+                        // Its bob ("unitinfoicon.xml") swells it about its middle to 1.08 of its size.
+                        constexpr float kBob = 1.08f;
+                        const Rect bobbing = icon->getBoundingBox();
+                        const Size size = icon->getContentSize() * kBob;
+                        const Vec2 from =
+                            Vec2(bobbing.getMidX() - size.width / 2, bobbing.getMidY() - size.height / 2);
+                        const Vec2 low = interface->convertToWorldSpace(info->getSlot() + from);
+                        const Vec2 high = interface->convertToWorldSpace(info->getSlot() + from + Vec2(size));
                         boxes.emplace_back(std::min(low.x, high.x), std::min(low.y, high.y),
                                            std::abs(high.x - low.x), std::abs(high.y - low.y));
                     }

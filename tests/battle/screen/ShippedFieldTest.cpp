@@ -48,7 +48,7 @@ const std::set<int> kRoadsNotYetClear = {0, 9, 11, 12, 14, 17, 23, 26, 29, 30};
 const std::set<int> kHornsOnMenusNotYetClear = {};
 // New-creature icons on a tower menu's buttons or on each other, with every creature of the level met and
 // every place built: their column at the right edge stands where the menus of the towers there open.
-const std::set<int> kNewCreatureIconsNotYetClear = {10, 29, 30};
+const std::set<int> kNewCreatureIconsNotYetClear = {};
 
 // How far a road may walk its creatures under the HUD: a walker may brush a button's corner, but one hidden
 // for longer than half its own width hides the button as well.
