@@ -141,7 +141,12 @@ void MenuTower::placeButtons(const Vec2& tower) {
     }
     if (groups.empty()) return;
 
-    fieldView::Surroundings field = fieldView::around(tower, waveIconPlacement::battleHud(), kHudBand);
+    // The HUD's buttons, and the wave and new-creature icons on show: each takes its own taps.
+    std::vector<Rect> tapped = waveIconPlacement::battleHud();
+    for (const std::vector<Rect>& boxes :
+         {waveIconPlacement::shownWaveIcons(), waveIconPlacement::newCreatureIcons()})
+        tapped.insert(tapped.end(), boxes.begin(), boxes.end());
+    fieldView::Surroundings field = fieldView::around(tower, tapped, kHudBand);
     field.margin = kButtonMargin;
     const Rect own = waveIconPlacement::towerBox(tower);
     const Vec2 origin = convertToWorldSpace(Vec2::ZERO);

@@ -38,6 +38,9 @@ public:
     void show();
     void hide();
     bool isHidden() const { return _hidden; }
+    // Open, with its buttons where it placed them for its tower: until then they stand where they stood
+    // for the last one, and nothing should keep off them.
+    bool buttonsPlaced() const { return !_hidden && _buttonsPlaced; }
     void updateAvailability(int ignored);
     mlMenuItem* getSellItem() const;
     mlMenuItem* getItem(const std::string& name) const;
@@ -55,8 +58,9 @@ private:
     void placeUpgradeItems();
     // The items about the tower standing at `tower` on the screen, each group of them (those the layout
     // puts in one place: the upgrade and its grey twin, the sale and its checks) where the layout puts
-    // it when it stands there whole inside the screen, below the HUD's row, off the HUD and clear of the
-    // tower, the roads' entrances and the groups placed before it; else at the spot within kButtonReach of
+    // it when it stands there whole inside the screen, below the HUD's row, off the HUD and the wave and
+    // new-creature icons on show, and clear of the tower, the roads' entrances and the groups placed
+    // before it; else at the spot within kButtonReach of
     // the tower's box that is, hiding the least of the field, nearest to its described place. Placed again
     // only when the tower moved on the screen.
     void placeButtons(const Vec2& tower);

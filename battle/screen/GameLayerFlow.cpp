@@ -69,8 +69,8 @@ constexpr float kEntranceHalf = 30;
 // not the button beneath (the speed toggle at the top right, where many Murk come in).
 constexpr int kInfoIconZOrder = 100;
 
-// Where the pads, towers and the hearth stand, and where each road comes onto the screen (a walker's
-// width about it), on the interface, which the map scrolls under.
+// Where the pads, towers and the hearth stand, where each road comes onto the screen (a walker's width
+// about it) and the buttons shown over the field, on the interface, which the map scrolls under.
 std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<Route>& routes) {
     std::vector<Rect> stands;
     if (!objects || !interface) return stands;
@@ -92,6 +92,16 @@ std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<
         stands.emplace_back(at.x - kStandHalfWidth, at.y - kStandBelow, 2 * kStandHalfWidth,
                             kStandBelow + kStandAbove);
     }
+    // What the player taps there already: the HUD's buttons, and the open tower menu's, which an icon that
+    // comes up while it is open keeps off.
+    for (const std::vector<Rect>& boxes :
+         {waveIconPlacement::battleHud(), waveIconPlacement::openTowerMenuButtons()})
+        for (const Rect& box : boxes) {
+            const Vec2 low = interface->convertToNodeSpace(box.origin);
+            const Vec2 high = interface->convertToNodeSpace(box.origin + Vec2(box.size));
+            stands.emplace_back(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                                std::fabs(high.y - low.y));
+        }
     return stands;
 }
 
@@ -99,8 +109,8 @@ std::vector<Rect> standsOnInterface(Node* objects, Node* interface, std::vector<
 // the columns beside it, leftwards as far as the screen goes: icons that met a crowded column never fall
 // on the hearth or a road's entrance, nor below the screen (a level with every pad built at the right
 // edge has room for few in the first columns, and one met ten new creatures). With too few free slots in
-// all of them, the first column's own slot.
-Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
+// all of them, the first column's `fallback`-th slot.
+Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands, int fallback) {
     int free = 0;
     for (int column = 0;; ++column) {
         const float x = designSize().width - kInfoColumnInset - kInfoSlotStep * static_cast<float>(column);
@@ -115,7 +125,7 @@ Vec2 unitInfoSlot(int index, const std::vector<Rect>& stands) {
         }
     }
     return Vec2(designSize().width - kInfoColumnInset,
-                kInfoTopSlot - kInfoSlotStep * static_cast<float>(index));
+                kInfoTopSlot - kInfoSlotStep * static_cast<float>(fallback));
 }
 
 }  // namespace
@@ -291,7 +301,16 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     int index = 0;
     for (Node* child : _interface->getChildren())
         if (child->getName() == "unitinfo") ++index;
-    const Vec2 slot = unitInfoSlot(index, standsOnInterface(getObjects(), _interface, _board.getRoutes()));
+    // The first slot no icon already takes: those lined up before stand where the field stood then (the
+    // map may have been dragged, towers built since), so the index-th free slot now may be one of theirs.
+    std::vector<Rect> stands = standsOnInterface(getObjects(), _interface, _board.getRoutes());
+    for (Node* child : _interface->getChildren())
+        if (auto* other = dynamic_cast<UnitInfo*>(child); other && other->getName() == "unitinfo") {
+            const Vec2 at = other->getSlot();
+            stands.emplace_back(at.x - kInfoIconHalf, at.y - kInfoIconHalf, 2 * kInfoIconHalf,
+                                2 * kInfoIconHalf);
+        }
+    const Vec2 slot = unitInfoSlot(0, stands, index);
     xmlLoader::set_macro("infoicon_posx", toStr<float>(slot.x));
     xmlLoader::set_macro("infoicon_posy", toStr<float>(slot.y));
     IntrusivePtr<UnitInfo> icon = ::create<UnitInfo>(unit->getName());
@@ -304,6 +323,7 @@ void GameLayer::addUnitInfoIcon(Unit* unit) {
     const Size screen = designSize();
     at.x = std::clamp(at.x, kInfoColumnInset, screen.width - kInfoColumnInset);
     at.y = std::clamp(at.y, kInfoColumnInset, screen.height - kInfoColumnInset);
+    icon->setSlot(slot);
     icon->setPosition(_interface->convertToNodeSpace(at));
     _interface->addChild(icon, kInfoIconZOrder);
     icon->runEvent("appearance");
@@ -315,9 +335,10 @@ void GameLayer::arrangeUnitInfoIcons(UnitInfo* leaving) {
     int index = 0;
     for (Node* child : _interface->getChildren()) {
         if (child->getName() != "unitinfo" || child == leaving) continue;
-        child->runAction(Sequence::create(
-            DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, unitInfoSlot(index, stands))),
-            nullptr));
+        const Vec2 slot = unitInfoSlot(index, stands, index);
+        if (auto* info = dynamic_cast<UnitInfo*>(child)) info->setSlot(slot);
+        child->runAction(Sequence::create(DelayTime::create(1.0f),
+                                          EaseBackOut::create(MoveTo::create(0.5f, slot)), nullptr));
         ++index;
     }
 }

@@ -22,10 +22,19 @@ public:
     ccMenuCallback getCallback(const std::string& description) override;
     void onShowInfo(Ref* sender);
     const std::string& getPagePath() const { return _pagePath; }
+    // Where it comes to rest on its parent, however far its flight there has gone; its position until
+    // it is given one.
+    void setSlot(const Vec2& slot) {
+        _slot = slot;
+        _slotted = true;
+    }
+    Vec2 getSlot() const { return _slotted ? _slot : getPosition(); }
 
 private:
     std::string _pagePath;
     bool _shown = false;
+    Vec2 _slot;
+    bool _slotted = false;
 };
 
 NS_CC_END

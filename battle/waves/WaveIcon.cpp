@@ -106,12 +106,13 @@ void WaveIcon::update(float dt) {
             }
         }
     // Placed anew every frame: the map pans under it, the HUD's speed button changes its face, towers
-    // rise on the pads, and new-creature icons come and go.
+    // rise on the pads, new-creature icons come and go, and a tower's menu opens. The menu keeps its
+    // buttons off an icon on show, so one that comes up while the menu is open is the one that keeps off.
     std::vector<Rect> kept = waveIconPlacement::battleHud();
-    for (const Rect& box : waveIconPlacement::battleField())
-        kept.push_back(box);
-    for (const Rect& box : waveIconPlacement::newCreatureIcons())
-        kept.push_back(box);
+    for (const std::vector<Rect>& boxes :
+         {waveIconPlacement::battleField(), waveIconPlacement::newCreatureIcons(),
+          waveIconPlacement::openTowerMenuButtons()})
+        kept.insert(kept.end(), boxes.begin(), boxes.end());
     const Vec2 pinned = waveIconPlacement::place(screen, visible, kept);
     setPosition(pinned);
     const Vec2 towards = screen - pinned;

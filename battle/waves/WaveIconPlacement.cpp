@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "battle/items/BoxMenu.h"
+#include "battle/menus/MenuTower.h"
 #include "battle/screen/GameLayer.h"
 #include "battle/screen/GameScene.h"
 #include "battle/screen/ScoresNode.h"
 #include "battle/screen/TowerPlace.h"
+#include "battle/screen/UnitInfo.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/WaveIcon.h"
 
 NS_CC_BEGIN
 
@@ -150,8 +153,45 @@ std::vector<Rect> newCreatureIcons() {
         if (Node* interface = layer->getInterface())
             for (Node* child : interface->getChildren())
                 if (child->getName() == "unitinfo" && shown(child))
-                    if (Node* icon = child->getChildByName("icon"); icon && shown(icon))
-                        boxes.push_back(worldBox(icon));
+                    if (Node* icon = child->getChildByName("icon"); icon && shown(icon)) {
+                        // Where it comes to rest at its full size: it flies there from where the
+                        // creature came in, growing from nothing.
+                        auto* info = dynamic_cast<UnitInfo*>(child);
+                        if (!info) {
+                            boxes.push_back(worldBox(icon));
+                            continue;
+                        }
+                        // Its bob ("unitinfoicon.xml") swells it about its middle to 1.08 of its size.
+                        constexpr float kBob = 1.08f;
+                        const Rect bobbing = icon->getBoundingBox();
+                        const Size size = icon->getContentSize() * kBob;
+                        const Vec2 from =
+                            Vec2(bobbing.getMidX() - size.width / 2, bobbing.getMidY() - size.height / 2);
+                        const Vec2 low = interface->convertToWorldSpace(info->getSlot() + from);
+                        const Vec2 high = interface->convertToWorldSpace(info->getSlot() + from + Vec2(size));
+                        boxes.emplace_back(std::min(low.x, high.x), std::min(low.y, high.y),
+                                           std::abs(high.x - low.x), std::abs(high.y - low.y));
+                    }
+    return boxes;
+}
+
+std::vector<Rect> shownWaveIcons() {
+    std::vector<Rect> boxes;
+    if (GameLayer* layer = GameLayer::current)
+        for (const IntrusivePtr<WaveIcon>& icon : layer->getWaveIcons())
+            if (icon && icon->getParent() && shown(icon))
+                boxes.push_back(iconBox(icon->getParent()->convertToWorldSpace(icon->getPosition())));
+    return boxes;
+}
+
+std::vector<Rect> openTowerMenuButtons() {
+    std::vector<Rect> boxes;
+    GameLayer* layer = GameLayer::current;
+    MenuTower* menu = layer ? layer->getUpgradeMenu() : nullptr;
+    if (!menu || !menu->buttonsPlaced() || !menu->getParent() || !shown(menu)) return boxes;
+    for (const char* name : {"upgrade", "upgrade_un", "sell", "confirm", "confirm_un", "lock"})
+        if (Node* item = menu->getItem(name); item && item->getParent() && item->isVisible())
+            boxes.push_back(worldBox(item));
     return boxes;
 }
 

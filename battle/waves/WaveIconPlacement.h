@@ -48,6 +48,14 @@ std::vector<Rect> battleHud();
 // its tap.
 std::vector<Rect> newCreatureIcons();
 
+// The boxes (iconBox) of the running battle's wave icons on show: a tower's menu keeps its buttons off
+// them, as off the HUD.
+std::vector<Rect> shownWaveIcons();
+
+// The screen boxes of the buttons the open tower menu shows: a wave icon or a new-creature icon that comes
+// up while the menu is open keeps off them, so that neither takes a tap meant for the other.
+std::vector<Rect> openTowerMenuButtons();
+
 // The screen boxes of the running battle's field: every visible tower place's pad and every tower.
 std::vector<Rect> battleField();
 

@@ -1,6 +1,7 @@
 // The upgrade menu about a tower on a shipped level, with the game's own menus and HUD: its buttons about
 // a tower anywhere in the window stay whole inside it, off the HUD and off the tower's picture, and in the
-// open stand where the layout puts them; its card leaves the neighbours' pads in view.
+// open stand where the layout puts them; they and a wave icon keep off each other, whichever shows first;
+// its card leaves the neighbours' pads in view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +22,9 @@
 #include "battle/screen/TowerPlace.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveIconPlacement.h"
+#include "battle/waves/WaveInfo.h"
 #include "engine/support/ImageTest.h"
 #include "framework/resources/ImageManager.h"
 #include "framework/resources/Language.h"
@@ -228,4 +231,77 @@ TEST_F(ShippedBattle, ATowersCardLeavesAHighPlacesKnollInView) {
         game->getBoard().sellTower(tower);
         run(30);
     }
+}
+
+// A wave icon on show where the upgrade button's layout place is: the menu opened then puts the button
+// off it, and the icon, there first, stays where it stood.
+TEST_F(ShippedBattle, AWaveIconOnShowKeepsTheUpgradeButtonOffIt) {
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    ASSERT_FALSE(game->getTowerPlaces().empty());
+    IntrusivePtr<Unit> tower = build(game->getTowerPlaces().front()->getPosition(), "bolter");
+    ASSERT_TRUE(tower);
+    Node* map = tower->getParent();
+    tower->setPosition(map->convertToNodeSpace(Vec2(683, 384)));
+    MenuTower* menu = openMenu(tower);
+    mlMenuItem* upgrade = menu->getItem("upgrade");
+    ASSERT_TRUE(upgrade && upgrade->isVisible());
+    const level::Box home = screenBox(upgrade);
+    menu->hide();
+    run(30);
+
+    // The icon's middle a little above the button's, so that it stays clear of the tower below.
+    const Vec2 at((home.x0 + home.x1) / 2, home.y1);
+    WaveInfo wave;
+    wave.waveNumber = 999;
+    const size_t before = game->getWaveIcons().size();
+    game->addWaveIcon(map->convertToNodeSpace(at), wave, 0.0f);
+    ASSERT_EQ(game->getWaveIcons().size(), before + 1);
+    WaveIcon* icon = game->getWaveIcons().back().get();
+    run(2);
+    ASSERT_TRUE(icon->isVisible());
+    const Vec2 iconAt = icon->getPosition();
+    const level::Box iconBox =
+        toBox(waveIconPlacement::iconBox(icon->getParent()->convertToWorldSpace(iconAt)));
+    ASSERT_TRUE(level::overlap(home, iconBox))
+        << "the icon " << text(iconBox) << " is not on the button's place " << text(home);
+
+    openMenu(tower);
+    const level::Box moved = screenBox(upgrade);
+    EXPECT_FALSE(level::overlap(moved, iconBox))
+        << "the upgrade button " << text(moved) << " under the icon " << text(iconBox);
+    EXPECT_EQ(icon->getPosition(), iconAt) << "the icon gave way to the menu";
+    menu->hide();
+}
+
+// A wave icon that comes up while a tower's menu is open keeps off the menu's buttons, which stay where
+// the menu put them.
+TEST_F(ShippedBattle, AWaveIconComingUpOverAnOpenMenuKeepsOffItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    ASSERT_FALSE(game->getTowerPlaces().empty());
+    IntrusivePtr<Unit> tower = build(game->getTowerPlaces().front()->getPosition(), "bolter");
+    ASSERT_TRUE(tower);
+    Node* map = tower->getParent();
+    tower->setPosition(map->convertToNodeSpace(Vec2(683, 384)));
+    MenuTower* menu = openMenu(tower);
+    mlMenuItem* upgrade = menu->getItem("upgrade");
+    ASSERT_TRUE(upgrade && upgrade->isVisible());
+    const level::Box placed = screenBox(upgrade);
+
+    const Vec2 at((placed.x0 + placed.x1) / 2, placed.y1);
+    WaveInfo wave;
+    wave.waveNumber = 999;
+    game->addWaveIcon(map->convertToNodeSpace(at), wave, 0.0f);
+    WaveIcon* icon = game->getWaveIcons().back().get();
+    run(2);
+    ASSERT_TRUE(icon->isVisible());
+    const level::Box iconBox =
+        toBox(waveIconPlacement::iconBox(icon->getParent()->convertToWorldSpace(icon->getPosition())));
+    for (const char* name : {"upgrade", "upgrade_un", "sell"})
+        if (mlMenuItem* item = menu->getItem(name); item && item->isVisible()) {
+            EXPECT_FALSE(level::overlap(screenBox(item), iconBox))
+                << "the icon " << text(iconBox) << " on the " << name << " button " << text(screenBox(item));
+        }
+    EXPECT_EQ(screenBox(upgrade).x0, placed.x0);
+    EXPECT_EQ(screenBox(upgrade).y0, placed.y0);
+    menu->hide();
 }

@@ -45,11 +45,10 @@ const std::set<int> kNotYetClear = {};
 // Roads that walk their creatures under the HUD.
 const std::set<int> kRoadsNotYetClear = {0, 9, 11, 12, 14, 17, 23, 26, 29, 30};
 // Wave icons on a tower menu's buttons.
-const std::set<int> kHornsOnMenusNotYetClear = {0, 8, 14, 16, 18, 19, 20, 22, 24, 25, 26, 28, 29, 31};
+const std::set<int> kHornsOnMenusNotYetClear = {};
 // New-creature icons on a tower menu's buttons or on each other, with every creature of the level met and
 // every place built: their column at the right edge stands where the menus of the towers there open.
-const std::set<int> kNewCreatureIconsNotYetClear = {0,  2,  4,  6,  7,  10, 11, 13, 16,
-                                                    18, 19, 21, 22, 24, 29, 30, 31};
+const std::set<int> kNewCreatureIconsNotYetClear = {};
 
 // How far a road may walk its creatures under the HUD: a walker may brush a button's corner, but one hidden
 // for longer than half its own width hides the button as well.
@@ -96,8 +95,6 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
             }
             frame();
             ScoreCounter::getInstance()->add(ScoreCounter::kBattleMoney, 1000000);
-            // The tower menus' buttons as they opened, against the new-creature icons once they show.
-            std::vector<Cover> allButtons;
 
             std::vector<BuildPlace> places;
             for (const IntrusivePtr<TowerPlace>& p : game->getTowerPlaces())
@@ -122,27 +119,37 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
                     if (level::overlap(padBox(p), hearth))
                         fault("the pad at " + p.name + " is under the hearth's picture " + where(hearth));
 
-            // At each place, in a view where it stands wholly inside the window: the build bar opened, the
-            // first tower built, its card opened.
-            for (BuildPlace& place : places) {
-                SCOPED_TRACE("the place at " + place.name);
-                // A view where its tower stands wholly in the window, else one where its pad does.
-                bool seen = false;
-                for (bool wholeTower : {true, false}) {
+            // A view where the place's tower stands wholly in the window, else one where its pad does.
+            auto see = [&](const BuildPlace& place) {
+                for (bool wholeTower : {true, false})
                     for (const Vec2& view : views) {
                         if (view == Vec2::ZERO) {
                             look(game, start - game->getScroller()->getPosition());
                         } else {
                             look(game, view);
                         }
-                        if (onScreen(wholeTower ? towerBox(place) : padBox(place))) {
-                            seen = true;
-                            break;
-                        }
+                        if (onScreen(wholeTower ? towerBox(place) : padBox(place))) return true;
                     }
-                    if (seen) break;
-                }
-                if (!seen) {
+                return false;
+            };
+            // A tap on the tower opens its menu and card; null when they do not come.
+            auto openMenu = [&](const BuildPlace& place) -> MenuTower* {
+                battletest::tapMap(game, place.mapPoint);
+                MenuTower* menu = game->getUpgradeMenu();
+                Node* card = menu->getChildByName("desc");
+                if (!waitFor([menu, card] {
+                        return menu->getUnit() && card && shown(card) &&
+                               card->getNumberOfRunningActions() == 0;
+                    }))
+                    return nullptr;
+                return menu;
+            };
+
+            // At each place, in a view where it stands wholly inside the window: the build bar opened, the
+            // first tower built, its card opened.
+            for (BuildPlace& place : places) {
+                SCOPED_TRACE("the place at " + place.name);
+                if (!see(place)) {
                     fault("the pad at " + place.name + " is never wholly in the window");
                     continue;
                 }
@@ -199,17 +206,17 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
                 if (!onScreen(top.box))
                     fault("the tower at " + place.name + " reaches out of the window " + where(top.box));
 
-                // The tower's card, opened by a tap on the tower.
-                battletest::tapMap(game, place.mapPoint);
-                MenuTower* menu = game->getUpgradeMenu();
-                Node* card = menu->getChildByName("desc");
-                if (!waitFor([menu, card] {
-                        return menu->getUnit() && card && shown(card) &&
-                               card->getNumberOfRunningActions() == 0;
-                    })) {
+                // The tower's card, opened by a tap on the tower while every road's wave icon shows: the menu
+                // meets them where they stood before it opened.
+                const std::vector<IntrusivePtr<WaveIcon>> shownHorns = showEveryRoadsHorn(game);
+                const std::vector<Cover> hornsBefore = horns(game);
+                MenuTower* menu = openMenu(place);
+                if (!menu) {
+                    hideHorns(shownHorns);
                     fault("tapping the tower at " + place.name + " opened no card");
                     continue;
                 }
+                Node* card = menu->getChildByName("desc");
                 const std::vector<Cover> cardCovers = {{"the tower's card", screenBox(card)}};
                 // Beside its tower the card may hide a neighbour where every side would; never its own
                 // tower, nor where a road comes in.
@@ -221,7 +228,8 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
                         fault("the card of the tower at " + place.name + " covers " + t.what);
 
                 // Its buttons, and the sale's confirmation where a tap on "sell" puts it, against the wave
-                // icon any road may show in this view.
+                // icons where they stood as it opened and where they stand now, and the icon any road may
+                // bring up while it is open.
                 std::vector<Cover> buttons = menuButtons(menu, place.name);
                 if (mlMenuItem* sell = menu->getSellItem(); sell && shown(sell)) {
                     menu->onSell(sell);
@@ -229,16 +237,16 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
                     for (const Cover& b : menuButtons(menu, place.name))
                         if (b.what.rfind("the confirm", 0) == 0) buttons.push_back(b);
                 }
-                std::vector<Cover> hornsHere = horns(game);
-                for (const Cover& h : everyRoadsHorn(game))
-                    hornsHere.push_back(h);
+                std::vector<Cover> hornsHere = hornsBefore;
+                for (const std::vector<Cover>& more : {horns(game), everyRoadsHorn(game)})
+                    hornsHere.insert(hornsHere.end(), more.begin(), more.end());
                 for (const Cover& b : buttons)
                     for (const Cover& h : hornsHere)
                         if (level::overlap(b.box, h.box))
                             menuFault(h.what + " " + where(h.box) + " stands on " + b.what + " " +
                                       where(b.box));
-                allButtons.insert(allButtons.end(), buttons.begin(), buttons.end());
                 menu->hide();
+                hideHorns(shownHorns);
                 frame();
             }
 
@@ -324,7 +332,16 @@ TEST_F(ShippedField, NothingTheBattleDrawsCoversAPadATowerOrARoadsEntry) {
             for (size_t i = 0; i < iconCovers.size(); ++i)
                 apart({iconCovers[i]}, {iconCovers.begin() + static_cast<long>(i) + 1, iconCovers.end()},
                       iconFault);
-            apart(allButtons, iconCovers, iconFault);
+            // Each tower's menu opened with the new-creature icons on show keeps its buttons off them.
+            for (const BuildPlace& place : places) {
+                if (!place.tower || !see(place)) continue;
+                SCOPED_TRACE("the menu of the tower at " + place.name + " by the new-creature icons");
+                MenuTower* menu = openMenu(place);
+                if (!menu) continue;
+                apart(menuButtons(menu, place.name), iconCovers, iconFault);
+                menu->hide();
+                frame();
+            }
             // The wave icons keep off the HUD as they are placed: any that meets it is the field's fault.
             for (const Cover& h : roadHorns)
                 if (std::string c = coveredBy({h.what, h.box}, fixed); !c.empty())

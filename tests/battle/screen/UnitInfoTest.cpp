@@ -178,6 +178,27 @@ TEST_F(UnitInfoOnTheScreen, IconsKeepClearOfAPadInTheirColumn) {
     EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 400));
 }
 
+// An icon lined up after the field changed takes no slot an icon lined up before it holds: with a pad over
+// the column's two top slots the first icon stands third; with the pad moved up over the top slot alone,
+// the second free slot would be that same third one.
+TEST_F(UnitInfoOnTheScreen, AnIconMetAfterTheFieldChangedTakesNoHeldSlot) {
+    const float x = Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width - 50;
+    ASSERT_TRUE(game->addTowerPlace(TowerPlaceInfo{Vec2(x - 30, 542), true, 1.0f, "right"}));
+    ASSERT_TRUE(meet("runner"));
+    frames(90);
+    ASSERT_EQ(icons().size(), 1u);
+    ASSERT_EQ(icons()[0]->getPosition(), Vec2(x, 400));
+
+    game->getTowerPlaces().back()->setVisible(false);
+    ASSERT_TRUE(game->addTowerPlace(TowerPlaceInfo{Vec2(x - 30, 600), true, 1.0f, "right"}));
+    ASSERT_TRUE(meet("flyer"));
+    frames(90);
+    const std::vector<UnitInfo*> shown = icons();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->getPosition(), Vec2(x, 400));
+    EXPECT_EQ(shown[1]->getPosition(), Vec2(x, 475));
+}
+
 TEST_F(UnitInfoOnTheScreen, AnIconPoppingUpOverAHudButtonTakesTheTapItself) {
     // A Murk coming in at the top right shows its icon over the speed button there: the tap on the icon
     // opens its page and leaves the battle's speed alone.

@@ -28,6 +28,7 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveIcon.h"
 #include "battle/waves/WaveIconPlacement.h"
+#include "battle/waves/WaveInfo.h"
 #include "levelmaker/PlaceReach.h"
 
 namespace shippedfield {
@@ -246,6 +247,33 @@ protected:
             icon->removeFromParent();
         }
         return out;
+    }
+
+    // Every road's wave icon shown by the battle itself, as waves by all the roads at once would show them,
+    // before anything opens over the field: the tower menus see them as they see the HUD. Taken off with
+    // hideHorns.
+    static std::vector<IntrusivePtr<WaveIcon>> showEveryRoadsHorn(GameLayer* game) {
+        std::vector<IntrusivePtr<WaveIcon>> shownNow;
+        const size_t before = game->getWaveIcons().size();
+        for (const Route& route : game->getBoard().getRoutes()) {
+            if (route.main.empty()) continue;
+            // A wave number no tutorial waits for.
+            WaveInfo wave;
+            wave.waveNumber = 999;
+            game->addWaveIcon(route.main.front().position, wave, 0.0f);
+        }
+        for (size_t i = before; i < game->getWaveIcons().size(); ++i) {
+            const IntrusivePtr<WaveIcon>& icon = game->getWaveIcons()[i];
+            icon->setElapsed(1);
+            icon->update(0);
+            shownNow.push_back(icon);
+        }
+        return shownNow;
+    }
+
+    static void hideHorns(const std::vector<IntrusivePtr<WaveIcon>>& icons) {
+        for (const IntrusivePtr<WaveIcon>& icon : icons)
+            icon->removeFromParent();
     }
 
     // The tower menu's buttons as they show, each under its own name.
