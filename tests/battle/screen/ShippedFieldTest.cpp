@@ -43,7 +43,7 @@ using namespace shippedfield;
 // towers' menus, which no level has now.
 const std::set<int> kNotYetClear = {};
 // Roads that walk their creatures under the HUD.
-const std::set<int> kRoadsNotYetClear = {0, 9, 11, 12, 14, 17, 23, 26, 29, 30};
+const std::set<int> kRoadsNotYetClear = {9, 11, 12, 14, 17, 23, 26, 29};
 // Wave icons on a tower menu's buttons.
 const std::set<int> kHornsOnMenusNotYetClear = {};
 // New-creature icons on a tower menu's buttons or on each other, with every creature of the level met and
