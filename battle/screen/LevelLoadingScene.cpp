@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "2d/FontAtlasCache.h"
@@ -185,12 +186,11 @@ void LevelLoadingScene::preparePictures() {
 // makes it ready a slice a frame: the cached pictures (the map's, the sheets, the bitmap fonts) and the
 // glyph pages of the fonts in use. Only once the scene shows: the screen before it is gone, and with it
 // the pictures only it drew.
-void LevelLoadingScene::readyPicturesForDrawing() {
+void LevelLoadingScene::readyPicturesForDrawing(int64_t bytes) {
     Director* director = Director::getInstance();
     RenderBackend* backend = director->getRenderer() ? director->getRenderer()->getBackend() : nullptr;
     TextureCache* cache = director->getTextureCache();
     if (!backend || !cache || !isRunning()) return;
-    int64_t bytes = kReadiedBytesPerFrame;
     for (const std::vector<Texture2D*>& textures : {cache->getTextures(), FontAtlasCache::pageTextures()})
         for (Texture2D* texture : textures)
             if (!backend->prepare(texture, bytes) && bytes <= 0) return;
@@ -213,7 +213,7 @@ void LevelLoadingScene::update(float dt) {
     _elapsed += dt;
     const double percent = _elapsed / kDuration * 100.0;
     if (_bar) _bar->setPercentage(static_cast<float>(std::min(percent, 100.0)));
-    readyPicturesForDrawing();
+    readyPicturesForDrawing(kReadiedBytesPerFrame);
     if (_started && !_battleStarted && _elapsed + kTimeTolerance >= kDuration) startBattle();
 }
 
@@ -227,6 +227,10 @@ void LevelLoadingScene::startBattle() {
         return;
     }
     if (GameLayer* layer = GameLayer::current) layer->setCreepTotal(getUnitTotal());
+    // Whatever the screen's frames left (its time passed in a few long ones, or the battle's own set-up
+    // loaded more) is readied now, in the screen's last frame: a picture half-handed over would be held
+    // twice and finished by a battle frame.
+    readyPicturesForDrawing(std::numeric_limits<int64_t>::max());
     Director::getInstance()->replaceScene(battle);
 }
 

@@ -5,6 +5,7 @@
 // hands the battle the number of creeps to come.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,7 +55,7 @@ private:
     void countGeneratedUnits(const std::string& name);
     void startLoading();
     void preparePictures();
-    void readyPicturesForDrawing();
+    void readyPicturesForDrawing(int64_t bytes);
     void countLaunch();
     void showHint();
 

@@ -79,6 +79,8 @@ protected:
         Collection::getInstance()->load();
     }
 
+    SDLRenderBackend* launchLevelZero();
+
     std::unique_ptr<kavtest::OffscreenStage> stage;
     IntrusivePtr<LevelLoadingScene> loading;
 
@@ -88,17 +90,17 @@ private:
 
 }  // namespace
 
-TEST_F(BattleFirstFrames, NeitherTheFirstFramesNorTheFirstTowerHandAPictureToTheRenderer) {
+// Level 0's loading screen, shown until the map picture has come from the loader thread (short frames
+// meanwhile, so that the screen still shows); the back end it draws with.
+SDLRenderBackend* BattleFirstFrames::launchLevelZero() {
     stage = kavtest::halfSizeStage();
-    ASSERT_NE(stage->view(), nullptr);
+    if (!stage->view()) return nullptr;
     auto* backend = dynamic_cast<SDLRenderBackend*>(stage->view()->getBackend());
-    ASSERT_NE(backend, nullptr);
+    if (!backend) return nullptr;
     mlUserData::current()->set<int>("level_loading_hint_index", 0);
     loading = ::create<LevelLoadingScene>(0, 0);
-    ASSERT_NE(loading, nullptr);
+    if (!loading) return nullptr;
     stage->run(loading.get(), 1);
-
-    // The map picture comes from the loader thread: short frames meanwhile, so that the screen still shows.
     TextureCache* cache = Director::getInstance()->getTextureCache();
     const std::string map = "images/maps/map1.jpg";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -106,8 +108,13 @@ TEST_F(BattleFirstFrames, NeitherTheFirstFramesNorTheFirstTowerHandAPictureToThe
         stage->run(nullptr, 1, 0.001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_NE(cache->getTextureForKey(map), nullptr) << "the map picture was not decoded in 20 s";
-    ASSERT_FALSE(loading->isBattleStarted());
+    if (!cache->getTextureForKey(map) || loading->isBattleStarted()) return nullptr;
+    return backend;
+}
+
+TEST_F(BattleFirstFrames, NeitherTheFirstFramesNorTheFirstTowerHandAPictureToTheRenderer) {
+    SDLRenderBackend* backend = launchLevelZero();
+    ASSERT_NE(backend, nullptr) << "the loading screen did not get its map picture";
 
     // The rest of the screen's time, up to the frame that shows the battle.
     int64_t uploads = 0;
@@ -130,4 +137,19 @@ TEST_F(BattleFirstFrames, NeitherTheFirstFramesNorTheFirstTowerHandAPictureToThe
     ASSERT_TRUE(layer->getBoard().buildTower("bolter"));
     kavtest::runFor(*stage, 1.5f, frame);
     EXPECT_EQ(backend->drawUploads(), uploads) << "up to the first tower's rise";
+}
+
+// A loading screen whose time passes in a frame or two (a machine that stalled) has had no time to ready
+// its pictures a slice a frame: what is left is readied as the battle starts, not left half-made beside
+// the picture's own pixels nor handed over by the battle's first draws.
+TEST_F(BattleFirstFrames, ALoadingScreenCutShortLeavesNoPictureHalfReady) {
+    SDLRenderBackend* backend = launchLevelZero();
+    ASSERT_NE(backend, nullptr) << "the loading screen did not get its map picture";
+    for (int frame = 0; frame < 10 && !loading->isBattleStarted(); ++frame)
+        stage->run(nullptr, 1, 10.0f);
+    ASSERT_TRUE(loading->isBattleStarted());
+    const int64_t uploads = backend->drawUploads();
+    kavtest::runFor(*stage, 0.5f, 1.0f / 30);
+    EXPECT_EQ(backend->heldTwiceBytes(), 0) << "a picture's copy half-made and its own pixels both held";
+    EXPECT_EQ(backend->drawUploads(), uploads) << "in the battle's first frames";
 }
